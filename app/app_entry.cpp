@@ -1,0 +1,26 @@
+// The library's two exported symbols; everything else stays hidden.
+#include "core/config/app_config.h"
+#include "core/host/host_services.h"
+#include "core/log/log.h"
+#include "hostabi/host_abi.h"
+#include "presentation/shell/main_window_shell.h"
+
+extern "C" {
+
+__attribute__((visibility("default"))) extern const int app_abi_version;
+const int app_abi_version = hostabi::kAbiVersion;
+
+__attribute__((visibility("default"))) int app_entry(hostabi::HostContext* context) {
+    if (!context || context->abiVersion != hostabi::kAbiVersion || !context->mainWindow) {
+        Log::e(std::string_view("app_entry: the host gave no usable context"));
+        return 2;
+    }
+    HostServices::install(context->mainWindow, context->registry);
+    const AppConfig& config = AppConfig::current();
+    Log::i(config.hasBackend() ? QStringLiteral("backend: %1").arg(config.backendUrl.toString())
+                               : QStringLiteral("backend: none, working locally"));
+    MainWindowShell::install(context->mainWindow);
+    return 0;
+}
+
+}  // extern "C"

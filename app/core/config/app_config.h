@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+
+// The configuration values that no logic has built in. Read once from
+// config.json in the configuration folder; environment variables override
+// the file:
+//   MORVIK_CONFIG            path of the config file itself
+//   MORVIK_BACKEND_URL       backend server address, e.g. http://127.0.0.1:1337/parse
+//   MORVIK_WEB_SITE_URL      the maker's web site (agreement and help pages)
+//   MORVIK_SOUND_SERVER_URL  base address of the downloadable sounds
+//   MORVIK_DB_PASSWORD       codec password of the local database file
+struct AppConfig {
+    // Without a backend address the application is local-only and makes no
+    // backend request at all.
+    QUrl backendUrl;
+    QUrl webSiteUrl;
+    QUrl soundServerUrl;
+    // Files written with the default stay readable.
+    QString databasePassword = QStringLiteral("kbwQT4816");
+
+    bool hasBackend() const { return backendUrl.isValid() && !backendUrl.isEmpty(); }
+
+    // The default path of config.json.
+    static QString defaultPath();
+    // Reads the file at `path` (missing is fine) and then the environment.
+    // A malformed file or value is logged and its defaults kept.
+    static AppConfig load(const QString& path = defaultPath());
+
+    // The process-wide configuration, loaded at first use.
+    static const AppConfig& current();
+    // Replaces the process-wide configuration (start-up and tests).
+    static void setCurrent(const AppConfig& config);
+};

@@ -1,0 +1,44 @@
+#include "app_library_loader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+AppLibrary loadAppLibrary(const QString& directory, const QString& fileName) {
+    AppLibrary out;
+    // Always an absolute path: never the current directory or a search path.
+    out.path = QDir(QFileInfo(directory).absoluteFilePath()).absoluteFilePath(fileName);
+    if (!QFileInfo(out.path).isFile()) {
+        out.error = QStringLiteral("morvik: application library not found: %1").arg(out.path);
+        return out;
+    }
+    // Never unloaded: widgets made by the library live until the process ends.
+    auto* library = new QLibrary(out.path);
+    if (!library->load()) {
+        out.error = QStringLiteral("morvik: cannot load the application library %1: %2")
+                        .arg(out.path, library->errorString());
+        delete library;
+        return out;
+    }
+    const auto* version = reinterpret_cast<const int*>(library->resolve(hostabi::kAbiVersionSymbol));
+    if (!version) {
+        out.error = QStringLiteral("morvik: the application library %1 has no symbol %2")
+                        .arg(out.path, QString::fromLatin1(hostabi::kAbiVersionSymbol));
+        return out;
+    }
+    if (*version != hostabi::kAbiVersion) {
+        out.error = QStringLiteral("morvik: the application library %1 has ABI version %2, this host needs %3")
+                        .arg(out.path)
+                        .arg(*version)
+                        .arg(hostabi::kAbiVersion);
+        return out;
+    }
+    auto entry = reinterpret_cast<AppEntryFn>(library->resolve(hostabi::kEntrySymbol));
+    if (!entry) {
+        out.error = QStringLiteral("morvik: the application library %1 has no symbol %2")
+                        .arg(out.path, QString::fromLatin1(hostabi::kEntrySymbol));
+        return out;
+    }
+    out.entry = entry;
+    return out;
+}

@@ -1,0 +1,156 @@
+#pragma once
+// The process-wide logger. Every entry goes to standard error only, as
+//   mark + " " + caller's frame + " \n" + message
+// Lists are written element by element; any other value as JSON indented by
+// two blanks behind "🔯". Secrets (session tokens, passwords, auth data,
+// identity tokens) never reach the log: JSON values pass a redacting encoder.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <boost/json.hpp>
+#include <concepts>
+#include <exception>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "jsonutil/json_util.h"
+
+namespace logging {
+
+namespace json = boost::json;
+
+enum class Level { Error, Success, Debug, Verbose, Info, Warning, Severe, Fatal };
+
+// The mark written at the head of every entry of `level`.
+const char* mark(Level level);
+
+// Whether the values under `key` are secrets that must never be logged.
+bool isSecretKey(std::string_view key);
+// A copy of `value` with every secret replaced, at any depth.
+json::value redacted(const json::value& value);
+
+// Where a call to the logger came from, as text.
+std::string frameText(const std::source_location& where);
+
+namespace detail {
+
+template <class T>
+concept TextLike = std::convertible_to<const T&, std::string_view> || std::same_as<T, QString> ||
+                   std::same_as<T, QLatin1String> || std::same_as<T, QStringView>;
+
+template <class T>
+concept HasToJson = requires(const T& t) {
+    { t.toJson() };
+};
+
+template <class T>
+struct IsList : std::false_type {};
+template <class E>
+struct IsList<QList<E>> : std::true_type {};
+template <class E, class A>
+struct IsList<std::vector<E, A>> : std::true_type {};
+template <>
+struct IsList<json::array> : std::true_type {};
+template <>
+struct IsList<QStringList> : std::true_type {};
+
+template <class T>
+std::string textOf(const T& t) {
+    if constexpr (std::same_as<T, QString>) {
+        return t.toStdString();
+    } else if constexpr (std::same_as<T, QLatin1String> || std::same_as<T, QStringView>) {
+        return t.toString().toStdString();
+    } else {
+        return std::string(std::string_view(t));
+    }
+}
+
+template <class T>
+json::value jsonOf(const T& t) {
+    if constexpr (std::same_as<T, json::value>) {
+        return t;
+    } else if constexpr (std::same_as<T, json::object> || std::same_as<T, json::array> ||
+                         std::same_as<T, json::string>) {
+        return json::value(t);
+    } else if constexpr (std::same_as<T, QVariant>) {
+        return jsonutil::fromVariant(t);
+    } else if constexpr (std::same_as<T, QVariantMap>) {
+        return jsonutil::fromVariant(QVariant(t));
+    } else if constexpr (std::same_as<T, bool> || std::is_arithmetic_v<T>) {
+        return json::value(t);
+    } else if constexpr (std::is_enum_v<T>) {
+        return json::value(static_cast<std::int64_t>(t));
+    } else if constexpr (HasToJson<T>) {
+        return jsonOf(t.toJson());
+    } else {
+        static_assert(sizeof(T) == 0, "Log: this type cannot be logged; give it toJson()");
+    }
+}
+
+template <class T>
+std::string elementText(const T& e) {
+    if constexpr (TextLike<T>) {
+        return textOf(e);
+    } else if constexpr (std::same_as<T, json::value>) {
+        if (e.is_string()) return std::string(e.get_string());
+        return json::serialize(redacted(e));
+    } else {
+        json::value v = jsonOf(e);
+        if (v.is_string()) return std::string(v.get_string());
+        return json::serialize(redacted(v));
+    }
+}
+
+void emitText(Level level, const std::source_location& where, std::string_view text);
+void emitList(Level level, const std::source_location& where, const std::vector<std::string>& items);
+void emitJson(Level level, const std::source_location& where, const json::value& value);
+void emitFailure(Level level, const std::source_location& where, std::string_view error);
+
+}  // namespace detail
+
+class Log {
+public:
+    template <class T>
+    static void write(Level level, const T& message, const std::source_location& where) {
+        using U = std::remove_cvref_t<T>;
+        if constexpr (detail::TextLike<U>) {
+            detail::emitText(level, where, detail::textOf(message));
+        } else if constexpr (detail::IsList<U>::value) {
+            std::vector<std::string> items;
+            for (const auto& e : message) items.push_back(detail::elementText(e));
+            detail::emitList(level, where, items);
+        } else {
+            try {
+                detail::emitJson(level, where, detail::jsonOf(message));
+            } catch (const std::exception& ex) {
+                detail::emitFailure(level, where, ex.what());
+            }
+        }
+    }
+
+    template <class T>
+    static void e(const T& m, std::source_location w = std::source_location::current()) { write(Level::Error, m, w); }
+    template <class T>
+    static void s(const T& m, std::source_location w = std::source_location::current()) { write(Level::Success, m, w); }
+    template <class T>
+    static void d(const T& m, std::source_location w = std::source_location::current()) { write(Level::Debug, m, w); }
+    template <class T>
+    static void v(const T& m, std::source_location w = std::source_location::current()) { write(Level::Verbose, m, w); }
+    template <class T>
+    static void i(const T& m, std::source_location w = std::source_location::current()) { write(Level::Info, m, w); }
+    template <class T>
+    static void w(const T& m, std::source_location w = std::source_location::current()) { write(Level::Warning, m, w); }
+    template <class T>
+    static void wtf(const T& m, std::source_location w = std::source_location::current()) { write(Level::Severe, m, w); }
+    // The failed health check of the backend: always the same text.
+    static void f(std::source_location w = std::source_location::current()) {
+        write(Level::Fatal, std::string_view("Parse server is bad!"), w);
+    }
+};
+
+}  // namespace logging

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds in release mode and runs every benchmark program under build-bench/bench/.
+set -euo pipefail
+source "$(dirname "$0")/lib/common.sh"
+
+prepare
+build "$ROOT/build-bench" -DCMAKE_BUILD_TYPE=Release -DMORVIK_BUILD_TESTS=OFF
+shopt -s nullglob
+programs=("$ROOT"/build-bench/bench/*)
+[ ${#programs[@]} -gt 0 ] || { log "no benchmarks yet"; exit 0; }
+for program in "${programs[@]}"; do
+  [ -x "$program" ] || continue
+  log "$(basename "$program")"
+  "$program"
+done

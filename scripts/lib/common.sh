@@ -1,0 +1,66 @@
+# Shared by run.sh, test.sh and bench.sh: install what is missing, build.
+# Sourced, not run.
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+DEPS_DIR="$ROOT/.deps"
+ICON_FONT_VERSION="2.47.0"
+ICON_FONT="$DEPS_DIR/tabler-icons-$ICON_FONT_VERSION/tabler-icons.ttf"
+
+APT_PACKAGES=(
+  build-essential cmake ninja-build pkg-config git ca-certificates
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6-dev libqt6svg6
+  qt6-multimedia-dev libqt6charts6-dev libqt6opengl6-dev
+  qcoro-qt6-dev libboost-json1.81-dev libical-dev uuid-dev libsqlite3-dev libbenchmark-dev
+  postgresql-15 nodejs npm dbus
+  fonts-noto-cjk fonts-noto-color-emoji
+)
+
+log() { printf '== %s\n' "$*" >&2; }
+die() { printf 'error: %s\n' "$*" >&2; exit 1; }
+
+as_root() {
+  if [ "$(id -u)" = 0 ]; then "$@"; elif command -v sudo >/dev/null; then sudo "$@"; else
+    die "need root to run: $*"; fi
+}
+
+install_packages() {
+  local missing=()
+  for p in "${APT_PACKAGES[@]}"; do
+    # node and npm may come from elsewhere than Debian's packages.
+    if [ "$p" = nodejs ] && command -v node >/dev/null; then continue; fi
+    if [ "$p" = npm ] && command -v npm >/dev/null; then continue; fi
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    log "installing: ${missing[*]}"
+    as_root apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+}
+
+fetch_icon_font() {
+  [ -f "$ICON_FONT" ] && return 0
+  log "fetching @tabler/icons-webfont@$ICON_FONT_VERSION"
+  local tmp
+  tmp="$(mktemp -d)"
+  (cd "$tmp" && npm pack --silent "@tabler/icons-webfont@$ICON_FONT_VERSION" >/dev/null) \
+    || { rm -rf "$tmp"; die "could not fetch the icon font from the npm registry"; }
+  tar -xzf "$tmp"/tabler-icons-webfont-*.tgz -C "$tmp" package/fonts/tabler-icons.ttf \
+    || { rm -rf "$tmp"; die "the icon font package has no fonts/tabler-icons.ttf"; }
+  mkdir -p "$(dirname "$ICON_FONT")"
+  mv "$tmp/package/fonts/tabler-icons.ttf" "$ICON_FONT"
+  rm -rf "$tmp"
+}
+
+# build <build-dir> [cmake options...]
+build() {
+  local dir="$1"; shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DMORVIK_ICON_FONT="$ICON_FONT" "$@" >/dev/null \
+    || die "cmake configure failed"
+  cmake --build "$dir" --parallel "$(nproc)" || die "build failed"
+}
+
+prepare() {
+  install_packages
+  fetch_icon_font
+}

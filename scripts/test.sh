@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the test backend (PostgreSQL and
+# Parse Server on loopback) and runs every test under ctest.
+#   --sanitize   build and test with ASan + UBSan in build-sanitize/
+#   extra arguments go to ctest (e.g. -R log)
+set -euo pipefail
+source "$(dirname "$0")/lib/common.sh"
+
+build_dir="$ROOT/build"
+cmake_args=()
+if [ "${1:-}" = --sanitize ]; then
+  shift
+  build_dir="$ROOT/build-sanitize"
+  cmake_args+=(-DSANITIZE=ON -DMORVIK_BUILD_BENCH=OFF)
+fi
+
+prepare
+build "$build_dir" "${cmake_args[@]}"
+
+backend_env="$(mktemp)"
+cleanup() {
+  "$ROOT/scripts/backend/stop.sh" "$backend_env" || true
+  rm -f "$backend_env"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+"$ROOT/scripts/backend/start.sh" "$backend_env"
+# shellcheck disable=SC1090
+source "$backend_env"
+export MORVIK_TEST_PARSE_URL MORVIK_TEST_PARSE_MASTER_KEY MORVIK_TEST_MAIL_LOG
+
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" "$@"
