@@ -1,0 +1,25 @@
+#pragma once
+#include <QHash>
+#include <QString>
+
+// The translation table (English and Chinese) and the lookup every visible
+// text goes through: the current language's text, else the Chinese text,
+// else the key itself. A present empty text counts as found.
+class TranslationService {
+public:
+    // The text of `key` in the current language.
+    static QString tr(const QString& key);
+    static QString tr(const char* key) { return tr(QString::fromLatin1(key)); }
+
+    // The current language code: "zh" (default) or "en".
+    static QString language();
+    // Switches the lookup language; texts read afterwards use it.
+    static void setLanguage(const QString& code);
+
+    // The text map of a locale name ("en_US", "en", "zh_CN", "zh_Hans_CN",
+    // "zh"); nullptr for any other.
+    static const QHash<QString, QString>* textMap(const QString& localeName);
+};
+
+// Shorthand for the lookup.
+inline QString trKey(const char* key) { return TranslationService::tr(key); }
