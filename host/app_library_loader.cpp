@@ -3,6 +3,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <memory>
+#include <vector>
+
+namespace {
+// Loaded libraries stay mapped until the process ends: widgets made by the
+// library live that long. QLibrary's destructor does not unload.
+std::vector<std::unique_ptr<QLibrary>>& loadedLibraries() {
+    static std::vector<std::unique_ptr<QLibrary>> libraries;
+    return libraries;
+}
+}  // namespace
 
 AppLibrary loadAppLibrary(const QString& directory, const QString& fileName) {
     AppLibrary out;
@@ -12,14 +23,14 @@ AppLibrary loadAppLibrary(const QString& directory, const QString& fileName) {
         out.error = QStringLiteral("morvik: application library not found: %1").arg(out.path);
         return out;
     }
-    // Never unloaded: widgets made by the library live until the process ends.
-    auto* library = new QLibrary(out.path);
-    if (!library->load()) {
+    auto owned = std::make_unique<QLibrary>(out.path);
+    if (!owned->load()) {
         out.error = QStringLiteral("morvik: cannot load the application library %1: %2")
-                        .arg(out.path, library->errorString());
-        delete library;
+                        .arg(out.path, owned->errorString());
         return out;
     }
+    QLibrary* library = owned.get();
+    loadedLibraries().push_back(std::move(owned));
     const auto* version = reinterpret_cast<const int*>(library->resolve(hostabi::kAbiVersionSymbol));
     if (!version) {
         out.error = QStringLiteral("morvik: the application library %1 has no symbol %2")
