@@ -1,0 +1,191 @@
+#include "recurrence/rule_expansion.h"
+
+#include <QTimeZone>
+#include <libical/ical.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "logging/log.h"
+
+namespace recurrence {
+
+namespace {
+
+// Iteration steps one call may take before `from` (libical is asked to skip
+// ahead when it can, so this bounds only rules with a count).
+constexpr int kMaxSteps = 2000000;
+
+QDateTime inZoneOf(const QDateTime& t, const QDateTime& ref) {
+    if (ref.timeSpec() == Qt::LocalTime) return t.toLocalTime();
+    return t.toTimeZone(ref.timeZone());
+}
+
+QDateTime makeInZoneOf(const QDate& d, const QTime& t, const QDateTime& ref) {
+    auto make = [&](const QDate& day, const QTime& time) {
+        return ref.timeSpec() == Qt::LocalTime ? QDateTime(day, time, Qt::LocalTime)
+                                               : QDateTime(day, time, ref.timeZone());
+    };
+    QDateTime out = make(d, t);
+    if (out.isValid()) return out;
+    // A wall-clock time skipped by a daylight-saving change: read it with the
+    // offset in force before the change, which moves it on by the gap
+    // (02:30 on the spring day becomes 03:30).
+    const QDateTime wall(d, t, Qt::UTC);
+    const QDateTime before = make(wall.addSecs(-3 * 3600).date(), wall.addSecs(-3 * 3600).time());
+    if (!before.isValid()) return out;
+    return inZoneOf(wall.addSecs(-before.offsetFromUtc()), ref);
+}
+
+// A floating (zone-less) libical time holding the wall-clock time of `t`.
+icaltimetype floating(const QDateTime& t) {
+    icaltimetype out = icaltime_null_time();
+    out.year = t.date().year();
+    out.month = t.date().month();
+    out.day = t.date().day();
+    out.hour = t.time().hour();
+    out.minute = t.time().minute();
+    out.second = t.time().second();
+    out.is_date = 0;
+    out.zone = nullptr;
+    return out;
+}
+
+short encodeDay(const WeekdayNum& d) {
+    // libical counts Sunday 1 .. Saturday 7 and keeps the ordinal in the
+    // higher bits: (|ordinal| * 8 + weekday) * sign.
+    const int weekday = static_cast<int>(d.day) % 7 + 1;
+    const int sign = d.ordinal < 0 ? -1 : 1;
+    return static_cast<short>((std::abs(d.ordinal) * 8 + weekday) * sign);
+}
+
+icalrecurrencetype_frequency icalFrequency(Frequency f) {
+    switch (f) {
+    case Frequency::Daily: return ICAL_DAILY_RECURRENCE;
+    case Frequency::Weekly: return ICAL_WEEKLY_RECURRENCE;
+    case Frequency::Monthly: return ICAL_MONTHLY_RECURRENCE;
+    case Frequency::Yearly: return ICAL_YEARLY_RECURRENCE;
+    }
+    return ICAL_NO_RECURRENCE;
+}
+
+template <std::size_t N>
+void fill(short (&target)[N], const QList<int>& values) {
+    std::size_t i = 0;
+    for (int v : values) {
+        if (i + 1 >= N) break;
+        target[i++] = static_cast<short>(v);
+    }
+    target[i] = ICAL_RECURRENCE_ARRAY_MAX;
+}
+
+// COUNT and UNTIL are applied by the caller, which also counts the start.
+icalrecurrencetype toIcal(const RecurrenceRule& rule, const QDateTime& untilWall) {
+    icalrecurrencetype r;
+    icalrecurrencetype_clear(&r);
+    r.freq = icalFrequency(rule.frequency);
+    r.interval = static_cast<short>(std::clamp(rule.interval, 1, 32767));
+    r.week_start = static_cast<icalrecurrencetype_weekday>(
+        static_cast<int>(rule.weekStart.value_or(Weekday::Monday)) % 7 + 1);
+    std::size_t i = 0;
+    for (const WeekdayNum& d : rule.byDay) {
+        if (i + 1 >= ICAL_BY_DAY_SIZE) break;
+        r.by_day[i++] = encodeDay(d);
+    }
+    r.by_day[i] = ICAL_RECURRENCE_ARRAY_MAX;
+    fill(r.by_month_day, rule.byMonthDay);
+    fill(r.by_month, rule.byMonth);
+    if (untilWall.isValid()) r.until = floating(untilWall);
+    return r;
+}
+
+// A rule whose every BYMONTHDAY is missing from every month it may fall in
+// (30 February) has no occurrence; libical would search for centuries.
+bool neverMatches(const RecurrenceRule& rule) {
+    if (rule.byMonthDay.isEmpty()) return false;
+    static const int kMaxDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    QList<int> months = rule.byMonth;
+    if (months.isEmpty()) months = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    for (int m : months) {
+        for (int d : rule.byMonthDay) {
+            if (std::abs(d) <= kMaxDays[m - 1]) return false;
+        }
+    }
+    return true;
+}
+
+struct IteratorFree {
+    void operator()(icalrecur_iterator* it) const { icalrecur_iterator_free(it); }
+};
+
+}  // namespace
+
+Expansion expand(const RecurrenceRule& rule, const QDateTime& start, const QDateTime& from,
+                 const QDateTime& to, int cap) {
+    Expansion out;
+    if (!start.isValid() || !from.isValid() || !to.isValid() || from >= to || cap <= 0) return out;
+    if (start >= to) return out;
+    const QDateTime until = rule.count > 0 ? QDateTime() : rule.until;
+    if (until.isValid() && until < start) {
+        // A rule that ends before the event starts leaves the event itself.
+        if (start >= from) out.starts << start;
+        return out;
+    }
+    if (until.isValid() && until < from) return out;
+
+    // The end date is compared as an instant below; libical gets it as the
+    // wall-clock time of the start's zone (a day's slack for an hour that a
+    // daylight-saving change repeats) so it stops soon after.
+    const QDateTime untilWall = until.isValid() ? inZoneOf(until, start).addDays(1) : QDateTime();
+
+    auto accept = [&](const QDateTime& t) {
+        if (t < from) return true;  // not yet in range
+        if (t >= to) return false;
+        if (until.isValid() && t > until) return false;
+        if (out.starts.size() >= cap) {
+            out.truncated = true;
+            return false;
+        }
+        out.starts << t;
+        return true;
+    };
+
+    int seen = 1;  // the start is the first occurrence and counts towards COUNT
+    if (!accept(start)) return out;
+    if (rule.count == 1 || neverMatches(rule)) return out;
+
+    std::unique_ptr<icalrecur_iterator, IteratorFree> it(
+        icalrecur_iterator_new(toIcal(rule, untilWall), floating(start)));
+    if (!it) {
+        logging::Log::e(QStringLiteral("recurrence: libical refused the rule ") + rule.text());
+        return out;
+    }
+    const icaltimetype startWall = floating(start);
+    if (rule.count == 0) {
+        const QDateTime skipTo = inZoneOf(from, start).addDays(-1);
+        if (skipTo > start) icalrecur_iterator_set_start(it.get(), floating(skipTo));
+    }
+
+    const int msec = start.time().msec();
+    for (int steps = 0; steps < kMaxSteps; ++steps) {
+        const icaltimetype next = icalrecur_iterator_next(it.get());
+        if (icaltime_is_null_time(next)) return out;
+        if (icaltime_compare(next, startWall) == 0) continue;  // the start, already taken
+        const QDateTime t = makeInZoneOf(QDate(next.year, next.month, next.day),
+                                         QTime(next.hour, next.minute, next.second, msec), start);
+        if (t < start) continue;
+        if (!accept(t)) return out;
+        if (rule.count > 0 && ++seen >= rule.count) return out;
+    }
+    logging::Log::w(QStringLiteral("recurrence: expansion stopped after too many steps for ") + rule.text());
+    return out;
+}
+
+bool occursOn(const RecurrenceRule& rule, const QDateTime& start, const QDate& day) {
+    if (!day.isValid()) return false;
+    const QDateTime from = makeInZoneOf(day, QTime(0, 0), start);
+    const QDateTime to = makeInZoneOf(day.addDays(1), QTime(0, 0), start);
+    return !expand(rule, start, from, to, 1).starts.isEmpty();
+}
+
+}  // namespace recurrence
