@@ -166,11 +166,20 @@ Expansion expand(const RecurrenceRule& rule, const QDateTime& start, const QDate
         if (skipTo > start) icalrecur_iterator_set_start(it.get(), floating(skipTo));
     }
 
+    // Occurrences a day or more outside the range are told by their wall
+    // time alone: building a local date-time for each costs far more.
+    const icaltimetype fromWall = floating(inZoneOf(from, start).addDays(-1));
+    const icaltimetype toWall = floating(inZoneOf(to, start).addDays(1));
     const int msec = start.time().msec();
     for (int steps = 0; steps < kMaxSteps; ++steps) {
         const icaltimetype next = icalrecur_iterator_next(it.get());
         if (icaltime_is_null_time(next)) return out;
         if (icaltime_compare(next, startWall) == 0) continue;  // the start, already taken
+        if (icaltime_compare(next, toWall) > 0) return out;
+        if (icaltime_compare(next, fromWall) < 0) {
+            if (rule.count > 0 && ++seen >= rule.count) return out;
+            continue;
+        }
         const QDateTime t = makeInZoneOf(QDate(next.year, next.month, next.day),
                                          QTime(next.hour, next.minute, next.second, msec), start);
         if (t < start) continue;
