@@ -1,0 +1,130 @@
+#pragma once
+// An object of a backend class: class name, object id, the server's creation
+// and update times, an access list and keyed fields in a boost::json::object
+// (key order kept). Fields hold the backend's JSON forms (dates, pointers and
+// files as their "__type" objects); the typed getters decode them.
+//
+// Saving (ParseClient::save):
+// - an object without an object id is created (POST) with every field and
+//   its access list;
+// - an object with an object id is updated (PUT) with only the fields changed
+//   since it was read from or saved to the server (set() and unset() mark a
+//   key changed; reading server JSON clears the marks). An update with no
+//   change sends nothing and succeeds. markAllDirty() sends every field.
+// Records of the application derive from this class and keep their data in
+// its fields.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <boost/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "parse/parse_acl.h"
+#include "parse/parse_file.h"
+#include "parse/parse_pointer.h"
+#include "parse/parse_value.h"
+
+namespace parse {
+
+namespace json = boost::json;
+
+class ParseObject {
+public:
+    ParseObject() = default;
+    explicit ParseObject(QString className) : className_(std::move(className)) {}
+    ParseObject(QString className, QString objectId)
+        : className_(std::move(className)), objectId_(std::move(objectId)) {}
+    virtual ~ParseObject() = default;
+    ParseObject(const ParseObject&) = default;
+    ParseObject& operator=(const ParseObject&) = default;
+    ParseObject(ParseObject&&) = default;
+    ParseObject& operator=(ParseObject&&) = default;
+
+    const QString& className() const { return className_; }
+    void setClassName(QString className) { className_ = std::move(className); }
+    const QString& objectId() const { return objectId_; }
+    void setObjectId(QString objectId) { objectId_ = std::move(objectId); }
+    // True while the server has not given the object an id.
+    bool isNew() const { return objectId_.isEmpty(); }
+    // Set by the server only.
+    const std::optional<QDateTime>& createdAt() const { return createdAt_; }
+    const std::optional<QDateTime>& updatedAt() const { return updatedAt_; }
+    // A pointer to this object.
+    ParsePointer pointer() const { return {className_, objectId_}; }
+
+    // Fields. "objectId" and "ACL" given to set() go to the object id and the
+    // access list; "createdAt" and "updatedAt" are the server's and ignored.
+    void set(std::string_view key, const ParseValue& value);
+    // Removes the field; an update then deletes it on the server too.
+    void unset(std::string_view key);
+    bool has(std::string_view key) const { return fields_.contains(key); }
+    // The field's stored JSON, or nullptr when absent.
+    const json::value* value(std::string_view key) const { return fields_.if_contains(key); }
+    const json::object& fields() const { return fields_; }
+
+    // Typed reads: nothing when the field is absent, null or of another type.
+    std::optional<QString> getString(std::string_view key) const;
+    std::optional<qint64> getInt(std::string_view key) const;      // also a whole double
+    std::optional<double> getDouble(std::string_view key) const;   // any number
+    std::optional<bool> getBool(std::string_view key) const;
+    std::optional<QDateTime> getDate(std::string_view key) const;  // local time
+    std::optional<ParsePointer> getPointer(std::string_view key) const;
+    std::optional<ParseFile> getFile(std::string_view key) const;
+    std::optional<QStringList> getStringList(std::string_view key) const;  // texts only
+    const json::array* getArray(std::string_view key) const;
+    const json::object* getJsonObject(std::string_view key) const;
+    // An object that a query included in place of its pointer.
+    std::optional<ParseObject> getIncludedObject(std::string_view key) const;
+
+    // The access list; absent when none was set or read.
+    const std::optional<ParseACL>& acl() const { return acl_; }
+    void setAcl(const ParseACL& acl);
+    void clearAcl();
+
+    // Change tracking for updates.
+    bool isDirty() const { return aclDirty_ || !dirty_.empty() || !deleted_.empty(); }
+    QStringList dirtyKeys() const;
+    void markAllDirty();
+    void clearDirty();
+
+    // The object in the server's JSON form: "objectId", "createdAt",
+    // "updatedAt" (ISO texts, when known), then the fields in order, then "ACL".
+    virtual json::object toJson() const;
+    // Replaces the whole content by `object` (server JSON or toJson()); the
+    // class name is kept unless `object` names one ({"__type":"Object"}).
+    // Clears the change marks.
+    virtual void readJson(const json::object& object);
+    static ParseObject fromJson(const json::object& object, QString className = {});
+
+    // The body of a create (every field and the access list).
+    virtual json::object createBody() const;
+    // The body of an update (changed fields, {"__op":"Delete"} for removed
+    // ones, the access list when changed).
+    virtual json::object updateBody() const;
+    // Takes the server's answer to a save: id, times and any field the server
+    // changed; clears the change marks.
+    virtual void applySaveAnswer(const json::object& answer);
+
+protected:
+    // Keys a subclass keeps outside the fields (e.g. a user's session token):
+    // return true when `key` was taken.
+    virtual bool takeSpecialKey(std::string_view key, const json::value& value);
+    static bool isReservedKey(std::string_view key);
+
+private:
+    QString className_;
+    QString objectId_;
+    std::optional<QDateTime> createdAt_;
+    std::optional<QDateTime> updatedAt_;
+    json::object fields_;
+    std::optional<ParseACL> acl_;
+    std::set<std::string, std::less<>> dirty_;
+    std::set<std::string, std::less<>> deleted_;
+    bool aclDirty_ = false;
+};
+
+}  // namespace parse

@@ -1,0 +1,25 @@
+#pragma once
+// Where the client keeps its own state between runs: the signed-in user
+// (with its session token) and this installation, as JSON texts under
+// fixed keys. The application backs it by its encrypted database; tests use
+// MemoryStateStore.
+
+#include <QString>
+#include <optional>
+
+namespace parse {
+
+class ParseStateStore {
+public:
+    // The keys the client uses.
+    static constexpr const char* kUserKey = "plimsol_parse_sdk_user";
+    static constexpr const char* kInstallationKey = "plimsol_parse_sdk_installation";
+
+    virtual ~ParseStateStore() = default;
+    virtual std::optional<QString> get(const QString& key) const = 0;
+    // Both return false when the value could not be written.
+    virtual bool set(const QString& key, const QString& value) = 0;
+    virtual bool remove(const QString& key) = 0;
+};
+
+}  // namespace parse
