@@ -14,7 +14,8 @@ struct ParseClientSettings {
     // Sent as "X-Parse-Client-Key" when not empty.
     QString clientKey;
     QString userAgent = QStringLiteral("Plimsol Parse SDK 7.0.1");
-    // A request fails with ErrorCode::Timeout when no data moves for this long.
+    // A request fails with ErrorCode::Timeout when no data moves for this
+    // long; 0 waits without limit.
     int requestTimeoutMs = 15000;
 
     // What the installation record says about this program.

@@ -66,6 +66,7 @@ PGPASSWORD="$db_password" "$pg_bin/psql" -h 127.0.0.1 -p "$pg_port" -U morvik -d
   PARSE_PORT="$parse_port" \
   PARSE_DATABASE_URI="postgres://morvik:$db_password@127.0.0.1:$pg_port/morvik_test" \
   PARSE_MASTER_KEY="$master_key" PARSE_MAIL_LOG="$mail_log" PARSE_LOGS_FOLDER="$dir/logs" \
+  PARSE_FILES_DIR="$dir" \
   exec node server.js >"$dir/parse-server.log" 2>&1
 ) &
 echo $! > "$dir/parse-server.pid"
