@@ -24,6 +24,9 @@ constexpr const char* kNotConfigured = "no backend configured";
 // Longer result lists are logged in part, so a page of a thousand objects
 // does not flood the log.
 constexpr size_t kLoggedResults = 20;
+// Servers refuse request lines much longer than a few kilobytes; longer
+// queries go in a body.
+constexpr qsizetype kMaxQueryLength = 4000;
 
 QUrl baseUrlOf(const QString& text) {
     QString s = text.trimmed();
@@ -279,13 +282,22 @@ QCoro::Task<ParseDone> ParseClient::deleteObject(ParseObject object) {
 
 // ---- queries ----------------------------------------------------------------------------
 
-QCoro::Task<ParseResponse<json::array>> ParseClient::findJson(ParseQuery query) {
-    using Response = ParseResponse<json::array>;
+QCoro::Task<ParseResponse<json::value>> ParseClient::runQuery(ParseQuery query, bool countOnly) {
     auto keep = shared_from_this();
     const QString path = classPath(query.className());
     if (path.isEmpty())
-        co_return Response::fail(ErrorCode::InvalidClassName, QStringLiteral("\"%1\" is not a valid class name").arg(query.className()));
-    auto answer = asObject(co_await request("GET", path, std::nullopt, query.parameters()));
+        co_return ParseResponse<json::value>::fail(ErrorCode::InvalidClassName,
+                                                   QStringLiteral("\"%1\" is not a valid class name").arg(query.className()));
+    auto parameters = query.parameters(countOnly);
+    if (encodedQuery(parameters).size() <= kMaxQueryLength)
+        co_return co_await request("GET", path, std::nullopt, std::move(parameters));
+    co_return co_await request("POST", path, json::value(query.body(countOnly)));
+}
+
+QCoro::Task<ParseResponse<json::array>> ParseClient::findJson(ParseQuery query) {
+    using Response = ParseResponse<json::array>;
+    auto keep = shared_from_this();
+    auto answer = asObject(co_await runQuery(std::move(query), false));
     if (!answer.success()) co_return Response::failedAs(answer);
     auto* results = answer.result().if_contains("results");
     if (!results || !results->is_array())
@@ -296,10 +308,7 @@ QCoro::Task<ParseResponse<json::array>> ParseClient::findJson(ParseQuery query) 
 QCoro::Task<ParseResponse<qint64>> ParseClient::count(ParseQuery query) {
     using Response = ParseResponse<qint64>;
     auto keep = shared_from_this();
-    const QString path = classPath(query.className());
-    if (path.isEmpty())
-        co_return Response::fail(ErrorCode::InvalidClassName, QStringLiteral("\"%1\" is not a valid class name").arg(query.className()));
-    auto answer = asObject(co_await request("GET", path, std::nullopt, query.parameters(true)));
+    auto answer = asObject(co_await runQuery(std::move(query), true));
     if (!answer.success()) co_return Response::failedAs(answer);
     const auto* n = answer.result().if_contains("count");
     if (!n || !n->is_number())

@@ -97,6 +97,8 @@ public:
     QCoro::Task<ParseDone> deleteObject(ParseObject object);
 
     // ---- queries --------------------------------------------------------------
+    // Sent as GET with URL parameters; a query too long for a URL (e.g. a
+    // long containedIn list) goes as POST with "_method":"GET" instead.
     template <ParseObjectType T = ParseObject>
     QCoro::Task<ParseResponse<std::vector<T>>> find(ParseQuery query);
     // The first match, or nothing.
@@ -179,6 +181,7 @@ private:
     QCoro::Task<ParseResponse<json::object>> saveJson(ParseObject object, bool isNew, json::object body);
     QCoro::Task<ParseResponse<json::object>> fetchJson(QString className, QString objectId, QStringList include);
     QCoro::Task<ParseResponse<json::array>> findJson(ParseQuery query);
+    QCoro::Task<ParseResponse<json::value>> runQuery(ParseQuery query, bool countOnly);
     QCoro::Task<ParseResponse<ParseUser>> signIn(QByteArray method, QString path, json::object body);
     void afterUserSaved(const ParseUser& user);
 

@@ -114,4 +114,21 @@ QList<QPair<QString, QString>> ParseQuery::parameters(bool countOnly) const {
     return out;
 }
 
+json::object ParseQuery::body(bool countOnly) const {
+    json::object out;
+    out["_method"] = "GET";
+    if (!where_.empty()) out["where"] = where_;
+    if (countOnly) {
+        out["count"] = 1;
+        out["limit"] = 0;
+        return out;
+    }
+    if (!order_.isEmpty()) out["order"] = jsonutil::toJsonString(order_.join(QLatin1Char(',')));
+    if (!include_.isEmpty()) out["include"] = jsonutil::toJsonString(include_.join(QLatin1Char(',')));
+    if (keys_) out["keys"] = jsonutil::toJsonString(keys_->join(QLatin1Char(',')));
+    if (limit_) out["limit"] = *limit_;
+    if (skip_ > 0) out["skip"] = skip_;
+    return out;
+}
+
 }  // namespace parse

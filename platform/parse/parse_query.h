@@ -63,6 +63,9 @@ public:
     // The request parameters of a find (or of a count, which asks for no
     // objects): name and unencoded value, in a fixed order.
     QList<QPair<QString, QString>> parameters(bool countOnly = false) const;
+    // The same parameters as a JSON body, for a query too long for a URL
+    // (sent by POST with "_method":"GET").
+    json::object body(bool countOnly = false) const;
 
 private:
     ParseQuery& addOperator(std::string_view key, const char* op, json::value value);

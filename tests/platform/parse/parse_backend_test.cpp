@@ -258,7 +258,8 @@ private slots:
         probe.set("owner", ParsePointer{"_User", owner.objectId()});
         probe.set("task", savedTask.result());
         probe.set("picture", file.result());
-        probe.set("text", "a+b&c=d#e%f 中文 \"quoted\"");
+        const QString awkward = "a+b&c=d#e%f 中文 \"quoted\" " + uniqueName("text");
+        probe.set("text", awkward);
         auto saved = QCoro::waitFor(client->save(probe));
         QVERIFY2(saved.success(), qPrintable(saved.errorMessage()));
 
@@ -269,7 +270,7 @@ private slots:
         QCOMPARE(*o.getPointer("owner"), (ParsePointer{"_User", owner.objectId()}));
         QCOMPARE(o.getFile("picture")->name, file.result().name);
         QCOMPARE(o.getFile("picture")->url, file.result().url);
-        QCOMPARE(*o.getString("text"), QString("a+b&c=d#e%f 中文 \"quoted\""));
+        QCOMPARE(*o.getString("text"), awkward);
         const auto included = o.getIncludedObject("task");
         QVERIFY(included);
         QCOMPARE(included->objectId(), savedTask.result().objectId());
@@ -277,7 +278,7 @@ private slots:
 
         // The awkward text and the date also work as query constraints.
         ParseQuery q("LinkProbe");
-        q.whereEqualTo("text", "a+b&c=d#e%f 中文 \"quoted\"").whereEqualTo("when", when);
+        q.whereEqualTo("text", awkward).whereEqualTo("when", when);
         auto found = QCoro::waitFor(client->find(q));
         QVERIFY2(found.success(), qPrintable(found.errorMessage()));
         QCOMPARE(found.result().size(), size_t(1));
@@ -352,6 +353,26 @@ private slots:
         QVERIFY(found.result().front().has("level"));
         QVERIFY(!found.result().front().has("tags"));
         QVERIFY(!found.result().front().objectId().isEmpty());
+    }
+
+    void longQueriesAreSent() {
+        REQUIRE_TEST_BACKEND();
+        auto client = signedInClient();
+        const QString batch = uniqueName("long");
+        const auto created = createBatch(*client, batch, 3);
+        // Far beyond what fits in a request line.
+        QList<ParseValue> ids;
+        for (int i = 0; i < 1500; ++i) ids.append(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        ids.append(created[1].objectId());
+        ParseQuery q("QueryProbe");
+        q.whereEqualTo("batch", batch).whereContainedIn("objectId", ids);
+        auto found = QCoro::waitFor(client->find(q));
+        QVERIFY2(found.success(), qPrintable(found.errorMessage()));
+        QCOMPARE(found.result().size(), size_t(1));
+        QCOMPARE(found.result().front().objectId(), created[1].objectId());
+        auto n = QCoro::waitFor(client->count(q));
+        QVERIFY2(n.success(), qPrintable(n.errorMessage()));
+        QCOMPARE(n.result(), 1);
     }
 
     void pagingFetchesEverything_data() {
