@@ -3,7 +3,7 @@
 namespace parse {
 
 void ParseInstallation::setIfChanged(std::string_view key, const QString& value) {
-    if (getString(key) != value) set(key, value);
+    if (!value.isEmpty() && getString(key) != value) set(key, value);
 }
 
 ParseInstallation ParseInstallation::fromJson(const json::object& object) {

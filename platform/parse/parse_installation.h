@@ -28,7 +28,8 @@ public:
     QString localeIdentifier() const { return getString("localeIdentifier").value_or(QString()); }
     QString timeZone() const { return getString("timeZone").value_or(QString()); }
 
-    // Sets `key` only when it differs, so an unchanged installation stays clean.
+    // Sets `key` only when `value` is given and differs, so an unchanged
+    // installation stays clean.
     void setIfChanged(std::string_view key, const QString& value);
 
     static ParseInstallation fromJson(const json::object& object);

@@ -11,6 +11,8 @@
 //   since it was read from or saved to the server (set() and unset() mark a
 //   key changed; reading server JSON clears the marks). An update with no
 //   change sends nothing and succeeds. markAllDirty() sends every field.
+// An id the server never gave (a placeholder of the caller's own) must be
+// cleared before saving, or the update finds no object (ObjectNotFound).
 // Records of the application derive from this class and keep their data in
 // its fields.
 
