@@ -154,6 +154,22 @@ private slots:
         QCOMPARE(c->read("k").value(), json::value(1));
     }
 
+    void failedMainWriteLeavesTheBackup() {
+        auto c = Container::open(dir_.path(), "c");
+        QVERIFY(c->write("k", 1));
+        // A folder in the main file's place makes its write fail, even as root.
+        QVERIFY(QFile::remove(c->filePath()));
+        QVERIFY(QDir().mkpath(c->filePath()));
+        bool written = true;
+        captureStderr([&] { written = c->write("k", 2); });
+        QVERIFY(!written);
+        QCOMPARE(c->read("k").value(), json::value(2));
+        QCOMPARE(parsed(readAll(c->backupPath())), parsed("{\"k\":1}"));
+        QVERIFY(QDir(c->filePath()).removeRecursively());
+        // The next start finds the last good write in the backup.
+        QCOMPARE(Container::open(dir_.path(), "c")->read("k").value(), json::value(1));
+    }
+
     void readOnlyFolderFailsTheWrite() {
         if (geteuid() == 0) QSKIP("root writes into read-only folders; covered by the folder-under-a-file case");
         const QString ro = dir_.filePath("ro");
