@@ -1,0 +1,109 @@
+#pragma once
+// Typed access to the settings store: one property per settings key with its
+// default, the user profile with the repair of older stored profiles, and the
+// profile change stream.
+//
+// Registration: start-up calls `StorageController::registerLazily()` after
+// the preload has begun; the controller is built (and both containers are
+// opened) at the first `Get::find<StorageController>()` / `self()`. Tests
+// build one over a temporary folder with `openIn(folder)` and install it with
+// `Get::putInstance`, or call `registerLazily(folder)`.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "core/constants/app_enums.h"
+#include "data/models/parse_config_model.h"
+#include "data/models/profile_model.h"
+#include "kvstore/container.h"
+
+class StorageController : public QObject {
+    Q_OBJECT
+public:
+    // Container names; the files are "<name>.gs" and "<name>.bak".
+    static const QString kDefaultContainer;
+    static const QString kProfileContainer;
+
+    StorageController(std::unique_ptr<kvstore::Container> defaults, std::unique_ptr<kvstore::Container> profiles,
+                      QObject* parent = nullptr);
+    ~StorageController() override;
+
+    // The process-wide instance from the controller registry.
+    static StorageController& self();
+    // Registers a lazy builder that opens both containers in `folder`
+    // (QStandardPaths::AppDataLocation when empty).
+    static void registerLazily(const QString& folder = QString());
+    // A controller over both containers in `folder`.
+    static std::unique_ptr<StorageController> openIn(const QString& folder);
+    // The folder of the settings files: QStandardPaths::AppDataLocation.
+    static QString defaultFolder();
+
+    // The current profile. Absent: a new default profile, not stored. Written
+    // in this process: that very object, so in-place changes are seen by
+    // every reader. Otherwise decoded from the file (field by field; fields
+    // that cannot be read take their defaults) and repaired.
+    std::shared_ptr<ProfileModel> profile();
+    // Stores `profile` and, once the file is written, publishes the same
+    // object on `profileChanged`. A failed file write keeps the profile in
+    // memory and publishes nothing.
+    void setProfile(std::shared_ptr<ProfileModel> profile);
+
+    // Milliseconds since the epoch of the first start; nothing before
+    // start-up has written it.
+    std::optional<qint64> firstLaunchTime() const;
+    // Writes only when no first launch time is stored yet.
+    void setFirstLaunchTime(qint64 msSinceEpoch);
+
+    // The cached backend configuration; defaults when nothing is cached.
+    std::shared_ptr<ParseConfigModel> parseConfigModel() const;
+    void setParseConfigModel(std::shared_ptr<ParseConfigModel> model);
+
+    QStringList searchHistories() const;
+    void setSearchHistories(const QStringList& histories);
+
+    // The calendar's view index; 3 when absent.
+    int calendarDefaultView() const;
+    void setCalendarDefaultView(int view);
+
+    // The event-list tab layout as JSON text; nothing when absent (the list
+    // builds its default). Writing nothing removes the key.
+    std::optional<QString> taskFilter() const;
+    void setTaskFilter(const std::optional<QString>& layout);
+
+    // LoginType::none when absent.
+    LoginType loginType() const;
+    void setLoginType(LoginType type);
+
+    // Flags that can only be set: each setter writes true.
+    bool isAgreePrivacyProtocol() const;
+    void setAgreePrivacyProtocol();
+    bool isMorningEvening() const;
+    void setMorningEvening();
+    bool isCreatedSampleTask() const;
+    void setCreatedSampleTask();
+
+    // The two reminders that replace a missing list in a stored profile:
+    // fixed Chinese texts whatever the language, today at 09:09 and 21:21.
+    static QList<ProfileModel::Reminder> repairReminders();
+
+    kvstore::Container& defaultContainer() { return *defaults_; }
+    kvstore::Container& profileContainer() { return *profiles_; }
+
+signals:
+    // Every written profile, after its file write; no replay to late
+    // listeners.
+    void profileChanged(std::shared_ptr<ProfileModel> profile);
+
+private:
+    bool readFlag(const char* key) const;
+    void writeTrue(const char* key);
+
+    std::unique_ptr<kvstore::Container> defaults_;
+    std::unique_ptr<kvstore::Container> profiles_;
+    // The stored profile content last warned about, so an unreadable field
+    // is reported once rather than at every read.
+    std::string warnedProfile_;
+};

@@ -1,0 +1,257 @@
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/get/get.h"
+#include "core/translations/translation_service.h"
+#include "data/providers/storage_controller.h"
+#include "jsonutil/json_util.h"
+#include "timebase/clock.h"
+
+namespace json = boost::json;
+
+namespace {
+
+json::value fileJson(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return json::value();
+    auto v = jsonutil::parse(f.readAll());
+    return v ? *v : json::value();
+}
+
+void writeFile(const QString& path, const json::value& v) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write %s", qPrintable(path));
+    f.write(jsonutil::toBytes(v));
+}
+
+}  // namespace
+
+class StorageControllerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        Get::reset();
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        clock_ = std::make_shared<timebase::ManualClock>(QDateTime(QDate(2026, 10, 24), QTime(8, 0, 12, 345)));
+        timebase::Clock::setInstance(clock_);
+        TranslationService::setLanguage("en");
+    }
+    void cleanup() {
+        Get::reset();
+        timebase::Clock::setInstance(nullptr);
+        TranslationService::setLanguage("zh");
+    }
+
+    void freshInstallationStoresNothing() {
+        auto s = StorageController::openIn(dir_->path());
+        QSignalSpy spy(s.get(), &StorageController::profileChanged);
+        const auto a = s->profile();
+        const auto b = s->profile();
+        QVERIFY(a && b);
+        QVERIFY(a != b);  // a new default each time until one is written
+        QVERIFY(*a == ProfileModel());
+        QCOMPARE(a->reminds[0].title, TranslationService::tr("morning_reminder"));
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(!QFile::exists(dir_->filePath("profile.gs")));
+
+        QVERIFY(!s->firstLaunchTime());
+        QCOMPARE(s->calendarDefaultView(), 3);
+        QCOMPARE(s->loginType(), LoginType::none);
+        QVERIFY(!s->taskFilter());
+        QVERIFY(s->searchHistories().isEmpty());
+        QVERIFY(!s->parseConfigModel()->webAppUseHttps);
+        QVERIFY(!s->isAgreePrivacyProtocol());
+        QVERIFY(!s->isMorningEvening());
+        QVERIFY(!s->isCreatedSampleTask());
+    }
+
+    void writtenProfileIsTheObjectReadAndPublished() {
+        auto s = StorageController::openIn(dir_->path());
+        QSignalSpy spy(s.get(), &StorageController::profileChanged);
+        auto p = s->profile();
+        p->themeMode = "dark";
+        s->setProfile(p);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).value<std::shared_ptr<ProfileModel>>().get(), p.get());
+        QCOMPARE(s->profile().get(), p.get());
+        // In-place changes are seen before the write-back...
+        p->locale = "en";
+        QCOMPARE(s->profile()->locale, QString("en"));
+        s->setProfile(p);
+        QCOMPARE(spy.count(), 2);
+        // ...and reach the file with it.
+        QCOMPARE(fileJson(dir_->filePath("profile.gs")).at("profile_v1").at("locale"), json::value("en"));
+        QCOMPARE(fileJson(dir_->filePath("profile.bak")), fileJson(dir_->filePath("profile.gs")));
+
+        // A listener that reads the profile in its handler sees the saved one.
+        std::shared_ptr<ProfileModel> seen;
+        connect(s.get(), &StorageController::profileChanged, this, [&] { seen = s->profile(); });
+        auto other = std::make_shared<ProfileModel>();
+        s->setProfile(other);
+        QCOMPARE(seen.get(), other.get());
+
+        // Reopened, the profile is decoded from the file.
+        auto again = StorageController::openIn(dir_->path());
+        QVERIFY(*again->profile() == *other);
+    }
+
+    void olderProfileIsRepaired_data() {
+        QTest::addColumn<QString>("drop");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("without reminds") << "reminds" << true;
+        QTest::newRow("with empty reminds") << "reminds=[]" << true;
+        QTest::newRow("without sound") << "notificationSoundName" << false;
+        QTest::newRow("with an empty sound") << "notificationSoundName=\"\"" << false;
+        QTest::newRow("without note settings") << "noteConfig" << false;
+        QTest::newRow("with a bad theme colour") << "themeColorValue=\"red\"" << false;
+    }
+    void olderProfileIsRepaired() {
+        QFETCH(QString, drop);
+        QFETCH(bool, written);
+        json::object stored = ProfileModel().toJson();
+        stored["locale"] = "en";
+        const QStringList parts = drop.split('=');
+        if (parts.size() == 1) stored.erase(parts[0].toStdString());
+        else stored[parts[0].toStdString()] = *jsonutil::parse(parts[1].toUtf8());
+        writeFile(dir_->filePath("profile.gs"), json::object{{"profile_v1", stored}});
+
+        auto s = StorageController::openIn(dir_->path());
+        QSignalSpy spy(s.get(), &StorageController::profileChanged);
+        const auto p = s->profile();
+        QCOMPARE(p->locale, QString("en"));
+        QCOMPARE(p->notificationSoundName, QString("gangqin"));
+        QVERIFY(p->noteConfig && !p->noteConfig->multiRowsDisplay);
+        QCOMPARE(p->themeColorValue, 0xFFF44336u);
+        QCOMPARE(spy.count(), written ? 1 : 0);
+        if (written) {
+            QCOMPARE(spy.at(0).at(0).value<std::shared_ptr<ProfileModel>>().get(), p.get());
+            QCOMPARE(s->profile().get(), p.get());
+            // Fixed Chinese texts whatever the language.
+            QCOMPARE(p->reminds.size(), 2);
+            QCOMPARE(p->reminds[0].title, QString("早提醒"));
+            QCOMPARE(p->reminds[0].desc, QString("一日之计在于晨，安排一下今天的事项吧~"));
+            QCOMPARE(p->reminds[1].title, QString("晚提醒"));
+            QCOMPARE(p->reminds[1].desc, QString("温故而知新，总结一下今天的收获吧~"));
+            QCOMPARE(QDateTime::fromMSecsSinceEpoch(p->reminds[0].time).time(), QTime(9, 9, 12, 345));
+            QCOMPARE(QDateTime::fromMSecsSinceEpoch(p->reminds[1].time).time(), QTime(21, 21, 12, 345));
+            QCOMPARE(fileJson(dir_->filePath("profile.gs")).at("profile_v1").at("reminds").as_array().size(), 2u);
+        } else {
+            // Until the first write each read decodes a fresh profile.
+            QVERIFY(s->profile().get() != p.get());
+            QCOMPARE(p->reminds.size(), 2);
+        }
+    }
+
+    void writingTwicePublishesInOrder() {
+        auto s = StorageController::openIn(dir_->path());
+        QList<QString> order;
+        connect(s.get(), &StorageController::profileChanged, this,
+                [&](std::shared_ptr<ProfileModel> p) { order << p->locale; });
+        auto a = std::make_shared<ProfileModel>();
+        a->locale = "a";
+        auto b = std::make_shared<ProfileModel>();
+        b->locale = "b";
+        s->setProfile(a);
+        s->setProfile(b);
+        QCOMPARE(order, (QList<QString>{"a", "b"}));
+    }
+
+    void failedWriteKeepsTheProfileAndPublishesNothing() {
+        // The folder cannot be created below a regular file, even as root.
+        QFile plain(dir_->filePath("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        auto s = StorageController::openIn(dir_->filePath("plain/settings"));
+        QSignalSpy spy(s.get(), &StorageController::profileChanged);
+        auto p = std::make_shared<ProfileModel>();
+        s->setProfile(p);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(s->profile().get(), p.get());
+        s->setCalendarDefaultView(1);
+        QCOMPARE(s->calendarDefaultView(), 1);
+    }
+
+    void settingsKeys() {
+        {
+            auto s = StorageController::openIn(dir_->path());
+            s->setFirstLaunchTime(1000);
+            s->setFirstLaunchTime(2000);
+            QCOMPARE(s->firstLaunchTime().value(), 1000);
+            s->setCalendarDefaultView(0);
+            s->setLoginType(LoginType::apple);
+            s->setSearchHistories({"milk", "长城"});
+            s->setTaskFilter(QString("[]"));
+            s->setAgreePrivacyProtocol();
+            s->setMorningEvening();
+            s->setCreatedSampleTask();
+            auto config = std::make_shared<ParseConfigModel>();
+            config->webAppUseHttps = true;
+            s->setParseConfigModel(config);
+            QCOMPARE(s->parseConfigModel().get(), config.get());
+        }
+        const json::value file = fileJson(dir_->filePath("settings.gs"));
+        QCOMPARE(file.at("login_type"), json::value(3));
+        QCOMPARE(file.at("agree_privacy_protocol"), json::value(true));
+        QCOMPARE(file.at("parse_config_model"), json::value({{"web_app_use_https", true}}));
+
+        auto s = StorageController::openIn(dir_->path());
+        QCOMPARE(s->firstLaunchTime().value(), 1000);
+        QCOMPARE(s->calendarDefaultView(), 0);
+        QCOMPARE(s->loginType(), LoginType::apple);
+        QCOMPARE(s->searchHistories(), (QStringList{"milk", "长城"}));
+        QCOMPARE(s->taskFilter().value(), QString("[]"));
+        QVERIFY(s->isAgreePrivacyProtocol() && s->isMorningEvening() && s->isCreatedSampleTask());
+        QVERIFY(s->parseConfigModel()->webAppUseHttps);
+        s->setTaskFilter(std::nullopt);
+        QVERIFY(!s->taskFilter());
+        QVERIFY(!fileJson(dir_->filePath("settings.gs")).as_object().contains("task_filter_list"));
+    }
+
+    void unreadableValuesReadAsDefaults() {
+        writeFile(dir_->filePath("settings.gs"),
+                  json::object{{"login_type", 9}, {"calendar_default_view", "x"}, {"search_history", {"a", 1, "b"}},
+                               {"parse_config_model", {{"web_app_use_https", "yes"}}}, {"task_filter_list", 5},
+                               {"agree_privacy_protocol", "true"}});
+        auto s = StorageController::openIn(dir_->path());
+        QCOMPARE(s->loginType(), LoginType::none);
+        QCOMPARE(s->calendarDefaultView(), 3);
+        QCOMPARE(s->searchHistories(), (QStringList{"a", "b"}));
+        QVERIFY(!s->parseConfigModel()->webAppUseHttps);
+        QVERIFY(!s->taskFilter());
+        QVERIFY(!s->isAgreePrivacyProtocol());
+    }
+
+    void profileFromBackupWhenMainIsDamaged() {
+        json::object stored = ProfileModel().toJson();
+        stored["locale"] = "en";
+        writeFile(dir_->filePath("profile.bak"), json::object{{"profile_v1", stored}});
+        QFile main(dir_->filePath("profile.gs"));
+        QVERIFY(main.open(QIODevice::WriteOnly));
+        main.write("{\"profile_v1\":{\"loc");
+        main.close();
+        auto s = StorageController::openIn(dir_->path());
+        QCOMPARE(s->profile()->locale, QString("en"));
+        QCOMPARE(fileJson(dir_->filePath("profile.gs")).at("profile_v1").at("locale"), json::value("en"));
+    }
+
+    void registeredLazilyAndFoundBySelf() {
+        StorageController::registerLazily(dir_->path());
+        QVERIFY(!Get::isBuilt<StorageController>());
+        StorageController& s = StorageController::self();
+        QVERIFY(Get::isBuilt<StorageController>());
+        QCOMPARE(&StorageController::self(), &s);
+        s.setCalendarDefaultView(2);
+        QVERIFY(QFile::exists(dir_->filePath("settings.gs")));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::shared_ptr<timebase::ManualClock> clock_;
+};
+
+QTEST_GUILESS_MAIN(StorageControllerTest)
+#include "storage_controller_test.moc"
