@@ -1,0 +1,542 @@
+#include "docdb/database.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "logging/log.h"
+
+namespace docdb {
+
+namespace json = boost::json;
+namespace fs = std::filesystem;
+using logging::Log;
+
+namespace {
+
+// Compaction writes in pieces of about this size.
+constexpr std::size_t kCompactionChunk = 5'000'000;
+constexpr std::size_t kReadChunk = 1 << 20;
+
+struct OpenEntry {
+    std::weak_ptr<Database> database;
+    std::string signature;
+};
+
+// Recursive: a failed opening destroys its half-built database, whose
+// destructor looks at the registry too.
+std::recursive_mutex& registryMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+std::map<std::string, OpenEntry>& registry() {
+    static std::map<std::string, OpenEntry> r;
+    return r;
+}
+
+std::string normalPath(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(path), ec);
+    if (ec) p = fs::path(path);
+    return p.lexically_normal().string();
+}
+
+// Creates the missing folders of `dir`, each private to the user.
+void makeFolders(const fs::path& dir) {
+    if (dir.empty()) return;
+    std::error_code ec;
+    if (fs::exists(dir, ec)) return;
+    makeFolders(dir.parent_path());
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw DatabaseError(DatabaseError::Kind::Io, LineFile::errnoText(("cannot create folder " + dir.string()).c_str()));
+    }
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Reads `path` line by line, calling `onLine(line, complete)`; `complete`
+// is false for a last line without line feed.
+template <class F>
+void readLines(const std::string& path, F&& onLine) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw DatabaseError(DatabaseError::Kind::Io, LineFile::errnoText(("cannot read " + path).c_str()));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    std::string chunk(kReadChunk, '\0');
+    std::string carry;
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw DatabaseError(DatabaseError::Kind::Io, LineFile::errnoText(("cannot read " + path).c_str()));
+        }
+        if (n == 0) break;
+        const char* begin = chunk.data();
+        const char* end = begin + n;
+        const char* p = begin;
+        while (p < end) {
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (!lf) break;
+            if (carry.empty()) {
+                onLine(std::string_view(p, static_cast<std::size_t>(lf - p)), true);
+            } else {
+                carry.append(p, static_cast<std::size_t>(lf - p));
+                onLine(std::string_view(carry), true);
+                carry.clear();
+            }
+            p = lf + 1;
+        }
+        carry.append(p, static_cast<std::size_t>(end - p));
+    }
+    if (!carry.empty()) onLine(std::string_view(carry), false);
+}
+
+}  // namespace
+
+std::shared_ptr<Database> Database::open(const std::string& pathArg, Options options) {
+    const std::string path = normalPath(pathArg);
+    const std::string signature = options.codec ? options.codec->signature() : std::string();
+    std::lock_guard lock(registryMutex());
+    auto& table = registry();
+    if (auto it = table.find(path); it != table.end()) {
+        if (auto open = it->second.database.lock()) {
+            if (it->second.signature != signature) throw DatabaseError::invalidSignature();
+            return open;
+        }
+        table.erase(it);
+    }
+    std::shared_ptr<Database> db(new Database(path, std::move(options)));
+    db->load();
+    table[path] = OpenEntry{db, signature};
+    return db;
+}
+
+Database::Database(std::string path, Options options) : path_(std::move(path)), options_(std::move(options)) {
+    const fs::path p(path_);
+    dir_ = p.parent_path().string();
+    tmpPath_ = (p.parent_path() / ("~" + p.filename().string())).string();
+    signature_ = options_.codec ? options_.codec->signature() : std::string();
+    version_ = options_.version;
+}
+
+Database::~Database() {
+    std::lock_guard lock(registryMutex());
+    auto& table = registry();
+    if (auto it = table.find(path_); it != table.end() && it->second.database.expired()) table.erase(it);
+}
+
+bool Database::shouldCompact(std::int64_t obsolete, std::int64_t lines) {
+    // obsolete / lines > 0.2, in integers.
+    return obsolete > 5 && lines > 0 && obsolete * 5 > lines;
+}
+
+std::string Database::metaLine() const {
+    json::object meta;
+    meta["version"] = version_;
+    meta["tarnvel"] = 1;
+    if (options_.codec) meta["codec"] = signature_;
+    return json::serialize(meta);
+}
+
+void Database::checkMeta(const json::object& meta) const {
+    const json::value* codec = meta.if_contains("codec");
+    const bool hasCodec = codec && !codec->is_null();
+    if (options_.codec) {
+        if (!hasCodec || !codec->is_string() || !options_.codec->acceptsSignature(codec->get_string()))
+            throw DatabaseError::invalidSignature();
+    } else if (hasCodec) {
+        throw DatabaseError::invalidSignature();
+    }
+}
+
+void Database::adoptLeftover(const std::string& tmpPath) {
+    // A compaction of an older run deleted the database file before its
+    // rename: the temporary file is the only copy. Take it when it is whole
+    // (every line complete and readable), else keep it aside untouched.
+    bool whole = true;
+    bool sawMeta = false;
+    std::string json;
+    try {
+        readLines(tmpPath, [&](std::string_view line, bool complete) {
+            if (!whole) return;
+            if (!complete) {
+                whole = false;
+                return;
+            }
+            if (!sawMeta) {
+                boost::system::error_code ec;
+                json::value v = json::parse(line, ec);
+                if (ec || !v.is_object() || !v.get_object().contains("version")) {
+                    whole = false;
+                    return;
+                }
+                checkMeta(v.get_object());
+                sawMeta = true;
+                return;
+            }
+            std::string_view text = line;
+            if (options_.codec) {
+                if (!options_.codec->decode(line, json)) {
+                    whole = false;
+                    return;
+                }
+                text = json;
+            }
+            boost::system::error_code ec;
+            json::value v = json::parse(text, ec);
+            if (ec || !v.is_object()) whole = false;
+        });
+    } catch (const DatabaseError&) {
+        whole = false;
+    }
+    if (whole && sawMeta) {
+        if (::rename(tmpPath.c_str(), path_.c_str()) != 0)
+            throw DatabaseError(DatabaseError::Kind::Io, LineFile::errnoText("cannot adopt the leftover compaction file"));
+        std::string error;
+        LineFile::syncDirectory(dir_, &error);
+        Log::w(std::string("docdb: the database file was missing; adopted the complete compaction file ") + tmpPath);
+        return;
+    }
+    const std::string aside = tmpPath + ".incomplete-" + std::to_string(::time(nullptr));
+    if (::rename(tmpPath.c_str(), aside.c_str()) == 0) {
+        Log::e(std::string("docdb: the database file was missing and the compaction file is incomplete; kept as ") +
+               aside);
+    }
+}
+
+void Database::load() {
+    makeFolders(fs::path(dir_));
+    if (!fileExists(path_) && fileExists(tmpPath_)) adoptLeftover(tmpPath_);
+
+    bool sawMeta = false;
+    bool compactAfter = false;
+    std::int64_t bad = 0;
+    std::int64_t plain = 0;
+    std::int64_t lineNo = 0;
+    bool lastComplete = true;
+    std::string decoded;
+    json::parser parser;
+    StoreData* cachedStore = nullptr;
+    std::string cachedName;
+    bool cachedValid = false;
+
+    auto parseObject = [&](std::string_view text, json::object& out) -> bool {
+        boost::system::error_code ec;
+        parser.reset();
+        parser.write(text.data(), text.size(), ec);
+        if (ec) return false;
+        json::value v = parser.release();
+        if (!v.is_object()) return false;
+        out = std::move(v.get_object());
+        return true;
+    };
+
+    bool lastBad = false;
+    auto markBad = [&](std::int64_t n) {
+        lastBad = true;
+        ++bad;
+        ++stats_.obsolete;
+        compactAfter = true;
+        Log::e("docdb: skipped unreadable line " + std::to_string(n) + " of " + path_);
+    };
+
+    if (fileExists(path_)) {
+        readLines(path_, [&](std::string_view line, bool complete) {
+            ++lineNo;
+            ++stats_.lines;
+            lastComplete = complete;
+            lastBad = false;
+            json::object row;
+            if (!sawMeta) {
+                if (!parseObject(line, row) || !row.contains("version")) throw DatabaseError::invalidFormat();
+                checkMeta(row);
+                if (const auto* v = row.if_contains("version"); v && v->is_int64()) version_ = static_cast<int>(v->get_int64());
+                sawMeta = true;
+                return;
+            }
+            bool isPlain = false;
+            bool ok = false;
+            if (options_.codec && options_.codec->decode(line, decoded)) ok = parseObject(decoded, row);
+            if (!ok) {
+                ok = parseObject(line, row);
+                isPlain = ok;
+            }
+            if (!ok) {
+                markBad(lineNo);
+                return;
+            }
+            const json::value* keyValue = row.if_contains("key");
+            if (!keyValue) {
+                if (row.contains("version")) {
+                    checkMeta(row);
+                    if (const auto* v = row.if_contains("version"); v && v->is_int64())
+                        version_ = static_cast<int>(v->get_int64());
+                    return;
+                }
+                markBad(lineNo);
+                return;
+            }
+            std::optional<RecordKey> key = keyFromJson(*keyValue);
+            const json::value* storeValue = row.if_contains("store");
+            json::value* value = row.if_contains("value");
+            const json::value* deleted = row.if_contains("deleted");
+            const bool isDeletion = deleted && deleted->is_bool() && deleted->get_bool();
+            if (!key || (storeValue && !storeValue->is_string()) || (!value && !isDeletion)) {
+                markBad(lineNo);
+                return;
+            }
+            if (isPlain && options_.codec) {
+                ++plain;
+                compactAfter = true;
+            }
+            const std::string_view storeName = storeValue ? std::string_view(storeValue->get_string()) : std::string_view();
+            if (!cachedValid || cachedName != storeName) {
+                cachedName.assign(storeName);
+                cachedStore = &stores_[cachedName];
+                cachedValid = true;
+            }
+            StoreData& s = *cachedStore;
+            bool superseded;
+            if (isDeletion) {
+                superseded = s.records.erase(*key) > 0;
+                superseded = !s.tombstones.insert(*key).second || superseded;
+            } else {
+                superseded = s.tombstones.erase(*key) > 0;
+                auto hint = s.records.empty() ? s.records.end() : std::prev(s.records.end());
+                if (!s.records.empty() && hint->first < *key) {
+                    s.records.emplace_hint(s.records.end(), std::move(*key), std::move(*value));
+                } else {
+                    auto [it, inserted] = s.records.try_emplace(std::move(*key));
+                    it->second = std::move(*value);
+                    superseded = superseded || !inserted;
+                }
+            }
+            if (superseded) ++stats_.obsolete;
+        });
+    }
+
+    // The first line could not be read at all (an empty file is new).
+    if (!sawMeta && stats_.lines > 0) throw DatabaseError::invalidFormat();
+
+    std::string error;
+    if (!sawMeta) {
+        // A new file: the meta line, then the file and its folder synced.
+        if (!file_.open(path_, &error) || !file_.append(metaLine() + "\n", &error) ||
+            !LineFile::syncDirectory(dir_, &error)) {
+            throw DatabaseError(DatabaseError::Kind::Io, error);
+        }
+        stats_ = Stats{1, 0};
+        return;
+    }
+    if (!file_.open(path_, &error)) throw DatabaseError(DatabaseError::Kind::Io, error);
+    if (!lastComplete) {
+        // The end of an interrupted append. Its line never joins the next one.
+        needsLeadingNewline_ = true;
+        if (!lastBad) ++stats_.obsolete;
+        Log::w("docdb: " + path_ + " ends in a torn line");
+    }
+    if (plain > 0) Log::w("docdb: " + std::to_string(plain) + " unencrypted record lines in " + path_ + "; rewriting encrypted");
+    if (bad > 0) Log::e("docdb: " + std::to_string(bad) + " unreadable lines dropped from " + path_);
+    if (compactAfter || shouldCompact(stats_.obsolete, stats_.lines)) compact();
+}
+
+Database::StoreData* Database::findStore(const std::string& name) {
+    auto it = stores_.find(name);
+    return it == stores_.end() ? nullptr : &it->second;
+}
+
+const Database::StoreData* Database::findStore(const std::string& name) const {
+    auto it = stores_.find(name);
+    return it == stores_.end() ? nullptr : &it->second;
+}
+
+Store Database::store(const std::string& name) { return Store(shared_from_this(), name); }
+
+std::vector<std::string> Database::storeNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, data] : stores_) {
+        if (!data.records.empty()) names.push_back(name);
+    }
+    return names;
+}
+
+std::string Database::rowLine(const std::string& store, const RecordKey& key, const json::value* value) const {
+    std::string row = "{\"key\":";
+    row += json::serialize(keyToJson(key));
+    if (!store.empty()) {
+        row += ",\"store\":";
+        row += json::serialize(json::value(store));
+    }
+    if (value) {
+        row += ",\"value\":";
+        row += json::serialize(*value);
+    } else {
+        row += ",\"deleted\":true";
+    }
+    row += '}';
+    return options_.codec ? options_.codec->encode(row) : row;
+}
+
+void Database::begin() {
+    if (depth_ == 0) aborted_ = false;
+    ++depth_;
+}
+
+void Database::write(const std::string& storeName, const RecordKey& key, std::optional<json::value> value) {
+    if (depth_ > 0 && aborted_) throw DatabaseError(DatabaseError::Kind::Aborted, "the transaction has failed");
+    const bool own = depth_ == 0;
+    if (own) begin();
+    try {
+        StoreData& s = stores_[storeName];
+        auto it = s.records.find(key);
+        const bool hadTombstone = s.tombstones.count(key) > 0;
+        if (!value && it == s.records.end()) {
+            // Nothing to delete: no line either.
+            if (own) commit();
+            return;
+        }
+        pendingLines_.push_back(rowLine(storeName, key, value ? &*value : nullptr));
+        if (it != s.records.end() || hadTombstone) ++pendingObsolete_;
+        Undo undo{storeName, key, std::nullopt, hadTombstone};
+        if (it != s.records.end()) {
+            undo.value = std::move(it->second);
+            if (value) {
+                it->second = std::move(*value);
+            } else {
+                s.records.erase(it);
+            }
+        } else {
+            s.records.emplace(key, std::move(*value));
+        }
+        if (value) {
+            s.tombstones.erase(key);
+        } else {
+            s.tombstones.insert(key);
+        }
+        journal_.push_back(std::move(undo));
+    } catch (...) {
+        if (own) abortIfOpen();
+        throw;
+    }
+    if (own) commit();
+}
+
+void Database::commit() {
+    if (depth_ == 0) return;
+    if (--depth_ > 0) return;
+    if (aborted_) {
+        rollback();
+        throw DatabaseError(DatabaseError::Kind::Aborted, "the transaction has failed");
+    }
+    if (pendingLines_.empty()) {
+        journal_.clear();
+        return;
+    }
+    std::string buffer;
+    std::size_t size = needsLeadingNewline_ ? 1 : 0;
+    for (const auto& l : pendingLines_) size += l.size() + 1;
+    buffer.reserve(size);
+    if (needsLeadingNewline_) buffer += '\n';
+    for (const auto& l : pendingLines_) {
+        buffer += l;
+        buffer += '\n';
+    }
+    std::string error;
+    if (!file_.isOpen()) file_.open(path_, &error);
+    if (!file_.append(buffer, &error)) {
+        rollback();
+        Log::e("docdb: commit to " + path_ + " failed: " + error);
+        throw DatabaseError(DatabaseError::Kind::Io, error);
+    }
+    needsLeadingNewline_ = false;
+    stats_.lines += static_cast<std::int64_t>(pendingLines_.size());
+    stats_.obsolete += pendingObsolete_;
+    pendingLines_.clear();
+    pendingObsolete_ = 0;
+    journal_.clear();
+    if (shouldCompact(stats_.obsolete, stats_.lines)) compact();
+}
+
+void Database::abortIfOpen() {
+    if (depth_ == 0) return;
+    aborted_ = true;
+    if (--depth_ == 0) rollback();
+}
+
+void Database::rollback() {
+    for (auto it = journal_.rbegin(); it != journal_.rend(); ++it) {
+        StoreData& s = stores_[it->store];
+        if (it->value) {
+            s.records.insert_or_assign(it->key, std::move(*it->value));
+        } else {
+            s.records.erase(it->key);
+        }
+        if (it->tombstone) {
+            s.tombstones.insert(it->key);
+        } else {
+            s.tombstones.erase(it->key);
+        }
+    }
+    journal_.clear();
+    pendingLines_.clear();
+    pendingObsolete_ = 0;
+    depth_ = 0;
+}
+
+bool Database::compact() {
+    std::string error;
+    const int fd = LineFile::createExclusive(tmpPath_, &error);
+    if (fd < 0) {
+        Log::e("docdb: compaction of " + path_ + " failed: " + error);
+        return false;
+    }
+    std::int64_t written = 1;
+    std::string buffer = metaLine();
+    buffer += '\n';
+    bool ok = true;
+    for (const auto& [name, data] : stores_) {
+        for (const auto& [key, value] : data.records) {
+            buffer += rowLine(name, key, &value);
+            buffer += '\n';
+            ++written;
+            if (buffer.size() > kCompactionChunk) {
+                ok = LineFile::writeAll(fd, buffer, &error);
+                buffer.clear();
+                if (!ok) break;
+            }
+        }
+        if (!ok) break;
+    }
+    ok = ok && LineFile::writeAll(fd, buffer, &error) && LineFile::syncFd(fd, &error);
+    ::close(fd);
+    // Renamed over the old file, never delete-then-rename: at every moment
+    // one complete database file exists.
+    if (ok && ::rename(tmpPath_.c_str(), path_.c_str()) != 0) {
+        error = LineFile::errnoText("rename failed");
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(tmpPath_.c_str());
+        Log::e("docdb: compaction of " + path_ + " failed: " + error);
+        return false;
+    }
+    if (!LineFile::syncDirectory(dir_, &error)) Log::e("docdb: " + error);
+    if (!file_.open(path_, &error)) Log::e("docdb: cannot reopen " + path_ + ": " + error);
+    for (auto& [name, data] : stores_) data.tombstones.clear();
+    stats_ = Stats{written, 0};
+    needsLeadingNewline_ = false;
+    return true;
+}
+
+}  // namespace docdb

@@ -1,0 +1,146 @@
+#pragma once
+// A document database kept whole in memory and stored as a line log:
+//   line 1   {"version":1,"tarnvel":1,"codec":"<signature>"}   (plain JSON)
+//   then     one encoded line per record change:
+//            {"key":K,"store":"name","value":{...}}  or  {"key":K,"store":"name","deleted":true}
+// ("store" is absent for the main store). Reading top to bottom, the last
+// line of each (store, key) wins. Every commit appends its lines and syncs
+// them; when more than 5 lines and more than 20 % of all lines are obsolete
+// the file is rewritten ("~" + name beside it, synced, renamed over).
+//
+// Everything runs on one thread. Reads never touch the file.
+
+#include <boost/json.hpp>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "docdb/database_error.h"
+#include "docdb/line_codec.h"
+#include "docdb/line_file.h"
+#include "docdb/record_key.h"
+#include "docdb/store.h"
+
+namespace docdb {
+
+class Database : public std::enable_shared_from_this<Database> {
+public:
+    struct Options {
+        // Null: plain JSON lines and no "codec" in the meta line.
+        std::shared_ptr<const LineCodec> codec;
+        int version = 1;
+    };
+
+    // Counters of the line log, for the compaction rule.
+    struct Stats {
+        std::int64_t lines = 0;
+        std::int64_t obsolete = 0;
+    };
+
+    // Opens (or creates) the database file at `path`. Opening a path that is
+    // already open in this process gives back that database. Throws
+    // DatabaseError: InvalidFormat, InvalidSignature (also when the path is
+    // open with another codec) or Io. A failed opening leaves the file as it
+    // was.
+    static std::shared_ptr<Database> open(const std::string& path, Options options);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::string& path() const { return path_; }
+    int version() const { return version_; }
+    Stats stats() const { return stats_; }
+
+    // The store of that name; the empty name is the main store.
+    Store store(const std::string& name);
+    Store mainStore() { return store(std::string()); }
+    // Names of the stores holding records, in name order.
+    std::vector<std::string> storeNames() const;
+
+    // Runs `body`; all its writes are committed as one append and one sync.
+    // When `body` throws or the append fails, nothing is written and every
+    // change it made is undone (the exception goes on). Nested calls join
+    // the outer transaction.
+    template <class F>
+    decltype(auto) transaction(F&& body) {
+        begin();
+        try {
+            if constexpr (std::is_void_v<decltype(body())>) {
+                body();
+                commit();
+            } else {
+                decltype(auto) result = body();
+                commit();
+                return result;
+            }
+        } catch (...) {
+            abortIfOpen();
+            throw;
+        }
+    }
+
+    // Rewrites the file with the live records only. False (logged) on
+    // failure, the old file untouched.
+    bool compact();
+
+    // The compaction rule: more than 5 obsolete lines and more than 20 %.
+    static bool shouldCompact(std::int64_t obsolete, std::int64_t lines);
+
+private:
+    friend class Store;
+    struct StoreData {
+        std::map<RecordKey, boost::json::value> records;
+        // Keys whose last line in the file is a deletion.
+        std::set<RecordKey> tombstones;
+    };
+    struct Undo {
+        std::string store;
+        RecordKey key;
+        std::optional<boost::json::value> value;
+        bool tombstone;
+    };
+
+    Database(std::string path, Options options);
+
+    void load();
+    void adoptLeftover(const std::string& tmpPath);
+    std::string metaLine() const;
+    void checkMeta(const boost::json::object& meta) const;
+
+    StoreData* findStore(const std::string& name);
+    const StoreData* findStore(const std::string& name) const;
+    // One record write; `value` empty deletes. Runs in the open transaction
+    // or commits one of its own.
+    void write(const std::string& store, const RecordKey& key, std::optional<boost::json::value> value);
+    std::string rowLine(const std::string& store, const RecordKey& key, const boost::json::value* value) const;
+    void begin();
+    void commit();
+    void abortIfOpen();
+    void rollback();
+
+    std::string path_;
+    std::string dir_;
+    std::string tmpPath_;
+    Options options_;
+    std::string signature_;
+    int version_ = 1;
+    std::map<std::string, StoreData> stores_;
+    Stats stats_;
+    LineFile file_;
+    // The file ends without a line feed (a torn line): the next append
+    // starts with one.
+    bool needsLeadingNewline_ = false;
+
+    int depth_ = 0;
+    bool aborted_ = false;
+    std::vector<Undo> journal_;
+    std::vector<std::string> pendingLines_;
+    std::int64_t pendingObsolete_ = 0;
+};
+
+}  // namespace docdb

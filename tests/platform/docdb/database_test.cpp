@@ -1,0 +1,383 @@
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+#include "docdb/database.h"
+#include "docdb/xxtea_codec.h"
+
+using namespace docdb;
+namespace json = boost::json;
+
+namespace {
+
+const QString kPassword = QStringLiteral("kbwQT4816");
+
+std::shared_ptr<Database> openDb(const QString& path, const QString& password = kPassword) {
+    return Database::open(path.toStdString(), {std::make_shared<XxteaCodec>(password), 1});
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QList<QByteArray> fileLines(const QString& path) {
+    QList<QByteArray> lines = readFile(path).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+QByteArray encrypted(const std::string& row, const QString& password = kPassword) {
+    return QByteArray::fromStdString(XxteaCodec(password).encode(row));
+}
+
+QByteArray metaLine(const QString& password = kPassword) {
+    return QByteArray::fromStdString("{\"version\":1,\"tarnvel\":1,\"codec\":\"" + XxteaCodec(password).signature() +
+                                     "\"}");
+}
+
+json::value task(const char* name) { return json::object{{"objectId", name}, {"name", name}}; }
+
+}  // namespace
+
+class DatabaseTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp_;
+    QString path_;
+    int case_ = 0;
+
+private slots:
+    void init() { path_ = tmp_.filePath(QStringLiteral("case%1/parse/parse_tarnvel.db").arg(++case_)); }
+
+    void newFileHoldsTheMetaLineOnly() {
+        auto db = openDb(path_);
+        QCOMPARE(readFile(path_), metaLine() + "\n");
+        QCOMPARE(db->stats().lines, 1);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path_).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+        QCOMPARE(::stat(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0700u);
+    }
+
+    void recordsSurviveReopeningInOrder() {
+        {
+            auto db = openDb(path_);
+            Store tasks = db->store("task");
+            QCOMPARE(tasks.add(task("a")), 1);
+            QCOMPARE(tasks.add(json::object{{"z", 1}, {"a", "读书 🍅"}, {"m", json::array{1, 2.5, nullptr}}}), 2);
+            db->mainStore().put(RecordKey("plimsol_parse_sdk_user"), json::value("{\"objectId\":\"u1\"}"));
+            // Every line but the meta line is encrypted.
+            for (const QByteArray& line : fileLines(path_).mid(1)) QVERIFY(!line.contains('{'));
+        }
+        auto db = openDb(path_);
+        Store tasks = db->store("task");
+        QCOMPARE(tasks.count(), size_t(2));
+        QCOMPARE(json::serialize(*tasks.get(RecordKey(std::int64_t(2)))),
+                 std::string("{\"z\":1,\"a\":\"读书 🍅\",\"m\":[1,2.5E0,null]}"));
+        QCOMPARE(*db->mainStore().get(RecordKey("plimsol_parse_sdk_user")), json::value("{\"objectId\":\"u1\"}"));
+        QCOMPARE(db->storeNames(), (std::vector<std::string>{"", "task"}));
+    }
+
+    void onePathIsOneDatabase() {
+        auto a = openDb(path_);
+        auto b = Database::open((QFileInfo(path_).absolutePath() + "/../parse/parse_tarnvel.db").toStdString(),
+                                {std::make_shared<XxteaCodec>(kPassword), 1});
+        QCOMPARE(a.get(), b.get());
+        try {
+            openDb(path_, QStringLiteral("other"));
+            QFAIL("opened with another password");
+        } catch (const DatabaseError& e) {
+            QCOMPARE(e.kind(), DatabaseError::Kind::InvalidSignature);
+        }
+    }
+
+    void failedOpeningLeavesTheFile_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        const QByteArray record = encrypted("{\"key\":1,\"store\":\"task\",\"value\":{}}") + "\n";
+        QTest::newRow("other password") << metaLine(QStringLiteral("secret")) + "\n" + record
+                                        << "Invalid codec signature";
+        QTest::newRow("no codec") << QByteArray("{\"version\":1,\"tarnvel\":1}\n") + record << "Invalid codec signature";
+        QTest::newRow("codec not a text") << QByteArray("{\"version\":1,\"tarnvel\":1,\"codec\":5}\n") + record
+                                          << "Invalid codec signature";
+        QTest::newRow("replaced signature")
+            << QByteArray("{\"version\":1,\"tarnvel\":1,\"codec\":\"") + encrypted("{\"signature\":\"plain\"}") +
+                   "\"}\n" + record
+            << "Invalid codec signature";
+        QTest::newRow("encrypted first line") << record + record << "Invalid database format";
+        QTest::newRow("object without version") << QByteArray("{\"tarnvel\":1}\n") + record
+                                                << "Invalid database format";
+        QTest::newRow("list") << QByteArray("[1,2]\n") << "Invalid database format";
+        QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe", 4) << "Invalid database format";
+        QTest::newRow("empty first line") << QByteArray("\n") + metaLine() + "\n" << "Invalid database format";
+    }
+    void failedOpeningLeavesTheFile() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        writeFile(path_, content);
+        try {
+            openDb(path_);
+            QFAIL("opened");
+        } catch (const DatabaseError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+        QCOMPARE(readFile(path_), content);
+        QVERIFY(!QFile::exists(QFileInfo(path_).absolutePath() + "/~parse_tarnvel.db"));
+    }
+
+    void compactionRule_data() {
+        QTest::addColumn<int>("obsolete");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("compacts");
+        QTest::newRow("5 of 6") << 5 << 6 << false;
+        QTest::newRow("6 of 7") << 6 << 7 << true;
+        QTest::newRow("exactly 20 %") << 6 << 30 << false;
+        QTest::newRow("just above 20 %") << 6 << 29 << true;
+        QTest::newRow("200 of 1000") << 200 << 1000 << false;
+        QTest::newRow("201 of 1000") << 201 << 1000 << true;
+        QTest::newRow("none") << 0 << 0 << false;
+    }
+    void compactionRule() {
+        QFETCH(int, obsolete);
+        QFETCH(int, lines);
+        QFETCH(bool, compacts);
+        QCOMPARE(Database::shouldCompact(obsolete, lines), compacts);
+    }
+
+    // 20 records plus the meta line; rewriting one of them compacts at the
+    // first commit where the obsolete lines pass both 5 and 20 %.
+    void repeatedWritesCompactAtTheRule() {
+        auto db = openDb(path_);
+        Store tasks = db->store("task");
+        db->transaction([&] {
+            for (int i = 0; i < 20; ++i) tasks.add(task("t"));
+        });
+        QCOMPARE(db->stats().lines, 21);
+        for (int k = 1; k <= 7; ++k) {
+            tasks.put(RecordKey(std::int64_t(3)), json::object{{"round", k}});
+            const auto s = db->stats();
+            if (k < 6) {
+                QCOMPARE(s.lines, 21 + k);
+                QCOMPARE(s.obsolete, k);
+            } else if (k == 6) {
+                // 6 of 27 lines: compacted to the meta line and 20 records.
+                QCOMPARE(s.lines, 21);
+                QCOMPARE(s.obsolete, 0);
+                QCOMPARE(fileLines(path_).size(), 21);
+            } else {
+                QCOMPARE(s.lines, 22);
+                QCOMPARE(s.obsolete, 1);
+            }
+        }
+        db.reset();
+        QCOMPARE(*openDb(path_)->store("task").get(RecordKey(std::int64_t(3))), json::value(json::object{{"round", 7}}));
+    }
+
+    void plainLineIsReadAndEncryptedAgain() {
+        writeFile(path_, metaLine() + "\n" + encrypted("{\"key\":1,\"store\":\"task\",\"value\":{\"name\":\"a\"}}") +
+                             "\n{\"key\":2,\"store\":\"task\",\"value\":{\"name\":\"plain\"}}\n");
+        auto db = openDb(path_);
+        QCOMPARE(*db->store("task").get(RecordKey(std::int64_t(2))), json::value(json::object{{"name", "plain"}}));
+        const auto lines = fileLines(path_);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(!lines[2].contains("plain"));
+    }
+
+    void unreadableLinesAreDropped_data() {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::newRow("garbage") << QByteArray("#!@ not a line");
+        QTest::newRow("other password") << encrypted("{\"key\":9,\"store\":\"task\",\"value\":{}}", "x");
+        QTest::newRow("no key") << encrypted("{\"store\":\"task\",\"value\":{\"name\":\"lost\"}}");
+        QTest::newRow("key of a wrong type") << encrypted("{\"key\":[1],\"store\":\"task\",\"value\":{}}");
+        QTest::newRow("neither value nor deleted") << encrypted("{\"key\":7,\"store\":\"task\"}");
+        QTest::newRow("encrypted list") << encrypted("[1,2,3]");
+        QTest::newRow("empty line") << QByteArray();
+    }
+    void unreadableLinesAreDropped() {
+        QFETCH(QByteArray, bad);
+        const QByteArray one = encrypted("{\"key\":1,\"store\":\"task\",\"value\":{\"n\":1}}");
+        const QByteArray two = encrypted("{\"key\":2,\"store\":\"task\",\"value\":{\"n\":2}}");
+        writeFile(path_, metaLine() + "\n" + one + "\n" + bad + "\n" + two + "\n");
+        auto db = openDb(path_);
+        Store tasks = db->store("task");
+        QCOMPARE(tasks.findKeys(), (std::vector<RecordKey>{std::int64_t(1), std::int64_t(2)}));
+        QCOMPARE(fileLines(path_), (QList<QByteArray>{metaLine(), one, two}));
+    }
+
+    void deletedRecordsStayDeleted() {
+        {
+            auto db = openDb(path_);
+            Store tasks = db->store("task");
+            tasks.add(task("a"));
+            tasks.add(task("b"));
+            QVERIFY(tasks.remove(RecordKey(std::int64_t(1))));
+            QVERIFY(!tasks.remove(RecordKey(std::int64_t(1))));
+            QCOMPARE(fileLines(path_).size(), 4);
+        }
+        auto db = openDb(path_);
+        Store tasks = db->store("task");
+        QVERIFY(!tasks.contains(RecordKey(std::int64_t(1))));
+        QCOMPARE(tasks.count(), size_t(1));
+        QVERIFY(db->compact());
+        QCOMPARE(fileLines(path_).size(), 2);
+        db.reset();
+        QCOMPARE(openDb(path_)->store("task").count(), size_t(1));
+    }
+
+    void keysAreReusedAfterTheHighestIsDeleted() {
+        {
+            auto db = openDb(path_);
+            Store tasks = db->store("task");
+            for (const char* n : {"a", "b", "c"}) tasks.add(task(n));
+            tasks.remove(RecordKey(std::int64_t(3)));
+            QCOMPARE(tasks.add(task("c2")), 3);
+            tasks.remove(RecordKey(std::int64_t(2)));
+            QCOMPARE(tasks.add(task("d")), 4);
+            db->mainStore().put(RecordKey("text"), json::value(1));
+            QCOMPARE(db->mainStore().add(json::value(2)), 1);
+        }
+        auto db = openDb(path_);
+        Store tasks = db->store("task");
+        QCOMPARE(tasks.findKeys(), (std::vector<RecordKey>{std::int64_t(1), std::int64_t(3), std::int64_t(4)}));
+        QCOMPARE(*tasks.get(RecordKey(std::int64_t(3))), task("c2"));
+    }
+
+    void leftoverTemporaryFileIsIgnoredWhileTheFileExists() {
+        { openDb(path_)->store("task").add(task("kept")); }
+        const QString tmpFile = QFileInfo(path_).absolutePath() + "/~parse_tarnvel.db";
+        writeFile(tmpFile, metaLine() + "\n");
+        auto db = openDb(path_);
+        QCOMPARE(db->store("task").count(), size_t(1));
+        QVERIFY(db->compact());
+        QVERIFY(!QFile::exists(tmpFile));
+        QCOMPARE(db->store("task").count(), size_t(1));
+    }
+
+    void completeTemporaryFileIsAdoptedWhenTheFileIsMissing() {
+        { openDb(path_)->store("task").add(task("only in the copy")); }
+        const QString tmpFile = QFileInfo(path_).absolutePath() + "/~parse_tarnvel.db";
+        QVERIFY(QFile::rename(path_, tmpFile));
+        auto db = openDb(path_);
+        QCOMPARE(*db->store("task").get(RecordKey(std::int64_t(1))), task("only in the copy"));
+        QVERIFY(!QFile::exists(tmpFile));
+    }
+
+    void incompleteTemporaryFileIsKeptAside() {
+        const QString tmpFile = QFileInfo(path_).absolutePath() + "/~parse_tarnvel.db";
+        const QByteArray partial = metaLine() + "\n" + encrypted("{\"key\":1,\"store\":\"task\",\"value\":{}}").left(9);
+        writeFile(tmpFile, partial);
+        auto db = openDb(path_);
+        QCOMPARE(db->store("task").count(), size_t(0));
+        const QStringList aside = QDir(QFileInfo(path_).absolutePath()).entryList({"~parse_tarnvel.db.incomplete-*"});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readFile(QFileInfo(path_).absolutePath() + "/" + aside.first()), partial);
+    }
+
+    void tornLastLineNeverJoinsTheNextAppend_data() {
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("cut inside the line") << false;
+        QTest::newRow("only the line feed missing") << true;
+    }
+    void tornLastLineNeverJoinsTheNextAppend() {
+        QFETCH(bool, complete);
+        const QByteArray one = encrypted("{\"key\":1,\"store\":\"task\",\"value\":{\"n\":1}}");
+        const QByteArray two = encrypted("{\"key\":2,\"store\":\"task\",\"value\":{\"n\":2}}");
+        writeFile(path_, metaLine() + "\n" + one + "\n" + (complete ? two : two.left(two.size() / 2)));
+        {
+            auto db = openDb(path_);
+            Store tasks = db->store("task");
+            QCOMPARE(tasks.count(), size_t(complete ? 2 : 1));
+            tasks.put(RecordKey(std::int64_t(3)), json::object{{"n", 3}});
+            QVERIFY(readFile(path_).endsWith('\n'));
+        }
+        auto db = openDb(path_);
+        QCOMPARE(db->store("task").count(), size_t(complete ? 3 : 2));
+        QVERIFY(db->store("task").contains(RecordKey(std::int64_t(3))));
+    }
+
+    void transactionIsOneAppendOrNothing() {
+        auto db = openDb(path_);
+        Store tasks = db->store("task");
+        Store notes = db->store("note");
+        tasks.add(task("a"));
+        tasks.add(task("b"));
+        const QByteArray before = readFile(path_);
+        db->transaction([&] {
+            tasks.put(RecordKey(std::int64_t(1)), task("a2"));
+            tasks.remove(RecordKey(std::int64_t(2)));
+            notes.add(json::object{{"n", 1}});
+            db->transaction([&] { notes.add(json::object{{"n", 2}}); });
+            // Reads inside see the writes.
+            QVERIFY(!tasks.contains(RecordKey(std::int64_t(2))));
+            QCOMPARE(notes.count(), size_t(2));
+        });
+        QCOMPARE(fileLines(path_).size(), 3 + 4);
+        QVERIFY(readFile(path_).startsWith(before));
+
+        const QByteArray committed = readFile(path_);
+        try {
+            db->transaction([&] {
+                tasks.put(RecordKey(std::int64_t(1)), task("never"));
+                tasks.add(task("never"));
+                notes.clear();
+                throw std::runtime_error("stop");
+            });
+            QFAIL("no exception");
+        } catch (const std::runtime_error&) {
+        }
+        QCOMPARE(readFile(path_), committed);
+        QCOMPARE(*tasks.get(RecordKey(std::int64_t(1))), task("a2"));
+        QCOMPARE(tasks.count(), size_t(1));
+        QCOMPARE(notes.count(), size_t(2));
+    }
+
+    // A full disk: the append fails, nothing of it stays in the file or in
+    // memory, and the database goes on working afterwards.
+    void failedAppendChangesNothing() {
+        auto db = openDb(path_);
+        Store tasks = db->store("task");
+        tasks.add(task("a"));
+        const QByteArray before = readFile(path_);
+        const auto stats = db->stats();
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit tight = old;
+        tight.rlim_cur = static_cast<rlim_t>(before.size() + 40);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
+        bool failed = false;
+        try {
+            db->transaction([&] {
+                tasks.put(RecordKey(std::int64_t(1)), task("a but much longer than forty bytes of room"));
+                tasks.add(task("b"));
+            });
+        } catch (const DatabaseError& e) {
+            failed = e.kind() == DatabaseError::Kind::Io;
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(failed);
+        QCOMPARE(readFile(path_), before);
+        QCOMPARE(*tasks.get(RecordKey(std::int64_t(1))), task("a"));
+        QCOMPARE(tasks.count(), size_t(1));
+        QCOMPARE(db->stats().lines, stats.lines);
+        tasks.add(task("c"));
+        db.reset();
+        QCOMPARE(openDb(path_)->store("task").count(), size_t(2));
+    }
+};
+
+QTEST_GUILESS_MAIN(DatabaseTest)
+#include "database_test.moc"

@@ -1,0 +1,122 @@
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "docdb/database.h"
+
+using namespace docdb;
+namespace json = boost::json;
+
+namespace {
+
+std::vector<std::int64_t> intKeys(const std::vector<RecordKey>& keys) {
+    std::vector<std::int64_t> out;
+    for (const auto& k : keys) out.push_back(std::get<std::int64_t>(k));
+    return out;
+}
+
+}  // namespace
+
+class FinderTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp_;
+    std::shared_ptr<Database> db_;
+
+private slots:
+    void initTestCase() {
+        // Without a codec: plain lines, same behaviour.
+        db_ = Database::open(tmp_.filePath("finder.db").toStdString(), {});
+        Store s = db_->store("task");
+        const char* rows[] = {
+            "{\"objectId\":\"local_1\",\"level\":1,\"sortIndex\":2,\"completedDates\":[\"2026-01-02\"],\"name\":\"a(b\"}",
+            "{\"objectId\":\"00003\",\"level\":0,\"sortIndex\":1,\"completedDates\":[],\"name\":\"plain\"}",
+            "{\"objectId\":\"xyz\",\"level\":1,\"sortIndex\":2.0,\"completedDates\":[\"2026-01-01\",\"2026-01-05\"]}",
+            "{\"level\":3,\"sortIndex\":-1,\"completedDates\":[\"2026-01-01\"],\"name\":\"no id\"}",
+            "{\"objectId\":\"local_2\",\"level\":1,\"completedDates\":[\"2026-01-01\"],\"name\":\"工作\"}",
+        };
+        db_->transaction([&] {
+            for (const char* r : rows) s.add(json::parse(r));
+        });
+    }
+
+    void filters_data() {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<std::vector<std::int64_t>>("keys");
+        QTest::newRow("equals text") << 0 << std::vector<std::int64_t>{3};
+        QTest::newRow("equals number, int against double") << 1 << std::vector<std::int64_t>{1, 3};
+        QTest::newRow("custom contains") << 2 << std::vector<std::int64_t>{1, 5};
+        QTest::newRow("and") << 3 << std::vector<std::int64_t>{5};
+        QTest::newRow("not equals takes records without the field") << 4 << std::vector<std::int64_t>{2, 4, 5};
+        QTest::newRow("or") << 5 << std::vector<std::int64_t>{2, 4};
+        QTest::newRow("empty takes all") << 6 << std::vector<std::int64_t>{1, 2, 3, 4, 5};
+    }
+    void filters() {
+        QFETCH(int, which);
+        QFETCH(std::vector<std::int64_t>, keys);
+        const Filter hasLocal = Filter::custom([](const json::value& v) {
+            const auto* id = Filter::field(v, "objectId");
+            return id && id->is_string() && std::string_view(id->get_string()).find("local_") != std::string_view::npos;
+        });
+        const Filter filters[] = {
+            Filter::equals("objectId", "xyz"),
+            Filter::equals("sortIndex", 2),
+            hasLocal,
+            hasLocal && Filter::equals("name", "工作"),
+            Filter::notEquals("sortIndex", 2),
+            Filter::equals("level", 0) || Filter::equals("level", 3),
+            Filter(),
+        };
+        Store s = db_->store("task");
+        QCOMPARE(intKeys(s.findKeys(Finder{filters[which], {}, 0, 0})), keys);
+        QCOMPARE(s.count(filters[which]), keys.size());
+    }
+
+    void sortOrders_data() {
+        QTest::addColumn<std::vector<SortOrder>>("orders");
+        QTest::addColumn<std::vector<std::int64_t>>("keys");
+        QTest::newRow("lists element by element, then length") << std::vector<SortOrder>{{"completedDates", true}}
+                                                               << std::vector<std::int64_t>{2, 4, 5, 3, 1};
+        QTest::newRow("missing first, ties in key order")
+            << std::vector<SortOrder>{{"sortIndex", true}} << std::vector<std::int64_t>{5, 4, 2, 1, 3};
+        QTest::newRow("descending, then a second field")
+            << std::vector<SortOrder>{{"level", false}, {"objectId", true}} << std::vector<std::int64_t>{4, 1, 5, 3, 2};
+    }
+    void sortOrders() {
+        QFETCH(std::vector<SortOrder>, orders);
+        QFETCH(std::vector<std::int64_t>, keys);
+        QCOMPARE(intKeys(db_->store("task").findKeys(Finder{Filter(), orders, 0, 0})), keys);
+    }
+
+    void offsetAndLimit() {
+        Store s = db_->store("task");
+        QCOMPARE(intKeys(s.findKeys(Finder{Filter(), {}, 1, 2})), (std::vector<std::int64_t>{2, 3}));
+        QCOMPARE(intKeys(s.findKeys(Finder{Filter(), {{"sortIndex", false}}, 3, 10})),
+                 (std::vector<std::int64_t>{4, 5}));
+        QVERIFY(s.findKeys(Finder{Filter(), {}, 9, 0}).empty());
+        const auto first = s.findFirst(Finder{Filter::equals("level", 1), {{"completedDates", true}}, 0, 0});
+        QVERIFY(first);
+        QCOMPARE(std::get<std::int64_t>(first->key), 5);
+        QCOMPARE(first->value.at("name"), json::value("工作"));
+    }
+
+    void writesByFinder() {
+        auto db = Database::open(tmp_.filePath("writes.db").toStdString(), {});
+        Store s = db->store("note");
+        for (int i = 0; i < 6; ++i) s.add(json::object{{"n", i}, {"odd", i % 2 == 1}});
+        const auto before = db->stats().lines;
+        QCOMPARE(s.update(Finder{Filter::equals("odd", true), {}, 0, 0}, json::object{{"seen", true}, {"n", -1}}),
+                 size_t(3));
+        // One commit: three lines appended together.
+        QCOMPARE(db->stats().lines, before + 3);
+        // Merged in place: "n" keeps its position.
+        QCOMPARE(json::serialize(*s.get(RecordKey(std::int64_t(2)))),
+                 std::string("{\"n\":-1,\"odd\":true,\"seen\":true}"));
+        QCOMPARE(s.remove(Finder{Filter::equals("n", -1), {}, 0, 0}), size_t(3));
+        QCOMPARE(s.count(), size_t(3));
+        QVERIFY(!s.update(RecordKey(std::int64_t(2)), json::object{{"x", 1}}));
+        QCOMPARE(s.clear(), size_t(3));
+        QCOMPARE(s.count(), size_t(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(FinderTest)
+#include "finder_test.moc"
