@@ -14,7 +14,7 @@ inline std::uint32_t mx(std::uint32_t sum, std::uint32_t y, std::uint32_t z, std
     return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
 }
 
-inline std::uint32_t swapIfBig(std::uint32_t w) {
+[[maybe_unused]] inline std::uint32_t swapIfBig(std::uint32_t w) {
     if constexpr (std::endian::native == std::endian::big) {
         return ((w & 0xFFu) << 24) | ((w & 0xFF00u) << 8) | ((w >> 8) & 0xFF00u) | (w >> 24);
     } else {
