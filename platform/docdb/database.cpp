@@ -197,7 +197,9 @@ void Database::adoptLeftover(const std::string& tmpPath) {
             json::value v = json::parse(text, ec);
             if (ec || !v.is_object()) whole = false;
         });
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& e) {
+        // Written with another password: leave both files alone.
+        if (e.kind() == DatabaseError::Kind::InvalidSignature) throw;
         whole = false;
     }
     if (whole && sawMeta) {

@@ -275,6 +275,21 @@ private slots:
         QVERIFY(!QFile::exists(tmpFile));
     }
 
+    void temporaryFileOfAnotherPasswordIsLeftAlone() {
+        { openDb(path_)->store("task").add(task("secret")); }
+        const QString tmpFile = QFileInfo(path_).absolutePath() + "/~parse_tarnvel.db";
+        QVERIFY(QFile::rename(path_, tmpFile));
+        const QByteArray before = readFile(tmpFile);
+        try {
+            openDb(path_, QStringLiteral("wrong"));
+            QFAIL("opened");
+        } catch (const DatabaseError& e) {
+            QCOMPARE(e.kind(), DatabaseError::Kind::InvalidSignature);
+        }
+        QVERIFY(!QFile::exists(path_));
+        QCOMPARE(readFile(tmpFile), before);
+    }
+
     void incompleteTemporaryFileIsKeptAside() {
         const QString tmpFile = QFileInfo(path_).absolutePath() + "/~parse_tarnvel.db";
         const QByteArray partial = metaLine() + "\n" + encrypted("{\"key\":1,\"store\":\"task\",\"value\":{}}").left(9);
