@@ -1,0 +1,25 @@
+#include "core/theme/theme_applier.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "core/theme/app_style_sheet.h"
+#include "core/theme/app_theme.h"
+
+void ThemeApplier::apply(const AppTheme& theme) {
+    AppTheme::setCurrent(theme);
+    // Without a widget application (console tools, some tests) only the
+    // current theme is kept.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    QApplication::setPalette(theme.palette());
+    qApp->setStyleSheet(AppStyleSheet::build(theme));
+    // Widgets that paint themselves read the current theme on their next paint.
+    for (QWidget* top : QApplication::topLevelWidgets()) top->update();
+}
+
+void theme4DateTimeDialog(QWidget* dialog) {
+    if (!dialog) return;
+    const AppTheme picker = AppTheme::dateTimeDialog(AppTheme::current().primary);
+    dialog->setPalette(picker.palette());
+    dialog->setStyleSheet(AppStyleSheet::build(picker));
+}

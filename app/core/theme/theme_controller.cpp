@@ -1,0 +1,83 @@
+#include "core/theme/theme_controller.h"
+
+#include "core/get/get.h"
+#include "core/theme/desktop_color_scheme.h"
+#include "core/theme/theme_applier.h"
+
+ThemeController::ThemeController(ProfileAccess access, DesktopColorScheme* desktop, QObject* parent)
+    : QObject(parent), access_(std::move(access)), desktop_(desktop) {
+    if (access_.load) values_ = access_.load();
+    if (desktop_) {
+        desktop_->setParent(this);
+        connect(desktop_, &DesktopColorScheme::schemeChanged, this, [this] {
+            if (values_.mode == Mode::system) apply();
+        });
+        desktop_->start();
+    }
+    apply();
+}
+
+ThemeController::~ThemeController() = default;
+
+ThemeController* ThemeController::self() { return Get::find<ThemeController>(); }
+
+bool ThemeController::isDarkShown() const {
+    switch (values_.mode) {
+        case Mode::dark: return true;
+        case Mode::light: return false;
+        case Mode::system: return desktop_ && desktop_->prefersDark();
+    }
+    return false;
+}
+
+void ThemeController::setThemeMode(Mode mode) {
+    const bool changed = mode != values_.mode;
+    values_.mode = mode;
+    if (changed) {
+        apply();
+        emit themeModeChanged(mode);
+    }
+    save(Field::themeMode);
+}
+
+void ThemeController::setThemeColorValue(quint32 argb) {
+    const bool changed = argb != values_.colorValue;
+    values_.colorValue = argb;
+    if (changed) {
+        apply();
+        emit themeColorValueChanged(argb);
+    }
+    save(Field::themeColorValue);
+}
+
+void ThemeController::setIsCustomColor(bool custom) {
+    const bool changed = isCustomColor() != custom;
+    values_.isCustomColor = custom;
+    if (changed) emit isCustomColorChanged(custom);
+    save(Field::isCustomColor);
+}
+
+void ThemeController::apply() {
+    ThemeApplier::apply(shownTheme());
+    emit themeApplied(isDarkShown());
+}
+
+void ThemeController::save(Field field) {
+    if (access_.save) access_.save(field, values_);
+}
+
+QString ThemeController::modeName(Mode mode) {
+    switch (mode) {
+        case Mode::system: return QStringLiteral("system");
+        case Mode::light: return QStringLiteral("light");
+        case Mode::dark: return QStringLiteral("dark");
+    }
+    return QStringLiteral("system");
+}
+
+std::optional<ThemeController::Mode> ThemeController::modeFromName(const QString& name) {
+    if (name == QLatin1String("system")) return Mode::system;
+    if (name == QLatin1String("light")) return Mode::light;
+    if (name == QLatin1String("dark")) return Mode::dark;
+    return std::nullopt;
+}

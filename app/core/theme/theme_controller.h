@@ -1,0 +1,86 @@
+#pragma once
+#include <QObject>
+#include <QRgb>
+#include <functional>
+#include <optional>
+
+#include "core/theme/app_theme.h"
+
+class DesktopColorScheme;
+
+// Keeps the user's theme mode and theme colour, builds the light and dark
+// themes from them and applies the one to show to the whole application.
+// Seeded once from the stored profile; afterwards only its setters change
+// it, and each setter writes its field back into the profile.
+class ThemeController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(Mode themeMode READ themeMode WRITE setThemeMode NOTIFY themeModeChanged)
+    Q_PROPERTY(bool isCustomColor READ isCustomColor WRITE setIsCustomColor NOTIFY isCustomColorChanged)
+    Q_PROPERTY(quint32 themeColorValue READ themeColorValue WRITE setThemeColorValue NOTIFY themeColorValueChanged)
+    Q_PROPERTY(bool darkShown READ isDarkShown NOTIFY themeApplied)
+public:
+    // Stored as the names "system", "light", "dark".
+    enum class Mode { system, light, dark };
+    Q_ENUM(Mode)
+
+    // The three stored values.
+    struct Values {
+        Mode mode = Mode::system;
+        QRgb colorValue = 0xFFF44336u;
+        std::optional<bool> isCustomColor;
+    };
+    enum class Field { themeMode, themeColorValue, isCustomColor };
+
+    // How the controller reaches the stored profile: `load` once when built,
+    // `save` after each setter with the field that changed and all values.
+    struct ProfileAccess {
+        std::function<Values()> load;
+        std::function<void(Field, const Values&)> save;
+    };
+
+    // `desktop` (may be null: no desktop preference, light) is started here;
+    // the controller takes it over.
+    ThemeController(ProfileAccess access, DesktopColorScheme* desktop, QObject* parent = nullptr);
+    ~ThemeController() override;
+
+    // The registered instance; null when none is registered.
+    static ThemeController* self();
+
+    Mode themeMode() const { return values_.mode; }
+    bool isCustomColor() const { return values_.isCustomColor.value_or(false); }
+    quint32 themeColorValue() const { return values_.colorValue; }
+    QColor themeColor() const { return QColor::fromRgba(values_.colorValue); }
+
+    void setThemeMode(Mode mode);
+    void setThemeColorValue(quint32 argb);
+    void setIsCustomColor(bool custom);
+
+    AppTheme lightTheme() const { return AppTheme::light(themeColor()); }
+    AppTheme darkTheme() const { return AppTheme::darkTheme(themeColor()); }
+    // The theme shown now: dark for mode dark, and for mode system while the
+    // desktop prefers dark.
+    bool isDarkShown() const;
+    AppTheme shownTheme() const { return isDarkShown() ? darkTheme() : lightTheme(); }
+
+    DesktopColorScheme* desktop() const { return desktop_; }
+
+    // Re-applies the shown theme to the application.
+    void apply();
+
+    static QString modeName(Mode mode);
+    static std::optional<Mode> modeFromName(const QString& name);
+
+signals:
+    void themeModeChanged(ThemeController::Mode mode);
+    void isCustomColorChanged(bool custom);
+    void themeColorValueChanged(quint32 argb);
+    // The application now shows this brightness (after every apply).
+    void themeApplied(bool dark);
+
+private:
+    void save(Field field);
+
+    ProfileAccess access_;
+    DesktopColorScheme* desktop_;
+    Values values_;
+};
