@@ -16,6 +16,8 @@ QString AppStyleSheet::css(const QColor& color) {
 
 void AppStyleSheet::setRole(QWidget* widget, const char* role) {
     widget->setProperty(kRoleProperty, QString::fromLatin1(role));
+    // Plain QWidgets draw a sheet's background only when asked to.
+    widget->setAttribute(Qt::WA_StyledBackground, true);
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();

@@ -49,7 +49,8 @@ void DesktopColorScheme::start(int timeoutMs) {
     const bool subscribed = bus_.connect(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                          QString::fromLatin1(kInterface), QStringLiteral("SettingChanged"), this,
                                          SLOT(onSettingChanged(QString, QString, QDBusVariant)));
-    if (!subscribed) Log::w(QStringLiteral("cannot follow the desktop colour scheme: ") + bus_.lastError().message());
+    // Fails when no portal runs; the read below then reports the same.
+    if (!subscribed) Log::d(QStringLiteral("not following the desktop colour scheme: no settings portal"));
     read("ReadOne");
 }
 
