@@ -9,9 +9,7 @@ ThemeController::ThemeController(ProfileAccess access, DesktopColorScheme* deskt
     if (access_.load) values_ = access_.load();
     if (desktop_) {
         desktop_->setParent(this);
-        connect(desktop_, &DesktopColorScheme::schemeChanged, this, [this] {
-            if (values_.mode == Mode::system) apply();
-        });
+        connect(desktop_, &DesktopColorScheme::schemeChanged, this, [this] { applyIfChanged(); });
         desktop_->start();
     }
     apply();
@@ -34,7 +32,7 @@ void ThemeController::setThemeMode(Mode mode) {
     const bool changed = mode != values_.mode;
     values_.mode = mode;
     if (changed) {
-        apply();
+        applyIfChanged();
         emit themeModeChanged(mode);
     }
     save(Field::themeMode);
@@ -44,7 +42,7 @@ void ThemeController::setThemeColorValue(quint32 argb) {
     const bool changed = argb != values_.colorValue;
     values_.colorValue = argb;
     if (changed) {
-        apply();
+        applyIfChanged();
         emit themeColorValueChanged(argb);
     }
     save(Field::themeColorValue);
@@ -58,8 +56,17 @@ void ThemeController::setIsCustomColor(bool custom) {
 }
 
 void ThemeController::apply() {
+    appliedDark_ = isDarkShown();
+    appliedColor_ = values_.colorValue;
     ThemeApplier::apply(shownTheme());
-    emit themeApplied(isDarkShown());
+    emit themeApplied(appliedDark_);
+}
+
+void ThemeController::applyIfChanged() {
+    // Re-theming re-polishes every widget; skip it when nothing shown changes
+    // (say, system mode while the desktop goes from no preference to light).
+    if (isDarkShown() == appliedDark_ && values_.colorValue == appliedColor_) return;
+    apply();
 }
 
 void ThemeController::save(Field field) {

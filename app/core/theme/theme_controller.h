@@ -64,7 +64,7 @@ public:
 
     DesktopColorScheme* desktop() const { return desktop_; }
 
-    // Re-applies the shown theme to the application.
+    // Applies the shown theme to the application, even when unchanged.
     void apply();
 
     static QString modeName(Mode mode);
@@ -79,8 +79,12 @@ signals:
 
 private:
     void save(Field field);
+    // Applies only when the brightness or the accent shown would change.
+    void applyIfChanged();
 
     ProfileAccess access_;
     DesktopColorScheme* desktop_;
     Values values_;
+    bool appliedDark_ = false;
+    QRgb appliedColor_ = 0;
 };

@@ -67,6 +67,15 @@ private slots:
         QVERIFY(!controller.isDarkShown());      // no desktop preference
         QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor::fromRgba(0xFFF44336u));
         QVERIFY(profile.saves.isEmpty());  // building writes nothing
+
+        // Light chosen while system already shows light: stored, but the
+        // application is not re-themed for nothing.
+        QSignalSpy applied(&controller, &ThemeController::themeApplied);
+        QSignalSpy modeChanged(&controller, &ThemeController::themeModeChanged);
+        controller.setThemeMode(Mode::light);
+        QCOMPARE(modeChanged.count(), 1);
+        QCOMPARE(applied.count(), 0);
+        QCOMPARE(profile.stored.mode, Mode::light);
     }
 
     void themesFollowTheTable_data() {
