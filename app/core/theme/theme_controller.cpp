@@ -17,6 +17,10 @@ ThemeController::ThemeController(ProfileAccess access, DesktopColorScheme* deskt
 
 ThemeController::~ThemeController() = default;
 
+std::unique_ptr<ThemeController> ThemeController::withDesktop(ProfileAccess access) {
+    return std::make_unique<ThemeController>(std::move(access), new DesktopColorScheme());
+}
+
 ThemeController* ThemeController::self() { return Get::find<ThemeController>(); }
 
 bool ThemeController::isDarkShown() const {

@@ -2,8 +2,10 @@
 #include <QObject>
 #include <QRgb>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 
 class DesktopColorScheme;
@@ -26,7 +28,7 @@ public:
     // The three stored values.
     struct Values {
         Mode mode = Mode::system;
-        QRgb colorValue = 0xFFF44336u;
+        QRgb colorValue = AppColors::colorRed;
         std::optional<bool> isCustomColor;
     };
     enum class Field { themeMode, themeColorValue, isCustomColor };
@@ -42,6 +44,10 @@ public:
     // the controller takes it over.
     ThemeController(ProfileAccess access, DesktopColorScheme* desktop, QObject* parent = nullptr);
     ~ThemeController() override;
+
+    // A controller over `access` that follows the desktop's colour scheme
+    // on the session bus.
+    static std::unique_ptr<ThemeController> withDesktop(ProfileAccess access);
 
     // The registered instance; null when none is registered.
     static ThemeController* self();
