@@ -3,6 +3,7 @@
 #include "core/get/get.h"
 #include "core/theme/desktop_color_scheme.h"
 #include "core/theme/theme_applier.h"
+#include "data/providers/storage_controller.h"
 
 ThemeController::ThemeController(ProfileAccess access, DesktopColorScheme* desktop, QObject* parent)
     : QObject(parent), access_(std::move(access)), desktop_(desktop) {
@@ -20,6 +21,33 @@ ThemeController::~ThemeController() = default;
 std::unique_ptr<ThemeController> ThemeController::withDesktop(ProfileAccess access) {
     return std::make_unique<ThemeController>(std::move(access), new DesktopColorScheme());
 }
+
+ThemeController::ProfileAccess ThemeController::storageAccess() {
+    ProfileAccess access;
+    access.load = [] {
+        const std::shared_ptr<ProfileModel> profile = StorageController::self().profile();
+        Values values;
+        values.mode = modeFromName(profile->themeMode).value_or(Mode::system);
+        values.colorValue = profile->themeColorValue;
+        values.isCustomColor = profile->isCustomColor;
+        return values;
+    };
+    access.save = [](Field field, const Values& values) {
+        StorageController& storage = StorageController::self();
+        std::shared_ptr<ProfileModel> profile = storage.profile();
+        switch (field) {
+            case Field::themeMode: profile->themeMode = modeName(values.mode); break;
+            case Field::themeColorValue: profile->themeColorValue = values.colorValue; break;
+            case Field::isCustomColor: profile->isCustomColor = values.isCustomColor; break;
+        }
+        storage.setProfile(std::move(profile));
+    };
+    return access;
+}
+
+std::unique_ptr<ThemeController> ThemeController::create() { return withDesktop(storageAccess()); }
+
+void ThemeController::registerLazily() { Get::put<ThemeController>([] { return create(); }); }
 
 ThemeController* ThemeController::self() { return Get::find<ThemeController>(); }
 

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -10,6 +11,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_applier.h"
 #include "core/theme/theme_controller.h"
+#include "data/providers/storage_controller.h"
 
 namespace {
 
@@ -203,14 +205,73 @@ private slots:
         QCOMPARE(profile.saves.size(), 2);
     }
 
+    // Through the real settings store: a fresh profile, each setter writing
+    // its field and publishing the profile, and a restart reading it back.
+    void storedProfileSurvivesARestart() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Get::putInstance(StorageController::openIn(dir.path()));
+        {
+            ThemeController controller(ThemeController::storageAccess(), nullptr);
+            QCOMPARE(controller.themeMode(), Mode::system);
+            QCOMPARE(controller.themeColorValue(), 0xFFF44336u);
+            QVERIFY(!controller.isCustomColor());
+
+            QSignalSpy published(&StorageController::self(), &StorageController::profileChanged);
+            controller.setThemeMode(Mode::dark);
+            QCOMPARE(published.count(), 1);
+            auto profile = published.last().first().value<std::shared_ptr<ProfileModel>>();
+            QVERIFY(profile);
+            QCOMPARE(profile->themeMode, QStringLiteral("dark"));
+            controller.setThemeColorValue(AppColors::colorCyan);
+            controller.setIsCustomColor(true);
+            QCOMPARE(published.count(), 3);
+            QVERIFY(controller.isDarkShown());
+        }
+        Get::reset();
+        Get::putInstance(StorageController::openIn(dir.path()));
+        ThemeController restarted(ThemeController::storageAccess(), nullptr);
+        QCOMPARE(restarted.themeMode(), Mode::dark);
+        QCOMPARE(restarted.themeColorValue(), quint32(AppColors::colorCyan));
+        QVERIFY(restarted.isCustomColor());
+        QVERIFY(restarted.isDarkShown());
+        QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor::fromRgba(AppColors::colorCyan));
+        QCOMPARE(StorageController::self().profile()->themeMode, QStringLiteral("dark"));
+    }
+
+    void storedProfileWithoutCustomFlagOrWithBadModeReads_data() {
+        QTest::addColumn<QString>("storedMode");
+        QTest::addColumn<Mode>("mode");
+        QTest::newRow("no custom flag") << "light" << Mode::light;
+        QTest::newRow("unknown mode name") << "sepia" << Mode::system;
+    }
+    void storedProfileWithoutCustomFlagOrWithBadModeReads() {
+        QFETCH(QString, storedMode);
+        QFETCH(Mode, mode);
+        QTemporaryDir dir;
+        Get::putInstance(StorageController::openIn(dir.path()));
+        auto profile = StorageController::self().profile();
+        profile->isCustomColor.reset();
+        profile->themeMode = storedMode;
+        StorageController::self().setProfile(profile);
+        Get::reset();
+        Get::putInstance(StorageController::openIn(dir.path()));
+        ThemeController controller(ThemeController::storageAccess(), nullptr);
+        QVERIFY(!controller.isCustomColor());
+        QCOMPARE(controller.themeMode(), mode);
+    }
+
     void selfIsTheRegisteredInstance() {
         QVERIFY(!ThemeController::self());
-        Get::put<ThemeController>([] {
-            return std::make_unique<ThemeController>(ThemeController::ProfileAccess{}, nullptr);
-        });
+        QTemporaryDir dir;
+        StorageController::registerLazily(dir.path());
+        ThemeController::registerLazily();
+        QVERIFY(!Get::isBuilt<ThemeController>());
         ThemeController* found = ThemeController::self();
         QVERIFY(found);
+        QVERIFY(found->desktop());
         QCOMPARE(ThemeController::self(), found);
+        QCOMPARE(found->themeMode(), Mode::system);
     }
 
     void modeNames_data() {
