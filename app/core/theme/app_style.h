@@ -2,6 +2,8 @@
 #include <QColor>
 #include <QString>
 
+#include "core/constants/app_enums.h"
+
 class QWidget;
 
 // Style helpers keyed by event level (0 important and urgent, 1 important and
@@ -20,6 +22,13 @@ public:
     static QString getName(int level);
     // The translation key of the level's short name; empty outside 0..3.
     static QString nameKey(int level);
+
+    static QColor getLabelColor(TaskLevel level) { return getLabelColor(static_cast<int>(level)); }
+    static QColor getBackgroundColor(TaskLevel level) { return getBackgroundColor(static_cast<int>(level)); }
+    static QColor getBackgroundHighlightColor(TaskLevel level) {
+        return getBackgroundHighlightColor(static_cast<int>(level));
+    }
+    static QString getName(TaskLevel level) { return getName(static_cast<int>(level)); }
 
     // The label colour for a quadrant title given as display text (Chinese or
     // English, long or short form): always the level's dark colour; any other

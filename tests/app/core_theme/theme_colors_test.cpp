@@ -86,6 +86,7 @@ private slots:
         QCOMPARE(hex(AppColors::colorsLevel().at(level)), hex(dark));
 
         QCOMPARE(AppStyle::nameKey(level), nameKey);
+        QCOMPARE(hex(AppStyle::getLabelColor(static_cast<TaskLevel>(level))), hex(dark));
     }
 
     void namedLevelAccessorsAndOutOfRange() {
