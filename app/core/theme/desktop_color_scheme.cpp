@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
 #include "core/log/log.h"
@@ -46,11 +47,28 @@ void DesktopColorScheme::start(int timeoutMs) {
         finishFirstRead();
         return;
     }
-    const bool subscribed = bus_.connect(QString::fromLatin1(kService), QString::fromLatin1(kPath),
-                                         QString::fromLatin1(kInterface), QStringLiteral("SettingChanged"), this,
-                                         SLOT(onSettingChanged(QString, QString, QDBusVariant)));
-    // Fails when no portal runs; the read below then reports the same.
-    if (!subscribed) Log::d(QStringLiteral("not following the desktop colour scheme: no settings portal"));
+    watcher_ = new QDBusServiceWatcher(QString::fromLatin1(kService), bus_,
+                                       QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher_, &QDBusServiceWatcher::serviceRegistered, this, &DesktopColorScheme::onPortalRegistered);
+    subscribe();
+    read("ReadOne");
+}
+
+void DesktopColorScheme::subscribe() {
+    if (subscribed_) return;
+    // Bound to the portal's name, so only the portal's own signal counts.
+    subscribed_ = bus_.connect(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                               QString::fromLatin1(kInterface), QStringLiteral("SettingChanged"), this,
+                               SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    // Fails while no portal runs; the read reports that, and the watcher
+    // subscribes once one starts.
+    if (!subscribed_) Log::d(QStringLiteral("not following the desktop colour scheme yet: no settings portal"));
+}
+
+void DesktopColorScheme::onPortalRegistered() {
+    Log::d(QStringLiteral("settings portal appeared: reading the desktop colour scheme"));
+    subscribe();
+    changeSeen_ = false;
     read("ReadOne");
 }
 
@@ -74,7 +92,7 @@ void DesktopColorScheme::onReadFinished(QDBusPendingCallWatcher* watcher, bool v
             read("Read");
             return;
         }
-        Log::d(QStringLiteral("desktop colour scheme unavailable (%1), showing light").arg(error.message()));
+        Log::d(QStringLiteral("desktop colour scheme unreadable (%1); light unless known").arg(error.message()));
         finishFirstRead();
         return;
     }

@@ -3,13 +3,15 @@
 #include <QObject>
 
 class QDBusPendingCallWatcher;
+class QDBusServiceWatcher;
 class QDBusVariant;
 
 // The desktop's preferred colour scheme, read from the settings portal on the
 // session bus and followed through its change signal. Reading is
 // asynchronous with a short timeout, so start-up never waits on the bus;
 // until an answer comes, and whenever there is no bus or no portal, the
-// scheme is "no preference" (shown as light).
+// scheme is "no preference" (shown as light). A portal that starts later is
+// read and followed from then on.
 class DesktopColorScheme : public QObject {
     Q_OBJECT
 public:
@@ -49,7 +51,9 @@ private slots:
     void onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
 
 private:
+    void subscribe();
     void read(const char* method);
+    void onPortalRegistered();
     void onReadFinished(QDBusPendingCallWatcher* watcher, bool viaReadOne);
     void setScheme(Scheme scheme);
     void finishFirstRead();
@@ -57,7 +61,9 @@ private:
     QDBusConnection bus_;
     int timeoutMs_ = kDefaultTimeoutMs;
     Scheme scheme_ = Scheme::NoPreference;
+    QDBusServiceWatcher* watcher_ = nullptr;
     bool started_ = false;
+    bool subscribed_ = false;
     bool answered_ = false;
     // A change signal is newer than any read still on its way.
     bool changeSeen_ = false;

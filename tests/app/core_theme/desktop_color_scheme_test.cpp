@@ -219,6 +219,25 @@ private slots:
         QVERIFY(!scheme.prefersDark());
     }
 
+    // A portal that starts after us is read and followed once it is there.
+    void portalStartedLaterIsFollowed() {
+        PrivateBus bus;
+        START_PRIVATE_BUS(bus);
+        DesktopColorScheme scheme(bus.connect(QStringLiteral("client")));
+        scheme.start();
+        QTRY_VERIFY(scheme.hasAnswered());
+        QCOMPARE(scheme.scheme(), Scheme::NoPreference);
+
+        QDBusConnection portalBus = bus.connect(QStringLiteral("portal"));
+        FakeSettingsPortal portal;
+        portal.value = 1u;
+        QVERIFY(servePortal(portalBus, &portal));
+        QTRY_COMPARE(scheme.scheme(), Scheme::PreferDark);
+        emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
+                                   QDBusVariant(2u));
+        QTRY_COMPARE(scheme.scheme(), Scheme::PreferLight);
+    }
+
     void silentPortalTimesOutToLight() {
         PrivateBus bus;
         START_PRIVATE_BUS(bus);
