@@ -1,46 +1,76 @@
 #include "core/translations/translation_service.h"
 
 #include <QFile>
+#include <optional>
 
 #include "core/log/log.h"
 #include "jsonutil/json_util.h"
+
+// The table is compiled into a static library; nothing else references its
+// resource object, so it must be registered by hand before the first read.
+static void registerTranslationResource() { Q_INIT_RESOURCE(translations); }
 
 namespace {
 
 struct Tables {
     QHash<QString, QString> en;
     QHash<QString, QString> zh;
+    QStringList enOrder;
+    QStringList zhOrder;
 };
 
-QHash<QString, QString> readMap(const boost::json::object& root, const char* name) {
+QHash<QString, QString> readMap(const boost::json::object& root, const char* name, QStringList& order) {
     QHash<QString, QString> out;
     const auto* v = root.if_contains(name);
-    if (!v || !v->is_object()) return out;
-    for (const auto& kv : v->get_object())
-        if (kv.value().is_string())
-            out.insert(jsonutil::toQString(std::string_view(kv.key())), jsonutil::toQString(kv.value().get_string()));
+    if (!v || !v->is_object()) {
+        Log::e(std::string("translations: the table has no text map \"") + name + "\"");
+        return out;
+    }
+    for (const auto& kv : v->get_object()) {
+        const QString key = jsonutil::toQString(std::string_view(kv.key()));
+        if (!kv.value().is_string()) {
+            Log::e("translations: the text of \"" + key.toStdString() + "\" is not a string");
+            continue;
+        }
+        out.insert(key, jsonutil::toQString(kv.value().get_string()));
+        order.append(key);
+    }
     return out;
 }
 
-const Tables& tables() {
-    static const Tables t = [] {
-        Tables out;
-        QFile file(QStringLiteral(":/translations/translations.json"));
-        if (!file.open(QIODevice::ReadOnly)) {
-            Log::e(std::string_view("translations: the table asset is missing"));
-            return out;
-        }
-        std::string error;
-        auto parsed = jsonutil::parse(file.readAll(), &error);
-        if (!parsed || !parsed->is_object()) {
-            Log::e("translations: the table asset is not valid JSON: " + error);
-            return out;
-        }
-        out.en = readMap(parsed->get_object(), "en");
-        out.zh = readMap(parsed->get_object(), "zh");
-        return out;
-    }();
+std::optional<Tables> parseTables(const QByteArray& text, const char* origin) {
+    std::string error;
+    auto parsed = jsonutil::parse(text, &error);
+    if (!parsed || !parsed->is_object()) {
+        Log::e(std::string("translations: ") + origin + " is not a JSON object: " + error);
+        return std::nullopt;
+    }
+    Tables out;
+    out.en = readMap(parsed->get_object(), "en", out.enOrder);
+    out.zh = readMap(parsed->get_object(), "zh", out.zhOrder);
+    return out;
+}
+
+Tables builtInTables() {
+    registerTranslationResource();
+    QFile file(QStringLiteral(":/translations/translations.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        Log::e(std::string_view("translations: the table asset is missing"));
+        return {};
+    }
+    auto parsed = parseTables(file.readAll(), "the table asset");
+    return parsed ? std::move(*parsed) : Tables{};
+}
+
+std::optional<Tables>& storage() {
+    static std::optional<Tables> t;
     return t;
+}
+
+const Tables& tables() {
+    auto& t = storage();
+    if (!t) t = builtInTables();
+    return *t;
 }
 
 QString& currentLanguage() {
@@ -54,6 +84,12 @@ const QHash<QString, QString>* TranslationService::textMap(const QString& locale
     if (localeName.startsWith(QLatin1String("en"))) return &tables().en;
     if (localeName.startsWith(QLatin1String("zh"))) return &tables().zh;
     return nullptr;
+}
+
+QStringList TranslationService::keys(const QString& localeName) {
+    if (localeName.startsWith(QLatin1String("en"))) return tables().enOrder;
+    if (localeName.startsWith(QLatin1String("zh"))) return tables().zhOrder;
+    return {};
 }
 
 QString TranslationService::tr(const QString& key) {
@@ -70,3 +106,12 @@ QString TranslationService::tr(const QString& key) {
 QString TranslationService::language() { return currentLanguage(); }
 
 void TranslationService::setLanguage(const QString& code) { currentLanguage() = code; }
+
+bool TranslationService::loadTable(const QByteArray& json) {
+    auto parsed = parseTables(json, "the given table");
+    if (!parsed) return false;
+    storage() = std::move(*parsed);
+    return true;
+}
+
+void TranslationService::useBuiltInTable() { storage() = builtInTables(); }

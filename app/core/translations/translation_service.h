@@ -1,6 +1,8 @@
 #pragma once
+#include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 // The translation table (English and Chinese) and the lookup every visible
 // text goes through: the current language's text, else the Chinese text,
@@ -19,6 +21,15 @@ public:
     // The text map of a locale name ("en_US", "en", "zh_CN", "zh_Hans_CN",
     // "zh"); nullptr for any other.
     static const QHash<QString, QString>* textMap(const QString& localeName);
+    // Replaces the table by {"en": {key: text}, "zh": {key: text}}; on a
+    // malformed text logs the fault, keeps the current table and answers false.
+    static bool loadTable(const QByteArray& json);
+    // Goes back to the table compiled into the application.
+    static void useBuiltInTable();
+
+    // The keys of the text map of a locale name, in table order; empty for
+    // any other name.
+    static QStringList keys(const QString& localeName);
 };
 
 // Shorthand for the lookup.

@@ -1,0 +1,90 @@
+#include "core/icons/glyph_icon_engine.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <algorithm>
+
+#include "core/icons/icon_utils.h"
+
+GlyphIconEngine::GlyphIconEngine(Kind kind, char32_t codePoint, std::optional<QColor> color, std::optional<int> size)
+    : kind_(kind), codePoint_(codePoint), color_(std::move(color)), size_(size) {}
+
+int GlyphIconEngine::side() const { return std::max(0, size_.value_or(IconUtils::defaultSize())); }
+
+QColor GlyphIconEngine::colorFor(QIcon::Mode mode) const {
+    QColor c = color_.value_or(IconUtils::defaultColor());
+    // Disabled icons fade rather than change hue, so a coloured icon stays recognisable.
+    if (mode == QIcon::Disabled) c.setAlphaF(c.alphaF() * 0.38f);
+    return c;
+}
+
+void GlyphIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) {
+    if (kind_ == Kind::Blank || rect.isEmpty()) return;
+    const int s = std::min(rect.width(), rect.height());
+    const QRectF box(rect.x() + (rect.width() - s) / 2.0, rect.y() + (rect.height() - s) / 2.0, s, s);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    const QColor c = colorFor(mode);
+    if (kind_ == Kind::Glyph) {
+        const QString family = IconUtils::fontFamily();
+        if (!family.isEmpty()) {
+            QFont f = IconUtils::font(s);
+            QPainterPath path;
+            const char32_t cp = codePoint_;
+            path.addText(0, 0, f, QString::fromUcs4(&cp, 1));
+            // The glyphs are drawn on the font's em square; centre that square
+            // in the box (not the ink) so every icon sits on the same grid.
+            const QFontMetricsF fm(f);
+            const qreal em = f.pixelSize();
+            const qreal advance = fm.horizontalAdvance(QString::fromUcs4(&cp, 1));
+            const qreal baseline = box.top() + (box.height() - em) / 2.0 + fm.ascent() * em / (fm.ascent() + fm.descent());
+            painter->translate(box.left() + (box.width() - advance) / 2.0, baseline);
+            painter->fillPath(path, c);
+        }
+    } else {
+        // The "new" badge: a rounded plate with the word cut out of it.
+        const QRectF plate = box.adjusted(s * 0.04, s * 0.25, -s * 0.04, -s * 0.25);
+        QPainterPath badge;
+        badge.addRoundedRect(plate, s * 0.1, s * 0.1);
+        QFont f;
+        f.setBold(true);
+        f.setPixelSize(std::max(1, int(plate.height() * 0.62)));
+        QPainterPath word;
+        word.addText(0, 0, f, QStringLiteral("NEW"));
+        const QRectF wb = word.boundingRect();
+        word.translate(plate.center() - wb.center());
+        painter->fillPath(badge.subtracted(word), c);
+    }
+    painter->restore();
+}
+
+QSize GlyphIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State) {
+    int s = std::min(size.width(), size.height());
+    if (size_) s = std::min(s, side());
+    s = std::max(0, s);
+    return {s, s};
+}
+
+QPixmap GlyphIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) {
+    return scaledPixmap(size, mode, state, 1.0);
+}
+
+QPixmap GlyphIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) {
+    const QSize logical = actualSize(size, mode, state);
+    if (logical.isEmpty()) return {};
+    QPixmap pm(logical * scale);
+    pm.setDevicePixelRatio(scale);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    paint(&p, QRect(QPoint(0, 0), logical), mode, state);
+    return pm;
+}
+
+QList<QSize> GlyphIconEngine::availableSizes(QIcon::Mode, QIcon::State) { return {QSize(side(), side())}; }
+
+QIconEngine* GlyphIconEngine::clone() const { return new GlyphIconEngine(kind_, codePoint_, color_, size_); }
+
+QString GlyphIconEngine::key() const { return QStringLiteral("GlyphIconEngine"); }

@@ -1,0 +1,52 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "core/icons/icon_style.h"
+
+// Every icon of the application: identifiers of the standard icon set mapped
+// to glyphs of the embedded Tabler Icons font.
+class IconUtils {
+public:
+    struct Entry {
+        const char* identifier;
+        IconStyle style;
+        // The font's code point; 0 for the one icon drawn by our own code.
+        char32_t codePoint;
+    };
+
+    // The icon table in table order (94 rows; two rows may share a glyph).
+    static const std::vector<Entry>& tablerMap();
+
+    // The icon of `identifier` in `style`, in `color` and `size` (pixels).
+    // Without a colour or size the icon takes the theme's (defaultColor(),
+    // the requesting widget's icon size). The default style also finds an
+    // identifier whose only row has another style. An identifier outside the
+    // table gives an icon that draws nothing but keeps its size.
+    static QIcon icon(const QString& identifier, std::optional<QColor> color = std::nullopt,
+                      std::optional<int> size = std::nullopt, IconStyle style = IconStyle::Outlined);
+
+    // The code point of `identifier` in `style` (same look-up as icon());
+    // nothing when it is outside the table or not drawn from the font.
+    static std::optional<char32_t> glyph(const QString& identifier, IconStyle style = IconStyle::Outlined);
+
+    // The icon font as the font database reports it; an empty family when it
+    // could not be loaded (the fault is logged).
+    static QString fontFamily();
+    static QFont font(int pixelSize);
+    // The embedded font file's bytes (for checks of its glyph coverage).
+    static QByteArray fontData();
+
+    // The theme's icon colour and size, used where an icon names none.
+    static QColor defaultColor();
+    static void setDefaultColor(const QColor& color);
+    static int defaultSize();
+    static void setDefaultSize(int size);
+
+    // Finds the row of `identifier` in `style`; nullptr when there is none.
+    static const Entry* find(const QString& identifier, IconStyle style = IconStyle::Outlined);
+};
