@@ -53,9 +53,8 @@ NotificationScheduler::~NotificationScheduler() = default;
 
 bool NotificationScheduler::schedule(NotificationRequest request) {
     if (request.fireAtMs < nowMs()) {
-        // A moment already past is dropped; a pending request with the id
-        // stays as it was.
-        Log::d(QStringLiteral("notification %1 not scheduled: its time has passed").arg(request.id));
+        // A moment already past is dropped quietly; a pending request with
+        // the id stays as it was.
         return false;
     }
     fillWallClock(request);
