@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimeZone>
@@ -52,8 +53,11 @@ QString NotificationUtils::defaultFilePath() {
 
 void NotificationUtils::start() {
     if (isStarted()) return;
+    // The name the desktop shows; the program name doubles as the icon and
+    // desktop-entry name.
     const QString name = QCoreApplication::applicationName();
-    auto notifier = std::make_shared<notify::DBusNotifier>(name.isEmpty() ? QStringLiteral("morvik") : name,
+    const QString shown = QGuiApplication::applicationDisplayName();
+    auto notifier = std::make_shared<notify::DBusNotifier>(shown.isEmpty() ? QStringLiteral("morvik") : shown,
                                                             name, name);
     start(defaultFilePath(), std::move(notifier));
 }
