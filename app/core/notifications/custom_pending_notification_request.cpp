@@ -1,10 +1,10 @@
 #include "core/notifications/custom_pending_notification_request.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <optional>
 
 #include "core/translations/translation_service.h"
+#include "core/utils/date_time_utils.h"
 #include "jsonutil/json_util.h"
 
 namespace {
@@ -33,15 +33,10 @@ std::optional<Payload> read(const notify::NotificationRequest& request) {
     return p;
 }
 
-QLocale uiLocale() {
-    return TranslationService::language() == QLatin1String("en") ? QLocale(QLocale::English, QLocale::UnitedStates)
-                                                                  : QLocale(QLocale::Chinese, QLocale::China);
-}
-
 QString formatted(const notify::NotificationRequest& request, const QString& pattern) {
     const auto p = read(request);
     if (!p) return {};
-    return uiLocale().toString(QDateTime::fromMSecsSinceEpoch(p->remindTime), pattern);
+    return DateTimeUtils::format(QDateTime::fromMSecsSinceEpoch(p->remindTime), pattern);
 }
 
 }  // namespace

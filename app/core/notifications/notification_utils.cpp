@@ -31,19 +31,20 @@ notify::NotificationScheduler* running(const char* operation) {
 
 }  // namespace
 
-QString NotificationUtils::payload(qint64 remindTimeMs, notify::Repeat repeat) {
+QString NotificationUtils::payload(qint64 remindTimeMs, NotificationRepeat repeat) {
     boost::json::object o;
     o["remindTime"] = remindTimeMs;
     o["repeat"] = static_cast<int>(repeat);
     return jsonutil::toQString(boost::json::value(std::move(o)));
 }
 
-notify::Repeat NotificationUtils::repeatFromIndex(int index) {
-    switch (index) {
-    case 1: return notify::Repeat::Daily;
-    case 2: return notify::Repeat::Weekly;
-    default: return notify::Repeat::None;
+notify::Repeat NotificationUtils::toSchedulerRepeat(NotificationRepeat repeat) {
+    switch (repeat) {
+    case NotificationRepeat::daily: return notify::Repeat::Daily;
+    case NotificationRepeat::weekly: return notify::Repeat::Weekly;
+    case NotificationRepeat::none: break;
     }
+    return notify::Repeat::None;
 }
 
 QString NotificationUtils::defaultFilePath() {
@@ -96,7 +97,7 @@ bool NotificationUtils::isStarted() { return current() != nullptr; }
 notify::NotificationScheduler* NotificationUtils::scheduler() { return current().data(); }
 
 void NotificationUtils::schedule(qint64 id, const QString& title, const QString& body, const QDateTime& time,
-                                 notify::Repeat repeat) {
+                                 NotificationRepeat repeat) {
     notify::NotificationScheduler* s = running("schedule");
     if (!s) return;
     if (!time.isValid()) {
@@ -113,7 +114,7 @@ void NotificationUtils::schedule(qint64 id, const QString& title, const QString&
     // fired; the payload keeps the requested time itself.
     request.fireAtMs = remindTime + 1000;
     request.timeZoneId = QString::fromUtf8(QTimeZone::systemTimeZoneId());
-    request.repeat = repeat;
+    request.repeat = toSchedulerRepeat(repeat);
     if (request.fireAtMs < timebase::Clock::instance().nowMs()) return;
     try {
         s->schedule(std::move(request));

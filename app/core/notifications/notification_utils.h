@@ -11,8 +11,8 @@
 #include <QList>
 #include <QString>
 #include <memory>
-#include <type_traits>
 
+#include "core/constants/app_enums.h"
 #include "notify/notification_request.h"
 #include "notify/notifier.h"
 
@@ -47,9 +47,9 @@ public:
     }
 
     // The payload of every notification: {"remindTime": ms, "repeat": index}.
-    static QString payload(qint64 remindTimeMs, notify::Repeat repeat);
-    // The repetition of a stored index; none for an unknown one.
-    static notify::Repeat repeatFromIndex(int index);
+    static QString payload(qint64 remindTimeMs, NotificationRepeat repeat);
+    // The scheduler's form of a repetition.
+    static notify::Repeat toSchedulerRepeat(NotificationRepeat repeat);
 
     // Starts the service: the pending requests in "pending_notifications.json"
     // beside the settings, shown through the desktop's notification service.
@@ -66,13 +66,7 @@ public:
     // one of that id. A time already past plans nothing and says nothing, so
     // repeating ones must be given their next occurrence.
     static void schedule(qint64 id, const QString& title, const QString& body, const QDateTime& time,
-                         notify::Repeat repeat = notify::Repeat::None);
-    // Any enumeration whose index is a repetition index.
-    template <class E>
-        requires std::is_enum_v<E>
-    static void schedule(qint64 id, const QString& title, const QString& body, const QDateTime& time, E repeat) {
-        schedule(id, title, body, time, repeatFromIndex(static_cast<int>(repeat)));
-    }
+                         NotificationRepeat repeat = NotificationRepeat::none);
 
     // Removes the pending notification `id`; harmless when there is none.
     static void cancelNotification(qint64 id);

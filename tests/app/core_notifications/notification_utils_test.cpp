@@ -24,9 +24,6 @@ public:
     QList<NotificationRequest> shown;
 };
 
-// Stands for the application's repetition enumeration: same order.
-enum class SomeRepeat { none, daily, weekly };
-
 NotificationRequest withPayload(const QString& payload) {
     NotificationRequest r;
     r.id = 1;
@@ -84,9 +81,9 @@ private slots:
     }
 
     void payloadText() {
-        QCOMPARE(NotificationUtils::payload(1780000000000, Repeat::Weekly),
+        QCOMPARE(NotificationUtils::payload(1780000000000, NotificationRepeat::weekly),
                  QString("{\"remindTime\":1780000000000,\"repeat\":2}"));
-        QCOMPARE(NotificationUtils::payload(0, Repeat::None), QString("{\"remindTime\":0,\"repeat\":0}"));
+        QCOMPARE(NotificationUtils::payload(0, NotificationRepeat::none), QString("{\"remindTime\":0,\"repeat\":0}"));
     }
 
     void scheduleOneSecondAfterTheTime_data() {
@@ -107,7 +104,7 @@ private slots:
         QFETCH(QString, firstFire);
         startService();
         const QDateTime t = local(time);
-        NotificationUtils::schedule(600, "morning", "plan your day", t, NotificationUtils::repeatFromIndex(repeat));
+        NotificationUtils::schedule(600, "morning", "plan your day", t, NotificationRepeat(repeat));
         const auto pending = NotificationUtils::checkPendingNotificationRequests();
         if (firstFire.isEmpty()) {
             QVERIFY(pending.isEmpty());
@@ -119,7 +116,7 @@ private slots:
         QCOMPARE(r.title, QString("morning"));
         QCOMPARE(r.body, QString("plan your day"));
         QCOMPARE(QDateTime::fromMSecsSinceEpoch(r.fireAtMs), local(firstFire));
-        QCOMPARE(r.payload, NotificationUtils::payload(t.toMSecsSinceEpoch(), Repeat(repeat)));
+        QCOMPARE(r.payload, NotificationUtils::payload(t.toMSecsSinceEpoch(), NotificationRepeat(repeat)));
         QCOMPARE(r.timeZoneId, QString("Europe/Berlin"));
         QCOMPARE(r.repeat, Repeat(repeat));
     }
@@ -127,7 +124,7 @@ private slots:
     void dailyReminderFiresThenRepeats() {
         startService();
         QSignalSpy spy(NotificationUtils::scheduler(), &notify::NotificationScheduler::delivered);
-        NotificationUtils::schedule(600, "morning", "plan", local("2026-06-02T09:09:00"), SomeRepeat::daily);
+        NotificationUtils::schedule(600, "morning", "plan", local("2026-06-02T09:09:00"), NotificationRepeat::daily);
         clock_->advance(3 * 86'400'000LL);  // to 4 June 10:00
         QCOMPARE(notifier_->shown.size(), 3);
         const auto pending = NotificationUtils::checkPendingNotificationRequests();
@@ -135,13 +132,13 @@ private slots:
         QCOMPARE(QDateTime::fromMSecsSinceEpoch(pending.front().fireAtMs), local("2026-06-05T09:09:01"));
         // The payload keeps the time first asked for.
         QCOMPARE(pending.front().payload,
-                 NotificationUtils::payload(local("2026-06-02T09:09:00").toMSecsSinceEpoch(), Repeat::Daily));
+                 NotificationUtils::payload(local("2026-06-02T09:09:00").toMSecsSinceEpoch(), NotificationRepeat::daily));
     }
 
     void cancelAndCancelAll() {
         startService();
-        NotificationUtils::schedule(600, "m", "b", local("2026-06-02T09:09:00"), Repeat::Daily);
-        NotificationUtils::schedule(601, "e", "b", local("2026-06-01T21:21:00"), Repeat::Daily);
+        NotificationUtils::schedule(600, "m", "b", local("2026-06-02T09:09:00"), NotificationRepeat::daily);
+        NotificationUtils::schedule(601, "e", "b", local("2026-06-01T21:21:00"), NotificationRepeat::daily);
         NotificationUtils::schedule(10003, "s", "b", local("2026-06-01T12:00:00"));
         NotificationUtils::cancelNotification(600);
         NotificationUtils::cancelNotification(4242);  // not pending: harmless
@@ -173,9 +170,9 @@ private slots:
         const qint64 wed = local("2026-06-03T07:05:00").toMSecsSinceEpoch();  // a Wednesday
         const QString full = QLocale(QLocale::Chinese, QLocale::China)
                                  .toString(QDateTime::fromMSecsSinceEpoch(wed), "ddd MMMdd HH:mm");
-        QTest::newRow("once") << NotificationUtils::payload(wed, Repeat::None) << wed << "提醒时间：" + full;
-        QTest::newRow("daily") << NotificationUtils::payload(wed, Repeat::Daily) << wed << "每天07:05提醒";
-        QTest::newRow("weekly") << NotificationUtils::payload(wed, Repeat::Weekly) << wed
+        QTest::newRow("once") << NotificationUtils::payload(wed, NotificationRepeat::none) << wed << "提醒时间：" + full;
+        QTest::newRow("daily") << NotificationUtils::payload(wed, NotificationRepeat::daily) << wed << "每天07:05提醒";
+        QTest::newRow("weekly") << NotificationUtils::payload(wed, NotificationRepeat::weekly) << wed
                                 << "每周" + TranslationService::tr("wed") + "07:05提醒";
         QTest::newRow("unknown repeat") << QString("{\"remindTime\":%1,\"repeat\":5}").arg(wed) << wed << QString();
         QTest::newRow("no repeat") << QString("{\"remindTime\":%1}").arg(wed) << wed << QString();
@@ -188,6 +185,7 @@ private slots:
         QFETCH(qint64, timestamp);
         QFETCH(QString, text);
         TranslationService::setLanguage("zh");
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
         const NotificationRequest r = withPayload(payload);
         QCOMPARE(CustomPendingNotificationRequest::remindTimestamp(r), timestamp);
         QCOMPARE(CustomPendingNotificationRequest::remindText(r), text);
@@ -200,10 +198,13 @@ private slots:
 
     void englishTimeText() {
         TranslationService::setLanguage("en");
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         const NotificationRequest r =
-            withPayload(NotificationUtils::payload(local("2026-06-03T07:05:00").toMSecsSinceEpoch(), Repeat::None));
+            withPayload(NotificationUtils::payload(local("2026-06-03T07:05:00").toMSecsSinceEpoch(), NotificationRepeat::none));
         QCOMPARE(CustomPendingNotificationRequest::remindTimeText(r), QString("Wed Jun03 07:05"));
+        QCOMPARE(CustomPendingNotificationRequest::remindText(r), QString("提醒时间：Wed Jun03 07:05"));
         TranslationService::setLanguage("zh");
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     }
 };
 
