@@ -1,0 +1,378 @@
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+#include <stdexcept>
+
+#include "notify/notification_scheduler.h"
+#include "timebase/clock.h"
+
+using notify::NotificationRequest;
+using notify::NotificationScheduler;
+using notify::Repeat;
+
+namespace {
+
+constexpr qint64 kDay = 86'400'000;
+
+QDateTime local(const QString& text) {
+    QDateTime t = QDateTime::fromString(text, Qt::ISODate);
+    Q_ASSERT(t.isValid());
+    return t;
+}
+
+// The wall clock of Berlin with its zone abbreviation, e.g.
+// "2026-03-29 09:09:01 CEST": shows at a glance which offset was in force.
+QString stamp(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone("Europe/Berlin")).toString("yyyy-MM-dd HH:mm:ss t");
+}
+
+NotificationRequest request(qint64 id, const QString& fireAt, Repeat repeat = Repeat::None,
+                            const QString& title = "title") {
+    NotificationRequest r;
+    r.id = id;
+    r.title = title;
+    r.body = "body of " + QString::number(id);
+    r.payload = "{\"remindTime\":1,\"repeat\":0}";
+    r.fireAtMs = local(fireAt).toMSecsSinceEpoch();
+    r.timeZoneId = "Europe/Berlin";
+    r.repeat = repeat;
+    return r;
+}
+
+class RecordingNotifier final : public notify::Notifier {
+public:
+    bool deliver(const NotificationRequest& r) override {
+        shown.append(r);
+        if (throws) throw std::runtime_error("service gone");
+        return answer;
+    }
+    QList<NotificationRequest> shown;
+    bool answer = true;
+    bool throws = false;
+};
+
+}  // namespace
+
+class NotificationSchedulerTest : public QObject {
+    Q_OBJECT
+private:
+    std::shared_ptr<timebase::ManualClock> clock_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::shared_ptr<RecordingNotifier> notifier_;
+
+    QString path() const { return dir_->filePath("pending_notifications.json"); }
+
+    std::unique_ptr<NotificationScheduler> makeScheduler() {
+        return std::make_unique<NotificationScheduler>(path(), notifier_);
+    }
+
+    QStringList shownStamps(const QList<qint64>& at) const {
+        QStringList out;
+        for (qint64 ms : at) out << stamp(ms);
+        return out;
+    }
+
+    QStringList asideFiles() const {
+        return QDir(dir_->path()).entryList({"pending_notifications.json.damaged-*"}, QDir::Files);
+    }
+
+private slots:
+    void initTestCase() { QCOMPARE(QTimeZone::systemTimeZoneId(), QByteArray("Europe/Berlin")); }
+
+    void init() {
+        clock_ = std::make_shared<timebase::ManualClock>(local("2026-06-01T08:00:00"));
+        timebase::Clock::setInstance(clock_);
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        notifier_ = std::make_shared<RecordingNotifier>();
+    }
+
+    void cleanup() {
+        dir_.reset();
+        timebase::Clock::setInstance(nullptr);
+        clock_.reset();
+    }
+
+    // Firing and re-arming: `sleep` makes the wall clock jump at once, as
+    // after a suspend, instead of walking it forward through the timers.
+    void firesAndRepeats_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("fireAt");
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<bool>("sleep");
+        QTest::addColumn<qint64>("span");
+        QTest::addColumn<QStringList>("fired");
+        QTest::addColumn<QString>("next");
+
+        QTest::newRow("once") << "2026-06-01T08:00:00" << "2026-06-01T09:09:01" << int(Repeat::None) << false
+                              << 2 * kDay << QStringList{"2026-06-01 09:09:01 CEST"} << QString();
+        QTest::newRow("daily over the spring change")
+            << "2026-03-27T12:00:00" << "2026-03-28T09:09:01" << int(Repeat::Daily) << false << 3 * kDay
+            << QStringList{"2026-03-28 09:09:01 CET", "2026-03-29 09:09:01 CEST", "2026-03-30 09:09:01 CEST"}
+            << "2026-03-31 09:09:01 CEST";
+        QTest::newRow("daily over the autumn change")
+            << "2026-10-23T12:00:00" << "2026-10-24T09:09:01" << int(Repeat::Daily) << false << 3 * kDay
+            << QStringList{"2026-10-24 09:09:01 CEST", "2026-10-25 09:09:01 CET", "2026-10-26 09:09:01 CET"}
+            << "2026-10-27 09:09:01 CET";
+        QTest::newRow("weekly over the spring change")
+            << "2026-03-20T12:00:00" << "2026-03-22T21:21:01" << int(Repeat::Weekly) << false << 14 * kDay
+            << QStringList{"2026-03-22 21:21:01 CET", "2026-03-29 21:21:01 CEST"} << "2026-04-05 21:21:01 CEST";
+        QTest::newRow("weekly over the autumn change")
+            << "2026-10-16T12:00:00" << "2026-10-18T21:21:01" << int(Repeat::Weekly) << false << 14 * kDay
+            << QStringList{"2026-10-18 21:21:01 CEST", "2026-10-25 21:21:01 CET"} << "2026-11-01 21:21:01 CET";
+        QTest::newRow("daily in the skipped hour")
+            << "2026-03-28T00:00:00" << "2026-03-28T02:30:00" << int(Repeat::Daily) << false << 3 * kDay
+            << QStringList{"2026-03-28 02:30:00 CET", "2026-03-29 03:00:00 CEST", "2026-03-30 02:30:00 CEST"}
+            << "2026-03-31 02:30:00 CEST";
+        QTest::newRow("daily in the repeated hour fires once")
+            << "2026-10-24T00:00:00" << "2026-10-24T02:30:00" << int(Repeat::Daily) << false << 3 * kDay
+            << QStringList{"2026-10-24 02:30:00 CEST", "2026-10-25 02:30:00 CET", "2026-10-26 02:30:00 CET"}
+            << "2026-10-27 02:30:00 CET";
+        QTest::newRow("long sleep, once") << "2026-03-01T08:00:00" << "2026-03-01T09:09:01" << int(Repeat::None)
+                                          << true << 3 * kDay << QStringList{"2026-03-04 08:00:00 CET"} << QString();
+        QTest::newRow("long sleep, daily")
+            << "2026-03-01T08:00:00" << "2026-03-01T09:09:01" << int(Repeat::Daily) << true << 3 * kDay
+            << QStringList{"2026-03-04 08:00:00 CET"} << "2026-03-04 09:09:01 CET";
+        QTest::newRow("long sleep, daily, past today's time")
+            << "2026-03-01T10:00:00" << "2026-03-02T09:09:01" << int(Repeat::Daily) << true << 3 * kDay
+            << QStringList{"2026-03-04 10:00:00 CET"} << "2026-03-05 09:09:01 CET";
+        QTest::newRow("long sleep, weekly, over the spring change")
+            << "2026-03-22T08:00:00" << "2026-03-22T09:09:01" << int(Repeat::Weekly) << true << 10 * kDay
+            << QStringList{"2026-04-01 09:00:00 CEST"} << "2026-04-05 09:09:01 CEST";
+    }
+
+    void firesAndRepeats() {
+        QFETCH(QString, start);
+        QFETCH(QString, fireAt);
+        QFETCH(int, repeat);
+        QFETCH(bool, sleep);
+        QFETCH(qint64, span);
+        QFETCH(QStringList, fired);
+        QFETCH(QString, next);
+
+        clock_->setNow(local(start));
+        auto scheduler = makeScheduler();
+        QList<qint64> at;
+        connect(scheduler.get(), &NotificationScheduler::delivered, this, [&] { at << clock_->nowMs(); });
+        QVERIFY(scheduler->schedule(request(600, fireAt, Repeat(repeat))));
+
+        if (sleep) {
+            clock_->setNow(clock_->nowMs() + span);
+            clock_->advance(0);
+        } else {
+            clock_->advance(span);
+        }
+        QCOMPARE(shownStamps(at), fired);
+        QCOMPARE(notifier_->shown.size(), fired.size());
+        const auto pending = scheduler->pending();
+        if (next.isEmpty()) {
+            QVERIFY(pending.isEmpty());
+        } else {
+            QCOMPARE(pending.size(), 1);
+            QCOMPARE(stamp(pending.front().fireAtMs), next);
+        }
+    }
+
+    void pastMomentIsSkipped_data() {
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<bool>("scheduled");
+        QTest::newRow("one millisecond ago") << qint64(-1) << false;
+        QTest::newRow("yesterday") << -kDay << false;
+        QTest::newRow("now") << qint64(0) << true;
+        QTest::newRow("in one second") << qint64(1000) << true;
+    }
+
+    void pastMomentIsSkipped() {
+        QFETCH(qint64, offset);
+        QFETCH(bool, scheduled);
+        auto scheduler = makeScheduler();
+        NotificationRequest r = request(7, "2026-06-01T08:00:00");
+        r.fireAtMs = clock_->nowMs() + offset;
+        QCOMPARE(scheduler->schedule(r), scheduled);
+        QCOMPARE(scheduler->pending().size(), scheduled ? 1 : 0);
+        clock_->advance(kDay);
+        QCOMPARE(notifier_->shown.size(), scheduled ? 1 : 0);
+    }
+
+    void skippedMomentKeepsThePendingRequest() {
+        auto scheduler = makeScheduler();
+        QVERIFY(scheduler->schedule(request(600, "2026-06-02T09:09:01", Repeat::Daily, "kept")));
+        QVERIFY(!scheduler->schedule(request(600, "2026-06-01T07:00:00", Repeat::Daily, "late")));
+        QCOMPARE(scheduler->pending().size(), 1);
+        QCOMPARE(scheduler->pending().front().title, QString("kept"));
+    }
+
+    void schedulingAnIdAgainReplacesIt() {
+        auto scheduler = makeScheduler();
+        QVERIFY(scheduler->schedule(request(1000, "2026-06-01T10:00:00", Repeat::None, "first")));
+        QVERIFY(scheduler->schedule(request(1001, "2026-06-01T11:00:00", Repeat::None, "other")));
+        QVERIFY(scheduler->schedule(request(1000, "2026-06-01T12:00:00", Repeat::Daily, "second")));
+
+        const auto pending = scheduler->pending();
+        QCOMPARE(pending.size(), 2);
+        QCOMPARE(pending[0].id, qint64(1001));
+        QCOMPARE(pending[1].id, qint64(1000));
+        QCOMPARE(pending[1].title, QString("second"));
+        QCOMPARE(pending[1].repeat, Repeat::Daily);
+
+        clock_->advance(5 * 3'600'000);  // to 13:00
+        QCOMPARE(notifier_->shown.size(), 2);
+        QCOMPARE(notifier_->shown[0].title, QString("other"));
+        QCOMPARE(notifier_->shown[1].title, QString("second"));
+    }
+
+    void cancelRemovesOnlyThatId() {
+        auto scheduler = makeScheduler();
+        QVERIFY(scheduler->schedule(request(100, "2026-06-01T09:00:00")));
+        QVERIFY(scheduler->schedule(request(200, "2026-06-01T09:30:00")));
+        QVERIFY(scheduler->schedule(request(601, "2026-06-01T21:21:01", Repeat::Daily)));
+
+        QVERIFY(scheduler->cancel(100));
+        QVERIFY(!scheduler->cancel(100));     // no longer pending: harmless
+        QVERIFY(!scheduler->cancel(123456));  // never pending: harmless
+        QCOMPARE(scheduler->pending().size(), 2);
+
+        clock_->advance(3'600'000);  // to 09:00, past the cancelled one
+        QVERIFY(notifier_->shown.isEmpty());
+
+        scheduler->cancelAll();
+        QVERIFY(scheduler->pending().isEmpty());
+        clock_->advance(2 * kDay);
+        QVERIFY(notifier_->shown.isEmpty());
+
+        // The cancellations reached the file too.
+        auto reopened = makeScheduler();
+        QVERIFY(reopened->pending().isEmpty());
+    }
+
+    void restartKeepsAndFiresPendingRequests() {
+        {
+            auto scheduler = makeScheduler();
+            QVERIFY(scheduler->schedule(request(600, "2026-06-02T09:09:01", Repeat::Daily, "morning")));
+            QVERIFY(scheduler->schedule(request(1780000000, "2026-06-01T12:00:00", Repeat::None, "event")));
+            QVERIFY(scheduler->schedule(request(11002, "2026-06-03T07:00:01", Repeat::Weekly, "schedule")));
+        }
+        QVERIFY(QFile::exists(path()));
+
+        auto scheduler = makeScheduler();
+        const auto pending = scheduler->pending();
+        QCOMPARE(pending.size(), 3);
+        QCOMPARE(pending[0].id, qint64(1780000000));
+        QCOMPARE(pending[0].title, QString("event"));
+        QCOMPARE(pending[0].body, QString("body of 1780000000"));
+        QCOMPARE(pending[0].payload, QString("{\"remindTime\":1,\"repeat\":0}"));
+        QCOMPARE(pending[1].id, qint64(600));
+        QCOMPARE(pending[1].repeat, Repeat::Daily);
+        QCOMPARE(pending[2].repeat, Repeat::Weekly);
+        QCOMPARE(pending[2].timeZoneId, QString("Europe/Berlin"));
+
+        clock_->advance(2 * kDay);
+        QStringList titles;
+        for (const auto& r : notifier_->shown) titles << r.title;
+        QCOMPARE(titles, QStringList({"event", "morning", "schedule"}));
+    }
+
+    void requestsDueWhileClosedFireAtStart() {
+        {
+            auto scheduler = makeScheduler();
+            QVERIFY(scheduler->schedule(request(5, "2026-06-01T09:00:00")));
+            QVERIFY(scheduler->schedule(request(600, "2026-06-01T09:09:01", Repeat::Daily)));
+        }
+        clock_->setNow(local("2026-06-03T18:00:00"));  // the program was not running
+        auto scheduler = makeScheduler();
+        QVERIFY(notifier_->shown.isEmpty());  // not from inside the constructor
+        clock_->advance(0);
+        QCOMPARE(notifier_->shown.size(), 2);
+        const auto pending = scheduler->pending();
+        QCOMPARE(pending.size(), 1);
+        QCOMPARE(stamp(pending.front().fireAtMs), QString("2026-06-04 09:09:01 CEST"));
+    }
+
+    void damagedFileIsMovedAside_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not JSON") << QByteArray("{\"version\":1,\"requests\":[{\"id\":");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe garbage", 12);
+        QTest::newRow("no list") << QByteArray("{\"version\":1,\"requests\":5}");
+        QTest::newRow("an array") << QByteArray("[1,2,3]");
+    }
+
+    void damagedFileIsMovedAside() {
+        QFETCH(QByteArray, content);
+        {
+            QFile f(path());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        auto scheduler = makeScheduler();
+        QVERIFY(scheduler->pending().isEmpty());
+        QVERIFY(!QFile::exists(path()));
+        const QStringList aside = asideFiles();
+        QCOMPARE(aside, QStringList{"pending_notifications.json.damaged-20260601-080000"});
+        QFile moved(dir_->filePath(aside.front()));
+        QVERIFY(moved.open(QIODevice::ReadOnly));
+        QCOMPARE(moved.readAll(), content);
+
+        // Scheduling goes on over a fresh file.
+        QVERIFY(scheduler->schedule(request(9, "2026-06-01T09:00:00")));
+        auto reopened = makeScheduler();
+        QCOMPARE(reopened->pending().size(), 1);
+    }
+
+    void damagedRecordIsSkippedAndTheOriginalKept() {
+        const QByteArray content =
+            "{\"version\":1,\"requests\":[{\"id\":\"x\"},"
+            "{\"id\":8,\"title\":\"t\",\"body\":\"b\",\"payload\":\"\",\"fireAt\":1780300000000,"
+            "\"timeZone\":\"Europe/Berlin\",\"repeat\":\"none\"}]}";
+        {
+            QFile f(path());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        auto scheduler = makeScheduler();
+        QCOMPARE(scheduler->pending().size(), 1);
+        QCOMPARE(scheduler->pending().front().id, qint64(8));
+        const QStringList aside = asideFiles();
+        QCOMPARE(aside.size(), 1);
+        QFile copy(dir_->filePath(aside.front()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), content);
+    }
+
+    void failedDeliveryStillReArms_data() {
+        QTest::addColumn<bool>("throws");
+        QTest::newRow("refused") << false;
+        QTest::newRow("throws") << true;
+    }
+
+    void failedDeliveryStillReArms() {
+        QFETCH(bool, throws);
+        notifier_->answer = false;
+        notifier_->throws = throws;
+        auto scheduler = makeScheduler();
+        QSignalSpy spy(scheduler.get(), &NotificationScheduler::delivered);
+        QVERIFY(scheduler->schedule(request(600, "2026-06-01T09:09:01", Repeat::Daily)));
+        clock_->advance(kDay);
+        QCOMPARE(notifier_->shown.size(), 1);  // once, no retry loop
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(stamp(scheduler->pending().front().fireAtMs), QString("2026-06-02 09:09:01 CEST"));
+    }
+
+    void deliveredHandlerMayReschedule() {
+        auto scheduler = makeScheduler();
+        // A handler that plans the next one from inside the delivery.
+        connect(scheduler.get(), &NotificationScheduler::delivered, this, [&](const NotificationRequest& r) {
+            if (r.id == 100) scheduler->schedule(request(200, "2026-06-01T09:30:00"));
+        });
+        QVERIFY(scheduler->schedule(request(100, "2026-06-01T09:00:00")));
+        clock_->advance(2 * 3'600'000);
+        QCOMPARE(notifier_->shown.size(), 2);
+        QCOMPARE(notifier_->shown[1].id, qint64(200));
+        QVERIFY(scheduler->pending().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(NotificationSchedulerTest)
+#include "notification_scheduler_test.moc"
