@@ -9,7 +9,7 @@ shopt -s nullglob
 programs=("$ROOT"/build-bench/bench/*)
 [ ${#programs[@]} -gt 0 ] || { log "no benchmarks yet"; exit 0; }
 for program in "${programs[@]}"; do
-  [ -x "$program" ] || continue
+  [ -f "$program" ] && [ -x "$program" ] || continue
   log "$(basename "$program")"
   "$program"
 done
