@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "core/icons/icon_utils.h"
 #include "core/theme/app_style_sheet.h"
 #include "core/theme/app_theme.h"
 
 void ThemeApplier::apply(const AppTheme& theme) {
     AppTheme::setCurrent(theme);
+    // Icons without a colour of their own take the theme's icon colour.
+    IconUtils::setDefaultColor(QColor::fromRgba(theme.dark ? 0xFFF5F5F5 : 0xFF616161));
     // Without a widget application (console tools, some tests) only the
     // current theme is kept.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
