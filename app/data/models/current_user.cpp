@@ -1,0 +1,38 @@
+#include "data/models/current_user.h"
+
+#include "data/models/user.h"
+
+namespace {
+
+std::optional<QString>& storedId() {
+    static std::optional<QString> id;
+    return id;
+}
+
+CurrentUser::SavedUserHandler& storedHandler() {
+    static CurrentUser::SavedUserHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+std::optional<QString> CurrentUser::objectId() { return storedId(); }
+
+void CurrentUser::set(std::optional<QString> objectId) {
+    if (objectId && objectId->isEmpty()) objectId.reset();
+    storedId() = std::move(objectId);
+}
+
+std::optional<parse::ParseACL> CurrentUser::acl() {
+    const auto id = objectId();
+    if (!id) return std::nullopt;
+    return parse::ParseACL::forUser(*id);
+}
+
+void CurrentUser::setSavedUserHandler(SavedUserHandler handler) { storedHandler() = std::move(handler); }
+
+void CurrentUser::publishSavedUser(const User& user) {
+    // A copy, so a handler that replaces itself cannot pull the rug.
+    const SavedUserHandler handler = storedHandler();
+    if (handler) handler(user);
+}

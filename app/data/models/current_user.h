@@ -1,0 +1,33 @@
+#pragma once
+// Who is signed in, as far as the records need to know: the access list of a
+// new record and the hand-over of a user that has saved itself. The account
+// controller keeps it up to date: it calls set() at every change of its user
+// and installs the saved-user handler once, at its start.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "parse/parse_acl.h"
+
+class User;
+
+class CurrentUser {
+public:
+    // The signed-in user's object id; nothing while nobody is signed in.
+    static std::optional<QString> objectId();
+    // An empty id counts as signed out.
+    static void set(std::optional<QString> objectId);
+    static void clear() { set(std::nullopt); }
+    static bool isSignedIn() { return objectId().has_value(); }
+
+    // The access list a new record gets: read and write for the signed-in
+    // user alone (no public entry); nothing while signed out.
+    static std::optional<parse::ParseACL> acl();
+
+    // Called with a user that has just saved itself on the server.
+    using SavedUserHandler = std::function<void(const User&)>;
+    static void setSavedUserHandler(SavedUserHandler handler);
+    // Hands `user` to the handler; nothing happens when none is installed.
+    static void publishSavedUser(const User& user);
+};
