@@ -1,0 +1,73 @@
+#include "core/utils/toast_utils.h"
+
+#include <QPointer>
+
+#include "core/log/log.h"
+#include "presentation/widgets/loading_overlay.h"
+#include "presentation/widgets/view_palette.h"
+#include "timebase/clock.h"
+
+namespace {
+
+QPointer<LoadingOverlay>& loadingSlot() {
+    static QPointer<LoadingOverlay> p;
+    return p;
+}
+
+QPointer<LoadingOverlay>& toastSlot() {
+    static QPointer<LoadingOverlay> p;
+    return p;
+}
+
+}  // namespace
+
+void ToastUtils::showToast(const QString& text, int durationMs, QWidget* context) {
+    QWidget* host = ViewPalette::overlayHost(context);
+    if (!host) {
+        Log::w("toast without a window: " + text);
+        return;
+    }
+    if (auto& old = toastSlot()) old->close();
+    auto* toast = new LoadingOverlay(host, LoadingOverlay::Kind::Toast, text);
+    toastSlot() = toast;
+    toast->open();
+    timebase::ClockTimer* timer = timebase::Clock::instance().createTimer(toast);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &timebase::ClockTimer::timeout, toast, [toast] { toast->close(); });
+    timer->start(durationMs > 0 ? durationMs : kDefaultToastMs);
+}
+
+void ToastUtils::showLoading(QWidget* context) {
+    QWidget* host = ViewPalette::overlayHost(context);
+    if (!host) {
+        Log::w(std::string_view("loading overlay without a window"));
+        return;
+    }
+    if (auto& old = loadingSlot()) {
+        if (old->parentWidget() == host) {
+            old->raise();
+            return;
+        }
+        old->close();
+    }
+    auto* overlay = new LoadingOverlay(host, LoadingOverlay::Kind::Loading);
+    loadingSlot() = overlay;
+    overlay->open();
+}
+
+void ToastUtils::dismiss() {
+    if (auto& overlay = loadingSlot()) {
+        overlay->close();
+        overlay = nullptr;
+    }
+}
+
+LoadingOverlay* ToastUtils::loadingOverlay() {
+    LoadingOverlay* o = loadingSlot();
+    return o && o->isVisible() ? o : nullptr;
+}
+
+LoadingOverlay* ToastUtils::toastOverlay() {
+    LoadingOverlay* o = toastSlot();
+    return o && o->isVisible() ? o : nullptr;
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <QColor>
+
+class QWidget;
+
+// The few theme colours the shared views need, read from the widget's
+// palette so they follow the theme the application applies.
+class ViewPalette {
+public:
+    // Whether the dark theme is shown around `w`.
+    static bool isDark(const QWidget* w);
+    // The theme colour (the single accent of the application).
+    static QColor primary(const QWidget* w);
+    // Text on surfaces.
+    static QColor onSurface(const QWidget* w);
+    // The translucent surface colours of the two themes.
+    static QColor surface(const QWidget* w);
+    static QColor surfaceContainer(const QWidget* w);
+    // The colour under the background picture.
+    static QColor surfaceContainerLow(const QWidget* w);
+    static QColor card(const QWidget* w);
+    static QColor divider(const QWidget* w);
+    static QColor dialog(const QWidget* w);
+    // Marks of success (the setting-row badge).
+    static QColor success();
+    // The window that overlays of `context` cover: its top-level widget, or
+    // the main window when no context is given.
+    static QWidget* overlayHost(QWidget* context);
+};

@@ -1,0 +1,169 @@
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <qcoro/qcorotask.h>
+
+#include "core/config/app_config.h"
+#include "core/utils/app_audio.h"
+
+namespace {
+
+// A sound server that answers by file name: "good" 200 with a body,
+// "missing" 404, "broken" 500, "cut" promises more than it sends and hangs
+// up.
+class FakeSoundServer : public QObject {
+public:
+    QByteArray body = QByteArray("m4a-bytes-").repeated(50);
+    QStringList paths;
+
+    FakeSoundServer() {
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] { answer(s); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        QVERIFY(server_.listen(QHostAddress::LocalHost));
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/sounds/").arg(server_.serverPort())); }
+
+private:
+    void answer(QTcpSocket* s) {
+        QByteArray& buf = pending_[s];
+        buf += s->readAll();
+        if (!buf.contains("\r\n\r\n")) return;
+        const QByteArray path = buf.split(' ').value(1);
+        paths << QString::fromUtf8(path);
+        if (path.endsWith("/good.m4a")) {
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: audio/mp4\r\nConnection: close\r\nContent-Length: " +
+                     QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            s->disconnectFromHost();
+        } else if (path.endsWith("/cut.m4a")) {
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + body.left(10));
+            s->flush();
+            s->abort();
+        } else if (path.endsWith("/broken.m4a")) {
+            s->write("HTTP/1.1 500 Internal Server Error\r\nConnection: close\r\nContent-Length: 4\r\n\r\noops");
+            s->disconnectFromHost();
+        } else {
+            s->write("HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 9\r\n\r\nnot found");
+            s->disconnectFromHost();
+        }
+        pending_.remove(s);
+    }
+
+    QTcpServer server_;
+    QHash<QTcpSocket*, QByteArray> pending_;
+};
+
+}  // namespace
+
+class AppAudioTest : public QObject {
+    Q_OBJECT
+
+private:
+    void useServer(const QUrl& url) {
+        AppConfig cfg;
+        cfg.soundServerUrl = url;
+        AppConfig::setCurrent(cfg);
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init() {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/audio-ios").removeRecursively();
+    }
+
+    void download_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("200 stores the file") << "good" << true;
+        QTest::newRow("404 leaves nothing") << "missing" << false;
+        QTest::newRow("500 leaves nothing") << "broken" << false;
+        QTest::newRow("cut connection leaves nothing") << "cut" << false;
+    }
+
+    void download() {
+        QFETCH(QString, name);
+        QFETCH(bool, ok);
+        FakeSoundServer server;
+        useServer(server.url());
+        QVERIFY(!AppAudio::isDownloaded(name));
+
+        QCOMPARE(QCoro::waitFor(AppAudio::toDownload(name)), ok);
+        QCOMPARE(server.paths, QStringList{"/sounds/audio-ios/" + name + ".m4a"});
+        QCOMPARE(AppAudio::isDownloaded(name), ok);
+        QFile file(AppAudio::soundFilePath(name));
+        if (ok) {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), server.body);
+        }
+        // No temporary file is left beside the sounds either.
+        const QStringList left = QFileInfo(AppAudio::soundFilePath(name)).dir().entryList(QDir::Files);
+        QCOMPARE(left, ok ? QStringList{name + ".m4a"} : QStringList{});
+    }
+
+    void failedDownloadKeepsAnEarlierCopy() {
+        FakeSoundServer server;
+        useServer(server.url());
+        const QString path = AppAudio::soundFilePath("missing");
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier");
+        old.close();
+        QVERIFY(!QCoro::waitFor(AppAudio::toDownload("missing")));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("earlier"));
+    }
+
+    void refusedWithoutRequest_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("withServer");
+        QTest::newRow("no server configured") << "good" << false;
+        QTest::newRow("slash") << "../good" << true;
+        QTest::newRow("nested") << "a/b" << true;
+        QTest::newRow("backslash") << "a\\b" << true;
+        QTest::newRow("dots") << ".." << true;
+        QTest::newRow("empty") << "" << true;
+    }
+
+    void refusedWithoutRequest() {
+        QFETCH(QString, name);
+        QFETCH(bool, withServer);
+        FakeSoundServer server;
+        useServer(withServer ? server.url() : QUrl());
+        QVERIFY(!QCoro::waitFor(AppAudio::toDownload(name)));
+        QVERIFY(server.paths.isEmpty());
+        QVERIFY(!QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                                   "/good.m4a"));
+    }
+
+    void isDownloadedOfTheEmptyNameIsTrue() {
+        QVERIFY(AppAudio::isDownloaded(QString()));
+        QVERIFY(!AppAudio::isDownloaded("../../etc/passwd"));
+    }
+
+    void downloadUrlJoinsTheServerPath() {
+        useServer(QUrl("https://sounds.example.com/base"));
+        QCOMPARE(AppAudio::downloadUrl("rain"), QUrl("https://sounds.example.com/base/audio-ios/rain.m4a"));
+        useServer(QUrl("https://sounds.example.com/"));
+        QCOMPARE(AppAudio::downloadUrl("urban rain"),
+                 QUrl("https://sounds.example.com/audio-ios/urban%20rain.m4a"));
+        QCOMPARE(AppAudio::downloadUrl("a?b").path(), QString("/audio-ios/a?b.m4a"));
+    }
+
+    void playOfAMissingSoundDoesNothing() {
+        AppAudio::play("never-downloaded", true);
+        QVERIFY(AppAudio::player() == nullptr);
+        AppAudio::stop();
+        QVERIFY(AppAudio::player() == nullptr);
+    }
+};
+
+QTEST_MAIN(AppAudioTest)
+#include "app_audio_test.moc"
