@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+#include "presentation/widgets/app_dialog.h"
+
+class QWidget;
+
+// Shared view helpers.
+class AppWidgets {
+public:
+    // Shows the application's dialog over the window of `context` (the main
+    // window when none) and returns it; it deletes itself when it closes and
+    // tells the result through `AppDialog::finished`.
+    static AppDialog* showAppDialog(const QString& cancelText, const QString& confirmText, const QString& title,
+                                    AppDialog::Options options = {}, QWidget* context = nullptr);
+    // A horizontal divider 0.5 high.
+    static QWidget* divider(QWidget* parent = nullptr);
+};

@@ -1,0 +1,158 @@
+#include "presentation/widgets/personalized_background_container.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include "core/log/log.h"
+#include "presentation/widgets/view_palette.h"
+
+namespace {
+
+std::function<PersonalizedBackgroundContainer::Settings()>& settingsSource() {
+    static std::function<PersonalizedBackgroundContainer::Settings()> source;
+    return source;
+}
+
+// The picture at full size, shared by every page; nothing when it cannot be
+// read (logged once per path).
+QPixmap loadPicture(const QString& path) {
+    QPixmap pix;
+    if (QPixmapCache::find(QStringLiteral("bg:") + path, &pix)) return pix;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        static QSet<QString> reported;
+        if (!reported.contains(path)) {
+            reported.insert(path);
+            Log::e("background picture cannot be read: " + path + ": " + reader.errorString());
+        }
+        return {};
+    }
+    pix = QPixmap::fromImage(image);
+    QPixmapCache::insert(QStringLiteral("bg:") + path, pix);
+    return pix;
+}
+
+}  // namespace
+
+PersonalizedBackgroundContainer::PersonalizedBackgroundContainer(QWidget* child, bool showBackground,
+                                                                 std::optional<FeatureOption> featureOption,
+                                                                 std::optional<int> maskScale, QWidget* parent)
+    : QWidget(parent), showBackground_(showBackground), featureOption_(featureOption), maskScale_(maskScale) {
+    setObjectName(QStringLiteral("personalizedBackground"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (child) setChild(child);
+}
+
+void PersonalizedBackgroundContainer::setChild(QWidget* child) {
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    if (child_ && child_ != child) {
+        layout->removeWidget(child_);
+        child_->deleteLater();
+    }
+    child_ = child;
+    if (child_) layout->addWidget(child_);
+}
+
+void PersonalizedBackgroundContainer::setShowBackground(bool show) {
+    showBackground_ = show;
+    update();
+}
+
+void PersonalizedBackgroundContainer::setFeatureOption(std::optional<FeatureOption> option) {
+    featureOption_ = option;
+    update();
+}
+
+void PersonalizedBackgroundContainer::setMaskScale(std::optional<int> scale) {
+    maskScale_ = scale;
+    update();
+}
+
+void PersonalizedBackgroundContainer::setRouteName(const QString& name) {
+    routeName_ = name;
+    update();
+}
+
+void PersonalizedBackgroundContainer::setSettingsSource(std::function<Settings()> source) {
+    settingsSource() = std::move(source);
+}
+
+PersonalizedBackgroundContainer::Settings PersonalizedBackgroundContainer::currentSettings() {
+    // TODO(store-settings): read the profile's background choice.
+    if (auto& source = settingsSource()) return source();
+    return {};
+}
+
+QString PersonalizedBackgroundContainer::resolvePicture(const QString& name) {
+    if (name.startsWith(QLatin1String("lib/"))) return QStringLiteral(":/") + name.mid(4);
+    if (name.startsWith(QLatin1String("lib"))) return QStringLiteral(":/") + name.mid(3);
+    return name;
+}
+
+PersonalizedBackgroundContainer::Layers PersonalizedBackgroundContainer::layersFor(
+    const Settings& settings, bool showBackground, std::optional<FeatureOption> featureOption,
+    std::optional<int> maskScale, bool darkTheme, const QString& routeName) {
+    Layers layers;
+    if (!showBackground) return layers;
+    const bool notebook = featureOption == FeatureOption::Notebook;
+    const QString name = settings.pictureName.isEmpty() ? kDefaultPicture : settings.pictureName;
+    if (!notebook || routeName == kNoteListRoute) {
+        layers.base = true;
+        layers.baseColor = darkTheme ? QColor(Qt::black) : QColor(0xFFDDDDDD);
+        layers.picture = true;
+        layers.picturePath = resolvePicture(name);
+    }
+    const bool plainDefault = name == kDefaultPicture && !darkTheme;
+    if (!notebook && !plainDefault) {
+        const int s = std::clamp(maskScale.value_or(settings.maskScale), 0, 100);
+        layers.mask = true;
+        layers.maskColor = darkTheme ? QColor(0x11, 0x11, 0x11) : QColor(0xEE, 0xEE, 0xEE);
+        layers.maskColor.setAlphaF(float(s) / 100.f);
+    }
+    return layers;
+}
+
+PersonalizedBackgroundContainer::Layers PersonalizedBackgroundContainer::currentLayers() const {
+    return layersFor(currentSettings(), showBackground_, featureOption_, maskScale_, ViewPalette::isDark(this),
+                     routeName_);
+}
+
+void PersonalizedBackgroundContainer::paintLayers(QPainter& painter, const QRect& area, const Layers& layers,
+                                                  QPixmap* scaledCache, QString* cacheKey) {
+    if (layers.base) painter.fillRect(area, layers.baseColor);
+    if (layers.picture && !area.isEmpty()) {
+        const QString key = QStringLiteral("%1@%2x%3").arg(layers.picturePath).arg(area.width()).arg(area.height());
+        QPixmap scaled;
+        if (scaledCache && cacheKey && *cacheKey == key) {
+            scaled = *scaledCache;
+        } else {
+            const QPixmap full = loadPicture(layers.picturePath);
+            if (!full.isNull())
+                scaled = full.scaled(area.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            if (scaledCache && cacheKey) {
+                *scaledCache = scaled;
+                *cacheKey = key;
+            }
+        }
+        if (!scaled.isNull()) {
+            // Cover the area and crop the overflow evenly on both sides.
+            const QRect source((scaled.width() - area.width()) / 2, (scaled.height() - area.height()) / 2,
+                               area.width(), area.height());
+            painter.drawPixmap(area, scaled, source);
+        }
+    }
+    if (layers.mask) painter.fillRect(area, layers.maskColor);
+}
+
+void PersonalizedBackgroundContainer::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintLayers(p, rect(), currentLayers(), &scaled_, &scaledKey_);
+}

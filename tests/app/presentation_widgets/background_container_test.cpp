@@ -1,0 +1,129 @@
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "presentation/widgets/personalized_background_container.h"
+
+using Container = PersonalizedBackgroundContainer;
+
+class BackgroundContainerTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString redPicture;
+
+    void usePicture(const QString& name, int mask) {
+        Container::setSettingsSource([name, mask] { return Container::Settings{name, mask}; });
+    }
+
+    static QPalette palette(bool dark) {
+        QPalette p;
+        p.setColor(QPalette::Window, dark ? QColor(0x202020) : QColor(0xFAFAFA));
+        return p;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        redPicture = dir.filePath("red.png");
+        QImage img(40, 20, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(redPicture));
+    }
+    void cleanup() { Container::setSettingsSource({}); }
+
+    void layers_data() {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<bool>("notebook");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("override");  // -1: the stored strength
+        QTest::addColumn<bool>("drawsPicture");
+        QTest::addColumn<int>("maskAlpha");  // -1: no mask
+        const QString def = Container::kDefaultPicture;
+        QTest::newRow("default picture, light: no mask") << def << true << false << "" << false << -1 << true << -1;
+        QTest::newRow("default picture, dark: mask") << def << true << false << "" << true << -1 << true << 128;
+        QTest::newRow("custom picture, light: mask") << "/p/x.jpg" << true << false << "" << false << -1 << true << 128;
+        QTest::newRow("override 0: transparent") << "/p/x.jpg" << true << false << "" << false << 0 << true << 0;
+        QTest::newRow("override 100: opaque") << "/p/x.jpg" << true << false << "" << true << 100 << true << 255;
+        QTest::newRow("override clamped") << "/p/x.jpg" << true << false << "" << true << 250 << true << 255;
+        QTest::newRow("no background") << def << false << false << "" << true << -1 << false << -1;
+        QTest::newRow("notebook inside layout") << "/p/x.jpg" << true << true << "" << true << -1 << false << -1;
+        QTest::newRow("notebook as its own page") << "/p/x.jpg" << true << true << "/NoteListPage" << true << -1
+                                                  << true << -1;
+    }
+    void layers() {
+        QFETCH(QString, picture);
+        QFETCH(bool, show);
+        QFETCH(bool, notebook);
+        QFETCH(QString, route);
+        QFETCH(bool, dark);
+        QFETCH(int, override);
+        QFETCH(bool, drawsPicture);
+        QFETCH(int, maskAlpha);
+        const auto l = Container::layersFor(
+            {picture, 50}, show, notebook ? std::optional(FeatureOption::Notebook) : std::nullopt,
+            override < 0 ? std::nullopt : std::optional(override), dark, route);
+        QCOMPARE(l.picture, drawsPicture);
+        QCOMPARE(l.base, drawsPicture);
+        if (drawsPicture) {
+            QCOMPARE(l.baseColor, dark ? QColor(Qt::black) : QColor(0xDDDDDD));
+            QCOMPARE(l.picturePath, Container::resolvePicture(picture));
+        }
+        QCOMPARE(l.mask, maskAlpha >= 0);
+        if (maskAlpha >= 0) {
+            QCOMPARE(l.maskColor.rgb(), dark ? QColor(0x111111).rgb() : QColor(0xEEEEEE).rgb());
+            QVERIFY(std::abs(l.maskColor.alpha() - maskAlpha) <= 1);
+        }
+    }
+
+    void otherFeaturesKeepTheirMask() {
+        const auto l = Container::layersFor({"/p/x.jpg", 30}, true, FeatureOption::Tomato, std::nullopt, false, "");
+        QVERIFY(l.picture);
+        QVERIFY(l.mask);
+    }
+
+    void resolvesAssetsAndFiles() {
+        QCOMPARE(Container::resolvePicture("lib/assets/images/0.jpg"), QString(":/assets/images/0.jpg"));
+        QCOMPARE(Container::resolvePicture("/home/u/.local/share/morvik/background_images/a.png"),
+                 QString("/home/u/.local/share/morvik/background_images/a.png"));
+    }
+
+    void drawsPictureMaskAndPage_data() {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("no mask strength shows the picture") << 0 << QColor(Qt::red);
+        QTest::newRow("full mask hides it") << 100 << QColor(0xEEEEEE);
+    }
+    void drawsPictureMaskAndPage() {
+        QFETCH(int, mask);
+        QFETCH(QColor, expected);
+        usePicture(redPicture, mask);
+        auto* page = new QLabel("page");
+        page->setObjectName("page");
+        Container c(page);
+        c.setPalette(palette(false));
+        c.resize(300, 200);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        const QImage shot = c.grab().toImage();
+        // A corner is background; the page itself sits on top.
+        QCOMPARE(shot.pixelColor(5, 5).rgb(), expected.rgb());
+        QCOMPARE(page->parentWidget(), &c);
+        QVERIFY(page->isVisible());
+    }
+
+    void unreadablePictureLeavesTheBaseColour() {
+        usePicture(dir.filePath("missing.jpg"), 0);
+        Container c(new QWidget);
+        c.setPalette(palette(true));
+        c.resize(100, 100);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QCOMPARE(c.grab().toImage().pixelColor(50, 50).rgb(), QColor(Qt::black).rgb());
+    }
+};
+
+QTEST_MAIN(BackgroundContainerTest)
+#include "background_container_test.moc"
