@@ -55,6 +55,7 @@ AppDialog::AppDialog(QWidget* host, const QString& cancelText, const QString& co
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->viewport()->setAutoFillBackground(false);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
         options_.content->setAutoFillBackground(false);
         scroll->setWidget(options_.content);
         content_ = scroll;

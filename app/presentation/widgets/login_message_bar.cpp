@@ -1,6 +1,7 @@
 #include "presentation/widgets/login_message_bar.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,7 +32,7 @@ QLabel* makeLabel(const QString& text, int pixelSize, bool bold, QWidget* parent
 LoginMessageBar::LoginMessageBar(QWidget* host, std::function<void()> action)
     : QWidget(host), host_(host), action_(std::move(action)), animation_(new QPropertyAnimation(this, "geometry", this)) {
     setObjectName(QStringLiteral("loginMessageBar"));
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 
     icon_ = makeLabel(QString(), 16, false, this, "loginBarIcon");
@@ -139,7 +140,7 @@ void LoginMessageBar::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
     p.fillPath(path, backgroundColor(this));
-    if (hasFocus()) {
+    if (hasFocus() && keyboardFocus_) {
         p.setPen(QPen(ViewPalette::primary(this), 2));
         p.drawPath(path);
     }
@@ -212,4 +213,17 @@ bool LoginMessageBar::eventFilter(QObject* watched, QEvent* e) {
 void LoginMessageBar::changeEvent(QEvent* e) {
     if (e->type() == QEvent::PaletteChange) applyColors();
     QWidget::changeEvent(e);
+}
+
+void LoginMessageBar::focusInEvent(QFocusEvent* e) {
+    keyboardFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+                     e->reason() == Qt::ShortcutFocusReason;
+    update();
+    QWidget::focusInEvent(e);
+}
+
+void LoginMessageBar::focusOutEvent(QFocusEvent* e) {
+    keyboardFocus_ = false;
+    update();
+    QWidget::focusOutEvent(e);
 }

@@ -39,6 +39,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     QRect restingGeometry() const;
@@ -54,6 +56,8 @@ private:
     QPropertyAnimation* animation_;
     QPoint pressPos_;
     bool pressed_ = false;
+    // The focus mark shows only for focus moved by the keyboard.
+    bool keyboardFocus_ = false;
     bool dragged_ = false;
     bool dismissing_ = false;
 };

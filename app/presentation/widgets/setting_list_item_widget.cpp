@@ -1,6 +1,7 @@
 #include "presentation/widgets/setting_list_item_widget.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
@@ -260,7 +261,7 @@ void SettingListItemWidget::paintEvent(QPaintEvent*) {
     const QColor line = ViewPalette::divider(this);
     p.fillRect(QRectF(0, height() - 0.5, width(), 0.5), line);
     if (drawsTopBorder()) p.fillRect(QRectF(0, 0, width(), 0.5), line);
-    if (hasFocus()) {
+    if (hasFocus() && keyboardFocus_) {
         QColor focus = ViewPalette::primary(this);
         focus.setAlpha(40);
         p.fillRect(rect(), focus);
@@ -301,4 +302,17 @@ void SettingListItemWidget::keyPressEvent(QKeyEvent* e) {
 void SettingListItemWidget::changeEvent(QEvent* e) {
     if (e->type() == QEvent::PaletteChange) applyColors();
     QWidget::changeEvent(e);
+}
+
+void SettingListItemWidget::focusInEvent(QFocusEvent* e) {
+    keyboardFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+                     e->reason() == Qt::ShortcutFocusReason;
+    update();
+    QWidget::focusInEvent(e);
+}
+
+void SettingListItemWidget::focusOutEvent(QFocusEvent* e) {
+    keyboardFocus_ = false;
+    update();
+    QWidget::focusOutEvent(e);
 }

@@ -52,6 +52,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void buildRow(QWidget* customTrailing);
@@ -71,4 +73,6 @@ private:
     QLabel* desc_ = nullptr;
     QWidget* trailing_ = nullptr;
     bool pressed_ = false;
+    // The focus mark shows only for focus moved by the keyboard.
+    bool keyboardFocus_ = false;
 };

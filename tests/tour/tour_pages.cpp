@@ -1,0 +1,136 @@
+#include "tour_pages.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "core/translations/translation_service.h"
+#include "core/utils/flush_bar_utils.h"
+#include "core/utils/toast_utils.h"
+#include "presentation/widgets/app_widgets.h"
+#include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/setting_list_item_widget.h"
+#include "presentation/widgets/setting_model.h"
+
+namespace tour {
+namespace {
+
+using Container = PersonalizedBackgroundContainer;
+
+// A picture of our own for the background: a diagonal gradient with a few
+// soft circles, so the mask over it shows.
+QString backgroundPicture() {
+    static const QString path = [] {
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+        const QString file = dir + "/morvik_tour_background.png";
+        QImage img(1024, 750, QImage::Format_RGB32);
+        QPainter p(&img);
+        QLinearGradient g(0, 0, 1024, 750);
+        g.setColorAt(0, QColor(0x5C6BC0));
+        g.setColorAt(1, QColor(0xFFB74D));
+        p.fillRect(img.rect(), g);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 6; ++i) {
+            p.setBrush(QColor(255, 255, 255, 40));
+            p.drawEllipse(QPointF(120 + i * 160, 200 + (i % 3) * 150), 90, 90);
+        }
+        p.end();
+        img.save(file);
+        return file;
+    }();
+    return path;
+}
+
+// A page on the background with a heading, as every page will be.
+QWidget* pageWith(QWidget* canvas, const QString& heading) {
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(40, 32, 40, 32);
+    auto* title = new QLabel(TranslationService::tr(heading), body);
+    QFont f = title->font();
+    f.setPixelSize(22);
+    f.setBold(true);
+    title->setFont(f);
+    column->addWidget(title);
+    column->addStretch(1);
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new Container(body));
+    return body;
+}
+
+void buildBackground(QWidget* canvas) { pageWith(canvas, "personalized_skin"); }
+
+void buildSettingList(QWidget* canvas) {
+    QWidget* body = pageWith(canvas, "setting");
+    auto* column = static_cast<QVBoxLayout*>(body->layout());
+    SettingModel group{"basic_features", "", {}, SettingLayoutType::LIST};
+    group.items = {
+        {10010, SettingItemType::NORMAL, "language", "language_zh_hans", false, false, std::nullopt},
+        {11014, SettingItemType::NORMAL, "theme_style", "", false, false, QString("NEW")},
+        {10003, SettingItemType::SWITCH, "morning_evening_reminder", "", true, false, std::nullopt},
+        {20201, SettingItemType::SELECTABLE, "start_time_asc", "start_time_asc_desc", true, false, std::nullopt},
+        {12040, SettingItemType::NORMAL, "tutorial", "", false, false, std::nullopt},
+    };
+    // Rows stack without gaps; each draws its own lines.
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(0);
+    int index = 0;
+    for (const SettingItemModel& item : group.items)
+        rows->addWidget(new SettingListItemWidget(index++, item, {}, group.layoutType));
+    column->insertSpacing(1, 16);
+    int at = 2;
+    column->insertLayout(at++, rows);
+    column->insertSpacing(at++, 24);
+    auto* grid = new QHBoxLayout;
+    grid->setSpacing(0);
+    int cell = 0;
+    for (int id : {20001, 20002, 20003, 20004, 20005, 20006})
+        grid->addWidget(new SettingListItemWidget(cell++, {id, SettingItemType::NORMAL, "features", "", false, false,
+                                                           std::nullopt},
+                                                  {}, SettingLayoutType::GRID));
+    column->insertLayout(at++, grid);
+}
+
+void buildDialog(QWidget* canvas) {
+    pageWith(canvas, "note");
+    AppDialog::Options o;
+    o.content = new QLabel(TranslationService::tr("confirm_delete_note_content"));
+    static_cast<QLabel*>(o.content)->setWordWrap(true);
+    AppWidgets::showAppDialog(TranslationService::tr("cancel"), TranslationService::tr("confirm"),
+                              TranslationService::tr("confirm_delete_note_title"), std::move(o), canvas);
+}
+
+void buildLoginBar(QWidget* canvas) {
+    pageWith(canvas, "task_four_quadrant");
+    FlushBarUtils::showLoginBar(canvas, [] {});
+}
+
+void buildLoading(QWidget* canvas) {
+    pageWith(canvas, "backuping");
+    ToastUtils::showLoading(canvas);
+}
+
+}  // namespace
+
+const std::vector<Page>& pages() {
+    static const std::vector<Page> all = {
+        {"background", buildBackground},
+        {"setting_list", buildSettingList},
+        {"dialog", buildDialog},
+        {"login_bar", buildLoginBar},
+        {"loading", buildLoading},
+    };
+    return all;
+}
+
+void prepare(bool) {
+    const QString picture = backgroundPicture();
+    Container::setSettingsSource([picture] { return Container::Settings{picture, 50}; });
+}
+
+}  // namespace tour
