@@ -27,13 +27,13 @@ void ToastUtils::showToast(const QString& text, int durationMs, QWidget* context
         Log::w("toast without a window: " + text);
         return;
     }
-    if (auto& old = toastSlot()) old->close();
+    if (auto& old = toastSlot()) old->dismiss();
     auto* toast = new LoadingOverlay(host, LoadingOverlay::Kind::Toast, text);
     toastSlot() = toast;
     toast->open();
     timebase::ClockTimer* timer = timebase::Clock::instance().createTimer(toast);
     timer->setSingleShot(true);
-    QObject::connect(timer, &timebase::ClockTimer::timeout, toast, [toast] { toast->close(); });
+    QObject::connect(timer, &timebase::ClockTimer::timeout, toast, [toast] { toast->dismiss(); });
     timer->start(durationMs > 0 ? durationMs : kDefaultToastMs);
 }
 
@@ -48,7 +48,7 @@ void ToastUtils::showLoading(QWidget* context) {
             old->raise();
             return;
         }
-        old->close();
+        old->dismiss();
     }
     auto* overlay = new LoadingOverlay(host, LoadingOverlay::Kind::Loading);
     loadingSlot() = overlay;
@@ -57,7 +57,7 @@ void ToastUtils::showLoading(QWidget* context) {
 
 void ToastUtils::dismiss() {
     if (auto& overlay = loadingSlot()) {
-        overlay->close();
+        overlay->dismiss();
         overlay = nullptr;
     }
 }

@@ -134,7 +134,7 @@ void AppDialog::layoutPanel() {
 void AppDialog::finish(Result result) {
     if (finished_) return;
     finished_ = true;
-    close();
+    dismiss();
     if (result == Result::Cancelled && options_.onCancel) options_.onCancel();
     if (result == Result::Confirmed && options_.onConfirm) options_.onConfirm();
     emit finished(result);

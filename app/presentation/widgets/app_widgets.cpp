@@ -1,8 +1,12 @@
 #include "presentation/widgets/app_widgets.h"
 
+#include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 
 #include "core/log/log.h"
+#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_palette.h"
 
 namespace {
@@ -19,6 +23,35 @@ protected:
     }
 };
 
+// A continuous corner of the given radius reads about as round as a
+// circular corner of half that radius.
+QWidget* logo(QWidget* parent, int size, int continuousRadius) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("appLogo"));
+    label->setFixedSize(size, size);
+    const QString path = PersonalizedBackgroundContainer::resolvePicture(QStringLiteral("lib/assets/images/logo_red.png"));
+    const QPixmap source(path);
+    if (source.isNull()) {
+        Log::w("logo picture missing: " + path);
+        return label;
+    }
+    const qreal dpr = label->devicePixelRatioF();
+    QPixmap rounded(QSize(size, size) * dpr);
+    rounded.setDevicePixelRatio(dpr);
+    rounded.fill(Qt::transparent);
+    QPainter p(&rounded);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    const qreal r = std::min<qreal>(continuousRadius / 2.0, size / 2.0);
+    clip.addRoundedRect(QRectF(0, 0, size, size), r, r);
+    p.setClipPath(clip);
+    p.drawPixmap(QRect(0, 0, size, size), source);
+    p.end();
+    label->setPixmap(rounded);
+    return label;
+}
+
 }  // namespace
 
 AppDialog* AppWidgets::showAppDialog(const QString& cancelText, const QString& confirmText, const QString& title,
@@ -33,6 +66,10 @@ AppDialog* AppWidgets::showAppDialog(const QString& cancelText, const QString& c
     dialog->open();
     return dialog;
 }
+
+QWidget* AppWidgets::logoRound(QWidget* parent) { return logo(parent, 60, 45); }
+
+QWidget* AppWidgets::logoRound2(QWidget* parent) { return logo(parent, 40, 30); }
 
 QWidget* AppWidgets::divider(QWidget* parent) {
     auto* d = new Divider(parent);

@@ -13,6 +13,10 @@ public:
     // tells the result through `AppDialog::finished`.
     static AppDialog* showAppDialog(const QString& cancelText, const QString& confirmText, const QString& title,
                                     AppDialog::Options options = {}, QWidget* context = nullptr);
+    // The application logo, 60 x 60 with continuous rounded corners.
+    static QWidget* logoRound(QWidget* parent = nullptr);
+    // The same, 40 x 40.
+    static QWidget* logoRound2(QWidget* parent = nullptr);
     // A horizontal divider 0.5 high.
     static QWidget* divider(QWidget* parent = nullptr);
 };

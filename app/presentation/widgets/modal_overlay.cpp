@@ -28,9 +28,9 @@ void ModalOverlay::open() {
     }
 }
 
-void ModalOverlay::close() {
-    if (closing_) return;
-    closing_ = true;
+void ModalOverlay::dismiss() {
+    if (dismissing_) return;
+    dismissing_ = true;
     disconnect(qApp, &QApplication::focusChanged, this, &ModalOverlay::onApplicationFocusChanged);
     const bool hadFocus = isAncestorOf(QApplication::focusWidget()) || hasFocus();
     hide();
@@ -48,17 +48,12 @@ bool ModalOverlay::event(QEvent* e) {
 }
 
 bool ModalOverlay::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == host_ && e->type() == QEvent::Resize) {
-        setGeometry(host_->rect());
-    } else if (watched == host_ && e->type() == QEvent::ChildAdded && isVisible()) {
-        // Stay above views added to the window after the layer opened.
-        QMetaObject::invokeMethod(this, [this] { raise(); }, Qt::QueuedConnection);
-    }
+    if (watched == host_ && e->type() == QEvent::Resize) setGeometry(host_->rect());
     return QWidget::eventFilter(watched, e);
 }
 
 void ModalOverlay::onApplicationFocusChanged(QWidget*, QWidget* now) {
-    if (!blocking_ || closing_ || !isVisible() || !now) return;
+    if (!blocking_ || dismissing_ || !isVisible() || !now) return;
     if (now == this || isAncestorOf(now)) return;
     // Only the window beneath is held; other windows (and later layers over
     // this one) keep their focus.

@@ -16,7 +16,7 @@ public:
     // Covers the host and shows the layer on top of everything in it.
     void open();
     // Hides the layer, gives the focus back and deletes the layer later.
-    void close();
+    void dismiss();
 
 protected:
     bool event(QEvent* e) override;
@@ -36,5 +36,5 @@ private:
     QPointer<QWidget> host_;
     QPointer<QWidget> previousFocus_;
     bool blocking_;
-    bool closing_ = false;
+    bool dismissing_ = false;
 };

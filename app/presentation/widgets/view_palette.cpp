@@ -44,12 +44,20 @@ QColor ViewPalette::dialog(const QWidget* w) { return isDark(w) ? QColor(0xFF222
 
 QColor ViewPalette::success() { return QColor(0xFF4CAF50); }
 
+namespace {
+QWidget* contentOf(QWidget* window) {
+    if (!window) return nullptr;
+    if (auto* body = window->findChild<QWidget*>(QStringLiteral("mainWindowBody"))) return body;
+    return window;
+}
+}  // namespace
+
 QWidget* ViewPalette::overlayHost(QWidget* context) {
-    if (context) return context->window();
-    if (QWidget* main = HostServices::mainWindow()) return main;
-    if (QWidget* active = QApplication::activeWindow()) return active;
+    if (context) return contentOf(context->window());
+    if (QWidget* main = HostServices::mainWindow()) return contentOf(main);
+    if (QWidget* active = QApplication::activeWindow()) return contentOf(active);
     const auto tops = QApplication::topLevelWidgets();
     for (QWidget* w : tops)
-        if (w->isVisible() && !w->inherits("QMenu")) return w;
+        if (w->isVisible() && !w->inherits("QMenu")) return contentOf(w);
     return nullptr;
 }

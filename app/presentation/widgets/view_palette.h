@@ -23,7 +23,9 @@ public:
     static QColor dialog(const QWidget* w);
     // Marks of success (the setting-row badge).
     static QColor success();
-    // The window that overlays of `context` cover: its top-level widget, or
-    // the main window when no context is given.
+    // The area that overlays of `context` cover: the content of its window
+    // below the caption bar (which stays usable: move, minimise, close), or
+    // the whole window when it has no caption of ours; the main window when
+    // no context is given.
     static QWidget* overlayHost(QWidget* context);
 };

@@ -92,6 +92,33 @@ private slots:
         QCOMPARE(page.clicks, 2);
     }
 
+    void overlaysLeaveTheCaptionUsable() {
+        // A window shaped like the main window: a caption above the body.
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* caption = new QPushButton("minimise", &window);
+        auto* body = new QWidget(&window);
+        body->setObjectName("mainWindowBody");
+        auto* inBody = new QPushButton("in body", body);
+        (new QVBoxLayout(body))->addWidget(inBody);
+        layout->addWidget(caption);
+        layout->addWidget(body, 1);
+        int captionClicks = 0, bodyClicks = 0;
+        connect(caption, &QPushButton::clicked, [&] { ++captionClicks; });
+        connect(inBody, &QPushButton::clicked, [&] { ++bodyClicks; });
+        window.resize(500, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        ToastUtils::showLoading(inBody);
+        QCOMPARE(ToastUtils::loadingOverlay()->parentWidget(), body);
+        QCOMPARE(ToastUtils::loadingOverlay()->geometry(), body->rect());
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, inBody->mapTo(&window, inBody->rect().center()));
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, caption->mapTo(&window, caption->rect().center()));
+        QCOMPARE(bodyClicks, 0);
+        QCOMPARE(captionClicks, 1);
+    }
+
     void loadingStyleFollowsTheTheme() {
         QWidget light;
         QPalette lp = light.palette();
