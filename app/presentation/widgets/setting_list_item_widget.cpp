@@ -117,8 +117,9 @@ SettingListItemWidget::SettingListItemWidget(int index, SettingItemModel item, T
       layoutType_(layoutType) {
     setObjectName(QStringLiteral("settingItem_%1").arg(item_.id));
     setFocusPolicy(Qt::StrongFocus);
-    if (layoutType_ == SettingLayoutType::GRID) buildCell();
+    if (layoutType_ == SettingLayoutType::GRID) buildCell(customTrailing);
     else buildRow(customTrailing);
+
     if (reactsToTap()) setCursor(Qt::PointingHandCursor);
     applyColors();
 }
@@ -198,9 +199,18 @@ void SettingListItemWidget::buildRow(QWidget* customTrailing) {
         break;
     }
     if (trailing_) row->addWidget(trailing_, 0, Qt::AlignVCenter);
+    // A trailing view given for another type is owned all the same, unseen.
+    if (customTrailing && customTrailing != trailing_) {
+        customTrailing->setParent(this);
+        customTrailing->hide();
+    }
 }
 
-void SettingListItemWidget::buildCell() {
+void SettingListItemWidget::buildCell(QWidget* customTrailing) {
+    if (customTrailing) {
+        customTrailing->setParent(this);
+        customTrailing->hide();
+    }
     setMinimumHeight(kRowHeight + 24);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 10, 4, 10);

@@ -13,7 +13,8 @@ class ToggleSwitch;
 // stacked without gaps: each draws the line below itself, and the first
 // (index 0) also the line above. A tap calls `onTap` with the item, a switch
 // change calls `onSwitchChanged`; a switch row reacts only through its
-// switch. Keyboard: Enter or Space acts like a tap.
+// switch. Keyboard: Enter or Space acts like a tap. The widget owns the
+// custom trailing view it is given.
 class SettingListItemWidget : public QWidget {
     Q_OBJECT
 public:
@@ -57,7 +58,7 @@ protected:
 
 private:
     void buildRow(QWidget* customTrailing);
-    void buildCell();
+    void buildCell(QWidget* customTrailing);
     void applyColors();
     void tap();
     bool reactsToTap() const;
