@@ -88,8 +88,6 @@ AppDialog::AppDialog(QWidget* host, const QString& cancelText, const QString& co
     applyColors();
 }
 
-QWidget* AppDialog::initialFocus() { return confirm_; }
-
 void AppDialog::applyColors() {
     const QColor fg = ViewPalette::onSurface(this);
     const QColor primary = ViewPalette::primary(this);

@@ -46,7 +46,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
-    QWidget* initialFocus() override;
 
 private:
     void layoutPanel();
