@@ -5,11 +5,14 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include "core/get/get.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/flush_bar_utils.h"
 #include "core/utils/toast_utils.h"
+#include "data/providers/storage_controller.h"
 #include "presentation/widgets/app_widgets.h"
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/setting_list_item_widget.h"
@@ -129,8 +132,16 @@ const std::vector<Page>& pages() {
 }
 
 void prepare(bool) {
-    const QString picture = backgroundPicture();
-    Container::setSettingsSource([picture] { return Container::Settings{picture, 50}; });
+    // The pages read the background choice from a profile of their own.
+    static QTemporaryDir settings;
+    if (!Get::isRegistered<StorageController>()) {
+        Get::putInstance(StorageController::openIn(settings.path()));
+        StorageController& storage = *Get::find<StorageController>();
+        auto profile = storage.profile();
+        profile->settingConfig.personalizedBackgroundName = backgroundPicture();
+        profile->settingConfig.personalizedBackgroundMaskScale = 50;
+        storage.setProfile(profile);
+    }
 }
 
 }  // namespace tour

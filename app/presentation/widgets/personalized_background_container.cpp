@@ -7,7 +7,9 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include "core/get/get.h"
 #include "core/log/log.h"
+#include "data/providers/storage_controller.h"
 #include "presentation/widgets/view_palette.h"
 
 namespace {
@@ -49,6 +51,11 @@ PersonalizedBackgroundContainer::PersonalizedBackgroundContainer(QWidget* child,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (child) setChild(child);
+    // Every saved profile may carry a new picture or mask.
+    if (Get::isRegistered<StorageController>()) {
+        if (StorageController* storage = Get::find<StorageController>())
+            connect(storage, &StorageController::profileChanged, this, [this] { update(); });
+    }
 }
 
 void PersonalizedBackgroundContainer::setChild(QWidget* child) {
@@ -86,9 +93,15 @@ void PersonalizedBackgroundContainer::setSettingsSource(std::function<Settings()
 }
 
 PersonalizedBackgroundContainer::Settings PersonalizedBackgroundContainer::currentSettings() {
-    // TODO(store-settings): read the profile's background choice.
     if (auto& source = settingsSource()) return source();
-    return {};
+    // The profile's choice, read at every drawing so a change shows at the
+    // next redraw.
+    if (!Get::isRegistered<StorageController>()) return {};
+    StorageController* storage = Get::find<StorageController>();
+    if (!storage) return {};
+    const std::shared_ptr<ProfileModel> profile = storage->profile();
+    if (!profile) return {};
+    return {profile->settingConfig.personalizedBackgroundName, profile->settingConfig.personalizedBackgroundMaskScale};
 }
 
 QString PersonalizedBackgroundContainer::resolvePicture(const QString& name) {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "presentation/widgets/setting_enums.h"
+#include "core/constants/app_enums.h"
 
 // The wrapper every page sits in: the user's background picture, a
 // translucent mask over it, and the page on top. Pages shown inside the
@@ -52,7 +52,8 @@ public:
     // The layers for the current settings and theme.
     Layers currentLayers() const;
 
-    // Where the stored background choice comes from.
+    // Where the stored background choice comes from; without a source set,
+    // the profile's, read through the settings controller.
     static void setSettingsSource(std::function<Settings()> source);
     static Settings currentSettings();
     // An asset name ("lib/...") as its resource path; any other name is a

@@ -7,7 +7,7 @@ namespace json = boost::json;
 json::object SettingItemModel::toJson() const {
     json::object o;
     o["id"] = id;
-    o["type"] = jsonutil::toJsonString(settingItemTypeName(type));
+    o["type"] = jsonutil::toJsonString(toName(type));
     o["title"] = jsonutil::toJsonString(title);
     o["desc"] = jsonutil::toJsonString(desc);
     o["onOff"] = onOff;
@@ -28,7 +28,7 @@ std::optional<SettingItemModel> SettingItemModel::fromJson(const json::value& v)
     m.title = jsonutil::toQString(title->get_string());
     if (const json::value* t = o->if_contains("type"); t && !t->is_null()) {
         if (!t->is_string()) return std::nullopt;
-        auto type = settingItemTypeFromName(jsonutil::toQString(t->get_string()));
+        auto type = fromName<SettingItemType>(jsonutil::toQString(t->get_string()));
         if (!type) return std::nullopt;
         m.type = *type;
     }

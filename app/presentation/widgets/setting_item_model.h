@@ -3,7 +3,7 @@
 #include <boost/json.hpp>
 #include <optional>
 
-#include "presentation/widgets/setting_enums.h"
+#include "core/constants/app_enums.h"
 
 // One item of a setting list. The id selects the item's icon and the action
 // of the page that shows it.

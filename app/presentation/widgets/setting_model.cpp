@@ -11,7 +11,7 @@ json::object SettingModel::toJson() const {
     json::array list;
     for (const auto& item : items) list.push_back(item.toJson());
     o["items"] = std::move(list);
-    o["layoutType"] = jsonutil::toJsonString(settingLayoutTypeName(layoutType));
+    o["layoutType"] = jsonutil::toJsonString(toName(layoutType));
     return o;
 }
 
@@ -33,7 +33,7 @@ std::optional<SettingModel> SettingModel::fromJson(const json::value& v) {
     }
     if (const json::value* l = o->if_contains("layoutType"); l && !l->is_null()) {
         if (!l->is_string()) return std::nullopt;
-        auto layout = settingLayoutTypeFromName(jsonutil::toQString(l->get_string()));
+        auto layout = fromName<SettingLayoutType>(jsonutil::toQString(l->get_string()));
         if (!layout) return std::nullopt;
         m.layoutType = *layout;
     }

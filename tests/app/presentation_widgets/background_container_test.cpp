@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/get/get.h"
+#include "data/providers/storage_controller.h"
 #include "presentation/widgets/personalized_background_container.h"
 
 using Container = PersonalizedBackgroundContainer;
@@ -112,6 +114,31 @@ private slots:
         QCOMPARE(shot.pixelColor(5, 5).rgb(), expected.rgb());
         QCOMPARE(page->parentWidget(), &c);
         QVERIFY(page->isVisible());
+    }
+
+    void followsTheStoredProfile() {
+        QTemporaryDir settings;
+        Get::putInstance(StorageController::openIn(settings.path()));
+        StorageController& storage = *Get::find<StorageController>();
+        auto profile = storage.profile();
+        profile->settingConfig.personalizedBackgroundName = redPicture;
+        profile->settingConfig.personalizedBackgroundMaskScale = 0;
+        storage.setProfile(profile);
+
+        Container c(new QWidget);
+        c.setPalette(palette(false));
+        c.resize(120, 80);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QCOMPARE(Container::currentSettings().pictureName, redPicture);
+        QCOMPARE(c.grab().toImage().pixelColor(10, 10).rgb(), QColor(Qt::red).rgb());
+
+        // A saved profile with a full mask covers the picture.
+        profile->settingConfig.personalizedBackgroundMaskScale = 100;
+        storage.setProfile(profile);
+        QCOMPARE(c.currentLayers().maskColor.alpha(), 255);
+        QCOMPARE(c.grab().toImage().pixelColor(10, 10).rgb(), QColor(0xEEEEEE).rgb());
+        Get::reset();
     }
 
     void unreadablePictureLeavesTheBaseColour() {
