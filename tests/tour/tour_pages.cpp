@@ -12,6 +12,7 @@
 #include "core/translations/translation_service.h"
 #include "core/utils/flush_bar_utils.h"
 #include "core/utils/toast_utils.h"
+#include "core/theme/theme_controller.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/widgets/app_widgets.h"
 #include "presentation/widgets/personalized_background_container.h"
@@ -131,8 +132,9 @@ const std::vector<Page>& pages() {
     return all;
 }
 
-void prepare(bool) {
-    // The pages read the background choice from a profile of their own.
+void prepare(bool dark) {
+    // The pages read the background choice and the theme from a profile of
+    // their own; the theme is switched as the theme page does.
     static QTemporaryDir settings;
     if (!Get::isRegistered<StorageController>()) {
         Get::putInstance(StorageController::openIn(settings.path()));
@@ -141,7 +143,11 @@ void prepare(bool) {
         profile->settingConfig.personalizedBackgroundName = backgroundPicture();
         profile->settingConfig.personalizedBackgroundMaskScale = 50;
         storage.setProfile(profile);
+        Get::putInstance(std::make_unique<ThemeController>(ThemeController::storageAccess(), nullptr));
     }
+    ThemeController* theme = ThemeController::self();
+    theme->setThemeMode(dark ? ThemeController::Mode::dark : ThemeController::Mode::light);
+    theme->apply();
 }
 
 }  // namespace tour

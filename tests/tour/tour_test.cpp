@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QImage>
 #include <QSet>
-#include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 
@@ -14,25 +13,6 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 750;
-
-// TODO(theme-views): take the palettes from the theme controller.
-QPalette themePalette(bool dark) {
-    QPalette p = QApplication::style()->standardPalette();
-    const QColor primary(0xF44336);
-    const QColor window = dark ? QColor(0x202020) : QColor(0xFAFAFA);
-    const QColor text = dark ? QColor(Qt::white) : QColor(0x333333);
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::Window, window);
-        p.setColor(group, QPalette::Base, dark ? QColor(0x222222) : QColor(Qt::white));
-        p.setColor(group, QPalette::Button, dark ? QColor(0x333333) : QColor(0xEEEEEE));
-        p.setColor(group, QPalette::WindowText, text);
-        p.setColor(group, QPalette::Text, text);
-        p.setColor(group, QPalette::ButtonText, text);
-        p.setColor(group, QPalette::Highlight, primary);
-        p.setColor(group, QPalette::HighlightedText, Qt::white);
-    }
-    return p;
-}
 
 QString tourDir() {
     const QString dir = qEnvironmentVariable("MORVIK_TOUR_DIR");
@@ -80,7 +60,6 @@ private slots:
         QFETCH(int, page);
         const tour::Page& p = tour::pages()[size_t(page)];
         TranslationService::setLanguage(language);
-        QApplication::setPalette(themePalette(dark));
         tour::prepare(dark);
 
         QWidget canvas;

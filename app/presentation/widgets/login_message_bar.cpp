@@ -11,6 +11,7 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
+#include "core/icons/icon_utils.h"
 #include "core/translations/translation_service.h"
 #include "presentation/widgets/view_palette.h"
 
@@ -37,9 +38,6 @@ LoginMessageBar::LoginMessageBar(QWidget* host, std::function<void()> action)
 
     icon_ = makeLabel(QString(), 16, false, this, "loginBarIcon");
     icon_->setFixedSize(28, 28);
-    // A person-add glyph of our own until the icon table provides one.
-    icon_->setText(QStringLiteral("👤"));
-    icon_->setAlignment(Qt::AlignCenter);
     title_ = makeLabel(TranslationService::tr("login_first"), 16, true, this, "loginBarTitle");
     message_ = makeLabel(TranslationService::tr("login_first_hint"), 16, false, this, "loginBarMessage");
     message_->setWordWrap(true);
@@ -77,7 +75,8 @@ QColor LoginMessageBar::textColor(const QWidget* w) {
 
 void LoginMessageBar::applyColors() {
     const QColor fg = textColor(this);
-    for (QLabel* l : {icon_, title_, message_}) {
+    icon_->setPixmap(IconUtils::icon(QStringLiteral("person_add"), fg, 28).pixmap(28, 28));
+    for (QLabel* l : {title_, message_}) {
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, fg);
         l->setPalette(pal);

@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/icons/icon_utils.h"
 #include "core/translations/translation_service.h"
+#include "presentation/widgets/list_item_divider_container.h"
+#include "presentation/widgets/select_icon_button.h"
 #include "presentation/widgets/toggle_switch.h"
 #include "presentation/widgets/view_palette.h"
 
@@ -69,6 +71,25 @@ QLabel* plainLabel(const QString& text, int px, QWidget* parent, const char* nam
     return l;
 }
 
+// The row's content inside its divider container; it carries the focus
+// mark, which the container would paint over.
+class RowContent : public QWidget {
+public:
+    RowContent(std::function<bool()> showMark, QWidget* parent) : QWidget(parent), showMark_(std::move(showMark)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!showMark_()) return;
+        QPainter p(this);
+        QColor focus = ViewPalette::primary(this);
+        focus.setAlpha(40);
+        p.fillRect(rect(), focus);
+    }
+
+private:
+    std::function<bool()> showMark_;
+};
+
 }  // namespace
 
 QString SettingListItemWidget::iconIdentifier(int id) {
@@ -100,10 +121,10 @@ QString SettingListItemWidget::iconIdentifier(int id) {
     return table.value(id);
 }
 
-QIcon SettingListItemWidget::iconForId(int id, const QColor&, int) {
-    // TODO(translations): draw through the icon table once it is available.
-    if (iconIdentifier(id).isEmpty()) return {};
-    return {};
+QIcon SettingListItemWidget::iconForId(int id, const QColor& color, int size) {
+    const QString identifier = iconIdentifier(id);
+    if (identifier.isEmpty()) return {};
+    return IconUtils::icon(identifier, color, size);
 }
 
 SettingListItemWidget::SettingListItemWidget(int index, SettingItemModel item, TapCallback onTap,
@@ -126,22 +147,30 @@ SettingListItemWidget::SettingListItemWidget(int index, SettingItemModel item, T
 
 void SettingListItemWidget::buildRow(QWidget* customTrailing) {
     setFixedHeight(kRowHeight);
-    auto* row = new QHBoxLayout(this);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* content = new RowContent([this] { return hasFocus() && keyboardFocus_; }, nullptr);
+    content_ = content;
+    auto* container = new ListItemDividerContainer(index_, kRowHeight, content, this);
+    container->layout()->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(container);
+    auto* row = new QHBoxLayout(content);
     row->setContentsMargins(16, 0, 12, 0);
     row->setSpacing(12);
+    QWidget* parent = content;
 
     if (!iconIdentifier(item_.id).isEmpty()) {
-        icon_ = plainLabel(QString(), 14, this, "settingIcon");
+        icon_ = plainLabel(QString(), 14, parent, "settingIcon");
         icon_->setFixedSize(kRowIconSize, kRowIconSize);
         row->addWidget(icon_);
     }
 
     auto* titleBlock = new QHBoxLayout;
     titleBlock->setSpacing(6);
-    title_ = plainLabel(TranslationService::tr(item_.title), 14, this, "settingTitle");
+    title_ = plainLabel(TranslationService::tr(item_.title), 14, parent, "settingTitle");
     titleBlock->addWidget(title_);
     if (item_.tag && !item_.tag->isEmpty()) {
-        tag_ = plainLabel(*item_.tag, 10, this, "settingTag");
+        tag_ = plainLabel(*item_.tag, 10, parent, "settingTag");
         QFont f = tag_->font();
         f.setBold(true);
         tag_->setFont(f);
@@ -152,7 +181,7 @@ void SettingListItemWidget::buildRow(QWidget* customTrailing) {
     row->addLayout(titleBlock, 1);
 
     if (!item_.desc.isEmpty()) {
-        auto* desc = new FitLabel(TranslationService::tr(item_.desc), 14, 12, this);
+        auto* desc = new FitLabel(TranslationService::tr(item_.desc), 14, 12, parent);
         desc->setObjectName(QStringLiteral("settingDesc"));
         desc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         desc_ = desc;
@@ -161,14 +190,15 @@ void SettingListItemWidget::buildRow(QWidget* customTrailing) {
 
     switch (item_.type) {
     case SettingItemType::NORMAL: {
-        auto* chevron = plainLabel(QStringLiteral("›"), 20, this, "settingChevron");
-        chevron->setFixedWidth(kRowIconSize);
-        chevron->setAlignment(Qt::AlignCenter);
+        auto* chevron = plainLabel(QString(), 20, parent, "settingChevron");
+        chevron->setFixedSize(kRowIconSize, kRowIconSize);
+        chevron->setPixmap(IconUtils::icon(QStringLiteral("chevron_right"), QColor(0xFF9E9E9E), kRowIconSize)
+                               .pixmap(kRowIconSize, kRowIconSize));
         trailing_ = chevron;
         break;
     }
     case SettingItemType::SWITCH: {
-        auto* sw = new ToggleSwitch(this);
+        auto* sw = new ToggleSwitch(parent);
         sw->setObjectName(QStringLiteral("settingSwitch"));
         sw->setChecked(item_.onOff);
         connect(sw, &QAbstractButton::clicked, this, [this](bool on) {
@@ -179,23 +209,16 @@ void SettingListItemWidget::buildRow(QWidget* customTrailing) {
         break;
     }
     case SettingItemType::SELECTABLE: {
-        // TODO(theme-views): the shared select button.
-        auto* box = new QToolButton(this);
+        auto* box = new SelectIconButton(item_.onOff, parent);
         box->setObjectName(QStringLiteral("settingSelect"));
-        box->setAutoRaise(true);
-        box->setFixedSize(27, 27);
-        box->setText(item_.onOff ? QStringLiteral("☑") : QStringLiteral("☐"));
-        QFont f = box->font();
-        f.setPixelSize(18);
-        box->setFont(f);
         box->setFocusPolicy(Qt::NoFocus);
-        connect(box, &QToolButton::clicked, this, [this] { tap(); });
+        connect(box, &QAbstractButton::clicked, this, [this] { tap(); });
         trailing_ = box;
         break;
     }
     case SettingItemType::CUSTOM:
         trailing_ = customTrailing;
-        if (trailing_) trailing_->setParent(this);
+        if (trailing_) trailing_->setParent(parent);
         break;
     }
     if (trailing_) row->addWidget(trailing_, 0, Qt::AlignVCenter);
@@ -250,13 +273,6 @@ void SettingListItemWidget::applyColors() {
         tag_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 3px; }")
                                 .arg(ViewPalette::success().name()));
     }
-    if (layoutType_ == SettingLayoutType::LIST && item_.type == SettingItemType::NORMAL && trailing_)
-        if (auto* chevron = qobject_cast<QLabel*>(trailing_)) paint(chevron, QColor(0xFF9E9E9E));
-    if (item_.type == SettingItemType::SELECTABLE && trailing_) {
-        QPalette pal = trailing_->palette();
-        pal.setColor(QPalette::ButtonText, ViewPalette::onSurface(this));
-        trailing_->setPalette(pal);
-    }
     update();
 }
 
@@ -265,6 +281,12 @@ bool SettingListItemWidget::drawsTopBorder() const {
 }
 
 void SettingListItemWidget::paintEvent(QPaintEvent*) {
+    if (content_) {
+        // A list row is drawn by its divider container; only the focus mark
+        // needs a fresh paint.
+        content_->update();
+        return;
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), ViewPalette::card(this));

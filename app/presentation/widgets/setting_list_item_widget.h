@@ -73,6 +73,8 @@ private:
     QLabel* tag_ = nullptr;
     QLabel* desc_ = nullptr;
     QWidget* trailing_ = nullptr;
+    // The row's content inside its divider container (list rows only).
+    QWidget* content_ = nullptr;
     bool pressed_ = false;
     // The focus mark shows only for focus moved by the keyboard.
     bool keyboardFocus_ = false;

@@ -5,44 +5,43 @@
 #include <QWidget>
 
 #include "core/host/host_services.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
 
 namespace {
+
 QPalette paletteOf(const QWidget* w) { return w ? w->palette() : QApplication::palette(); }
+
+// The theme of the brightness shown around `w`: the applied one, or one
+// built in that brightness for a part of the window themed on its own.
+AppTheme themeFor(const QWidget* w) {
+    const bool dark = ViewPalette::isDark(w);
+    const AppTheme& current = AppTheme::current();
+    if (current.dark == dark) return current;
+    return AppTheme::build(ViewPalette::primary(w), dark);
+}
+
 }  // namespace
 
 bool ViewPalette::isDark(const QWidget* w) { return paletteOf(w).color(QPalette::Window).lightness() < 128; }
 
 QColor ViewPalette::primary(const QWidget* w) { return paletteOf(w).color(QPalette::Highlight); }
 
-QColor ViewPalette::onSurface(const QWidget* w) { return isDark(w) ? QColor(Qt::white) : QColor(0xFF333333); }
+QColor ViewPalette::onSurface(const QWidget* w) { return themeFor(w).onColor; }
 
-QColor ViewPalette::surface(const QWidget* w) {
-    QColor c = isDark(w) ? QColor(0xFF222222) : QColor(Qt::white);
-    c.setAlpha(200);
-    return c;
-}
+QColor ViewPalette::surface(const QWidget* w) { return themeFor(w).surface; }
 
-QColor ViewPalette::surfaceContainer(const QWidget* w) {
-    QColor c = isDark(w) ? QColor(0xFF111111) : QColor(0xFFEEEEEE);
-    c.setAlpha(200);
-    return c;
-}
+QColor ViewPalette::surfaceContainer(const QWidget* w) { return themeFor(w).surfaceContainer; }
 
-QColor ViewPalette::surfaceContainerLow(const QWidget* w) {
-    return isDark(w) ? QColor(Qt::black) : QColor(0xFFDDDDDD);
-}
+QColor ViewPalette::surfaceContainerLow(const QWidget* w) { return themeFor(w).surfaceContainerLow; }
 
-QColor ViewPalette::card(const QWidget* w) { return surface(w); }
+QColor ViewPalette::card(const QWidget* w) { return themeFor(w).card; }
 
-QColor ViewPalette::divider(const QWidget* w) {
-    QColor c = isDark(w) ? QColor(Qt::white) : QColor(Qt::black);
-    c.setAlphaF(0.12f);
-    return c;
-}
+QColor ViewPalette::divider(const QWidget* w) { return themeFor(w).divider; }
 
-QColor ViewPalette::dialog(const QWidget* w) { return isDark(w) ? QColor(0xFF222222) : QColor(Qt::white); }
+QColor ViewPalette::dialog(const QWidget* w) { return themeFor(w).dialog; }
 
-QColor ViewPalette::success() { return QColor(0xFF4CAF50); }
+QColor ViewPalette::success() { return QColor::fromRgba(AppColors::colorSuccess); }
 
 namespace {
 QWidget* contentOf(QWidget* window) {

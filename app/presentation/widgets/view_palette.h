@@ -3,8 +3,9 @@
 
 class QWidget;
 
-// The few theme colours the shared views need, read from the widget's
-// palette so they follow the theme the application applies.
+// The theme colours the shared views need. The brightness and the accent
+// come from the widget's palette (which the applied theme sets), the other
+// colours from the theme of that brightness.
 class ViewPalette {
 public:
     // Whether the dark theme is shown around `w`.

@@ -1,6 +1,6 @@
 #include <QLabel>
 #include <QTest>
-#include <QToolButton>
+#include "presentation/widgets/select_icon_button.h"
 #include <QVBoxLayout>
 
 #include "jsonutil/json_util.h"
@@ -40,7 +40,9 @@ struct Row {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
-    void clickAt(const QPoint& p) { QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, row->mapTo(&window, p)); }
+    void clickOn(QWidget* part) {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, part->mapTo(&window, part->rect().center()));
+    }
 };
 
 }  // namespace
@@ -85,7 +87,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, rowTapCounts);
         Row r(item(10003, SettingItemType(type)), 1, SettingLayoutType::LIST, new QLabel("custom"));
-        r.clickAt(r.row->titleLabel()->geometry().center());
+        r.clickOn(r.row->titleLabel());
         QCOMPARE(r.taps, rowTapCounts ? QList<int>{10003} : QList<int>{});
         QVERIFY(r.switches.isEmpty());
         // Keyboard: Enter acts as the tap (a switch row toggles its switch).
@@ -105,14 +107,15 @@ private slots:
         auto* toggle = qobject_cast<ToggleSwitch*>(sw.row->trailing());
         QVERIFY(toggle);
         QVERIFY(toggle->isChecked());
-        sw.clickAt(toggle->geometry().center());
+        sw.clickOn(toggle);
         QCOMPARE(sw.switches, QList<bool>{false});
         QVERIFY(sw.taps.isEmpty());
 
         Row sel(item(3, SettingItemType::SELECTABLE));
-        auto* box = qobject_cast<QToolButton*>(sel.row->trailing());
+        auto* box = qobject_cast<SelectIconButton*>(sel.row->trailing());
         QVERIFY(box);
-        sel.clickAt(box->geometry().center());
+        QVERIFY(!box->isSelected());
+        sel.clickOn(box);
         QCOMPARE(sel.taps, QList<int>{3});
 
         auto* custom = new QLabel("12:00");
@@ -167,7 +170,7 @@ private slots:
         Row cell(item(20001, SettingItemType::SWITCH), 0, SettingLayoutType::GRID);
         QVERIFY(cell.row->iconLabel());
         QVERIFY(cell.row->iconLabel()->geometry().bottom() < cell.row->titleLabel()->geometry().top());
-        cell.clickAt(cell.row->rect().center());
+        cell.clickOn(cell.row);
         QCOMPARE(cell.taps, QList<int>{20001});
     }
 
