@@ -1,6 +1,7 @@
 #include <signal.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -37,11 +38,24 @@ private slots:
             child.start(QStringLiteral(DOCDB_CRASH_CHILD),
                         {path, mode, QString::number(rng->generate() % 100000)});
             QVERIFY(child.waitForStarted());
-            QThread::msleep(20 + rng->bounded(300));
+            // Kill only once the writer is under way, so that a slow or busy
+            // machine still kills it in the middle of its work.
+            QByteArray out;
+            QElapsedTimer waited;
+            waited.start();
+            while (!out.contains('\n') && waited.elapsed() < 30000) {
+                child.waitForReadyRead(100);
+                out += child.readAllStandardOutput();
+            }
+            QVERIFY2(out.contains('\n'), "the writer committed nothing within 30 s");
+            QThread::msleep(rng->bounded(250));
             ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
             QVERIFY(child.waitForFinished());
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-            const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+            out += child.readAllStandardOutput();
+            // A line cut by the kill was never reported whole: ignore it.
+            if (!out.endsWith('\n')) out.truncate(out.lastIndexOf('\n') + 1);
+            const QList<QByteArray> lines = out.split('\n');
             int reported = 0;
             for (const QByteArray& line : lines) {
                 const QList<QByteArray> parts = line.split(' ');
