@@ -48,7 +48,8 @@ private slots:
                 out += child.readAllStandardOutput();
             }
             QVERIFY2(out.contains('\n'), "the writer committed nothing within 30 s");
-            QThread::msleep(rng->bounded(250));
+            // Compactions come every hundred commits: give them time to start.
+            QThread::msleep(rng->bounded(mode == "compact" ? 800 : 250));
             ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
             QVERIFY(child.waitForFinished());
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
