@@ -1,0 +1,274 @@
+#include "domain/user_controller.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSysInfo>
+#include <QVariantMap>
+#include <memory>
+
+#include "core/get/get.h"
+#include "core/host/host_services.h"
+#include "core/log/log.h"
+#include "data/providers/parse_manager.h"
+#include "data/providers/storage_controller.h"
+#include "hostabi/host_abi.h"
+#include "jsonutil/json_util.h"
+
+namespace json = boost::json;
+
+namespace {
+
+const QString kAppleService = QString::fromLatin1(hostabi::keys::kSignInWithApple);
+const QString kWeChatService = QString::fromLatin1(hostabi::keys::kWeChat);
+
+QString mapText(const QVariantMap& map, const char* key) { return map.value(QString::fromLatin1(key)).toString(); }
+
+}  // namespace
+
+const QString UserController::kWeChatState = QStringLiteral("morvik_wechat_login");
+
+UserController::UserController(QObject* parent) : QObject(parent) {}
+
+UserController::~UserController() = default;
+
+UserController& UserController::self() {
+    if (UserController* c = Get::find<UserController>()) return *c;
+    // Start-up registers it early; reaching this is an ordering fault, but
+    // the account must still work.
+    Log::e(std::string_view("UserController looked up before it was registered; registering it now"));
+    registerLazily();
+    return *Get::find<UserController>();
+}
+
+void UserController::registerLazily() {
+    Get::put<UserController>([] { return std::make_unique<UserController>(); });
+}
+
+void UserController::setUser(std::optional<AccountUser> user) {
+    user_ = std::move(user);
+    if (user_ && !user_->sessionToken().isEmpty()) ParseManager::client()->setSessionToken(user_->sessionToken());
+    emit userStream(user_);
+}
+
+LoginType UserController::loginType() {
+    if (StorageController* storage = Get::find<StorageController>()) loginType_ = storage->loginType();
+    return loginType_;
+}
+
+void UserController::setLoginType(LoginType type) {
+    if (StorageController* storage = Get::find<StorageController>())
+        storage->setLoginType(type);
+    else
+        Log::e(std::string_view("UserController: no StorageController; the login type is not stored"));
+    loginType_ = type;
+    emit loginTypeChanged(type);
+}
+
+QString UserController::platformText() {
+    return QSysInfo::kernelType() + QLatin1Char('-') + QSysInfo::prettyProductName() + QLatin1Char('-') +
+           QLocale::system().name();
+}
+
+QString UserController::appleNickname(const QString& existing, const QString& givenName, const QString& familyName,
+                                      const std::function<QString()>& generated) {
+    if (!existing.isEmpty()) return existing;
+    if (!givenName.isEmpty()) return givenName;
+    if (!familyName.isEmpty()) return familyName;
+    return generated ? generated() : QString();
+}
+
+QString UserController::randomWordPair() {
+    static const char* const kFirst[] = {"quiet", "bright", "swift", "gentle", "brave", "calm",   "clever", "golden",
+                                         "happy", "lucky",  "merry", "noble",  "proud", "silver", "sunny",  "wise"};
+    static const char* const kSecond[] = {"river", "forest", "meadow", "harbor", "garden", "mountain", "island", "valley",
+                                          "falcon", "otter", "maple",  "willow", "comet",  "lantern",  "brook",  "summit"};
+    auto* random = QRandomGenerator::global();
+    return QString::fromLatin1(kFirst[random->bounded(int(std::size(kFirst)))]) +
+           QString::fromLatin1(kSecond[random->bounded(int(std::size(kSecond)))]);
+}
+
+void UserController::signOutLocally() {
+    setUser(std::nullopt);
+    setLoginType(LoginType::none);
+}
+
+QCoro::Task<void> UserController::signOutBeforeSignIn() {
+    QPointer<UserController> guard(this);
+    auto client = ParseManager::client();
+    if (!user_ && !client->isSignedIn()) co_return;
+    co_await client->logOut();
+    // The previous account is gone on the server and in the client's store;
+    // the observable follows, so a failed sign-in does not leave it shown.
+    if (guard && user_) signOutLocally();
+}
+
+bool UserController::completeSignIn(LoginType type, const std::function<void(AccountUser&)>& fill,
+                                    const std::function<void()>& afterSave) {
+    const auto stored = ParseManager::client()->currentUser();
+    if (!stored) {
+        Log::e(std::string_view("UserController: signed in, but the client holds no user"));
+        emit errorMessage(QStringLiteral("The signed-in user could not be kept"));
+        return false;
+    }
+    AccountUser user = AccountUser::from(*stored);
+    if (fill) fill(user);
+    user.setPlatform(platformText());
+    // Not awaited; on success it assigns the saved user again.
+    saveUser(user);
+    if (afterSave) afterSave();
+    setUser(user);
+    setLoginType(type);
+    emit leaveLoginPage();
+    emit signedIn(type);
+    return true;
+}
+
+QCoro::Task<void> UserController::saveUser(AccountUser user) {
+    QPointer<UserController> guard(this);
+    auto client = ParseManager::client();
+    const QString token = client->sessionToken();
+    const QString id = user.objectId();
+    const auto answer = co_await client->save(std::move(user));
+    if (!answer.success()) {
+        Log::e(QStringLiteral("User Save Failure! %1").arg(answer.errorMessage()));
+        co_return;
+    }
+    Log::s(std::string_view("User Save Success!"));
+    if (!guard) co_return;
+    // A sign-out or another sign-in while the save ran must not bring this
+    // user back.
+    if (!guard->user_ || guard->user_->objectId() != id || ParseManager::client() != client ||
+        client->sessionToken() != token)
+        co_return;
+    guard->setUser(answer.result());
+}
+
+QCoro::Task<void> UserController::emailLogin(QString email, QString password) {
+    QPointer<UserController> guard(this);
+    co_await signOutBeforeSignIn();
+    if (!guard) co_return;
+    auto client = ParseManager::client();
+    const auto answer = co_await client->logIn(email, password);
+    if (!guard) co_return;
+    if (!answer.success()) {
+        emit errorMessage(answer.errorMessage());
+        co_return;
+    }
+    emit successMessage(QStringLiteral("login_success"));
+    completeSignIn(LoginType::email, {}, {});
+}
+
+QCoro::Task<void> UserController::emailSignup(QString email, QString password) {
+    QPointer<UserController> guard(this);
+    co_await signOutBeforeSignIn();
+    if (!guard) co_return;
+    auto client = ParseManager::client();
+    const auto answer = co_await client->signUp(AccountUser(email, password, email));
+    if (!guard) co_return;
+    if (!answer.success()) {
+        emit errorMessage(answer.errorMessage());
+        co_return;
+    }
+    completeSignIn(LoginType::email, {}, [client, email] {
+        // Not awaited; a failure is only logged.
+        client->requestVerificationEmail(email);
+    });
+}
+
+QCoro::Task<void> UserController::appleLogin() {
+    QPointer<UserController> guard(this);
+    // The credential comes first: a cancelled or unavailable Apple sign-in
+    // must not sign the current user out.
+    const auto credential = HostServices::invoke(kAppleService, QStringLiteral("getAppleIDCredential"),
+                                                 {{QStringLiteral("scopes"), QStringList{"email", "fullName"}}});
+    if (!credential.ok()) {
+        Log::e(QStringLiteral("Sign in with Apple: %1").arg(credential.error));
+        co_return;
+    }
+    const QVariantMap map = credential.value.toMap();
+    const QString token = mapText(map, "identityToken");
+    const QString appleId = mapText(map, "userIdentifier");
+    const QString givenName = mapText(map, "givenName");
+    const QString familyName = mapText(map, "familyName");
+    if (token.isEmpty() || appleId.isEmpty()) {
+        Log::e(std::string_view("Sign in with Apple: the credential holds no identity token or user identifier"));
+        co_return;
+    }
+
+    co_await signOutBeforeSignIn();
+    if (!guard) co_return;
+    auto client = ParseManager::client();
+    json::object authData{{"token", jsonutil::toJsonString(token)}, {"id", jsonutil::toJsonString(appleId)}};
+    const auto answer = co_await client->logInWithAuthData(QStringLiteral("apple"), std::move(authData));
+    if (!guard) co_return;
+    if (!answer.success()) {
+        Log::e(QStringLiteral("Sign in with Apple: the backend refused it: %1").arg(answer.errorMessage()));
+        co_return;
+    }
+    completeSignIn(
+        LoginType::apple,
+        [&](AccountUser& user) {
+            user.setAplUserId(appleId);
+            // The identity token is a credential: never stored in the record.
+            user.setNickname(appleNickname(user.nickname(), givenName, familyName, &UserController::randomWordPair));
+            user.setTags(user.tags());
+        },
+        {});
+}
+
+bool UserController::wechatIsInstalled() {
+    const auto installed = HostServices::invoke(kWeChatService, QStringLiteral("isWeChatInstalled"));
+    if (!installed.ok() || !installed.value.toBool()) return false;
+    const auto supported = HostServices::invoke(kWeChatService, QStringLiteral("isWeChatSupportApi"));
+    return supported.ok() && supported.value.toBool();
+}
+
+QCoro::Task<void> UserController::wechatLogin() {
+    if (!wechatIsInstalled()) {
+        Log::i(std::string_view("WeChat: no WeChat client on this platform; no authorisation request"));
+        co_return;
+    }
+    const auto sent = HostServices::invoke(kWeChatService, QStringLiteral("sendAuth"),
+                                           {{QStringLiteral("scope"), QStringLiteral("snsapi_userinfo")},
+                                            {QStringLiteral("state"), kWeChatState}});
+    if (!sent.ok()) Log::e(QStringLiteral("WeChat: the authorisation request failed: %1").arg(sent.error));
+}
+
+QCoro::Task<void> UserController::logout() {
+    if (!user_) co_return;
+    // Not awaited: the client forgets the session at once, the server
+    // request runs on.
+    ParseManager::client()->logOut();
+    signOutLocally();
+}
+
+QCoro::Task<void> UserController::updateUserFromServer() {
+    QPointer<UserController> guard(this);
+    if (!user_) co_return;
+    const QString id = user_->objectId();
+    auto client = ParseManager::client();
+    const auto answer = co_await client->fetchCurrentUser();
+    if (!guard) co_return;
+    // Another user may have signed in (or this one out) meanwhile.
+    if (!user_ || user_->objectId() != id) co_return;
+    if (!answer.success()) {
+        if (answer.errorCode() == parse::ErrorCode::InvalidSessionToken) {
+            Log::w(std::string_view("UserController: the server no longer accepts the session; signed out locally"));
+            client->clearCurrentUser();
+            signOutLocally();
+            emit sessionExpired();
+        }
+        co_return;
+    }
+    AccountUser fresh = AccountUser::from(answer.result());
+    // Not awaited; nothing changed, so it answers at once and assigns again.
+    saveUser(fresh);
+    setUser(std::move(fresh));
+}
+
+QCoro::Task<bool> UserController::requestPasswordReset(QString email) {
+    auto client = ParseManager::client();
+    const auto answer = co_await client->requestPasswordReset(email.trimmed());
+    co_return answer.success();
+}
