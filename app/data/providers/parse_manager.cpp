@@ -11,9 +11,10 @@
 #include "core/host/host_services.h"
 #include "core/log/log.h"
 #include "data/providers/storage_controller.h"
+#include "data/providers/tarnvel_manager.h"
+#include "data/providers/tarnvel_state_store.h"
 #include "domain/account_user.h"
 #include "domain/user_controller.h"
-#include "parse/memory_state_store.h"
 
 namespace json = boost::json;
 
@@ -82,9 +83,10 @@ parse::ParseClientSettings ParseManager::clientSettings(const ClientIdentity& id
 }
 
 std::shared_ptr<parse::ParseStateStore> ParseManager::initCoreStore() {
-    // The database's main store takes over here once it exists.
-    Log::w(std::string_view("Parse: no local database; the client's state is kept in memory only"));
-    return std::make_shared<parse::MemoryStateStore>();
+    // Opening the path again gives back the database start-up opened; a
+    // failure to open it throws and ends the start-up.
+    TarnvelManager::init();
+    return std::make_shared<TarnvelStateStore>(TarnvelManager::mainStore());
 }
 
 std::shared_ptr<parse::ParseClient> ParseManager::client() {
@@ -190,7 +192,8 @@ QCoro::Task<void> ParseManager::loadServerConfigs() {
     }
     auto model = ParseConfigModel::fromJson(json::value(answer.result()));
     if (!model) {
-        Log::e(std::string_view("Parse configs: the published configuration is not readable; the cached one stays"));
+        // A server that publishes nothing yet is normal: noted, not an error.
+        Log::w(std::string_view("Parse configs: no \"web_app_use_https\" published; the cached configuration stays"));
         co_return;
     }
     auto shared = std::make_shared<ParseConfigModel>(*model);

@@ -50,9 +50,9 @@ public:
     // previous client is replaced (tests).
     static QCoro::Task<void> init(ClientIdentity identity);
 
-    // The state store of the client: over the database's main store when
-    // the database is open, else in memory (logged), so the application
-    // still runs when started without one.
+    // The state store of the client: the main store of the database at
+    // TarnvelManager::databasePath (opened there when start-up has not yet).
+    // Throws docdb::DatabaseError when the database cannot be opened.
     static std::shared_ptr<parse::ParseStateStore> initCoreStore();
 
     // The installation (saved with an empty device token, not awaited) and

@@ -1,0 +1,205 @@
+#include <QHostAddress>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include "core/config/app_config.h"
+#include "core/get/get.h"
+#include "data/providers/parse_manager.h"
+#include "data/providers/storage_controller.h"
+#include "data/providers/tarnvel_manager.h"
+#include "domain/user_controller.h"
+#include "jsonutil/json_util.h"
+#include "parse/parse_state_store.h"
+#include "support/capture_stderr.h"
+#include "support/parse_master.h"
+#include "support/test_backend.h"
+
+namespace json = boost::json;
+using parse::ParseStateStore;
+
+namespace {
+
+ParseManager::ClientIdentity identity() { return {"morvik", "org.morvik.test", "2.5.0", "88"}; }
+
+// An address where nothing listens: connections are refused at once.
+QString closedPortUrl() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    const quint16 port = server.serverPort();
+    server.close();
+    return QStringLiteral("http://127.0.0.1:%1/parse").arg(port);
+}
+
+void useBackend(const QString& url) {
+    AppConfig config;
+    config.backendUrl = QUrl(url);
+    AppConfig::setCurrent(config);
+}
+
+std::optional<json::object> storedEntry(const char* key) {
+    auto value = TarnvelManager::mainStore().get(docdb::RecordKey(std::string(key)));
+    if (!value || !value->is_string()) return std::nullopt;
+    auto parsed = jsonutil::parse(std::string_view(value->get_string()));
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    return parsed->get_object();
+}
+
+parse::ParseInstallation storedInstallation() {
+    auto o = storedEntry(ParseStateStore::kInstallationKey);
+    return o ? parse::ParseInstallation::fromJson(*o) : parse::ParseInstallation();
+}
+
+QString percent(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+
+}  // namespace
+
+// Start-up of the backend client against the real test server (and a closed
+// port where the server must be unreachable).
+class ParseManagerTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir home_;
+    std::unique_ptr<QTemporaryDir> settings_;
+    const QString run_ = QUuid::createUuid().toString(QUuid::Id128).left(10);
+
+    // A fresh process: database reopened from its file, controllers rebuilt.
+    void restart() {
+        TarnvelManager::close();
+        ParseManager::reset();
+        Get::reset();
+        TarnvelManager::init();
+        StorageController::registerLazily(settings_->path());
+        UserController::registerLazily();
+    }
+
+private slots:
+    void initTestCase() { qputenv("XDG_DATA_HOME", home_.path().toUtf8()); }
+    void init() {
+        settings_ = std::make_unique<QTemporaryDir>();
+        QFile::remove(TarnvelManager::databasePath());
+        restart();
+    }
+    void cleanup() {
+        TarnvelManager::close();
+        ParseManager::reset();
+        Get::reset();
+        AppConfig::setCurrent(AppConfig());
+    }
+
+    void withoutBackendNothingIsSent() {
+        AppConfig::setCurrent(AppConfig());
+        bool ready = false;
+        const QByteArray log = captureStderr([&] {
+            auto task = ParseManager::init(identity());
+            ready = task.isReady();
+        });
+        QVERIFY(ready);
+        QVERIFY(log.contains("local data only"));
+        QVERIFY(!log.contains("Parse server is"));
+        QVERIFY(!ParseManager::client()->isConfigured());
+        // No installation made, nothing restored.
+        QVERIFY(!storedEntry(ParseStateStore::kInstallationKey));
+        QCOMPARE(ParseManager::registeredClasses(),
+                 QStringList({"_User", "Task", "Tomato", "Schedule", "DailySummary", "Note"}));
+        QCOMPARE(ParseManager::newObject("Note")->className(), QString("Note"));
+        QVERIFY(!ParseManager::newObject("Nothing"));
+    }
+
+    void installationIsCreatedOnceAndKept() {
+        REQUIRE_TEST_BACKEND();
+        useBackend(testsupport::parseUrl() + "/");
+        const QByteArray log = captureStderr([] { QCoro::waitFor(ParseManager::init(identity())); });
+        QVERIFY(log.contains("✅") && log.contains("Parse server is healthy!"));
+        QTRY_VERIFY_WITH_TIMEOUT(!storedInstallation().objectId().isEmpty(), 10000);
+        const auto first = storedInstallation();
+        QVERIFY(!first.installationId().isEmpty());
+        QVERIFY(first.has("deviceToken"));
+        QCOMPARE(first.deviceToken(), QString());
+        QCOMPARE(first.appName(), QString("墨岚清单"));
+        QCOMPARE(first.appVersion(), QString("2.5.0+88"));
+        QCOMPARE(first.appIdentifier(), QString("org.morvik.test"));
+
+        // The next start keeps it: same id, saved again, still one on the server.
+        restart();
+        QCoro::waitFor(ParseManager::init(identity()));
+        QTRY_VERIFY_WITH_TIMEOUT(storedInstallation().updatedAt() != first.updatedAt(), 10000);
+        QCOMPARE(storedInstallation().installationId(), first.installationId());
+        QCOMPARE(storedInstallation().objectId(), first.objectId());
+        const auto found = testsupport::masterRequest(
+            "GET", "/installations?where=" + percent("{\"installationId\":\"" + first.installationId() + "\"}"));
+        QCOMPARE(found.status, 200);
+        QCOMPARE(found.body.at("results").as_array().size(), size_t(1));
+    }
+
+    void restartRestoresTheUserWhileTheServerIsDown() {
+        REQUIRE_TEST_BACKEND();
+        useBackend(testsupport::parseUrl());
+        QCoro::waitFor(ParseManager::init(identity()));
+        const QString email = "restore_" + run_ + "@example.com";
+        const QString password = "Restore" + run_;
+        QCoro::waitFor(UserController::self().emailSignup(email, password));
+        QVERIFY(UserController::self().user());
+        const QString id = UserController::self().user()->objectId();
+        const QString token = UserController::self().user()->sessionToken();
+        QVERIFY(!token.isEmpty());
+
+        useBackend(closedPortUrl());
+        restart();
+        const QByteArray log = captureStderr([] {
+            QCoro::waitFor(ParseManager::init(identity()));
+            // The refresh from the (unreachable) server ends quickly.
+            QTest::qWait(1000);
+        });
+        QVERIFY(log.contains("💢"));
+        QVERIFY(log.contains("Parse server is bad!"));
+        const auto& user = UserController::self().user();
+        QVERIFY(user);
+        QCOMPARE(user->objectId(), id);
+        QCOMPARE(user->username(), email);
+        QCOMPARE(ParseManager::client()->sessionToken(), token);
+        QVERIFY(log.contains("Local User = "));
+        QVERIFY(log.contains("Server User = "));
+        QVERIFY(log.contains(email.toUtf8()));
+        // Neither the token nor the password ever reaches the log.
+        QVERIFY(!log.contains(token.toUtf8()));
+        QVERIFY(!log.contains(password.toUtf8()));
+        // Nor the database: the stored user has no password.
+        const auto stored = storedEntry(ParseStateStore::kUserKey);
+        QVERIFY(stored);
+        QVERIFY(!jsonutil::toQString(json::value(*stored)).contains(password));
+    }
+
+    void configurationPresentAbsentAndFailing() {
+        REQUIRE_TEST_BACKEND();
+        useBackend(testsupport::parseUrl());
+        QCoro::waitFor(ParseManager::init(identity()));
+        auto& storage = StorageController::self();
+        QCOMPARE(storage.parseConfigModel()->webAppUseHttps, false);
+
+        QCOMPARE(testsupport::masterRequest("PUT", "/config", "{\"params\":{\"web_app_use_https\":true}}").status, 200);
+        QCoro::waitFor(ParseManager::loadServerConfigs());
+        QCOMPARE(storage.parseConfigModel()->webAppUseHttps, true);
+        // Cached in the settings file, not only in memory.
+        QVERIFY(storage.defaultContainer().read("parse_config_model"));
+
+        // Published configuration without the key: the cached one stays.
+        QCOMPARE(testsupport::masterRequest("PUT", "/config",
+                                            "{\"params\":{\"web_app_use_https\":{\"__op\":\"Delete\"}}}")
+                     .status,
+                 200);
+        QCoro::waitFor(ParseManager::loadServerConfigs());
+        QCOMPARE(storage.parseConfigModel()->webAppUseHttps, true);
+
+        // Server unreachable: the cached one stays too.
+        useBackend(closedPortUrl());
+        restart();
+        QCoro::waitFor(ParseManager::init(identity()));
+        QCoro::waitFor(ParseManager::loadServerConfigs());
+        QCOMPARE(StorageController::self().parseConfigModel()->webAppUseHttps, true);
+    }
+};
+
+QTEST_GUILESS_MAIN(ParseManagerTest)
+#include "parse_manager_test.moc"
