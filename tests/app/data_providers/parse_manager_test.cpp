@@ -65,21 +65,26 @@ class ParseManagerTest : public QObject {
     const QString run_ = QUuid::createUuid().toString(QUuid::Id128).left(10);
 
     // A fresh process: database reopened from its file, controllers rebuilt.
-    void restart() {
+    // False when the old database stayed open (requests still running).
+    bool restart() {
+        std::weak_ptr<docdb::Database> old = TarnvelManager::database();
         TarnvelManager::close();
         ParseManager::reset();
         Get::reset();
+        if (!QTest::qWaitFor([&] { return old.expired(); }, 10000)) return false;
         TarnvelManager::init();
         StorageController::registerLazily(settings_->path());
         UserController::registerLazily();
+        return true;
     }
 
 private slots:
     void initTestCase() { qputenv("XDG_DATA_HOME", home_.path().toUtf8()); }
     void init() {
         settings_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(restart());
         QFile::remove(TarnvelManager::databasePath());
-        restart();
+        QVERIFY(restart());
     }
     void cleanup() {
         TarnvelManager::close();
@@ -122,7 +127,7 @@ private slots:
         QCOMPARE(first.appIdentifier(), QString("org.morvik.test"));
 
         // The next start keeps it: same id, saved again, still one on the server.
-        restart();
+        QVERIFY(restart());
         QCoro::waitFor(ParseManager::init(identity()));
         QTRY_VERIFY_WITH_TIMEOUT(storedInstallation().updatedAt() != first.updatedAt(), 10000);
         QCOMPARE(storedInstallation().installationId(), first.installationId());
@@ -146,7 +151,7 @@ private slots:
         QVERIFY(!token.isEmpty());
 
         useBackend(closedPortUrl());
-        restart();
+        QVERIFY(restart());
         const QByteArray log = captureStderr([] {
             QCoro::waitFor(ParseManager::init(identity()));
             // The refresh from the (unreachable) server ends quickly.
@@ -194,7 +199,7 @@ private slots:
 
         // Server unreachable: the cached one stays too.
         useBackend(closedPortUrl());
-        restart();
+        QVERIFY(restart());
         QCoro::waitFor(ParseManager::init(identity()));
         QCoro::waitFor(ParseManager::loadServerConfigs());
         QCOMPARE(StorageController::self().parseConfigModel()->webAppUseHttps, true);

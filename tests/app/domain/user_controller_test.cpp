@@ -202,6 +202,22 @@ private slots:
         QCOMPARE(QCoro::waitFor(stale->fetchCurrentUser()).errorCode(), parse::ErrorCode::InvalidSessionToken);
     }
 
+    void aSignOutWhileTheUserIsSavedStays() {
+        REQUIRE_TEST_BACKEND();
+        QSignalSpy stream(&users(), &UserController::userStream);
+        const QByteArray log = captureStderr([&] {
+            // The save of the signed-up user is still on its way here.
+            QCoro::waitFor(users().emailSignup(newEmail("quick"), "Secret" + run_));
+            QCoro::waitFor(users().logout());
+            stream.clear();
+            QTest::qWait(1500);
+        });
+        QVERIFY(log.contains("User Save "));
+        QCOMPARE(stream.count(), 0);
+        QVERIFY(!users().user());
+        QVERIFY(!ParseManager::client()->isSignedIn());
+    }
+
     void passwordResetIsMailed() {
         REQUIRE_TEST_BACKEND();
         const QString email = newEmail("reset");
