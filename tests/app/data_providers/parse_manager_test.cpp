@@ -112,6 +112,26 @@ private slots:
         QVERIFY(!ParseManager::newObject("Nothing"));
     }
 
+    void stateStoreKeepsTextsInTheMainStore() {
+        auto store = ParseManager::initCoreStore();
+        const QString key = ParseStateStore::kUserKey;
+        QVERIFY(!store->get(key));
+        QVERIFY(store->set(key, "{\"username\":\"ann\"}"));
+        QCOMPARE(*store->get(key), QString("{\"username\":\"ann\"}"));
+        store.reset();
+        QVERIFY(restart());
+        store = ParseManager::initCoreStore();
+        QCOMPARE(*store->get(key), QString("{\"username\":\"ann\"}"));
+        QVERIFY(store->remove(key));
+        QVERIFY(!store->get(key));
+        QVERIFY(!TarnvelManager::mainStore().contains(docdb::RecordKey(std::string(ParseStateStore::kUserKey))));
+        // An entry that is not text (a damaged or foreign record) reads as absent.
+        TarnvelManager::mainStore().put(docdb::RecordKey(std::string(ParseStateStore::kInstallationKey)),
+                                        json::object{{"installationId", "x"}});
+        const QByteArray log = captureStderr([&] { QVERIFY(!store->get(ParseStateStore::kInstallationKey)); });
+        QVERIFY(log.contains("not text"));
+    }
+
     void installationIsCreatedOnceAndKept() {
         REQUIRE_TEST_BACKEND();
         useBackend(testsupport::parseUrl() + "/");
