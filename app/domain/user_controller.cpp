@@ -10,6 +10,7 @@
 #include "core/get/get.h"
 #include "core/host/host_services.h"
 #include "core/log/log.h"
+#include "data/models/current_user.h"
 #include "data/providers/parse_manager.h"
 #include "data/providers/storage_controller.h"
 #include "hostabi/host_abi.h"
@@ -24,11 +25,19 @@ const QString kWeChatService = QString::fromLatin1(hostabi::keys::kWeChat);
 
 QString mapText(const QVariantMap& map, const char* key) { return map.value(QString::fromLatin1(key)).toString(); }
 
+// The client's user (fields, id, times, session token) as a User.
+User userFrom(const parse::ParseUser& user) { return User::fromJson(user.toJson()); }
+
 }  // namespace
 
 const QString UserController::kWeChatState = QStringLiteral("morvik_wechat_login");
 
-UserController::UserController(QObject* parent) : QObject(parent) {}
+UserController::UserController(QObject* parent) : QObject(parent) {
+    QPointer<UserController> guard(this);
+    CurrentUser::setSavedUserHandler([guard](const User& saved) {
+        if (guard) guard->takeSavedUser(saved);
+    });
+}
 
 UserController::~UserController() = default;
 
@@ -45,9 +54,10 @@ void UserController::registerLazily() {
     Get::put<UserController>([] { return std::make_unique<UserController>(); });
 }
 
-void UserController::setUser(std::optional<AccountUser> user) {
+void UserController::setUser(std::optional<User> user) {
     user_ = std::move(user);
     if (user_ && !user_->sessionToken().isEmpty()) ParseManager::client()->setSessionToken(user_->sessionToken());
+    CurrentUser::set(user_ ? std::optional<QString>(user_->objectId()) : std::nullopt);
     emit userStream(user_);
 }
 
@@ -63,11 +73,6 @@ void UserController::setLoginType(LoginType type) {
         Log::e(std::string_view("UserController: no StorageController; the login type is not stored"));
     loginType_ = type;
     emit loginTypeChanged(type);
-}
-
-QString UserController::platformText() {
-    return QSysInfo::kernelType() + QLatin1Char('-') + QSysInfo::prettyProductName() + QLatin1Char('-') +
-           QLocale::system().name();
 }
 
 QString UserController::appleNickname(const QString& existing, const QString& givenName, const QString& familyName,
@@ -103,7 +108,7 @@ QCoro::Task<void> UserController::signOutBeforeSignIn() {
     if (guard && user_) signOutLocally();
 }
 
-bool UserController::completeSignIn(LoginType type, const std::function<void(AccountUser&)>& fill,
+bool UserController::completeSignIn(LoginType type, const std::function<void(User&)>& fill,
                                     const std::function<void()>& afterSave) {
     const auto stored = ParseManager::client()->currentUser();
     if (!stored) {
@@ -111,11 +116,12 @@ bool UserController::completeSignIn(LoginType type, const std::function<void(Acc
         emit errorMessage(QStringLiteral("The signed-in user could not be kept"));
         return false;
     }
-    AccountUser user = AccountUser::from(*stored);
+    User user = userFrom(*stored);
     if (fill) fill(user);
-    user.setPlatform(platformText());
-    // Not awaited; on success it assigns the saved user again.
-    saveUser(user);
+    user.setPlatform(User::devicePlatform());
+    // Not awaited; on success the saved user comes back through
+    // takeSavedUser.
+    User::save(user, ParseManager::client());
     if (afterSave) afterSave();
     setUser(user);
     setLoginType(type);
@@ -124,24 +130,13 @@ bool UserController::completeSignIn(LoginType type, const std::function<void(Acc
     return true;
 }
 
-QCoro::Task<void> UserController::saveUser(AccountUser user) {
-    QPointer<UserController> guard(this);
-    auto client = ParseManager::client();
-    const QString token = client->sessionToken();
-    const QString id = user.objectId();
-    const auto answer = co_await client->save(std::move(user));
-    if (!answer.success()) {
-        Log::e(QStringLiteral("User Save Failure! %1").arg(answer.errorMessage()));
-        co_return;
-    }
-    Log::s(std::string_view("User Save Success!"));
-    if (!guard) co_return;
+void UserController::takeSavedUser(const User& saved) {
     // A sign-out or another sign-in while the save ran must not bring this
     // user back.
-    if (!guard->user_ || guard->user_->objectId() != id || ParseManager::client() != client ||
-        client->sessionToken() != token)
-        co_return;
-    guard->setUser(answer.result());
+    if (!user_ || user_->objectId() != saved.objectId() || saved.sessionToken().isEmpty() ||
+        ParseManager::client()->sessionToken() != saved.sessionToken())
+        return;
+    setUser(saved);
 }
 
 QCoro::Task<void> UserController::emailLogin(QString email, QString password) {
@@ -164,7 +159,7 @@ QCoro::Task<void> UserController::emailSignup(QString email, QString password) {
     co_await signOutBeforeSignIn();
     if (!guard) co_return;
     auto client = ParseManager::client();
-    const auto answer = co_await client->signUp(AccountUser(email, password, email));
+    const auto answer = co_await client->signUp(User(email, password, email));
     if (!guard) co_return;
     if (!answer.success()) {
         emit errorMessage(answer.errorMessage());
@@ -208,7 +203,7 @@ QCoro::Task<void> UserController::appleLogin() {
     }
     completeSignIn(
         LoginType::apple,
-        [&](AccountUser& user) {
+        [&](User& user) {
             user.setAplUserId(appleId);
             // The identity token is a credential: never stored in the record.
             user.setNickname(appleNickname(user.nickname(), givenName, familyName, &UserController::randomWordPair));
@@ -261,10 +256,10 @@ QCoro::Task<void> UserController::updateUserFromServer() {
         }
         co_return;
     }
-    AccountUser fresh = AccountUser::from(answer.result());
+    User fresh = userFrom(answer.result());
+    setUser(fresh);
     // Not awaited; nothing changed, so it answers at once and assigns again.
-    saveUser(fresh);
-    setUser(std::move(fresh));
+    User::save(std::move(fresh), ParseManager::client());
 }
 
 QCoro::Task<bool> UserController::requestPasswordReset(QString email) {

@@ -28,7 +28,7 @@
 #include <optional>
 
 #include "core/constants/app_enums.h"
-#include "domain/account_user.h"
+#include "data/models/user.h"
 
 class UserController : public QObject {
     Q_OBJECT
@@ -40,10 +40,10 @@ public:
     static void registerLazily();
 
     // The signed-in user; absent when signed out.
-    const std::optional<AccountUser>& user() const { return user_; }
+    const std::optional<User>& user() const { return user_; }
     // Stores the value, hands its session token (when it has one) to the
     // backend client and publishes it on userStream.
-    void setUser(std::optional<AccountUser> user);
+    void setUser(std::optional<User> user);
     bool isSignedIn() const { return user_.has_value(); }
 
     // Re-reads the stored "login_type" (absent: none) into the observable.
@@ -75,9 +75,6 @@ public:
     // never true where the host registers no WeChat service.
     static bool wechatIsInstalled();
 
-    // The "platform" field written at every sign-in: the operating system,
-    // "-", its version, "-", the system locale name.
-    static QString platformText();
     // The nickname of an Apple sign-in: the existing one, else the given
     // name, else the family name, else `generated()`.
     static QString appleNickname(const QString& existing, const QString& givenName, const QString& familyName,
@@ -89,7 +86,7 @@ public:
     static const QString kWeChatState;
 
 signals:
-    void userStream(std::optional<AccountUser> user);
+    void userStream(std::optional<User> user);
     void loginTypeChanged(LoginType type);
     void successMessage(QString translationKey);
     void errorMessage(QString text);
@@ -101,11 +98,13 @@ private:
     QCoro::Task<void> signOutBeforeSignIn();
     // Steps shared by every successful sign-in, once the client holds the
     // new session. False when the client has no stored user.
-    bool completeSignIn(LoginType type, const std::function<void(AccountUser&)>& fill,
+    bool completeSignIn(LoginType type, const std::function<void(User&)>& fill,
                         const std::function<void()>& afterSave);
-    QCoro::Task<void> saveUser(AccountUser user);
+    // A user that saved itself: taken unless another user (or nobody) has
+    // signed in since.
+    void takeSavedUser(const User& saved);
     void signOutLocally();
 
-    std::optional<AccountUser> user_;
+    std::optional<User> user_;
     LoginType loginType_ = LoginType::none;
 };

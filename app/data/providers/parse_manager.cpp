@@ -13,7 +13,7 @@
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
 #include "data/providers/tarnvel_state_store.h"
-#include "domain/account_user.h"
+#include "data/models/user.h"
 #include "domain/user_controller.h"
 
 namespace json = boost::json;
@@ -126,7 +126,7 @@ void ParseManager::reset() {
 
 void ParseManager::registerRecordClasses() {
     registerClass(QString::fromLatin1(parse::ParseUser::kClassName),
-                  [] { return std::make_unique<AccountUser>(QString(), QString(), QString()); });
+                  [] { return std::make_unique<User>(QString(), QString(), QString()); });
     // The record types of the managers replace these plain builders.
     for (const char* name : {"Task", "Tomato", "Schedule", "DailySummary", "Note"}) {
         const QString className = QString::fromLatin1(name);
@@ -173,7 +173,7 @@ QCoro::Task<void> ParseManager::loadBasicInfo() {
         Log::e(std::string_view("Parse: UserController is not registered; the stored user is not restored"));
         co_return;
     }
-    users->setUser(AccountUser::from(*stored));
+    users->setUser(User::fromJson(stored->toJson()));
     Log::s(labelled("Local User = ", stored->toJson()));
     QPointer<UserController> guard(users);
     co_await users->updateUserFromServer();

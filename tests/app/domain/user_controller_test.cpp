@@ -8,6 +8,7 @@
 #include "core/config/app_config.h"
 #include "core/get/get.h"
 #include "core/host/host_services.h"
+#include "data/models/current_user.h"
 #include "data/providers/parse_manager.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
@@ -125,6 +126,7 @@ private slots:
         QCOMPARE(users().user()->email(), email);
         QCOMPARE(users().loginType(), LoginType::email);
         QCOMPARE(StorageController::self().loginType(), LoginType::email);
+        QCOMPARE(CurrentUser::objectId(), std::optional<QString>(id));
         QCOMPARE(success.count(), 0);  // no overlay after a sign-up
         QCOMPARE(errors.count(), 0);
         QCOMPARE(leave.count(), 1);
@@ -134,7 +136,7 @@ private slots:
         QVERIFY(log.contains("User Save Success!"));
 
         const json::object onServer = serverUser(id);
-        QCOMPARE(text(onServer, "platform"), UserController::platformText());
+        QCOMPARE(text(onServer, "platform"), User::devicePlatform());
         QVERIFY(!text(onServer, "platform").startsWith("macos"));
         QVERIFY(!onServer.contains("aplIdToken"));
         const QString token = users().user()->sessionToken();
@@ -148,9 +150,10 @@ private slots:
         stream.clear();
         QCoro::waitFor(users().logout());
         QVERIFY(!users().user());
+        QVERIFY(!CurrentUser::isSignedIn());
         QCOMPARE(users().loginType(), LoginType::none);
         QCOMPARE(stream.count(), 1);
-        QVERIFY(!stream.first().first().value<std::optional<AccountUser>>());
+        QVERIFY(!stream.first().first().value<std::optional<User>>());
         QVERIFY(!TarnvelManager::mainStore().contains(docdb::RecordKey(ParseStateStore::kUserKey)));
         QVERIFY(!ParseManager::client()->isSignedIn());
         // A second log-out with nobody signed in does nothing.
@@ -188,7 +191,7 @@ private slots:
 
         QList<QString> seen;
         connect(&users(), &UserController::userStream, this,
-                [&](const std::optional<AccountUser>& u) { seen.append(u ? u->objectId() : QString()); });
+                [&](const std::optional<User>& u) { seen.append(u ? u->objectId() : QString()); });
         QCoro::waitFor(users().emailLogin(secondEmail, password));
         QVERIFY(users().user());
         QVERIFY(users().user()->objectId() != first);
