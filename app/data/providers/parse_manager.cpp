@@ -13,6 +13,11 @@
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
 #include "data/providers/tarnvel_state_store.h"
+#include "data/models/daily_summary.h"
+#include "data/models/note.h"
+#include "data/models/schedule.h"
+#include "data/models/task.h"
+#include "data/models/tomato.h"
 #include "data/models/user.h"
 #include "domain/user_controller.h"
 
@@ -124,15 +129,22 @@ void ParseManager::reset() {
     classes().clear();
 }
 
+namespace {
+
+template <class T>
+ParseManager::ObjectBuilder builderOf() {
+    return [] { return std::make_unique<T>(); };
+}
+
+}  // namespace
+
 void ParseManager::registerRecordClasses() {
-    registerClass(QString::fromLatin1(parse::ParseUser::kClassName),
-                  [] { return std::make_unique<User>(QString(), QString(), QString()); });
-    // The record types of the managers replace these plain builders.
-    for (const char* name : {"Task", "Tomato", "Schedule", "DailySummary", "Note"}) {
-        const QString className = QString::fromLatin1(name);
-        if (newObject(className)) continue;
-        registerClass(className, [className] { return std::make_unique<parse::ParseObject>(className); });
-    }
+    registerClass(QString::fromLatin1(User::kClassName), builderOf<User>());
+    registerClass(QString::fromLatin1(Task::kClassName), builderOf<Task>());
+    registerClass(QString::fromLatin1(Tomato::kClassName), builderOf<Tomato>());
+    registerClass(QString::fromLatin1(Schedule::kClassName), builderOf<Schedule>());
+    registerClass(QString::fromLatin1(DailySummary::kClassName), builderOf<DailySummary>());
+    registerClass(QString::fromLatin1(Note::kClassName), builderOf<Note>());
 }
 
 QCoro::Task<void> ParseManager::init(ClientIdentity identity) {

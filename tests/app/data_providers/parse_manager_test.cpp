@@ -7,6 +7,8 @@
 
 #include "core/config/app_config.h"
 #include "core/get/get.h"
+#include "data/models/note.h"
+#include "data/models/user.h"
 #include "data/providers/parse_manager.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
@@ -108,7 +110,9 @@ private slots:
         QVERIFY(!storedEntry(ParseStateStore::kInstallationKey));
         QCOMPARE(ParseManager::registeredClasses(),
                  QStringList({"_User", "Task", "Tomato", "Schedule", "DailySummary", "Note"}));
-        QCOMPARE(ParseManager::newObject("Note")->className(), QString("Note"));
+        QVERIFY(dynamic_cast<Note*>(ParseManager::newObject("Note").get()));
+        QVERIFY(dynamic_cast<User*>(ParseManager::newObject("_User").get()));
+        QCOMPARE(ParseManager::newObject("DailySummary")->className(), QString("DailySummary"));
         QVERIFY(!ParseManager::newObject("Nothing"));
     }
 
