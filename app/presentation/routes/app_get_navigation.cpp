@@ -21,6 +21,12 @@ Registry& registry() {
 
 QString rootMissing() { return QStringLiteral("navigation: there is no root navigator"); }
 
+NavigationFuture noPage() {
+    const QString error = QStringLiteral("navigation: the page builder made no page");
+    Log::e(error);
+    return NavigationFuture::failure(error);
+}
+
 }  // namespace
 
 QString AppGetNavigation::missingError(int id) {
@@ -47,8 +53,10 @@ NavigationFuture AppGetNavigation::to2(const PageBuilder& page, std::optional<in
         Log::e(error);
         return NavigationFuture::failure(error);
     }
+    QWidget* built = page ? page() : nullptr;
+    if (!built) return noPage();
     registry().remembered = id;
-    return nav->push(page());
+    return nav->push(built);
 }
 
 NavigationFuture AppGetNavigation::to3(const PageBuilder& page) {
@@ -58,8 +66,10 @@ NavigationFuture AppGetNavigation::to3(const PageBuilder& page) {
         Log::e(error);
         return NavigationFuture::failure(error);
     }
+    QWidget* built = page ? page() : nullptr;
+    if (!built) return noPage();
     registry().remembered = kNoteDetailId;
-    return nav->replaceTop(page());
+    return nav->replaceTop(built);
 }
 
 AppGetNavigation::BackOutcome AppGetNavigation::back2(QWidget* caller) {

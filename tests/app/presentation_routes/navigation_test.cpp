@@ -139,6 +139,16 @@ private Q_SLOTS:
         QCOMPARE(AppGetNavigation::navigator(kNotesDetail), nullptr);
     }
 
+    // A builder that makes nothing fails like a missing navigator.
+    void builderWithoutPage() {
+        Fixture f;
+        AppGetNavigation::to2([] { return new QWidget; }, kTimer);
+        const NavigationFuture future = AppGetNavigation::to2([]() -> QWidget* { return nullptr; }, kBoard);
+        QVERIFY(future.failed());
+        QCOMPARE(f.board->depth(), 1);
+        QCOMPARE(AppGetNavigation::rememberedId(), std::optional<int>(kTimer));
+    }
+
     // Back from a page closes in that page's own navigator, even when
     // another navigator was opened into since.
     void backClosesTheCallersNavigator() {
