@@ -3,13 +3,13 @@
 #include <QHBoxLayout>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
-#include "core/get/get.h"
-#include "data/providers/storage_controller.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/main_tab/main_tab_page_slot.h"
 #include "presentation/pages/main_tab/main_tab_rail.h"
 #include "presentation/pages/main_tab/main_tab_rail_entry.h"
+#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_updates.h"
 
 MainTabPageWeb::MainTabPageWeb(QWidget* parent)
@@ -18,9 +18,17 @@ MainTabPageWeb::MainTabPageWeb(QWidget* parent)
       rail_(new MainTabRail(this)),
       switcher_(new QStackedWidget(this)) {
     setObjectName(QStringLiteral("mainTabPageWeb"));
-    auto* row = new QHBoxLayout(this);
+    // The layout draws the user's background picture under every page; the
+    // wrapper redraws it whenever a profile is saved.
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new PersonalizedBackgroundContainer(content, true, std::nullopt, std::nullopt, this));
+    rail_->setParent(content);
+    switcher_->setParent(content);
     row->addWidget(rail_);
     row->addWidget(switcher_, 1);
     switcher_->setObjectName(QStringLiteral("mainTabPages"));
@@ -46,8 +54,6 @@ MainTabPageWeb::MainTabPageWeb(QWidget* parent)
 
     followLanguage(this, [this] { rail_->retranslate(); });
     followTheme(this, [this] { update(); });
-    if (Get::isRegistered<StorageController>())
-        connect(&StorageController::self(), &StorageController::profileChanged, this, [this] { update(); });
     setMinimumSize(rail_->minimumSizeHint().width() + 200, 0);
 }
 

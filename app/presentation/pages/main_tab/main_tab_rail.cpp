@@ -1,48 +1,55 @@
 #include "presentation/pages/main_tab/main_tab_rail.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/main_tab/main_tab_rail_entry.h"
+#include "presentation/widgets/app_widgets.h"
 
 namespace {
 
-constexpr int kLogoSize = 60;
-constexpr int kMinLogoSize = 36;
+// The logo's margins: 10 left, 30 top (10 on a short window), 10 right.
 constexpr int kLogoTop = 30;
-constexpr int kMinLogoTop = 8;
+constexpr int kShortLogoTop = 10;
+// Below this rail height the small logo is shown.
+constexpr int kShortRail = 600;
 
-// The application's round logo, smaller on a short window.
-class RailLogo : public QWidget {
+// Stands in for the logo picture while the application has none: the
+// first character of the name on the theme colour.
+class DrawnLogo : public QWidget {
 public:
-    explicit RailLogo(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("railLogo"));
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    DrawnLogo(int size, QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("appLogo"));
+        setFixedSize(size, size);
     }
-    QSize sizeHint() const override { return {kLogoSize + 20, kLogoSize + kLogoTop}; }
-    QSize minimumSizeHint() const override { return {kMinLogoSize + 20, kMinLogoSize + kMinLogoTop}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const int size = std::clamp(height() - kMinLogoTop, kMinLogoSize, kLogoSize);
-        const int top = std::clamp(height() - size, kMinLogoTop, kLogoTop);
-        const QRectF circle((width() - size) / 2.0, top, size, size);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::current().primary);
-        p.drawEllipse(circle);
+        p.drawEllipse(QRectF(rect()));
         QFont f = font();
-        f.setPixelSize(size / 2);
+        f.setPixelSize(height() / 2);
         f.setBold(true);
         p.setFont(f);
         p.setPen(Qt::white);
-        p.drawText(circle, Qt::AlignCenter, QStringLiteral("墨"));
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("墨"));
     }
 };
+
+QWidget* logoOr(QWidget* logo, int size, QWidget* parent) {
+    auto* label = qobject_cast<QLabel*>(logo);
+    if (!label || !label->pixmap().isNull()) return logo;
+    delete logo;
+    return new DrawnLogo(size, parent);
+}
 
 }  // namespace
 
@@ -51,8 +58,17 @@ MainTabRail::MainTabRail(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 6);
     column->setSpacing(0);
-    logo_ = new RailLogo(this);
-    column->addWidget(logo_, 3);
+    logoBox_ = new QWidget(this);
+    logoBox_->setObjectName(QStringLiteral("railLogo"));
+    auto* logoRow = new QVBoxLayout(logoBox_);
+    logoRow->setContentsMargins(10, kLogoTop, 10, 0);
+    logoRow->setSpacing(0);
+    logo_ = logoOr(AppWidgets::logoRound(logoBox_), 60, logoBox_);
+    smallLogo_ = logoOr(AppWidgets::logoRound2(logoBox_), 40, logoBox_);
+    smallLogo_->hide();
+    logoRow->addWidget(logo_, 0, Qt::AlignHCenter);
+    logoRow->addWidget(smallLogo_, 0, Qt::AlignHCenter);
+    column->addWidget(logoBox_);
     const auto& pages = MainTabController::desktopPages();
     for (int i = 0; i < static_cast<int>(pages.size()); ++i) {
         auto* entry = new MainTabRailEntry(i, QString::fromLatin1(pages[i].titleKey),
@@ -74,6 +90,18 @@ void MainTabRail::setSelectedIndex(int index) {
 void MainTabRail::retranslate() {
     for (MainTabRailEntry* entry : entries_) entry->retranslate();
     fitWidth();
+}
+
+void MainTabRail::resizeEvent(QResizeEvent* event) {
+    // A short window shows the small logo closer to the top, leaving the
+    // entries their room.
+    const bool isShort = event->size().height() < kShortRail;
+    if (isShort != smallLogo_->isVisible()) {
+        logo_->setVisible(!isShort);
+        smallLogo_->setVisible(isShort);
+        logoBox_->layout()->setContentsMargins(10, isShort ? kShortLogoTop : kLogoTop, 10, 0);
+    }
+    QWidget::resizeEvent(event);
 }
 
 void MainTabRail::fitWidth() {

@@ -24,11 +24,14 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void fitWidth();
 
     QList<MainTabRailEntry*> entries_;
+    QWidget* logoBox_ = nullptr;
     QWidget* logo_ = nullptr;
+    QWidget* smallLogo_ = nullptr;
     int selected_ = -1;
 };
