@@ -14,6 +14,10 @@
 #include "core/utils/toast_utils.h"
 #include "core/theme/theme_controller.h"
 #include "data/providers/storage_controller.h"
+#include "presentation/pages/main_tab/main_tab_controller.h"
+#include "presentation/pages/main_tab/main_tab_page_web.h"
+#include "presentation/routes/navigator.h"
+#include "presentation/shell/main_window_shell.h"
 #include "presentation/widgets/app_widgets.h"
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/setting_list_item_widget.h"
@@ -119,6 +123,19 @@ void buildLoading(QWidget* canvas) {
     ToastUtils::showLoading(canvas);
 }
 
+// The window as the application shows it: the caption over the desktop
+// layout on the root navigator, with the main page `index` selected.
+void buildDesktop(QWidget* canvas, int index) {
+    if (!Get::isRegistered<MainTabController>()) MainTabController::registerLazily();
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* shell = new MainWindowShell(canvas);
+    layout->addWidget(shell);
+    auto* web = new MainTabPageWeb;
+    shell->setBody(new Navigator(std::nullopt, web));
+    web->selectEntry(index);
+}
+
 }  // namespace
 
 const std::vector<Page>& pages() {
@@ -129,7 +146,15 @@ const std::vector<Page>& pages() {
         {"login_bar", buildLoginBar},
         {"loading", buildLoading},
     };
-    return all;
+    static const std::vector<Page> withDesktop = [] {
+        std::vector<Page> list = all;
+        const auto& desktop = MainTabController::desktopPages();
+        for (int i = 0; i < static_cast<int>(desktop.size()); ++i)
+            list.push_back({QStringLiteral("desktop_") + QString::fromLatin1(desktop[size_t(i)].titleKey),
+                            [i](QWidget* canvas) { buildDesktop(canvas, i); }});
+        return list;
+    }();
+    return withDesktop;
 }
 
 void prepare(bool dark) {

@@ -1,0 +1,79 @@
+#include "presentation/routes/app_pages.h"
+
+#include "presentation/pages/main_tab/main_tab_page.h"
+#include "presentation/routes/main_pages.h"
+#include "presentation/routes/placeholder_page.h"
+
+namespace {
+
+PageBuilder placeholder(const char* titleKey) {
+    return [key = QString::fromLatin1(titleKey)]() -> QWidget* { return new PlaceholderPage(key); };
+}
+
+}  // namespace
+
+const std::vector<AppPages::Route>& AppPages::pages() {
+    static const std::vector<Route> table = {
+        // Built by the reminder-sound picker.
+        {QStringLiteral("/bells_page"), placeholder("custom_reminder_sound")},
+        {QStringLiteral("/calendar_page"), &MainPages::calendarPage},
+        // Built by the statistics page.
+        {QStringLiteral("/data_page"), placeholder("data_statistics")},
+        // Built by the discover page.
+        {QStringLiteral("/discover_page"), placeholder("discover")},
+        {QStringLiteral("/drag_four_quadrant_page"), &MainPages::fourQuadrantPage},
+        {QStringLiteral("/main_tab_page"), []() -> QWidget* { return new MainTabPage(); }},
+        // Built by the feedback page.
+        {QStringLiteral("/me/feedback_page"), placeholder("support_encourage")},
+        // Built by the language page.
+        {QStringLiteral("/me/language_page"), placeholder("language")},
+        // Built by the make-friends page.
+        {QStringLiteral("/me/make_friend_page"), placeholder("make_friends")},
+        // Built by the pending-notification list.
+        {QStringLiteral("/me/notification_list_page"), placeholder("remind_list")},
+        // Built by the background skin page.
+        {QStringLiteral("/me/personalized_background_page"), placeholder("personalized_skin")},
+        // Built by the feature tabs page.
+        {QStringLiteral("/me/personalized_feature_page"), placeholder("default_launcher")},
+        // Built by the morning and evening reminders page.
+        {QStringLiteral("/me/reminder_page"), placeholder("morning_evening_reminder")},
+        // Built by the timer settings.
+        {QStringLiteral("/me/pomodoro_setting_page"), placeholder("pomodoro_setting")},
+        // Built by the board settings.
+        {QStringLiteral("/me/four_quadrant_setting_page"), placeholder("four_quadrant_setting")},
+        // Built by the event list settings.
+        {QStringLiteral("/me/task_list_setting_page"), placeholder("task_list_setting")},
+        // Built by the tag manager.
+        {QStringLiteral("/me/tags_page"), placeholder("tags_manager")},
+        // Built by the theme settings page.
+        {QStringLiteral("/me/theme_settings_page"), placeholder("theme_style")},
+        {QStringLiteral("/me_page"), &MainPages::mePage},
+        // Built by the list filter editor.
+        {QStringLiteral("/task/task_filter_page"), placeholder("my_list")},
+        // Built by the editor pickers, for the event editor's controller in
+        // the registry.
+        {QStringLiteral("/task/repeat_end_page"), placeholder("stop_repeat")},
+        {QStringLiteral("/task/repeat_type_page"), placeholder("repeat")},
+        // Built by the event editor screen.
+        {QStringLiteral("/task/task_details_page"), placeholder("task_details")},
+        {QStringLiteral("/task/task_list_page"), &MainPages::taskListPage},
+        {QStringLiteral("/task/tomato_page"), &MainPages::tomatoPage},
+        {QStringLiteral("/discover/schedule_page"), &MainPages::schedulePage},
+        // Built by the daily summaries.
+        {QStringLiteral("/discover/daily_summary_page"), placeholder("today_summary")},
+        // Built by the about page.
+        {QStringLiteral("/me/about_app_page"), placeholder("about_me")},
+        // The notes page; its bindings register the notes controller when the
+        // route opens (built by the notes screens).
+        {QStringLiteral("/note_page"), &MainPages::notePage},
+        // Built by the daily summaries.
+        {QStringLiteral("/schedule_list_page"), placeholder("summary_list")},
+    };
+    return table;
+}
+
+PageBuilder AppPages::find(const QString& name) {
+    for (const Route& route : pages())
+        if (route.name == name) return route.build;
+    return {};
+}

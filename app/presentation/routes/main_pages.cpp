@@ -1,0 +1,22 @@
+#include "presentation/routes/main_pages.h"
+
+#include "presentation/routes/placeholder_page.h"
+
+// Built by the board screen.
+QWidget* MainPages::fourQuadrantPage() { return new PlaceholderPage(QStringLiteral("task_four_quadrant")); }
+// Built by the focus timer screen.
+QWidget* MainPages::tomatoPage() { return new PlaceholderPage(QStringLiteral("tomato_clock")); }
+// Built by the calendar screen.
+QWidget* MainPages::calendarPage() { return new PlaceholderPage(QStringLiteral("calendar")); }
+// Built by the schedule screen.
+QWidget* MainPages::schedulePage() { return new PlaceholderPage(QStringLiteral("schedule")); }
+// Built by the notes screens (list and detail side by side).
+QWidget* MainPages::notePage() { return new PlaceholderPage(QStringLiteral("note")); }
+// Built by the notes screens (the list alone).
+QWidget* MainPages::noteListPage() { return new PlaceholderPage(QStringLiteral("my_note")); }
+// Built by the event list screen.
+QWidget* MainPages::taskListPage() { return new PlaceholderPage(QStringLiteral("task_list")); }
+// Built by the data pages.
+QWidget* MainPages::dataPage() { return new PlaceholderPage(QStringLiteral("data")); }
+// Built by the personal page.
+QWidget* MainPages::mePage() { return new PlaceholderPage(QStringLiteral("me")); }
