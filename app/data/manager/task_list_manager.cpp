@@ -1,0 +1,355 @@
+#include "data/manager/task_list_manager.h"
+
+#include <set>
+
+#include "core/get/get.h"
+#include "core/log/log.h"
+#include "core/notifications/notification_utils.h"
+#include "core/translations/translation_service.h"
+#include "data/models/current_user.h"
+#include "data/models/task_store_conversion.h"
+#include "data/providers/storage_controller.h"
+#include "jsonutil/json_util.h"
+#include "parse/parse_client.h"
+#include "timebase/clock.h"
+
+namespace json = boost::json;
+
+namespace {
+
+std::unique_ptr<TaskListManager>& instanceSlot() {
+    static std::unique_ptr<TaskListManager> slot;
+    return slot;
+}
+
+// Seconds before the start at which each reminder rings, by its index.
+constexpr qint64 kReminderOffsetSeconds[] = {0, 0, 300, 600, 900, 1800, 3600, 7200, 86400, 172800, 604800};
+
+json::value idValue(const QString& objectId) { return json::value(jsonutil::toJsonString(objectId)); }
+
+std::optional<qint64> recordCreatedSecond(const json::value& record) {
+    const json::value* created = docdb::Filter::field(record, "createdTime");
+    if (!created) return std::nullopt;
+    if (created->is_int64()) return NotificationUtils::taskReminderId(created->as_int64());
+    if (created->is_uint64()) return NotificationUtils::taskReminderId(qint64(created->as_uint64()));
+    if (created->is_double()) return NotificationUtils::taskReminderId(qint64(created->as_double()));
+    return std::nullopt;
+}
+
+// The record without what only the server sets, to see whether the content
+// changed while the create was on its way.
+json::object contentOf(json::object record) {
+    record.erase("objectId");
+    record.erase("createdAt");
+    record.erase("updatedAt");
+    return record;
+}
+
+struct SampleTask {
+    const char* objectId;
+    const char* nameKey;
+    TaskLevel level;
+};
+
+constexpr SampleTask kSampleTasks[] = {
+    {"00001", "sample_001", TaskLevel::IMP_UGT},      {"00002", "sample_002", TaskLevel::IMP_NO_UGT},
+    {"00003", "sample_003", TaskLevel::UGT_NO_IMP},   {"00004", "sample_004", TaskLevel::NO_IMP_NO_UGT},
+    {"00005", "sample_005", TaskLevel::IMP_NO_UGT},   {"00006", "sample_006", TaskLevel::UGT_NO_IMP},
+    {"00007", "sample_007", TaskLevel::IMP_UGT},      {"00008", "sample_008", TaskLevel::IMP_UGT},
+    {"00009", "sample_009", TaskLevel::IMP_UGT},      {"00000", "sample_000", TaskLevel::IMP_UGT},
+    {"0000A", "sample_00A", TaskLevel::IMP_UGT},
+};
+
+}  // namespace
+
+TaskListManager::TaskListManager() : TarnvelBase(TarnvelManager::kTaskStore) {}
+
+TaskListManager& TaskListManager::instance() {
+    auto& slot = instanceSlot();
+    if (!slot) slot = std::make_unique<TaskListManager>();
+    return *slot;
+}
+
+void TaskListManager::resetInstance() { instanceSlot().reset(); }
+
+// ---- writes ----------------------------------------------------------------------
+
+std::optional<Task> TaskListManager::createTask(Task task, bool onlyLocal) {
+    const QString localId = task.objectId();
+    takeFreeCreationSecond(task);
+    try {
+        store.add(TaskStoreConversion::convertParseObjectToTarnvel(task));
+    } catch (const std::exception& e) {
+        Log::e(QStringList{QStringLiteral("Task create failed locally"), QString::fromUtf8(e.what())});
+        return std::nullopt;
+    }
+    reloadBoard();
+    updateNotification(task);
+    if (!onlyLocal) sendCreate(task, localId);
+    return task;
+}
+
+bool TaskListManager::updateTask(Task task, bool refresh) {
+    task.setUpdatedTime(timebase::Clock::instance().now());
+    if (!replaceRecord(task)) return false;
+    sendUpdate(task);
+    if (refresh) reloadBoard();
+    updateNotification(task);
+    return true;
+}
+
+bool TaskListManager::deleteTask(Task task) {
+    task.setDeleted(true);
+    task.setUpdatedTime(timebase::Clock::instance().now());
+    if (!replaceRecord(task)) return false;
+    sendUpdate(task);
+    reloadBoard();
+    cancelNotification(task);
+    return true;
+}
+
+bool TaskListManager::restoreTask(Task task) {
+    task.setDeleted(false);
+    task.setUpdatedTime(timebase::Clock::instance().now());
+    if (!replaceRecord(task)) return false;
+    sendUpdate(task);
+    reloadBoard();
+    updateNotification(task);
+    return true;
+}
+
+void TaskListManager::deleteTask2(Task task) {
+    const auto keys = keysOf(task.objectId());
+    try {
+        database->transaction([&] {
+            for (const auto& key : keys) store.remove(key);
+        });
+    } catch (const std::exception& e) {
+        Log::e(QStringList{QStringLiteral("Task delete failed locally"), QString::fromUtf8(e.what())});
+        return;
+    }
+    sendDelete(task);
+    cancelNotification(task);
+}
+
+std::size_t TaskListManager::deleteLocalAll() {
+    // The reminders of removed events would ring for events that no longer
+    // exist, so they go with them.
+    std::set<qint64> ids;
+    for (const auto& record : store.find()) {
+        if (auto id = recordCreatedSecond(record.value)) ids.insert(*id);
+    }
+    std::size_t removed = 0;
+    try {
+        removed = store.clear();
+    } catch (const std::exception& e) {
+        Log::e(QStringList{QStringLiteral("Deleting all local tasks failed"), QString::fromUtf8(e.what())});
+        return 0;
+    }
+    for (qint64 id : ids) NotificationUtils::cancelNotification(id);
+    Log::s(QStringLiteral("You have deleted all %1 pieces of data about task list!").arg(removed));
+    return removed;
+}
+
+void TaskListManager::createSampleTasks() {
+    auto* storage = Get::find<StorageController>();
+    if (!storage) {
+        Log::e(std::string_view("Sample tasks need the settings store"));
+        return;
+    }
+    if (storage->isCreatedSampleTask()) return;
+    storage->setCreatedSampleTask();
+
+    // One second apart, ending now, so each keeps a reminder id of its own.
+    const QDateTime now = timebase::Clock::instance().now();
+    const int count = int(std::size(kSampleTasks));
+    for (int i = 0; i < count; ++i) {
+        const SampleTask& sample = kSampleTasks[i];
+        const QDateTime created = now.addSecs(i - (count - 1));
+        TaskInit init;
+        init.objectId = QString::fromLatin1(sample.objectId);
+        init.name = TranslationService::tr(sample.nameKey);
+        init.createdTime = created;
+        init.updatedTime = created;
+        if (i == 4) init.repeatRule = QStringLiteral("FREQ=DAILY;INTERVAL=1");
+        if (i == 5) {
+            init.startTime = created.addSecs(600);
+            init.reminder = TaskReminder::BEFORE_MIN5;
+        }
+        if (i == 6) init.tags = QStringList{QString::fromUtf8("工作")};
+        createTask(Task::init(sample.level, init), true);
+    }
+}
+
+// ---- reminders -------------------------------------------------------------------
+
+std::optional<QDateTime> TaskListManager::reminderTime(const Task& task) {
+    const int index = toIndex(task.reminder());
+    if (index <= 0 || index >= int(std::size(kReminderOffsetSeconds))) return std::nullopt;
+    const auto start = task.startTime();
+    if (!start) return std::nullopt;
+    return start->addSecs(-kReminderOffsetSeconds[index]);
+}
+
+void TaskListManager::updateNotification(const Task& task) {
+    const auto created = task.createdTime();
+    if (!created) {
+        Log::w(QStringList{QStringLiteral("Task without creation time has no reminder"), task.objectId()});
+        return;
+    }
+    const qint64 id = NotificationUtils::taskReminderId(created->toMSecsSinceEpoch());
+    const auto when = reminderTime(task);
+    // An event in the recycle bin does not ring.
+    if (!when || task.deleted()) {
+        NotificationUtils::cancelNotification(id);
+        return;
+    }
+    NotificationUtils::schedule(id, task.levelText(), task.name(), *when);
+}
+
+void TaskListManager::cancelNotification(const Task& task) {
+    if (const auto created = task.createdTime())
+        NotificationUtils::cancelNotification(NotificationUtils::taskReminderId(created->toMSecsSinceEpoch()));
+}
+
+// ---- local store helpers -----------------------------------------------------------
+
+std::vector<docdb::RecordKey> TaskListManager::keysOf(const QString& objectId) const {
+    return store.findKeys(docdb::Finder{docdb::Filter::equals("objectId", idValue(objectId)), {}, 0, 0});
+}
+
+bool TaskListManager::replaceRecord(const Task& task) {
+    const auto keys = keysOf(task.objectId());
+    if (keys.empty()) {
+        Log::w(QStringList{QStringLiteral("No local task to update"), task.objectId()});
+        return false;
+    }
+    json::object record = TaskStoreConversion::convertParseObjectToTarnvel(task);
+    try {
+        database->transaction([&] {
+            for (const auto& key : keys) {
+                json::object next = record;
+                // The event in hand does not carry the server's own times;
+                // keep the stored ones.
+                if (auto old = store.get(key); old && old->is_object()) {
+                    for (const char* serverKey : {"createdAt", "updatedAt"}) {
+                        const json::value* was = old->as_object().if_contains(serverKey);
+                        json::value* now = next.if_contains(serverKey);
+                        if (was && !was->is_null() && now && now->is_null()) *now = *was;
+                    }
+                }
+                store.put(key, std::move(next));
+            }
+        });
+    } catch (const std::exception& e) {
+        Log::e(QStringList{QStringLiteral("Task update failed locally"), QString::fromUtf8(e.what())});
+        return false;
+    }
+    return true;
+}
+
+void TaskListManager::takeFreeCreationSecond(Task& task) const {
+    const auto created = task.createdTime();
+    if (!created) return;
+    std::set<qint64> taken;
+    for (const auto& record : store.find()) {
+        if (auto second = recordCreatedSecond(record.value)) taken.insert(*second);
+    }
+    QDateTime moved = *created;
+    while (taken.count(NotificationUtils::taskReminderId(moved.toMSecsSinceEpoch()))) moved = moved.addSecs(1);
+    if (moved != *created) task.setCreatedTime(moved);
+}
+
+void TaskListManager::reloadBoard() {
+    if (reloader_) reloader_->loadFourQuadrantList();
+}
+
+// ---- server ------------------------------------------------------------------------------
+
+bool TaskListManager::isSendingToServer() const {
+    return client_ && client_->isConfigured() && CurrentUser::isSignedIn();
+}
+
+void TaskListManager::sendCreate(const Task& task, const QString& localId) {
+    if (!isSendingToServer()) return;
+    json::object sent = contentOf(TaskStoreConversion::convertParseObjectToTarnvel(task));
+    Task copy = task;
+    // The server gives the id.
+    copy.setObjectId(QString());
+    createOnServer(client_, std::move(copy), localId, std::move(sent), alive_, this);
+}
+
+void TaskListManager::sendUpdate(const Task& task) {
+    // A record the server has not confirmed yet is sent whole by its create
+    // (or the next push), so there is nothing to update there.
+    if (!isSendingToServer() || task.objectId().isEmpty() || task.hasLocalId()) return;
+    updateOnServer(client_, task);
+}
+
+void TaskListManager::sendDelete(const Task& task) {
+    if (!isSendingToServer() || task.objectId().isEmpty() || task.hasLocalId()) return;
+    deleteOnServer(client_, task);
+}
+
+QCoro::Task<> TaskListManager::createOnServer(std::shared_ptr<parse::ParseClient> client, Task task, QString localId,
+                                              json::object sent, std::weak_ptr<int> alive, TaskListManager* self) {
+    if (auto acl = CurrentUser::acl()) task.setAcl(*acl);
+    task.markAllDirty();
+    auto answer = co_await client->save(std::move(task));
+    if (!answer) {
+        Log::e(QStringList{QStringLiteral("Task create on the server failed"), answer.errorMessage()});
+        co_return;
+    }
+    if (alive.expired()) co_return;
+    self->takeServerCopy(answer.result(), localId, sent);
+}
+
+QCoro::Task<> TaskListManager::updateOnServer(std::shared_ptr<parse::ParseClient> client, Task task) {
+    if (auto acl = CurrentUser::acl()) task.setAcl(*acl);
+    task.markAllDirty();
+    auto answer = co_await client->save(std::move(task));
+    if (!answer) Log::e(QStringList{QStringLiteral("Task update on the server failed"), answer.errorMessage()});
+}
+
+QCoro::Task<> TaskListManager::deleteOnServer(std::shared_ptr<parse::ParseClient> client, Task task) {
+    auto answer = co_await client->deleteObject(std::move(task));
+    if (!answer) Log::e(QStringList{QStringLiteral("Task delete on the server failed"), answer.errorMessage()});
+}
+
+void TaskListManager::takeServerCopy(const Task& answered, const QString& localId, const json::object& sent) {
+    const auto keys = keysOf(localId);
+    if (keys.empty()) {
+        // Deleted for good while the create was on its way.
+        Log::w(QStringList{QStringLiteral("Created task is gone locally; deleting it on the server"), localId});
+        sendDelete(answered);
+        return;
+    }
+    const json::object serverRecord = TaskStoreConversion::convertParseObjectToTarnvel(answered);
+    std::optional<Task> changed;
+    try {
+        database->transaction([&] {
+            for (const auto& key : keys) {
+                auto current = store.get(key);
+                if (!current || !current->is_object()) continue;
+                json::object record = current->as_object();
+                if (!changed && contentOf(record) != sent) {
+                    changed = TaskStoreConversion::convertTarnvelToParseObject(record);
+                }
+                // Local changes made meanwhile stay; only the server's id and
+                // times are taken.
+                record["objectId"] = serverRecord.at("objectId");
+                record["createdAt"] = serverRecord.at("createdAt");
+                record["updatedAt"] = serverRecord.at("updatedAt");
+                store.put(key, std::move(record));
+            }
+        });
+    } catch (const std::exception& e) {
+        Log::e(QStringList{QStringLiteral("Taking the server's task id failed"), QString::fromUtf8(e.what())});
+        return;
+    }
+    if (changed) {
+        changed->setObjectId(answered.objectId());
+        sendUpdate(*changed);
+    }
+    reloadBoard();
+}

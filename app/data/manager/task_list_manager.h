@@ -1,0 +1,96 @@
+#pragma once
+// The one owner of the event records in the local store "task". Every write
+// goes to the local database first; while a user is signed in and a backend
+// client is set, it is then mirrored to the server without waiting. Each
+// event's reminder notification follows its record, and the board is asked
+// to reload after every change it shows.
+//
+// Reminder notifications use the event's creation time in whole seconds as
+// their id, so creation times are kept one second apart: an event created in
+// the same second as a stored one is given the next free second.
+
+#include <QDateTime>
+#include <QString>
+#include <QCoroTask>
+#include <memory>
+#include <vector>
+#include <optional>
+
+#include "data/manager/board_reloader.h"
+#include "data/models/task.h"
+#include "data/providers/tarnvel_base.h"
+
+namespace parse {
+class ParseClient;
+}
+
+class TaskListManager : public TarnvelBase<Task> {
+public:
+    // Needs TarnvelManager::init to have opened the database.
+    TaskListManager();
+
+    // The process-wide manager, built at the first call.
+    static TaskListManager& instance();
+    // Drops the process-wide manager (tests, after reopening the database).
+    static void resetInstance();
+
+    // The board to reload after a change; nullptr for none. Not owned.
+    void setBoardReloader(BoardReloader* reloader) { reloader_ = reloader; }
+    // The backend client; null (the default) sends nothing anywhere.
+    void setParseClient(std::shared_ptr<parse::ParseClient> client) { client_ = std::move(client); }
+    const std::shared_ptr<parse::ParseClient>& parseClient() const { return client_; }
+
+    // Adds the event, reloads the board, plans its reminder and, unless
+    // `onlyLocal`, creates it on the server. When the server answers, the
+    // local record takes the server's id (keeping any change made since).
+    // Answers the event as stored (its creation time may have moved to a free
+    // second); nothing when the store refused it.
+    std::optional<Task> createTask(Task task, bool onlyLocal = false);
+    // Stamps the update time and rewrites the record. False (nothing written
+    // or sent) when no record has the event's id.
+    bool updateTask(Task task, bool refresh = true);
+    // Moves the event to the recycle bin and cancels its reminder.
+    bool deleteTask(Task task);
+    // Takes the event out of the recycle bin and plans its reminder again.
+    bool restoreTask(Task task);
+    // Deletes the event for good, locally and on the server; the board is not
+    // reloaded (the recycle bin updates its own list).
+    void deleteTask2(Task task);
+    // Empties the store and cancels the reminders of the removed events.
+    // Answers the number of removed records.
+    std::size_t deleteLocalAll();
+    // The events that explain the board, once per installation.
+    void createSampleTasks();
+
+    // The reminder's moment for `task`, or nothing when it has none.
+    static std::optional<QDateTime> reminderTime(const Task& task);
+
+private:
+    bool isSendingToServer() const;
+    void reloadBoard();
+    void updateNotification(const Task& task);
+    static void cancelNotification(const Task& task);
+    // The record keys whose "objectId" is `objectId`.
+    std::vector<docdb::RecordKey> keysOf(const QString& objectId) const;
+    // Rewrites the record with the event's id; false when there is none.
+    bool replaceRecord(const Task& task);
+    // Moves the creation time forward to a second no stored event uses.
+    void takeFreeCreationSecond(Task& task) const;
+
+    // Server sends, not awaited by the caller. Each holds only a weak
+    // reference to the manager's life, so an answer arriving after the
+    // manager is gone is dropped.
+    void sendCreate(const Task& task, const QString& localId);
+    void sendUpdate(const Task& task);
+    void sendDelete(const Task& task);
+    static QCoro::Task<> createOnServer(std::shared_ptr<parse::ParseClient> client, Task task, QString localId,
+                                        boost::json::object sent, std::weak_ptr<int> alive, TaskListManager* self);
+    static QCoro::Task<> updateOnServer(std::shared_ptr<parse::ParseClient> client, Task task);
+    static QCoro::Task<> deleteOnServer(std::shared_ptr<parse::ParseClient> client, Task task);
+    // The server has created the event sent with `localId` as `answered`.
+    void takeServerCopy(const Task& answered, const QString& localId, const boost::json::object& sent);
+
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    BoardReloader* reloader_ = nullptr;
+    std::shared_ptr<parse::ParseClient> client_;
+};

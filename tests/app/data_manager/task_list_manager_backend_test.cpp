@@ -1,0 +1,167 @@
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include "core/config/app_config.h"
+#include "core/get/get.h"
+#include "core/notifications/notification_utils.h"
+#include "data/manager/task_list_manager.h"
+#include "data/models/current_user.h"
+#include "data/models/task_store_conversion.h"
+#include "data/providers/storage_controller.h"
+#include "data/providers/tarnvel_manager.h"
+#include "jsonutil/json_util.h"
+#include "parse/parse_client.h"
+#include "support/test_backend.h"
+
+namespace json = boost::json;
+
+namespace {
+
+class CountingReloader final : public BoardReloader {
+public:
+    void loadFourQuadrantList() override { ++reloads; }
+    int reloads = 0;
+};
+
+class SilentNotifier final : public notify::Notifier {
+public:
+    bool deliver(const notify::NotificationRequest&) override { return true; }
+};
+
+}  // namespace
+
+// The event manager against the real Parse Server that scripts/test.sh starts.
+class TaskListManagerBackendTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TaskListManager> manager_;
+    CountingReloader reloader_;
+    QString userId_;
+    const QString run_ = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    int serial_ = 0;
+
+    docdb::Store store() const { return TarnvelManager::store(TarnvelManager::kTaskStore); }
+
+    std::shared_ptr<parse::ParseClient> signedIn() {
+        parse::ParseClientSettings s;
+        s.serverUrl = testsupport::parseUrl();
+        auto client = parse::ParseClient::create(s);
+        const QString name = QStringLiteral("tlm_%1_%2").arg(run_).arg(++serial_);
+        auto r = QCoro::waitFor(client->signUp(parse::ParseUser(name, "pw-" + name, name + "@example.com")));
+        if (!r.success()) qWarning() << "sign-up failed:" << r.errorMessage();
+        userId_ = r.result().objectId();
+        CurrentUser::set(userId_);
+        return client;
+    }
+
+    QString storedId() const {
+        const auto all = store().find();
+        if (all.size() != 1) return {};
+        return jsonutil::toQString(all[0].value.as_object().at("objectId").as_string());
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
+        AppConfig::setCurrent(AppConfig());
+    }
+
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        Get::reset();
+        Get::putInstance(StorageController::openIn(dir_->path()));
+        TarnvelManager::init();
+        store().clear();
+        NotificationUtils::start(dir_->filePath("pending.json"), std::make_shared<SilentNotifier>());
+        reloader_.reloads = 0;
+        manager_ = std::make_unique<TaskListManager>();
+        manager_->setBoardReloader(&reloader_);
+    }
+
+    void cleanup() {
+        manager_.reset();
+        NotificationUtils::stop();
+        TarnvelManager::close();
+        CurrentUser::clear();
+        Get::reset();
+        dir_.reset();
+    }
+
+    void createTakesTheServersId() {
+        REQUIRE_TEST_BACKEND();
+        auto client = signedIn();
+        manager_->setParseClient(client);
+        TaskInit opts;
+        opts.name = QStringLiteral("On the server");
+        opts.reminder = TaskReminder::START_TIME;
+        opts.startTime = QDateTime::currentDateTime().addSecs(3600);
+        const Task task = Task::init(TaskLevel::IMP_UGT, opts);
+        QVERIFY(task.hasLocalId());
+
+        manager_->createTask(task);
+        QCOMPARE(reloader_.reloads, 1);
+        QTRY_VERIFY(!storedId().isEmpty() && !storedId().startsWith("local_"));
+        QCOMPARE(reloader_.reloads, 2);
+        const auto record = store().find()[0].value.as_object();
+        QVERIFY(!record.at("createdAt").is_null());
+        QCOMPARE(record.at("createdTime").as_int64(), task.createdTime()->toMSecsSinceEpoch());
+        // The reminder keeps its id: it follows the creation time, not the object id.
+        QCOMPARE(NotificationUtils::checkPendingNotificationRequests().size(), qsizetype(1));
+        QCOMPARE(NotificationUtils::checkPendingNotificationRequests()[0].id,
+                 NotificationUtils::taskReminderId(task.createdTime()->toMSecsSinceEpoch()));
+
+        Task probe;
+        probe.setObjectId(storedId());
+        auto fetched = QCoro::waitFor(client->fetch(probe));
+        QVERIFY2(fetched.success(), qPrintable(fetched.errorMessage()));
+        QCOMPARE(fetched.result().name(), QStringLiteral("On the server"));
+        QVERIFY(fetched.result().acl());
+        const json::object acl = fetched.result().acl()->toJson();
+        QCOMPARE(acl.size(), size_t(1));
+        QVERIFY(acl.contains(jsonutil::toJsonString(userId_)));
+    }
+
+    void changeBeforeTheAnswerIsKept() {
+        REQUIRE_TEST_BACKEND();
+        auto client = signedIn();
+        manager_->setParseClient(client);
+        TaskInit opts;
+        opts.name = QStringLiteral("First name");
+        Task task = Task::init(TaskLevel::IMP_NO_UGT, opts);
+        manager_->createTask(task);
+        task.setName(QStringLiteral("Second name"));
+        QVERIFY(manager_->updateTask(task));
+
+        QTRY_VERIFY(!storedId().isEmpty() && !storedId().startsWith("local_"));
+        QCOMPARE(store().find()[0].value.as_object().at("name"), json::value("Second name"));
+        Task probe;
+        probe.setObjectId(storedId());
+        QTRY_VERIFY(QCoro::waitFor(client->fetch(probe)).result().name() == QStringLiteral("Second name"));
+    }
+
+    void deleteForGoodBeforeTheAnswerRemovesTheServerCopy() {
+        REQUIRE_TEST_BACKEND();
+        auto client = signedIn();
+        manager_->setParseClient(client);
+        TaskInit opts;
+        opts.name = QStringLiteral("Short-lived");
+        Task task = Task::init(TaskLevel::IMP_NO_UGT, opts);
+        manager_->createTask(task);
+        manager_->deleteTask2(task);
+        QCOMPARE(store().count(), size_t(0));
+
+        parse::ParseQuery query(QStringLiteral("Task"));
+        QTRY_VERIFY(QCoro::waitFor(client->find<Task>(query)).success());
+        // The create lands, then its copy is deleted again.
+        QTRY_COMPARE(QCoro::waitFor(client->count(query)).result(), qint64(0));
+        QTest::qWait(1500);
+        QCOMPARE(QCoro::waitFor(client->count(query)).result(), qint64(0));
+        QCOMPARE(store().count(), size_t(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TaskListManagerBackendTest)
+#include "task_list_manager_backend_test.moc"

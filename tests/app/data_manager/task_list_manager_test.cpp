@@ -1,0 +1,402 @@
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/config/app_config.h"
+#include "core/get/get.h"
+#include "core/notifications/notification_utils.h"
+#include "core/translations/translation_service.h"
+#include "data/manager/task_list_manager.h"
+#include "data/models/current_user.h"
+#include "data/models/task_store_conversion.h"
+#include "data/providers/storage_controller.h"
+#include "data/providers/tarnvel_manager.h"
+#include "jsonutil/json_util.h"
+#include "parse/parse_client.h"
+#include "timebase/clock.h"
+
+namespace json = boost::json;
+
+namespace {
+
+class CountingReloader final : public BoardReloader {
+public:
+    void loadFourQuadrantList() override { ++reloads; }
+    int reloads = 0;
+};
+
+class SilentNotifier final : public notify::Notifier {
+public:
+    bool deliver(const notify::NotificationRequest&) override { return true; }
+};
+
+QDateTime local(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
+
+qint64 idOf(const Task& task) { return NotificationUtils::taskReminderId(task.createdTime()->toMSecsSinceEpoch()); }
+
+// The pending notification `id`, if any.
+std::optional<notify::NotificationRequest> pending(qint64 id) {
+    for (const auto& r : NotificationUtils::checkPendingNotificationRequests())
+        if (r.id == id) return r;
+    return std::nullopt;
+}
+
+}  // namespace
+
+class TaskListManagerTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::shared_ptr<timebase::ManualClock> clock_;
+    std::unique_ptr<TaskListManager> manager_;
+    CountingReloader reloader_;
+
+    docdb::Store store() const { return TarnvelManager::store(TarnvelManager::kTaskStore); }
+
+    // The stored records, as the store keeps them.
+    std::vector<json::object> records() const {
+        std::vector<json::object> out;
+        for (const auto& r : store().find()) out.push_back(r.value.as_object());
+        return out;
+    }
+
+    std::optional<json::object> recordOf(const QString& objectId) const {
+        for (auto& r : records())
+            if (r.at("objectId") == json::value(jsonutil::toJsonString(objectId))) return r;
+        return std::nullopt;
+    }
+
+    Task event(const char* name, TaskReminder reminder, qint64 startInSeconds) {
+        TaskInit opts;
+        opts.name = QString::fromUtf8(name);
+        opts.reminder = reminder;
+        opts.startTime = clock_->now().addSecs(startInSeconds);
+        return Task::init(TaskLevel::UGT_NO_IMP, opts);
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
+        AppConfig::setCurrent(AppConfig());
+    }
+
+    void init() {
+        clock_ = std::make_shared<timebase::ManualClock>(local("2026-06-01T10:00:00.250"));
+        timebase::Clock::setInstance(clock_);
+        dir_ = std::make_unique<QTemporaryDir>();
+        Get::reset();
+        Get::putInstance(StorageController::openIn(dir_->path()));
+        TarnvelManager::init();
+        store().clear();
+        NotificationUtils::start(dir_->filePath("pending_notifications.json"), std::make_shared<SilentNotifier>());
+        CurrentUser::clear();
+        reloader_.reloads = 0;
+        manager_ = std::make_unique<TaskListManager>();
+        manager_->setBoardReloader(&reloader_);
+    }
+
+    void cleanup() {
+        manager_.reset();
+        NotificationUtils::stop();
+        TarnvelManager::close();
+        CurrentUser::clear();
+        Get::reset();
+        dir_.reset();
+        timebase::Clock::setInstance(nullptr);
+    }
+
+    void createWritesReloadsAndPlansTheReminder_data() {
+        QTest::addColumn<int>("reminder");
+        QTest::addColumn<qint64>("startIn");
+        // Seconds from now at which the notification rings; -1 for none.
+        QTest::addColumn<qint64>("ringsIn");
+        QTest::newRow("none") << toIndex(TaskReminder::NONE) << qint64(3600) << qint64(-1);
+        QTest::newRow("at the start") << toIndex(TaskReminder::START_TIME) << qint64(3600) << qint64(3600);
+        QTest::newRow("5 min before a start in 10 min")
+            << toIndex(TaskReminder::BEFORE_MIN5) << qint64(600) << qint64(300);
+        QTest::newRow("5 min before a start in 3 min is already past")
+            << toIndex(TaskReminder::BEFORE_MIN5) << qint64(180) << qint64(-1);
+        QTest::newRow("2 h before") << toIndex(TaskReminder::BEFORE_HOUR2) << qint64(3 * 3600) << qint64(3600);
+        QTest::newRow("1 day before") << toIndex(TaskReminder::BEFORE_DAY1) << qint64(2 * 86400) << qint64(86400);
+        QTest::newRow("1 week before")
+            << toIndex(TaskReminder::BEFORE_WEEK1) << qint64(8 * 86400) << qint64(86400);
+    }
+
+    void createWritesReloadsAndPlansTheReminder() {
+        QFETCH(int, reminder);
+        QFETCH(qint64, startIn);
+        QFETCH(qint64, ringsIn);
+        const Task task = event("Write report", *fromIndex<TaskReminder>(reminder), startIn);
+
+        const auto stored = manager_->createTask(task);
+        QVERIFY(stored);
+        QCOMPARE(reloader_.reloads, 1);
+        QCOMPARE(records().size(), size_t(1));
+        QCOMPARE(records()[0], TaskStoreConversion::convertParseObjectToTarnvel(task));
+
+        const auto request = pending(idOf(task));
+        QCOMPARE(NotificationUtils::checkPendingNotificationRequests().size(), qsizetype(ringsIn < 0 ? 0 : 1));
+        if (ringsIn < 0) return;
+        QVERIFY(request);
+        QCOMPARE(request->title, task.levelText());
+        QCOMPARE(request->body, QStringLiteral("Write report"));
+        // The service rings one second after the asked moment.
+        QCOMPARE(request->fireAtMs, task.startTime()->addSecs(ringsIn - startIn).toMSecsSinceEpoch() + 1000);
+    }
+
+    void updateRewritesTheRecordAndFollowsTheReminder() {
+        Task task = event("Call", TaskReminder::START_TIME, 3600);
+        manager_->createTask(task);
+        Task other = event("Other", TaskReminder::START_TIME, 7200);
+        clock_->advance(1000);
+        other.setCreatedTime(clock_->now());
+        manager_->createTask(other);
+        reloader_.reloads = 0;
+
+        clock_->advance(60'000);
+        task.setName(QStringLiteral("Call back"));
+        QVERIFY(manager_->updateTask(task, false));
+        QCOMPARE(reloader_.reloads, 0);
+        auto record = recordOf(task.objectId());
+        QVERIFY(record);
+        QCOMPARE(record->at("name"), json::value("Call back"));
+        QCOMPARE(record->at("updateTime").as_int64(), clock_->nowMs());
+        QCOMPARE(pending(idOf(task))->body, QStringLiteral("Call back"));
+        QCOMPARE(records().size(), size_t(2));
+
+        // Reminder NONE cancels this event's notification and no other.
+        task.setReminder(TaskReminder::NONE);
+        QVERIFY(manager_->updateTask(task));
+        QCOMPARE(reloader_.reloads, 1);
+        QVERIFY(!pending(idOf(task)));
+        QVERIFY(pending(idOf(other)));
+    }
+
+    void updateOfAnUnknownEventWritesNothing() {
+        manager_->createTask(event("Kept", TaskReminder::NONE, 3600));
+        reloader_.reloads = 0;
+        const auto before = records();
+        Task stranger = event("Stranger", TaskReminder::START_TIME, 3600);
+        QVERIFY(!manager_->updateTask(stranger));
+        QVERIFY(!manager_->deleteTask(stranger));
+        QVERIFY(!manager_->restoreTask(stranger));
+        QCOMPARE(records(), before);
+        QCOMPARE(reloader_.reloads, 0);
+        QVERIFY(NotificationUtils::checkPendingNotificationRequests().isEmpty());
+    }
+
+    void recycleBinEventsDoNotRing() {
+        Task task = event("Dentist", TaskReminder::BEFORE_MIN30, 7200);
+        manager_->createTask(task);
+        QVERIFY(pending(idOf(task)));
+
+        QVERIFY(manager_->deleteTask(task));
+        QCOMPARE(reloader_.reloads, 2);
+        QCOMPARE(recordOf(task.objectId())->at("deleted"), json::value(true));
+        QVERIFY(!pending(idOf(task)));
+
+        // Editing it inside the recycle bin plans nothing.
+        task.setDeleted(true);
+        task.setName(QStringLiteral("Dentist at 12"));
+        QVERIFY(manager_->updateTask(task));
+        QVERIFY(!pending(idOf(task)));
+
+        clock_->advance(5000);
+        QVERIFY(manager_->restoreTask(task));
+        QCOMPARE(reloader_.reloads, 4);
+        const auto record = recordOf(task.objectId());
+        QCOMPARE(record->at("deleted"), json::value(false));
+        QCOMPARE(record->at("updateTime").as_int64(), clock_->nowMs());
+        QCOMPARE(pending(idOf(task))->body, QStringLiteral("Dentist at 12"));
+    }
+
+    void deleteForGoodRemovesOnlyThatEvent() {
+        Task gone = event("Gone", TaskReminder::START_TIME, 3600);
+        Task kept = event("Kept", TaskReminder::START_TIME, 3600);
+        kept.setCreatedTime(clock_->now().addSecs(2));
+        manager_->createTask(gone);
+        manager_->createTask(kept);
+        reloader_.reloads = 0;
+
+        manager_->deleteTask2(gone);
+        QCOMPARE(reloader_.reloads, 0);
+        QCOMPARE(records().size(), size_t(1));
+        QVERIFY(recordOf(kept.objectId()));
+        QVERIFY(!pending(idOf(gone)));
+        QVERIFY(pending(idOf(kept)));
+    }
+
+    void eventsOfOneSecondKeepTheirOwnReminders() {
+        Task first = event("First", TaskReminder::START_TIME, 3600);
+        Task second = event("Second", TaskReminder::START_TIME, 7200);
+        second.setCreatedTime(first.createdTime()->addMSecs(500));
+        QCOMPARE(idOf(first), idOf(second));
+
+        manager_->createTask(first);
+        const auto stored = manager_->createTask(second);
+        QVERIFY(stored);
+        QCOMPARE(idOf(*stored), idOf(first) + 1);
+        QCOMPARE(recordOf(second.objectId())->at("createdTime").as_int64(),
+                 stored->createdTime()->toMSecsSinceEpoch());
+        QCOMPARE(pending(idOf(first))->body, QStringLiteral("First"));
+        QCOMPARE(pending(idOf(*stored))->body, QStringLiteral("Second"));
+
+        // Deleting one leaves the other's reminder.
+        manager_->deleteTask(*stored);
+        QVERIFY(pending(idOf(first)));
+    }
+
+    void deleteLocalAllEmptiesTheStoreAndItsReminders() {
+        manager_->createTask(event("A", TaskReminder::START_TIME, 3600));
+        Task b = event("B", TaskReminder::START_TIME, 3600);
+        b.setCreatedTime(clock_->now().addSecs(3));
+        manager_->createTask(b);
+        store().add(json::object{{"objectId", "broken"}, {"createdTime", "not a time"}});
+        NotificationUtils::schedule(NotificationUtils::kMorningReminderId, "m", "m", clock_->now().addSecs(60));
+
+        QCOMPARE(manager_->deleteLocalAll(), size_t(3));
+        QCOMPARE(store().count(), size_t(0));
+        const auto left = NotificationUtils::checkPendingNotificationRequests();
+        QCOMPARE(left.size(), qsizetype(1));
+        QCOMPARE(left[0].id, NotificationUtils::kMorningReminderId);
+    }
+
+    void sampleEventsAreCreatedOnce() {
+        manager_->createSampleTasks();
+        manager_->createSampleTasks();
+        QVERIFY(StorageController::self().isCreatedSampleTask());
+
+        const auto all = records();
+        QCOMPARE(all.size(), size_t(11));
+        const QStringList ids{"00001", "00002", "00003", "00004", "00005", "00006",
+                              "00007", "00008", "00009", "00000", "0000A"};
+        const QList<int> levels{0, 1, 2, 3, 1, 2, 0, 0, 0, 0, 0};
+        std::set<qint64> seconds;
+        for (size_t i = 0; i < all.size(); ++i) {
+            const Task task = TaskStoreConversion::convertTarnvelToParseObject(all[i]);
+            QCOMPARE(task.objectId(), ids[int(i)]);
+            QCOMPARE(toIndex(task.level()), levels[int(i)]);
+            const QString key = "sample_" + ids[int(i)].mid(2);
+            QCOMPARE(task.name(), TranslationService::tr(key));
+            seconds.insert(idOf(task));
+        }
+        QCOMPARE(seconds.size(), size_t(11));
+        QCOMPARE(*std::max_element(seconds.begin(), seconds.end()), clock_->nowMs() / 1000);
+        QCOMPARE(reloader_.reloads, 11);
+
+        const Task daily = TaskStoreConversion::convertTarnvelToParseObject(all[4]);
+        QCOMPARE(daily.repeatRule(), QStringLiteral("FREQ=DAILY;INTERVAL=1"));
+        const Task tagged = TaskStoreConversion::convertTarnvelToParseObject(all[6]);
+        QCOMPARE(tagged.tags(), QStringList{QString::fromUtf8("工作")});
+
+        // Only the reminder sample rings, about five minutes after the first run.
+        const auto planned = NotificationUtils::checkPendingNotificationRequests();
+        QCOMPARE(planned.size(), qsizetype(1));
+        const Task reminder = TaskStoreConversion::convertTarnvelToParseObject(all[5]);
+        QCOMPARE(planned[0].id, idOf(reminder));
+        QCOMPARE(planned[0].fireAtMs, reminder.createdTime()->addSecs(300).toMSecsSinceEpoch() + 1000);
+    }
+
+    void signedOutNothingReachesTheBackend_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("withClient");
+        QTest::newRow("signed out") << false << true;
+        QTest::newRow("signed in without a client") << true << false;
+        QTest::newRow("signed in") << true << true;
+    }
+
+    void signedOutNothingReachesTheBackend() {
+        QFETCH(bool, signedIn);
+        QFETCH(bool, withClient);
+        // A server that takes connections and never answers.
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        int connections = 0;
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            while (auto* socket = server.nextPendingConnection()) {
+                ++connections;
+                socket->setParent(&server);
+            }
+        });
+        if (withClient) {
+            parse::ParseClientSettings settings;
+            settings.serverUrl = QStringLiteral("http://127.0.0.1:%1/parse").arg(server.serverPort());
+            manager_->setParseClient(parse::ParseClient::create(settings));
+        }
+        if (signedIn) CurrentUser::set(QStringLiteral("someone"));
+
+        Task task = event("Secret", TaskReminder::NONE, 3600);
+        manager_->createTask(task);
+        Task known = event("Known", TaskReminder::NONE, 3600);
+        known.setObjectId(QStringLiteral("Srv12345"));
+        known.setCreatedTime(clock_->now().addSecs(5));
+        manager_->createTask(known, true);
+        manager_->updateTask(known);
+        manager_->deleteTask(known);
+        manager_->deleteTask2(known);
+
+        if (signedIn && withClient) {
+            // The create and the two sends for the server's id; none for the
+            // unconfirmed "local_" record.
+            QTRY_COMPARE(connections > 0, true);
+        } else {
+            QTest::qWait(200);
+            QCOMPARE(connections, 0);
+        }
+        // Local work never waits for the server.
+        QCOMPARE(records().size(), size_t(1));
+        QVERIFY(recordOf(task.objectId()));
+        manager_->setParseClient(nullptr);
+    }
+
+    void failedCreateKeepsTheLocalRecord_data() {
+        QTest::addColumn<bool>("serverUp");
+        QTest::newRow("server down") << false;
+        QTest::newRow("server fails after the record was sent") << true;
+    }
+
+    void failedCreateKeepsTheLocalRecord() {
+        QFETCH(bool, serverUp);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const quint16 port = server.serverPort();
+        bool answered = false;
+        if (!serverUp) {
+            server.close();
+        } else {
+            connect(&server, &QTcpServer::newConnection, this, [&] {
+                while (auto* socket = server.nextPendingConnection()) {
+                    socket->setParent(&server);
+                    connect(socket, &QTcpSocket::readyRead, socket, [socket, &answered] {
+                        socket->readAll();
+                        if (answered) return;
+                        answered = true;
+                        const QByteArray body = "{\"code\":1,\"error\":\"internal\"}";
+                        socket->write("HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/json\r\n"
+                                      "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    });
+                }
+            });
+        }
+        parse::ParseClientSettings settings;
+        settings.serverUrl = QStringLiteral("http://127.0.0.1:%1/parse").arg(port);
+        manager_->setParseClient(parse::ParseClient::create(settings));
+        CurrentUser::set(QStringLiteral("someone"));
+
+        Task task = event("Offline", TaskReminder::START_TIME, 3600);
+        const auto before = TaskStoreConversion::convertParseObjectToTarnvel(task);
+        manager_->createTask(task);
+        if (serverUp) QTRY_VERIFY(answered);
+        QTest::qWait(300);
+        QCOMPARE(records().size(), size_t(1));
+        QCOMPARE(records()[0], before);
+        QCOMPARE(reloader_.reloads, 1);
+        QVERIFY(pending(idOf(task)));
+        manager_->setParseClient(nullptr);
+    }
+};
+
+QTEST_GUILESS_MAIN(TaskListManagerTest)
+#include "task_list_manager_test.moc"
