@@ -1,0 +1,214 @@
+#include "data/manager/schedule_manager.h"
+
+#include "core/log/log.h"
+#include "core/notifications/notification_utils.h"
+#include "core/translations/translation_service.h"
+#include "core/utils/date_time_utils.h"
+#include "data/manager/store_values.h"
+#include "data/models/current_user.h"
+#include "jsonutil/json_util.h"
+#include "parse/parse_client.h"
+#include "timebase/clock.h"
+
+namespace json = boost::json;
+
+namespace {
+
+std::unique_ptr<ScheduleManager>& slot() {
+    static std::unique_ptr<ScheduleManager> manager;
+    return manager;
+}
+
+// Ids of one weekday's block: room for a thousand entries.
+constexpr int kBlockSize = 1000;
+
+docdb::Finder sameId(const QString& objectId) {
+    return {docdb::Filter::equals("objectId", jsonutil::toJsonString(objectId)), {}, 0, 0};
+}
+
+QString failureText(const parse::ParseError& e) {
+    return QStringLiteral("{code: %1, message: %2, status: %3}").arg(e.code).arg(e.message).arg(e.httpStatus);
+}
+
+// Short weekday names by index modulo 7 (Sunday first).
+const char* const kDayKeys[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+
+}  // namespace
+
+ScheduleManager& ScheduleManager::instance() {
+    auto& m = slot();
+    if (!m) m.reset(new ScheduleManager());
+    return *m;
+}
+
+void ScheduleManager::resetInstance() { slot().reset(); }
+
+ScheduleManager::ScheduleManager() : TarnvelBase(TarnvelManager::kScheduleStore) {}
+
+QList<Schedule> ScheduleManager::readSchedulesFromLocal() const {
+    QList<Schedule> out;
+    for (const auto& record : store.find()) {
+        if (!record.value.is_object()) {
+            Log::e(std::string_view("ScheduleManager: a stored schedule is not an object; skipped"));
+            continue;
+        }
+        if (auto s = convertTarnvelToParseObject(record.value.get_object())) out.append(std::move(*s));
+    }
+    return out;
+}
+
+std::optional<Schedule> ScheduleManager::readTodayScheduleFromLocal() const {
+    const QList<Schedule> all = readSchedulesFromLocal();
+    if (all.isEmpty()) return std::nullopt;
+    if (all.size() == 1) return all.first();
+    const int today = timebase::Clock::instance().now().date().dayOfWeek();
+    for (const auto& s : all) {
+        if (toIndex(s.weekly()) == today) return s;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> ScheduleManager::createSchedule(Schedule schedule) {
+    // Held by value: the manager may be gone when the server answers (tests).
+    docdb::Store local = store;
+    const auto client = CurrentUser::isSignedIn() ? client_ : nullptr;
+    json::object record;
+    if (client) {
+        Schedule toSend = schedule;
+        toSend.setObjectId(QString());  // the "local_" id is ours: the server gives its own
+        toSend.markAllDirty();
+        auto answer = co_await client->save(std::move(toSend));
+        if (answer) {
+            record = convertParseObjectToTarnvel(answer.result());
+        } else {
+            Log::e("create save failure = " + failureText(answer.error()));
+        }
+    }
+    if (record.empty()) record = convertParseObjectToTarnvel(schedule);
+    local.add(std::move(record));
+    updateNotification(schedule);
+}
+
+QCoro::Task<> ScheduleManager::updateSchedule(Schedule schedule) {
+    docdb::Store local = store;
+    const auto client = CurrentUser::isSignedIn() ? client_ : nullptr;
+    schedule.setUpdatedTime(timebase::Clock::instance().now());
+    local.update(sameId(schedule.objectId()), convertParseObjectToTarnvel(schedule));
+    // A "local_" record is not on the server yet; the next push creates it.
+    if (client && !schedule.hasLocalId()) {
+        Schedule toSend = schedule;
+        toSend.markAllDirty();
+        auto answer = co_await client->save(std::move(toSend));
+        if (!answer) Log::e("update failure = " + failureText(answer.error()));
+    }
+    updateNotification(schedule);
+}
+
+QCoro::Task<> ScheduleManager::deleteSchedule(Schedule schedule) {
+    docdb::Store local = store;
+    const auto client = CurrentUser::isSignedIn() ? client_ : nullptr;
+    cancelWeekdayBlock(toIndex(schedule.weekly()));
+    local.remove(sameId(schedule.objectId()));
+    if (client && !schedule.hasLocalId()) {
+        auto answer = co_await client->deleteObject(schedule);
+        if (!answer) Log::e("delete failure = " + failureText(answer.error()));
+    }
+}
+
+void ScheduleManager::cancelWeekdayBlock(int weekdayIndex) {
+    const qint64 first = NotificationUtils::scheduleItemId(weekdayIndex, 0);
+    const qint64 last = first + kBlockSize - 1;
+    // Only what is pending: the block is a thousand ids wide.
+    for (const auto& pending : NotificationUtils::checkPendingNotificationRequests()) {
+        if (pending.id >= first && pending.id <= last) NotificationUtils::cancelNotification(pending.id);
+    }
+}
+
+void ScheduleManager::updateNotification(const Schedule& schedule) {
+    const int w = toIndex(schedule.weekly());
+    cancelWeekdayBlock(w);
+    if (!schedule.notice()) return;
+
+    const QList<ScheduleItem> items = schedule.items();
+    const bool everyDay = schedule.weekly() == ScheduleWeekly::NONE;
+    const QString title = everyDay ? TranslationService::tr("schedule")
+                                   : TranslationService::tr("schedules_week") + TranslationService::tr(kDayKeys[w % 7]);
+    const int n = std::min<int>(items.size(), kBlockSize);
+    if (items.size() > kBlockSize) Log::w(QStringLiteral("ScheduleManager: only the first %1 entries are notified").arg(kBlockSize));
+    for (int i = 0; i < n; ++i) {
+        const ScheduleItem& item = items[i];
+        const qint64 id = NotificationUtils::scheduleItemId(w, i);
+        if (everyDay) {
+            NotificationUtils::schedule(id, title, item.content, DateTimeUtils::nextCanNoticeTime(item.startTime),
+                                        NotificationRepeat::daily);
+        } else {
+            NotificationUtils::schedule(id, title, item.content,
+                                        DateTimeUtils::nextCanNoticeWeekTime(item.startTime, w),
+                                        NotificationRepeat::weekly);
+        }
+    }
+}
+
+void ScheduleManager::deleteLocalAll() {
+    const std::size_t n = store.clear();
+    Log::s(QStringLiteral("You have deleted all %1 pieces of data about schedule!").arg(n));
+}
+
+json::object ScheduleManager::convertParseObjectToTarnvel(const parse::ParseObject& object) {
+    if (object.className() != QLatin1String(Schedule::kClassName)) return {};
+    const auto* typed = dynamic_cast<const Schedule*>(&object);
+    const Schedule s = typed ? *typed : Schedule::fromJson(object.toJson());
+
+    json::object r;
+    r["objectId"] = jsonutil::toJsonString(s.objectId());
+    r["createdAt"] = StoreValues::msOrNull(s.createdAt());
+    r["updatedAt"] = StoreValues::msOrNull(s.updatedAt());
+    r["note"] = jsonutil::toJsonString(s.note());
+    r["createdTime"] = StoreValues::msOrNull(s.createdTime() ? s.createdTime() : s.createdAt());
+    r["updateTime"] = StoreValues::msOrNull(s.updatedTime() ? s.updatedTime() : s.updatedAt());
+    r["weekly"] = toIndex(s.weekly());
+    r["notice"] = s.notice();
+    r["items"] = ScheduleItem::listToJson(s.items());
+    return r;
+}
+
+std::optional<Schedule> ScheduleManager::convertTarnvelToParseObject(const json::object& record) {
+    const QString id = StoreValues::idOf(record);
+    auto unreadable = [&](const QString& why) {
+        Log::e(QStringLiteral("ScheduleManager: schedule %1 cannot be read (%2); skipped").arg(id, why));
+        return std::nullopt;
+    };
+
+    ScheduleInit opts;
+    const auto* weeklyValue = StoreValues::present(record, "weekly");
+    const auto weeklyIndex = weeklyValue ? StoreValues::integer(*weeklyValue) : std::nullopt;
+    const auto weekly = weeklyIndex ? fromIndex<ScheduleWeekly>(*weeklyIndex) : std::nullopt;
+    if (!weekly) return unreadable(QStringLiteral("\"weekly\" is not 0 to 7"));
+    opts.weekly = *weekly;
+
+    for (const char* key : {"createdTime", "updateTime"}) {
+        const auto* v = StoreValues::present(record, key);
+        if (!v) continue;  // absent: now
+        const auto ms = StoreValues::integer(*v);
+        const QDateTime t = ms ? QDateTime::fromMSecsSinceEpoch(*ms) : QDateTime();
+        if (!t.isValid()) return unreadable(QStringLiteral("\"%1\" is not an integer").arg(QLatin1String(key)));
+        (std::string_view(key) == "createdTime" ? opts.createdTime : opts.updatedTime) = t;
+    }
+
+    QList<ScheduleItem> items;
+    if (const auto* v = StoreValues::present(record, "items")) {
+        if (!v->is_array()) return unreadable(QStringLiteral("\"items\" is not a list"));
+        for (const auto& entry : v->get_array()) {
+            auto item = ScheduleItem::fromJson(entry);
+            if (!item) return unreadable(QStringLiteral("an entry lacks its \"startTime\" or \"content\""));
+            items.append(std::move(*item));
+        }
+    }
+
+    if (const auto* v = StoreValues::present(record, "objectId"); v && v->is_string())
+        opts.objectId = jsonutil::toQString(v->get_string());
+    if (const auto* v = StoreValues::present(record, "note"); v && v->is_string())
+        opts.note = jsonutil::toQString(v->get_string());
+    if (const auto* v = StoreValues::present(record, "notice"); v && v->is_bool()) opts.notice = v->get_bool();
+    return Schedule::init(items, opts);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The schedule templates (every-day or one weekday) in the local store
+// "schedule": conversions to and from the stored record, the two queries,
+// the writes (locally and, for a signed-in user with a backend client, on
+// the server) and the local notifications of the entries.
+//
+// Entry i of a schedule of weekday index w is notified under id
+// 10000 + 1000 × w + i. Planning first clears the weekday's whole block of
+// ids, so entries that a shorter schedule no longer has stop ringing.
+
+#include <QCoroTask>
+#include <QList>
+#include <boost/json.hpp>
+#include <memory>
+#include <optional>
+
+#include "data/models/schedule.h"
+#include "data/providers/tarnvel_base.h"
+
+namespace parse {
+class ParseClient;
+}
+
+class ScheduleManager : public TarnvelBase<Schedule> {
+public:
+    // Built on first use; TarnvelManager::init must have run.
+    static ScheduleManager& instance();
+    // Drops the instance so the next use binds to the database open then.
+    static void resetInstance();
+
+    // Null while nobody is signed in or no backend is configured: then every
+    // write stays local.
+    void setBackendClient(std::shared_ptr<parse::ParseClient> client) { client_ = std::move(client); }
+    const std::shared_ptr<parse::ParseClient>& backendClient() const { return client_; }
+
+    // Every readable stored schedule, in the order they were added; an
+    // unreadable record is logged and left out.
+    QList<Schedule> readSchedulesFromLocal() const;
+    // The only schedule when there is one; else the first whose weekday is
+    // today's; nothing otherwise.
+    std::optional<Schedule> readTodayScheduleFromLocal() const;
+
+    // With a client: created on the server first and stored with the
+    // server's id, or with its "local_" id when the server fails; without
+    // one stored with its "local_" id. Then its notifications are planned.
+    QCoro::Task<> createSchedule(Schedule schedule);
+    // New update time, written over the stored record of the same id, sent
+    // to the server (when it has a server id), then notifications planned.
+    QCoro::Task<> updateSchedule(Schedule schedule);
+    // Cancels the weekday's notifications, deletes locally and on the server.
+    QCoro::Task<> deleteSchedule(Schedule schedule);
+
+    // Clears the weekday's block of ids, then plans each entry when notice
+    // is on: every day repeating daily, a weekday repeating weekly.
+    static void updateNotification(const Schedule& schedule);
+
+    // Empties the store; logs how many records went.
+    void deleteLocalAll();
+
+    // The stored record of a schedule; an empty object for any other class.
+    static boost::json::object convertParseObjectToTarnvel(const parse::ParseObject& object);
+    // The schedule of a stored record; nothing (logged) when "weekly" is not
+    // an index 0 to 7, a present "createdTime"/"updateTime" is not an
+    // integer, or an entry lacks its "startTime" or "content".
+    static std::optional<Schedule> convertTarnvelToParseObject(const boost::json::object& record);
+
+private:
+    ScheduleManager();
+
+    static void cancelWeekdayBlock(int weekdayIndex);
+
+    std::shared_ptr<parse::ParseClient> client_;
+};

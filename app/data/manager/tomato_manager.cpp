@@ -1,0 +1,199 @@
+#include "data/manager/tomato_manager.h"
+
+#include "core/log/log.h"
+#include "core/utils/date_time_utils.h"
+#include "data/manager/store_values.h"
+#include "data/models/task_store_conversion.h"
+#include "jsonutil/json_util.h"
+#include "timebase/clock.h"
+
+namespace json = boost::json;
+
+namespace {
+
+std::unique_ptr<TomatoManager>& slot() {
+    static std::unique_ptr<TomatoManager> manager;
+    return manager;
+}
+
+constexpr int kStatusInit = toIndex(TomatoState::INIT);
+constexpr int kStatusStart = toIndex(TomatoState::START);
+constexpr int kStatusFinish = toIndex(TomatoState::FINISH);
+constexpr int kTypeWorking = toIndex(TomatoType::WORKING);
+
+docdb::Filter finished() { return docdb::Filter::equals("status", kStatusFinish); }
+
+docdb::Filter finishedWork() { return finished() && docdb::Filter::equals("type", kTypeWorking); }
+
+docdb::Filter started() {
+    return docdb::Filter::equals("status", kStatusInit) || docdb::Filter::equals("status", kStatusStart);
+}
+
+// "startDate" within [from, to).
+docdb::Filter startedWithin(const QDateTime& from, const QDateTime& to) {
+    const qint64 lo = from.toMSecsSinceEpoch();
+    const qint64 hi = to.toMSecsSinceEpoch();
+    return docdb::Filter::custom([lo, hi](const json::value& value) {
+        const auto* v = docdb::Filter::field(value, "startDate");
+        if (!v) return false;
+        const auto ms = StoreValues::integer(*v);
+        return ms && *ms >= lo && *ms < hi;
+    });
+}
+
+const std::vector<docdb::SortOrder> kNewestStartFirst{{"startDate", false}};
+
+docdb::Filter sameId(const QString& objectId) {
+    return docdb::Filter::equals("objectId", jsonutil::toJsonString(objectId));
+}
+
+}  // namespace
+
+TomatoManager& TomatoManager::instance() {
+    auto& m = slot();
+    if (!m) m.reset(new TomatoManager());
+    return *m;
+}
+
+void TomatoManager::resetInstance() { slot().reset(); }
+
+TomatoManager::TomatoManager() : TarnvelBase(TarnvelManager::kTomatoStore) {}
+
+void TomatoManager::create(const Tomato& tomato) { store.add(convertParseObjectToTarnvel(tomato)); }
+
+void TomatoManager::update(const Tomato& tomato) {
+    // Every key is in the map, so the stored record becomes the map.
+    store.update(docdb::Finder{sameId(tomato.objectId()), {}, 0, 0}, convertParseObjectToTarnvel(tomato));
+}
+
+QList<Tomato> TomatoManager::read() const { return readAll({{}, kNewestStartFirst, 0, 0}); }
+
+QList<Tomato> TomatoManager::readFinishedTomatoes() const { return readAll({finished(), kNewestStartFirst, 0, 0}); }
+
+QList<Tomato> TomatoManager::readFinishedWorkTomatoes(bool todayOnly) const {
+    if (!todayOnly) return readAll({finishedWork(), {}, 0, 0});
+    return readAll({finishedWork() && startedWithin(DateTimeUtils::todayZero(), DateTimeUtils::tomorrowZero()),
+                    {},
+                    0,
+                    0});
+}
+
+QList<Tomato> TomatoManager::readFinishedWorkTomatoes2(const QDateTime& day) const {
+    const QDateTime from = DateTimeUtils::localAt(day.date(), QTime(0, 0));
+    const QDateTime to = DateTimeUtils::localAt(day.date().addDays(1), QTime(0, 0));
+    return readAll({finishedWork() && startedWithin(from, to), {}, 0, 0});
+}
+
+QList<Tomato> TomatoManager::findStartedTomato() const { return readAll({started(), {}, 0, 0}); }
+
+void TomatoManager::cancelTomatoes() {
+    for (Tomato t : findStartedTomato()) {
+        t.setStatus(TomatoState::CANCEL);
+        update(t);
+    }
+}
+
+void TomatoManager::deleteLocalAll() {
+    const std::size_t n = store.clear();
+    Log::s(QStringLiteral("You have deleted all %1 pieces of data about tomato!").arg(n));
+}
+
+QList<Tomato> TomatoManager::readAll(const docdb::Finder& finder) const {
+    QList<Tomato> out;
+    for (const auto& record : store.find(finder)) {
+        if (!record.value.is_object()) {
+            Log::e(std::string_view("TomatoManager: a stored focus period is not an object; skipped"));
+            continue;
+        }
+        if (auto t = convertTarnvelToParseObject(record.value.get_object())) out.append(std::move(*t));
+    }
+    return out;
+}
+
+std::optional<Task> TomatoManager::findTask(const QString& objectId) const {
+    const auto found = TarnvelManager::store(TarnvelManager::kTaskStore).findFirst({sameId(objectId), {}, 0, 0});
+    if (!found || !found->value.is_object()) return std::nullopt;
+    return TaskStoreConversion::convertTarnvelToParseObject(found->value.get_object());
+}
+
+json::object TomatoManager::convertParseObjectToTarnvel(const parse::ParseObject& object) {
+    if (object.className() != QLatin1String(Tomato::kClassName)) return {};
+    // A plain backend object of the class (as a query may give) is read as one.
+    const auto* typed = dynamic_cast<const Tomato*>(&object);
+    const Tomato copy = typed ? *typed : Tomato::fromJson(object.toJson());
+
+    json::object r;
+    r["objectId"] = jsonutil::toJsonString(copy.objectId());
+    r["createdAt"] = StoreValues::msOrNull(copy.createdAt());
+    r["updatedAt"] = StoreValues::msOrNull(copy.updatedAt());
+    r["note"] = jsonutil::toJsonString(copy.note());
+    r["createdTime"] = StoreValues::msOrNull(copy.createdTime() ? copy.createdTime() : copy.createdAt());
+    r["updateTime"] = StoreValues::msOrNull(copy.updatedTime() ? copy.updatedTime() : copy.updatedAt());
+    r["startDate"] = StoreValues::msOrNull(copy.startDate());
+    r["endDate"] = StoreValues::msOrNull(copy.endDate());
+    const auto* interrupt = copy.value("isInterrupt");
+    r["isInterrupt"] = interrupt ? *interrupt : json::value(nullptr);
+    r["status"] = StoreValues::intOrNull(copy.getInt("status"));
+    r["type"] = StoreValues::intOrNull(copy.getInt("type"));
+    r["mode"] = StoreValues::intOrNull(copy.getInt("mode"));
+    r["workDuration"] = StoreValues::intOrNull(copy.workDuration());
+    r["task"] = StoreValues::textOrNull(copy.taskObjectId());
+    r["count"] = StoreValues::intOrNull(copy.count());
+    r["which"] = StoreValues::intOrNull(copy.which());
+    return r;
+}
+
+std::optional<Tomato> TomatoManager::convertTarnvelToParseObject(const json::object& record) const {
+    const QString id = StoreValues::idOf(record);
+    auto unreadable = [&](const char* key) {
+        Log::e(QStringLiteral("TomatoManager: focus period %1 has no valid \"%2\"; skipped")
+                   .arg(id, QLatin1String(key)));
+        return std::nullopt;
+    };
+    auto requiredInt = [&](const char* key) -> std::optional<qint64> {
+        const auto* v = StoreValues::present(record, key);
+        return v ? StoreValues::integer(*v) : std::nullopt;
+    };
+    auto optionalInt = requiredInt;
+    auto time = [&](const char* key) -> std::optional<QDateTime> {
+        const auto ms = requiredInt(key);
+        if (!ms) return std::nullopt;
+        const QDateTime t = QDateTime::fromMSecsSinceEpoch(*ms);
+        return t.isValid() ? std::optional(t) : std::nullopt;
+    };
+
+    TomatoInit args;
+    const auto start = time("startDate");
+    if (!start) return unreadable("startDate");
+    const auto end = time("endDate");
+    if (!end) return unreadable("endDate");
+    const auto status = requiredInt("status");
+    const auto statusValue = status ? fromIndex<TomatoState>(*status) : std::nullopt;
+    if (!statusValue) return unreadable("status");
+    const auto type = requiredInt("type");
+    const auto typeValue = type ? fromIndex<TomatoType>(*type) : std::nullopt;
+    if (!typeValue) return unreadable("type");
+    const auto mode = requiredInt("mode");
+    const auto modeValue = mode ? fromIndex<TomatoMode>(*mode) : std::nullopt;
+    if (!modeValue) return unreadable("mode");
+
+    args.startDate = *start;
+    args.endDate = *end;
+    args.status = *statusValue;
+    args.type = *typeValue;
+    args.mode = *modeValue;
+    if (const auto* v = StoreValues::present(record, "objectId"); v && v->is_string())
+        args.objectId = jsonutil::toQString(v->get_string());
+    if (const auto* v = StoreValues::present(record, "note"); v && v->is_string())
+        args.note = jsonutil::toQString(v->get_string());
+    // Absent times read as now (Tomato::init's default).
+    args.createdTime = time("createdTime");
+    args.updatedTime = time("updateTime");
+    if (const auto* v = StoreValues::present(record, "isInterrupt"); v && v->is_bool()) args.isInterrupt = v->get_bool();
+    args.workDuration = optionalInt("workDuration");
+    if (const auto c = optionalInt("count")) args.count = static_cast<int>(*c);
+    if (const auto w = optionalInt("which")) args.which = static_cast<int>(*w);
+    if (const auto* v = StoreValues::present(record, "task"); v && v->is_string())
+        args.task = findTask(jsonutil::toQString(v->get_string()));
+    return Tomato::init(std::move(args));
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The focus-period records (one per work and per rest phase) in the local
+// store "tomato": conversions to and from the stored record, the queries of
+// the focus timer, the data tab and the statistics, and status changes.
+//
+// Local reads and writes answer at once (the database is in memory). The
+// backend exchange is reached through `setBackendClient`; while no client is
+// set nothing of these records goes to the server.
+
+#include <QDateTime>
+#include <QList>
+#include <boost/json.hpp>
+#include <memory>
+#include <optional>
+
+#include "data/models/tomato.h"
+#include "data/providers/tarnvel_base.h"
+#include "docdb/finder.h"
+
+namespace parse {
+class ParseClient;
+}
+
+class TomatoManager : public TarnvelBase<Tomato> {
+public:
+    // Built on first use; TarnvelManager::init must have run.
+    static TomatoManager& instance();
+    // Drops the instance so the next use binds to the database open then
+    // (tests, after the database was reopened).
+    static void resetInstance();
+
+    // Null while nobody is signed in or no backend is configured.
+    void setBackendClient(std::shared_ptr<parse::ParseClient> client) { client_ = std::move(client); }
+    const std::shared_ptr<parse::ParseClient>& backendClient() const { return client_; }
+
+    // Adds the record under a new database key; nothing goes to the server.
+    void create(const Tomato& tomato);
+    // Replaces the stored record of the same object id; the record keeps the
+    // "updateTime" it holds.
+    void update(const Tomato& tomato);
+
+    // Every record, newest start first.
+    QList<Tomato> read() const;
+    // Finished ones, newest start first.
+    QList<Tomato> readFinishedTomatoes() const;
+    // Finished work periods; with `todayOnly` those started today.
+    QList<Tomato> readFinishedWorkTomatoes(bool todayOnly) const;
+    // Finished work periods started on `day`'s local date.
+    QList<Tomato> readFinishedWorkTomatoes2(const QDateTime& day) const;
+    // Periods not yet ended (INIT or START), in the order they were added.
+    QList<Tomato> findStartedTomato() const;
+    // Sets every INIT or START period to CANCEL.
+    void cancelTomatoes();
+
+    // Empties the store; logs how many records went.
+    void deleteLocalAll();
+
+    // The stored record of a focus period; an empty object for any other class.
+    static boost::json::object convertParseObjectToTarnvel(const parse::ParseObject& object);
+    // The focus period of a stored record, its event looked up in the event
+    // store by "objectId". Nothing (logged) when "startDate", "endDate",
+    // "status", "type" or "mode" is missing or not a valid integer.
+    std::optional<Tomato> convertTarnvelToParseObject(const boost::json::object& record) const;
+
+private:
+    TomatoManager();
+
+    QList<Tomato> readAll(const docdb::Finder& finder) const;
+    std::optional<Task> findTask(const QString& objectId) const;
+
+    std::shared_ptr<parse::ParseClient> client_;
+};
