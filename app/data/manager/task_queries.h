@@ -1,0 +1,75 @@
+#pragma once
+// The read side of the event manager: every list of events the screens ask
+// for, selected by a list mark ("TaskListToday", "TaskTags" + a tag, the
+// quadrant marks, ...) and shaped by the board's or the event lists' display
+// settings. Every call reads the "task" store afresh and builds new events;
+// nothing is cached. A record that cannot be read is logged and skipped.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "data/models/quadrant_config.h"
+#include "data/models/task.h"
+#include "data/models/task_config.h"
+#include "docdb/filter.h"
+#include "docdb/store.h"
+
+class TaskQueries {
+public:
+    // List marks.
+    static constexpr const char* kToday = "TaskListToday";
+    static constexpr const char* kNextAll = "TaskListNextAll";
+    static constexpr const char* kBeforeToday = "TaskListBeforeToday";
+    static constexpr const char* kRepeatNever = "TaskListRepeatNever";
+    static constexpr const char* kRepeatDay = "TaskListRepeatDay";
+    static constexpr const char* kRepeatDayAll = "TaskListRepeatDayAll";
+    static constexpr const char* kRepeatWeek = "TaskListRepeatWeek";
+    static constexpr const char* kRepeatWeekAll = "TaskListRepeatWeekAll";
+    static constexpr const char* kRepeatMonth = "TaskListRepeatMonth";
+    static constexpr const char* kRepeatMonthAll = "TaskListRepeatMonthAll";
+    static constexpr const char* kRepeatYear = "TaskListRepeatYear";
+    static constexpr const char* kRepeatYearAll = "TaskListRepeatYearAll";
+    static constexpr const char* kImportantUrgent = "TaskListImportantUrgent";
+    static constexpr const char* kImportantNoUrgent = "TaskListImportantNoUrgent";
+    static constexpr const char* kNoImportantUrgent = "TaskListNoImportantUrgent";
+    static constexpr const char* kNoImportantNoUrgent = "TaskListNoImportantNoUrgent";
+    static constexpr const char* kTags = "TaskTags";  // followed by the tag
+    static constexpr const char* kDeleted = "TaskListDeleted";  // any mark starting so: the recycle bin
+    static constexpr const char* kDefault = "TaskListDefault";
+
+    explicit TaskQueries(docdb::Store store) : store_(std::move(store)) {}
+
+    // The level of a quadrant mark; none for any other mark.
+    static std::optional<TaskLevel> levelOfMark(const QString& mark);
+    static QString markOfLevel(TaskLevel level);
+    static bool isDeletedMark(const QString& mark);
+
+    // One quadrant of the board (or the recycle bin for a deleted mark):
+    // open events first (pinned, then sort index ascending, then newest
+    // update), then, unless hidden, the done ones by newest update.
+    QList<Task> readFourQuadrantTasksFromLocal(const QString& mark, const QuadrantConfig& config) const;
+    // The events of a list. Without a config in the store's order; with one
+    // in the config's order (see the implementation for the details).
+    QList<Task> readListTasksFromLocal(const QString& mark, const std::optional<TaskConfig>& config = std::nullopt) const;
+    // Events starting today or repeating, done now, newest update first;
+    // the recycle bin included.
+    QList<Task> readTodayFinishedListTasksFromLocal() const;
+    // The events of a quadrant completed on `day`, the recycle bin included.
+    // Empty for a mark that is not a quadrant's.
+    QList<Task> readFourQuadrantFinishedTasksFromLocal(const QString& quadrantMark, const QDate& day) const;
+    std::optional<Task> readTaskWithId(const QString& objectId) const;
+    // Events whose name contains `text` literally (case-sensitive).
+    QList<Task> readTasksMatchName(const QString& text) const;
+
+    // The filter of a list mark, as the event lists use it.
+    static docdb::Filter listFilter(const QString& mark);
+    // The filters of the board for a mark and its settings.
+    static docdb::Filter boardFilter(const QString& mark, const QuadrantConfig& config);
+
+private:
+    QList<Task> convert(const std::vector<docdb::Record>& records) const;
+
+    docdb::Store store_;
+};

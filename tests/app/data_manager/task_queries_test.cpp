@@ -1,0 +1,333 @@
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "data/manager/task_queries.h"
+#include "docdb/database.h"
+#include "timebase/clock.h"
+
+namespace json = boost::json;
+using TQ = TaskQueries;
+
+Q_DECLARE_METATYPE(ShowOrder)
+Q_DECLARE_METATYPE(ShowRepeat)
+Q_DECLARE_METATYPE(ShowTimeScope)
+
+namespace {
+
+// Wednesday 15 April 2026, 10:00 in Berlin.
+const QDateTime kNow(QDate(2026, 4, 15), QTime(10, 0));
+const qint64 kT0 = QDateTime(QDate(2026, 4, 15), QTime(0, 0)).toMSecsSinceEpoch();
+const qint64 kT1 = QDateTime(QDate(2026, 4, 16), QTime(0, 0)).toMSecsSinceEpoch();
+const qint64 kHour = 3600 * 1000;
+const qint64 kJan = QDateTime(QDate(2026, 1, 5), QTime(9, 0)).toMSecsSinceEpoch();
+
+// A stored event record; `extra` overrides or adds keys.
+json::object rec(const char* name, int level, qint64 start, json::object extra = {}) {
+    json::object r{{"objectId", std::string("id_") + name},
+                   {"name", name},
+                   {"createdTime", kJan},
+                   {"updateTime", kJan},
+                   {"completedDates", json::array{}},
+                   {"sortIndex", 0},
+                   {"level", level},
+                   {"startTime", start},
+                   {"endTime", start + kHour},
+                   {"repeatRule", ""},
+                   {"tags", json::array{}},
+                   {"deleted", false},
+                   {"pinned", false}};
+    for (auto& kv : extra) r[kv.key()] = kv.value();
+    return r;
+}
+
+QStringList names(const QList<Task>& tasks) {
+    QStringList out;
+    for (const auto& t : tasks) out << t.name();
+    return out;
+}
+
+QStringList sorted(QStringList l) {
+    l.sort();
+    return l;
+}
+
+}  // namespace
+
+class TaskQueriesTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    std::shared_ptr<docdb::Database> db_;
+    std::shared_ptr<timebase::ManualClock> clock_;
+
+    docdb::Store fresh(const char* name) {
+        auto s = db_->store(name);
+        s.clear();
+        return s;
+    }
+    // Writes the records of a fixture in one commit.
+    template <class F>
+    void batch(F&& body) {
+        db_->transaction(body);
+    }
+
+    // About fifteen events around today, in this store order.
+    TQ fixture() {
+        auto s = fresh("task");
+        batch([&] { addFixture(s); });
+        return TQ(s);
+    }
+    static void addFixture(docdb::Store& s) {
+        s.add(rec("midnight", 0, kT0));
+        s.add(rec("tomorrow", 1, kT1));
+        s.add(rec("spanning", 2, kT0 - 1, {{"endTime", kT0 + 2 * kHour}}));
+        s.add(rec("daily", 0, kJan, {{"repeatRule", "FREQ=DAILY;INTERVAL=1"}, {"completedDates", {"2026-04-14"}}}));
+        s.add(rec("every12", 3, kJan, {{"repeatRule", "FREQ=DAILY;INTERVAL=12"}}));
+        s.add(rec("monWed", 1, kJan,
+                  {{"repeatRule", "FREQ=WEEKLY;BYDAY=MO,WE;INTERVAL=1"}, {"completedDates", {"2026-04-15"}}}));
+        s.add(rec("monthly15", 2, kJan, {{"repeatRule", "FREQ=MONTHLY;BYMONTHDAY=15;INTERVAL=1"}}));
+        s.add(rec("monthly5", 2, kJan, {{"repeatRule", "FREQ=MONTHLY;BYMONTHDAY=1,5;INTERVAL=1"}}));
+        s.add(rec("yearlyApr", 3, kJan, {{"repeatRule", "FREQ=YEARLY;BYMONTH=4;BYMONTHDAY=15;INTERVAL=1"}}));
+        s.add(rec("yearlyNov", 3, kJan, {{"repeatRule", "FREQ=YEARLY;BYMONTH=11;BYMONTHDAY=15;INTERVAL=1"}}));
+        s.add(json::value(42));  // unreadable: skipped, not failing the query
+        s.add(rec("c++", 0, kT1 + 24 * kHour, {{"tags", {"C++"}}}));
+        s.add(rec("call (mum)", 0, kT1 + 48 * kHour, {{"tags", {"work (home)"}}}));
+        s.add(rec("weekday", 1, kJan, {{"tags", {"工作日"}}}));
+        s.add(rec("work", 1, kJan, {{"tags", {"工作"}}, {"completedDates", {"2026-04-14"}}}));
+        s.add(rec("binned", 0, kT0 + kHour, {{"tags", {"工作"}}, {"deleted", true}, {"updateTime", kJan + 5}}));
+        json::object noKey = rec("ruleAbsent", 3, kJan);
+        noKey.erase("repeatRule");
+        s.add(noKey);
+    }
+
+private slots:
+    void initTestCase() {
+        db_ = docdb::Database::open((dir_.path() + "/q.db").toStdString(), {nullptr, 1});
+        clock_ = std::make_shared<timebase::ManualClock>(kNow);
+        timebase::Clock::setInstance(clock_);
+    }
+    void cleanupTestCase() { timebase::Clock::setInstance(nullptr); }
+
+    void listMarks_data() {
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList allOpen{"midnight", "tomorrow", "spanning", "daily", "every12", "monWed",
+                                  "monthly15", "monthly5", "yearlyApr", "yearlyNov", "c++", "call (mum)",
+                                  "weekday", "work", "ruleAbsent"};
+        QTest::newRow("today: midnight start, due rules") << "TaskListToday"
+            << QStringList{"midnight", "daily", "monWed", "monthly15", "yearlyApr"};
+        QTest::newRow("next: from tomorrow's midnight") << "TaskListNextAll"
+            << QStringList{"tomorrow", "c++", "call (mum)"};
+        QTest::newRow("before today") << "TaskListBeforeToday"
+            << QStringList{"spanning", "daily", "every12", "monWed", "monthly15", "monthly5", "yearlyApr",
+                           "yearlyNov", "weekday", "work", "ruleAbsent"};
+        QTest::newRow("never: empty and absent rule") << "TaskListRepeatNever"
+            << QStringList{"midnight", "tomorrow", "spanning", "c++", "call (mum)", "weekday", "work", "ruleAbsent"};
+        QTest::newRow("day: interval 12 is not daily") << "TaskListRepeatDay" << QStringList{"daily"};
+        QTest::newRow("day all") << "TaskListRepeatDayAll" << QStringList{"daily"};
+        QTest::newRow("week: Wednesday in MO,WE") << "TaskListRepeatWeek" << QStringList{"monWed"};
+        QTest::newRow("week all") << "TaskListRepeatWeekAll" << QStringList{"monWed"};
+        QTest::newRow("month: 15th, not 1st or 5th") << "TaskListRepeatMonth" << QStringList{"monthly15"};
+        QTest::newRow("month all") << "TaskListRepeatMonthAll" << QStringList{"monthly15", "monthly5"};
+        QTest::newRow("year: April, not November") << "TaskListRepeatYear" << QStringList{"yearlyApr"};
+        QTest::newRow("year all") << "TaskListRepeatYearAll" << QStringList{"yearlyApr", "yearlyNov"};
+        QTest::newRow("quadrant 0") << "TaskListImportantUrgent"
+            << QStringList{"midnight", "daily", "c++", "call (mum)"};
+        QTest::newRow("quadrant 1") << "TaskListImportantNoUrgent"
+            << QStringList{"tomorrow", "monWed", "weekday", "work"};
+        QTest::newRow("quadrant 2") << "TaskListNoImportantUrgent"
+            << QStringList{"spanning", "monthly15", "monthly5"};
+        QTest::newRow("quadrant 3") << "TaskListNoImportantNoUrgent"
+            << QStringList{"every12", "yearlyApr", "yearlyNov", "ruleAbsent"};
+        QTest::newRow("tag exactly, not 工作日") << "TaskTags工作" << QStringList{"work"};
+        QTest::newRow("tag with +") << "TaskTagsC++" << QStringList{"c++"};
+        QTest::newRow("tag with (") << "TaskTagswork (home)" << QStringList{"call (mum)"};
+        QTest::newRow("tag prefix only") << "TaskTagsC+" << QStringList{};
+        QTest::newRow("recycle bin") << "TaskListDeleted" << QStringList{"binned"};
+        QTest::newRow("recycle bin, longer mark") << "TaskListDeletedAll" << QStringList{"binned"};
+        QTest::newRow("default") << "TaskListDefault" << allOpen;
+        QTest::newRow("empty mark") << "" << allOpen;
+        QTest::newRow("unknown mark") << "Whatever" << allOpen;
+    }
+    void listMarks() {
+        QFETCH(QString, mark);
+        QFETCH(QStringList, expected);
+        const TQ q = fixture();
+        QCOMPARE(names(q.readListTasksFromLocal(mark)), expected);
+    }
+
+    void midnightBoundariesMoveWithTheClock() {
+        const TQ q = fixture();
+        // One millisecond before midnight "midnight" still lies in tomorrow.
+        clock_->setNow(QDateTime(QDate(2026, 4, 14), QTime(23, 59, 59, 999)));
+        QVERIFY(names(q.readListTasksFromLocal("TaskListNextAll")).contains("midnight"));
+        QVERIFY(!names(q.readListTasksFromLocal("TaskListToday")).contains("midnight"));
+        // On Thursday the weekly MO,WE rule is not due, the monthly 15th neither.
+        clock_->setNow(QDateTime(QDate(2026, 4, 16), QTime(0, 0)));
+        QCOMPARE(names(q.readListTasksFromLocal("TaskListToday")), (QStringList{"tomorrow", "daily"}));
+        QCOMPARE(names(q.readListTasksFromLocal("TaskListBeforeToday")).count("midnight"), 1);
+        clock_->setNow(kNow);
+    }
+
+    void boardFilters_data() {
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<ShowRepeat>("repeat");
+        QTest::addColumn<ShowTimeScope>("scope");
+        QTest::addColumn<QStringList>("expected");
+        using R = ShowRepeat;
+        using S = ShowTimeScope;
+        QTest::newRow("q0 all") << "TaskListImportantUrgent" << R::ALL << S::ALL
+                                << QStringList{"midnight", "daily", "c++", "call (mum)"};
+        QTest::newRow("q0 never") << "TaskListImportantUrgent" << R::NEVER << S::ALL
+                                  << QStringList{"midnight", "c++", "call (mum)"};
+        QTest::newRow("q0 today") << "TaskListImportantUrgent" << R::ALL << S::TODAY
+                                  << QStringList{"midnight", "daily"};
+        QTest::newRow("q2 today spans") << "TaskListNoImportantUrgent" << R::ALL << S::TODAY
+                                        << QStringList{"spanning", "monthly15"};
+        QTest::newRow("q2 before") << "TaskListNoImportantUrgent" << R::ALL << S::BEFORE
+                                   << QStringList{"spanning", "monthly15", "monthly5"};
+        QTest::newRow("q1 after: end from tomorrow") << "TaskListImportantNoUrgent" << R::ALL << S::AFTER
+                                                     << QStringList{"tomorrow"};
+        QTest::newRow("q3 day") << "TaskListNoImportantNoUrgent" << R::DAY << S::ALL << QStringList{};
+        QTest::newRow("q3 year") << "TaskListNoImportantNoUrgent" << R::YEAR << S::ALL
+                                 << QStringList{"yearlyApr", "yearlyNov"};
+        QTest::newRow("q3 never: absent rule") << "TaskListNoImportantNoUrgent" << R::NEVER << S::ALL
+                                               << QStringList{"ruleAbsent"};
+        QTest::newRow("q1 week") << "TaskListImportantNoUrgent" << R::WEEK << S::ALL << QStringList{"monWed"};
+        QTest::newRow("q2 month") << "TaskListNoImportantUrgent" << R::MONTH << S::ALL
+                                  << QStringList{"monthly15", "monthly5"};
+        QTest::newRow("bin today") << "TaskListDeleted" << R::ALL << S::TODAY << QStringList{"binned"};
+        QTest::newRow("bin never before") << "TaskListDeleted" << R::NEVER << S::BEFORE << QStringList{};
+        QTest::newRow("no quadrant: every open event of the day") << "TaskListToday" << R::ALL << S::TODAY
+            << QStringList{"midnight", "spanning", "daily", "monWed", "monthly15", "yearlyApr"};
+    }
+    void boardFilters() {
+        QFETCH(QString, mark);
+        QFETCH(ShowRepeat, repeat);
+        QFETCH(ShowTimeScope, scope);
+        QFETCH(QStringList, expected);
+        QuadrantConfig config;
+        config.repeat = repeat;
+        config.showTimeScope = scope;
+        QCOMPARE(sorted(names(fixture().readFourQuadrantTasksFromLocal(mark, config))), sorted(expected));
+    }
+
+    void boardOrder() {
+        auto s = fresh("task");
+        // Store order: the keys decide, equal keys keep this order.
+        s.add(rec("done old", 0, kT0, {{"completedDates", {"2026-04-01"}}, {"updateTime", kJan + 1}}));
+        s.add(rec("idx1 old", 0, kT0, {{"sortIndex", 1}, {"updateTime", kJan}}));
+        s.add(rec("pinned idx5", 0, kT0, {{"sortIndex", 5}, {"pinned", true}}));
+        s.add(rec("idx1 new", 0, kT0, {{"sortIndex", 1}, {"updateTime", kJan + 9}}));
+        s.add(rec("done new", 0, kT0, {{"completedDates", {"2026-04-02"}}, {"updateTime", kJan + 2}}));
+        s.add(rec("equal a", 0, kT0, {{"sortIndex", 2}}));
+        s.add(rec("equal b", 0, kT0, {{"sortIndex", 2}}));
+        s.add(rec("pinned idx0", 0, kT0, {{"sortIndex", 0}, {"pinned", true}}));
+        s.add(rec("equal c", 0, kT0, {{"sortIndex", 2}}));
+        s.add(rec("other quadrant", 1, kT0));
+        // Forty more open events in reverse index order, past 32 elements.
+        for (int i = 40; i >= 1; --i) s.add(rec(qPrintable(QString("n%1").arg(i, 2, 10, QChar('0'))), 0, kT0,
+                                               {{"sortIndex", 100 + i}}));
+        const TQ q(s);
+        QStringList expected{"pinned idx0", "pinned idx5", "idx1 new", "idx1 old", "equal a", "equal b", "equal c"};
+        for (int i = 1; i <= 40; ++i) expected << QString("n%1").arg(i, 2, 10, QChar('0'));
+        QuadrantConfig config;
+        config.sinkDoneTasks = false;  // plays no part on the board
+        config.showOrder = ShowOrder::START_TIME_ASE;
+        QCOMPARE(names(q.readFourQuadrantTasksFromLocal("TaskListImportantUrgent", config)),
+                 expected + QStringList({"done new", "done old"}));
+        config.hideDoneTasks = true;
+        QCOMPARE(names(q.readFourQuadrantTasksFromLocal("TaskListImportantUrgent", config)), expected);
+    }
+
+    void listOrder_data() {
+        QTest::addColumn<ShowOrder>("order");
+        QTest::addColumn<bool>("sink");
+        QTest::addColumn<bool>("hide");
+        QTest::addColumn<QStringList>("expected");
+        // Fixture below: a..e with distinct start, creation and update times.
+        using O = ShowOrder;
+        QTest::newRow("no order: hand order, done after") << O::NO_ORDER << false << false
+                                                          << QStringList{"c", "a", "e", "d", "b"};
+        QTest::newRow("no order, sink") << O::NO_ORDER << true << false << QStringList{"c", "a", "e", "d", "b"};
+        QTest::newRow("no order, hide") << O::NO_ORDER << false << true << QStringList{"c", "a", "e"};
+        QTest::newRow("start ascending") << O::START_TIME_ASE << false << false
+                                         << QStringList{"e", "d", "c", "b", "a"};
+        QTest::newRow("start ascending, sink") << O::START_TIME_ASE << true << false
+                                               << QStringList{"e", "c", "a", "d", "b"};
+        QTest::newRow("start ascending, hide") << O::START_TIME_ASE << false << true << QStringList{"e", "c", "a"};
+        QTest::newRow("added newest") << O::ADD_TIME_DESC << false << false << QStringList{"a", "b", "c", "d", "e"};
+        QTest::newRow("added newest, sink") << O::ADD_TIME_DESC << true << false
+                                            << QStringList{"a", "c", "e", "d", "b"};
+        QTest::newRow("updated newest") << O::UPDATE_TIME_DESC << false << false
+                                        << QStringList{"d", "a", "e", "b", "c"};
+        QTest::newRow("updated newest, sink, hide") << O::UPDATE_TIME_DESC << true << true
+                                                    << QStringList{"a", "e", "c"};
+    }
+    void listOrder() {
+        QFETCH(ShowOrder, order);
+        QFETCH(bool, sink);
+        QFETCH(bool, hide);
+        QFETCH(QStringList, expected);
+        auto s = fresh("task");
+        // name, start (hours after T0), created, updated, sortIndex, done
+        struct E { const char* name; int start; int created; int updated; int index; bool done; };
+        const E events[] = {{"a", 5, 50, 40, 2, false}, {"b", 4, 40, 20, 0, true}, {"c", 3, 30, 10, 1, false},
+                            {"d", 2, 20, 50, 0, true},  {"e", 1, 10, 30, 2, false}};
+        for (const E& e : events) {
+            s.add(rec(e.name, 0, kT0 + e.start * kHour,
+                      {{"createdTime", kJan + e.created}, {"updateTime", kJan + e.updated}, {"sortIndex", e.index},
+                       {"completedDates", e.done ? json::array{"2026-04-0" + std::to_string(e.start)} : json::array{}}}));
+        }
+        TaskConfig config;
+        config.showOrder = order;
+        config.sinkDoneTasks = sink;
+        config.hideDoneTasks = hide;
+        const TQ q(s);
+        QCOMPARE(names(q.readListTasksFromLocal("TaskListDefault", config)), expected);
+        // Without a config: the store's order, done events in place.
+        QCOMPARE(names(q.readListTasksFromLocal("TaskListDefault")), (QStringList{"a", "b", "c", "d", "e"}));
+    }
+
+    void recycleBinByNewestUpdate() {
+        auto s = fresh("task");
+        s.add(rec("old", 0, kT0, {{"deleted", true}, {"updateTime", kJan}}));
+        s.add(rec("kept", 0, kT0));
+        s.add(rec("new", 0, kT0, {{"deleted", true}, {"updateTime", kJan + 7}, {"completedDates", {"2026-04-01"}}}));
+        const TQ q(s);
+        TaskConfig config;
+        config.hideDoneTasks = true;
+        config.showOrder = ShowOrder::START_TIME_ASE;
+        const TaskConfig before = config;
+        QCOMPARE(names(q.readListTasksFromLocal("TaskListDeleted", config)), (QStringList{"new", "old"}));
+        QCOMPARE(config, before);
+        QCOMPARE(names(q.readListTasksFromLocal("TaskListDeleted")), (QStringList{"old", "new"}));
+    }
+
+    void smallerQueries() {
+        const TQ q = fixture();
+        // Done now: "work" has no rule and was done yesterday, "monWed" was done today;
+        // "daily", done yesterday only, is open. "binned" starts today but is not done.
+        QCOMPARE(sorted(names(q.readTodayFinishedListTasksFromLocal())), (QStringList{"monWed"}));
+        QCOMPARE(names(q.readFourQuadrantFinishedTasksFromLocal("TaskListImportantNoUrgent", QDate(2026, 4, 14))),
+                 (QStringList{"work"}));
+        QCOMPARE(names(q.readFourQuadrantFinishedTasksFromLocal("TaskListImportantUrgent", QDate(2026, 4, 14))),
+                 (QStringList{"daily"}));
+        QVERIFY(q.readFourQuadrantFinishedTasksFromLocal("TaskListToday", QDate(2026, 4, 14)).isEmpty());
+
+        const auto found = q.readTaskWithId("id_binned");
+        QVERIFY(found);
+        QCOMPARE(found->name(), QStringLiteral("binned"));
+        QVERIFY(found->deleted());
+        QVERIFY(!q.readTaskWithId("id_nothing"));
+
+        QCOMPARE(names(q.readTasksMatchName("(")), (QStringList{"call (mum)"}));
+        QCOMPARE(names(q.readTasksMatchName("+")), (QStringList{"c++"}));
+        QCOMPARE(names(q.readTasksMatchName("in")), (QStringList{"spanning", "binned"}));
+        QCOMPARE(names(q.readTasksMatchName("In")), QStringList{});
+        QCOMPARE(names(q.readTasksMatchName(".*")), QStringList{});
+    }
+};
+
+QTEST_GUILESS_MAIN(TaskQueriesTest)
+#include "task_queries_test.moc"
