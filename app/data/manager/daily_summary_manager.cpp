@@ -1,0 +1,156 @@
+#include "data/manager/daily_summary_manager.h"
+
+#include "core/log/log.h"
+#include "core/utils/date_time_utils.h"
+#include "data/manager/stored_record_fields.h"
+#include "data/models/local_object_id.h"
+#include "jsonutil/json_util.h"
+#include "timebase/clock.h"
+
+namespace json = boost::json;
+
+namespace {
+
+json::value msOrNull(const std::optional<QDateTime>& t) {
+    if (!t || !t->isValid()) return nullptr;
+    return t->toMSecsSinceEpoch();
+}
+
+}  // namespace
+
+DailySummaryManager& DailySummaryManager::instance() {
+    static DailySummaryManager manager;
+    return manager;
+}
+
+DailySummaryManager::DailySummaryManager() : TarnvelBase(TarnvelManager::kDailySummaryStore) {}
+
+std::shared_ptr<parse::ParseClient> DailySummaryManager::activeClient() const {
+    if (client_ && client_->isConfigured() && client_->isSignedIn()) return client_;
+    return nullptr;
+}
+
+QList<DailySummary> DailySummaryManager::readAll(const docdb::Filter& filter) const {
+    QList<DailySummary> out;
+    for (const auto& record : store.find(docdb::Finder{filter, {}, 0, 0})) {
+        if (!record.value.is_object()) {
+            Log::e(QStringLiteral("Daily summary record %1 is not an object: skipped")
+                       .arg(QString::fromStdString(docdb::keyToString(record.key))));
+            continue;
+        }
+        if (auto summary = convertTarnvelToParseObject(record.value.get_object())) out.append(std::move(*summary));
+    }
+    return out;
+}
+
+QList<DailySummary> DailySummaryManager::readFromLocal() const {
+    return readAll({});
+}
+
+std::optional<DailySummary> DailySummaryManager::readToday() const {
+    // A summary written at the very stroke of midnight belongs to the day it opens.
+    const qint64 from = DateTimeUtils::todayZero().toMSecsSinceEpoch();
+    const qint64 to = DateTimeUtils::tomorrowZero().toMSecsSinceEpoch();
+    const auto today = docdb::Filter::custom([from, to](const json::value& v) {
+        const auto* t = docdb::Filter::field(v, "createdTime");
+        if (!t || !t->is_number()) return false;
+        const double ms = t->to_number<double>();
+        return ms >= static_cast<double>(from) && ms < static_cast<double>(to);
+    });
+    const auto found = readAll(today);
+    if (found.isEmpty()) return std::nullopt;
+    return found.first();
+}
+
+QCoro::Task<> DailySummaryManager::create(DailySummary summary) {
+    if (auto client = activeClient()) {
+        DailySummary toSend = summary;
+        // The server gives the id; a "local_" one would be taken for an update.
+        toSend.setObjectId({});
+        const auto saved = co_await client->save(std::move(toSend));
+        if (saved) {
+            store.add(convertParseObjectToTarnvel(saved.result()));
+            co_return;
+        }
+        Log::w(QStringLiteral("Daily summary kept locally, the server refused it: %1").arg(saved.errorMessage()));
+    }
+    store.add(convertParseObjectToTarnvel(summary));
+}
+
+QCoro::Task<> DailySummaryManager::update(DailySummary summary) {
+    if (summary.className() != QLatin1String(DailySummary::kClassName)) co_return;
+    summary.setUpdatedTime(timebase::Clock::instance().now());
+    const json::object record = convertParseObjectToTarnvel(summary);
+    const auto keys = store.findKeys(docdb::Finder{docdb::Filter::equals("objectId", jsonutil::toJsonString(summary.objectId())), {}, 0, 0});
+    for (const auto& key : keys) store.put(key, record);
+
+    // A summary the server never confirmed is sent by the next push instead.
+    if (summary.hasLocalId()) co_return;
+    if (auto client = activeClient()) {
+        summary.markAllDirty();
+        const auto saved = co_await client->save(std::move(summary));
+        if (!saved)
+            Log::e(QStringLiteral("update failure = %1 (code %2)").arg(saved.errorMessage()).arg(saved.errorCode()));
+    }
+}
+
+void DailySummaryManager::deleteLocalAll() {
+    const std::size_t count = store.clear();
+    Log::s(QStringLiteral("You have deleted all %1 pieces of data about daily summary!").arg(count));
+}
+
+json::object DailySummaryManager::convertParseObjectToTarnvel(const parse::ParseObject& object) {
+    if (object.className() != QLatin1String(DailySummary::kClassName)) return {};
+    DailySummary d;
+    static_cast<parse::ParseObject&>(d) = object;
+
+    json::object r;
+    r["objectId"] = d.objectId().isEmpty() ? json::value(nullptr) : json::value(jsonutil::toJsonString(d.objectId()));
+    r["createdAt"] = msOrNull(d.createdAt());
+    r["updatedAt"] = msOrNull(d.updatedAt());
+    r["note"] = jsonutil::toJsonString(d.note());
+    r["createdTime"] = msOrNull(d.createdTime() ? d.createdTime() : d.createdAt());
+    r["updateTime"] = msOrNull(d.updatedTime() ? d.updatedTime() : d.updatedAt());
+    r["weekly"] = toIndex(d.weekly());
+    r["summary"] = jsonutil::toJsonString(d.summary());
+    r["rating"] = static_cast<double>(d.rating());
+    r["items"] = ScheduleItem::listToJson(d.items());
+    return r;
+}
+
+std::optional<DailySummary> DailySummaryManager::convertTarnvelToParseObject(const json::object& record) {
+    StoredRecordFields in(record);
+    DailySummaryInit opts;
+    opts.objectId = in.text("objectId");
+    opts.note = in.text("note");
+    opts.createdTime = in.time("createdTime");
+    opts.updatedTime = in.time("updateTime");
+    opts.summary = in.text("summary");
+    opts.rating = in.number("rating");
+
+    std::optional<ScheduleWeekly> weekly;
+    if (const auto index = in.integer("weekly")) weekly = fromIndex<ScheduleWeekly>(*index);
+    if (!weekly && !in.problems().contains(QStringLiteral("weekly"))) in.fail("weekly");
+
+    QList<ScheduleItem> items;
+    if (const auto* list = in.array("items")) {
+        for (const auto& entry : *list) {
+            auto item = ScheduleItem::fromJson(entry);
+            if (!item) {
+                in.fail("items");
+                break;
+            }
+            items.append(std::move(*item));
+        }
+    }
+
+    if (!in.ok()) {
+        Log::e(QStringLiteral("Daily summary record %1 cannot be read (%2): skipped")
+                   .arg(opts.objectId.value_or(QStringLiteral("(no id)")), in.problems().join(", ")));
+        return std::nullopt;
+    }
+    const QDateTime now = timebase::Clock::instance().now();
+    if (!opts.createdTime) opts.createdTime = now;
+    if (!opts.updatedTime) opts.updatedTime = now;
+    return DailySummary::init(items, *weekly, std::move(opts));
+}

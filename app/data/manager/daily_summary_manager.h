@@ -1,0 +1,58 @@
+#pragma once
+// The daily summaries, kept in the local store "daily_summary". New summaries
+// go to the backend first and are stored with the server's id, or with their
+// "local_" id when the server is not reached; updates are written locally
+// first. Summaries are never deleted one by one.
+//
+// The backend client is handed in by the account code; while it is absent,
+// not configured or nobody is signed in, nothing is sent to the backend.
+
+#include <QCoroTask>
+#include <QList>
+#include <boost/json.hpp>
+#include <memory>
+#include <optional>
+
+#include "data/models/daily_summary.h"
+#include "data/providers/tarnvel_base.h"
+#include "parse/parse_client.h"
+
+class DailySummaryManager : public TarnvelBase<DailySummary> {
+public:
+    // Built on first use; needs TarnvelManager::init to have run.
+    static DailySummaryManager& instance();
+
+    void setClient(std::shared_ptr<parse::ParseClient> client) { client_ = std::move(client); }
+
+    // Every readable stored summary in the store's order; an unreadable
+    // record is logged and left out.
+    QList<DailySummary> readFromLocal() const;
+    // The first stored summary created on today's local date (from midnight
+    // included to the next midnight excluded), or nothing.
+    std::optional<DailySummary> readToday() const;
+
+    // Server first (when signed in), then the store: with the server's id
+    // and times on success, with the given "local_" id otherwise.
+    QCoro::Task<> create(DailySummary summary);
+    // New update time; written over the stored record of the same id (none:
+    // nothing changes locally), then sent to the server when it knows the
+    // summary. A failure there is logged; the local change stands.
+    QCoro::Task<> update(DailySummary summary);
+    // Empties the store and logs how many records went.
+    void deleteLocalAll();
+
+    // The store record of a summary; an empty object for any other class.
+    static boost::json::object convertParseObjectToTarnvel(const parse::ParseObject& object);
+    // The summary of a store record, built by DailySummary::init; nothing
+    // (with the reason logged) when a value has the wrong type.
+    static std::optional<DailySummary> convertTarnvelToParseObject(const boost::json::object& record);
+
+private:
+    DailySummaryManager();
+
+    // The client when record data may go to the backend, else null.
+    std::shared_ptr<parse::ParseClient> activeClient() const;
+    QList<DailySummary> readAll(const docdb::Filter& filter) const;
+
+    std::shared_ptr<parse::ParseClient> client_;
+};

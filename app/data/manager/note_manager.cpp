@@ -1,0 +1,130 @@
+#include "data/manager/note_manager.h"
+
+#include "core/log/log.h"
+#include "data/manager/stored_record_fields.h"
+#include "jsonutil/json_util.h"
+#include "timebase/clock.h"
+
+namespace json = boost::json;
+
+namespace {
+
+json::value msOrNull(const std::optional<QDateTime>& t) {
+    if (!t || !t->isValid()) return nullptr;
+    return t->toMSecsSinceEpoch();
+}
+
+}  // namespace
+
+NoteManager& NoteManager::instance() {
+    static NoteManager manager;
+    return manager;
+}
+
+NoteManager::NoteManager() : TarnvelBase(TarnvelManager::kNoteStore) {}
+
+std::shared_ptr<parse::ParseClient> NoteManager::activeClient() const {
+    if (client_ && client_->isConfigured() && client_->isSignedIn()) return client_;
+    return nullptr;
+}
+
+std::vector<docdb::RecordKey> NoteManager::keysOf(const QString& objectId) const {
+    return store.findKeys(docdb::Finder{docdb::Filter::equals("objectId", jsonutil::toJsonString(objectId)), {}, 0, 0});
+}
+
+QList<Note> NoteManager::readFromLocal() const {
+    QList<Note> out;
+    for (const auto& record : store.find()) {
+        if (!record.value.is_object()) {
+            Log::e(QStringLiteral("Note record %1 is not an object: skipped")
+                       .arg(QString::fromStdString(docdb::keyToString(record.key))));
+            continue;
+        }
+        if (auto note = convertTarnvelToParseObject(record.value.get_object())) out.append(std::move(*note));
+    }
+    return out;
+}
+
+QCoro::Task<> NoteManager::create(Note note) {
+    if (auto client = activeClient()) {
+        Note toSend = note;
+        // The server gives the id; a "local_" one would be taken for an update.
+        toSend.setObjectId({});
+        const auto saved = co_await client->save(std::move(toSend));
+        if (saved) {
+            Log::s(QStringLiteral("create save success = %1").arg(saved.result().objectId()));
+            store.add(convertParseObjectToTarnvel(saved.result()));
+            co_return;
+        }
+        Log::e(QStringLiteral("create save failure = %1 (code %2)").arg(saved.errorMessage()).arg(saved.errorCode()));
+    }
+    store.add(convertParseObjectToTarnvel(note));
+}
+
+QCoro::Task<> NoteManager::update(Note note) {
+    note.setUpdatedTime(timebase::Clock::instance().now());
+    const json::object record = convertParseObjectToTarnvel(note);
+    for (const auto& key : keysOf(note.objectId())) store.put(key, record);
+
+    // A note the server never confirmed is sent by the next push instead.
+    if (note.hasLocalId()) co_return;
+    if (auto client = activeClient()) {
+        note.markAllDirty();
+        const auto saved = co_await client->save(std::move(note));
+        if (!saved)
+            Log::e(QStringLiteral(">>> update failure = %1 (code %2)").arg(saved.errorMessage()).arg(saved.errorCode()));
+    }
+}
+
+QCoro::Task<> NoteManager::remove(Note note) {
+    store.remove(docdb::Finder{docdb::Filter::equals("objectId", jsonutil::toJsonString(note.objectId())), {}, 0, 0});
+    if (note.hasLocalId() || note.objectId().isEmpty()) co_return;
+    if (auto client = activeClient()) {
+        const auto done = co_await client->deleteObject(std::move(note));
+        if (!done)
+            Log::e(QStringLiteral(">>> delete failure = %1 (code %2)").arg(done.errorMessage()).arg(done.errorCode()));
+    }
+}
+
+void NoteManager::deleteLocalAll() {
+    const std::size_t count = store.clear();
+    Log::s(QStringLiteral("You have deleted all %1 pieces of data about note!").arg(count));
+}
+
+json::object NoteManager::convertParseObjectToTarnvel(const parse::ParseObject& object) {
+    if (object.className() != QLatin1String(Note::kClassName)) return {};
+    Note n;
+    static_cast<parse::ParseObject&>(n) = object;
+
+    json::object r;
+    r["objectId"] = n.objectId().isEmpty() ? json::value(nullptr) : json::value(jsonutil::toJsonString(n.objectId()));
+    r["createdAt"] = msOrNull(n.createdAt());
+    r["updatedAt"] = msOrNull(n.updatedAt());
+    r["note"] = jsonutil::toJsonString(n.note());
+    r["createdTime"] = msOrNull(n.createdTime() ? n.createdTime() : n.createdAt());
+    r["updateTime"] = msOrNull(n.updatedTime() ? n.updatedTime() : n.updatedAt());
+    r["title"] = jsonutil::toJsonString(n.title());
+    r["content"] = jsonutil::toJsonString(n.content().value_or(QString()));
+    return r;
+}
+
+std::optional<Note> NoteManager::convertTarnvelToParseObject(const json::object& record) {
+    StoredRecordFields in(record);
+    NoteInit opts;
+    opts.objectId = in.text("objectId");
+    opts.note = in.text("note");
+    opts.createdTime = in.time("createdTime");
+    opts.updatedTime = in.time("updateTime");
+    const auto title = in.text("title");
+    opts.content = in.text("content");
+
+    if (!in.ok()) {
+        Log::e(QStringLiteral("Note record %1 cannot be read (%2): skipped")
+                   .arg(opts.objectId.value_or(QStringLiteral("(no id)")), in.problems().join(", ")));
+        return std::nullopt;
+    }
+    const QDateTime now = timebase::Clock::instance().now();
+    if (!opts.createdTime) opts.createdTime = now;
+    if (!opts.updatedTime) opts.updatedTime = now;
+    return Note::init(title.value_or(QString()), std::move(opts));
+}

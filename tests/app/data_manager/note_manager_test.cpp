@@ -1,0 +1,198 @@
+#include <QCoroTask>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/config/app_config.h"
+#include "data/manager/note_manager.h"
+#include "data/models/daily_summary.h"
+#include "jsonutil/json_util.h"
+#include "support/capture_stderr.h"
+#include "timebase/clock.h"
+
+namespace json = boost::json;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 28), QTime(14, 25, 31, 250));
+
+json::value js(const char* text) {
+    auto v = jsonutil::parse(std::string_view(text));
+    if (!v) qFatal("bad test JSON: %s", text);
+    return *v;
+}
+
+QStringList ids(const QList<Note>& list) {
+    QStringList out;
+    for (const auto& n : list) out.append(n.objectId());
+    return out;
+}
+
+QString deadServerUrl() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1/parse").arg(port);
+}
+
+parse::ParseClientSettings settingsFor(const QString& url) {
+    parse::ParseClientSettings s;
+    s.serverUrl = url;
+    s.requestTimeoutMs = 3000;
+    return s;
+}
+
+}  // namespace
+
+class NoteManagerTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir home_;
+    std::shared_ptr<timebase::ManualClock> clock_;
+
+    NoteManager& manager() { return NoteManager::instance(); }
+    docdb::Store store() { return TarnvelManager::store(TarnvelManager::kNoteStore); }
+
+private slots:
+    void initTestCase() {
+        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
+        AppConfig::setCurrent(AppConfig());
+        TarnvelManager::init();
+    }
+    void init() {
+        clock_ = std::make_shared<timebase::ManualClock>(kNow);
+        timebase::Clock::setInstance(clock_);
+        store().clear();
+        manager().setClient(nullptr);
+    }
+    void cleanup() { timebase::Clock::setInstance(nullptr); }
+
+    void writesTheStoreRecord_data() {
+        QTest::addColumn<std::optional<QString>>("content");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("no content") << std::optional<QString>() << "";
+        QTest::newRow("document") << std::optional<QString>("[{\"insert\":\"hi\\n\"}]") << "[{\"insert\":\"hi\\n\"}]";
+    }
+    void writesTheStoreRecord() {
+        QFETCH(std::optional<QString>, content);
+        QFETCH(QString, stored);
+        Note n = Note::init("Title", {.content = content, .objectId = "local_n"});
+        const json::object r = NoteManager::convertParseObjectToTarnvel(n);
+        QStringList keys;
+        for (const auto& kv : r) keys.append(QString::fromStdString(std::string(kv.key())));
+        QCOMPARE(keys, QStringList({"objectId", "createdAt", "updatedAt", "note", "createdTime", "updateTime", "title",
+                                    "content"}));
+        QCOMPARE(jsonutil::toQString(r.at("content").as_string()), stored);
+        QCOMPARE(r.at("createdTime").as_int64(), kNow.toMSecsSinceEpoch());
+
+        clock_->advance(1000);
+        const auto back = NoteManager::convertTarnvelToParseObject(r);
+        QVERIFY(back);
+        QCOMPARE(back->objectId(), QStringLiteral("local_n"));
+        QCOMPARE(back->title(), QStringLiteral("Title"));
+        QCOMPARE(back->content(), std::optional<QString>(stored));
+        QCOMPARE(back->createdTime(), kNow);
+    }
+
+    void writesNothingForOtherClasses() {
+        QVERIFY(NoteManager::convertParseObjectToTarnvel(DailySummary::init({}, ScheduleWeekly::MON)).empty());
+        QVERIFY(NoteManager::convertParseObjectToTarnvel(parse::ParseObject("Task")).empty());
+    }
+
+    void readsSparseRecordsWithDefaults() {
+        const auto back = NoteManager::convertTarnvelToParseObject(js("{\"objectId\":null}").as_object());
+        QVERIFY(back);
+        QVERIFY(back->hasLocalId());
+        QCOMPARE(back->title(), QString());
+        QVERIFY(!back->content());
+        QCOMPARE(back->updatedTime(), kNow);
+    }
+
+    void unreadableRecordsAreSkippedAndLogged_data() {
+        QTest::addColumn<QString>("bad");
+        QTest::newRow("title a number") << "{\"objectId\":\"bad\",\"title\":3}";
+        QTest::newRow("content an object") << "{\"objectId\":\"bad\",\"content\":{\"ops\":[]}}";
+        QTest::newRow("createdTime a text") << "{\"objectId\":\"bad\",\"createdTime\":\"x\"}";
+        QTest::newRow("updateTime a bool") << "{\"objectId\":\"bad\",\"updateTime\":true}";
+        QTest::newRow("not an object") << "\"note\"";
+    }
+    void unreadableRecordsAreSkippedAndLogged() {
+        QFETCH(QString, bad);
+        store().add(NoteManager::convertParseObjectToTarnvel(Note::init("a", {.objectId = "good1"})));
+        store().add(js(bad.toUtf8().constData()));
+        store().add(NoteManager::convertParseObjectToTarnvel(Note::init("b", {.objectId = "good2"})));
+        QList<Note> all;
+        const QByteArray log = captureStderr([&] { all = manager().readFromLocal(); });
+        QCOMPARE(ids(all), QStringList({"good1", "good2"}));
+        QVERIFY2(log.contains("skipped"), log.constData());
+    }
+
+    void createUpdateRemoveLocally() {
+        Note a = Note::init("A", {.objectId = "A"});
+        Note b = Note::init("B", {.objectId = "B"});
+        QCoro::waitFor(manager().create(a));
+        QCoro::waitFor(manager().create(b));
+        QCOMPARE(ids(manager().readFromLocal()), QStringList({"A", "B"}));
+
+        clock_->advance(5000);
+        a.setContent(QStringLiteral("[{\"insert\":\"x\\n\"}]"));
+        QCoro::waitFor(manager().update(a));
+        auto all = manager().readFromLocal();
+        QCOMPARE(all[0].content(), std::optional<QString>("[{\"insert\":\"x\\n\"}]"));
+        QCOMPARE(all[0].updatedTime(), clock_->now());
+        QCOMPARE(all[1].updatedTime(), kNow);
+
+        QCoro::waitFor(manager().remove(a));
+        QCOMPARE(ids(manager().readFromLocal()), QStringList({"B"}));
+        // A deleted note stays deleted when its editor saves once more.
+        QCoro::waitFor(manager().update(a));
+        QCOMPARE(ids(manager().readFromLocal()), QStringList({"B"}));
+    }
+
+    void serverDownKeepsLocalChanges() {
+        auto client = parse::ParseClient::create(settingsFor(deadServerUrl()));
+        client->setSessionToken("r:test");
+        manager().setClient(client);
+
+        Note fresh = Note::init("offline");
+        QByteArray log = captureStderr([&] { QCoro::waitFor(manager().create(fresh)); });
+        QVERIFY2(log.contains("create save failure = "), log.constData());
+        QCOMPARE(ids(manager().readFromLocal()), QStringList({fresh.objectId()}));
+
+        Note known = Note::init("known", {.objectId = "srv1"});
+        store().add(NoteManager::convertParseObjectToTarnvel(known));
+        known.setTitle("edited");
+        log = captureStderr([&] { QCoro::waitFor(manager().update(known)); });
+        QVERIFY2(log.contains(">>> update failure = "), log.constData());
+        QCOMPARE(manager().readFromLocal().last().title(), QStringLiteral("edited"));
+
+        log = captureStderr([&] { QCoro::waitFor(manager().remove(known)); });
+        QVERIFY2(log.contains(">>> delete failure = "), log.constData());
+        QCOMPARE(ids(manager().readFromLocal()), QStringList({fresh.objectId()}));
+    }
+
+    void signedOutClientSendsNothing() {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        auto client = parse::ParseClient::create(settingsFor(QStringLiteral("http://127.0.0.1:%1/parse").arg(server.serverPort())));
+        manager().setClient(client);
+        Note n = Note::init("t", {.objectId = "S1"});
+        QCoro::waitFor(manager().create(n));
+        QCoro::waitFor(manager().update(n));
+        QCoro::waitFor(manager().remove(n));
+        QTest::qWait(50);
+        QVERIFY(!server.hasPendingConnections());
+    }
+
+    void deleteLocalAllLogsTheCount() {
+        QCoro::waitFor(manager().create(Note::init("a")));
+        QCoro::waitFor(manager().create(Note::init("b")));
+        QCoro::waitFor(manager().create(Note::init("c")));
+        const QByteArray log = captureStderr([&] { manager().deleteLocalAll(); });
+        QVERIFY2(log.contains("You have deleted all 3 pieces of data about note!"), log.constData());
+        QCOMPARE(store().count(), 0u);
+    }
+};
+
+QTEST_GUILESS_MAIN(NoteManagerTest)
+#include "note_manager_test.moc"
