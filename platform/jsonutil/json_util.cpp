@@ -1,6 +1,8 @@
 #include "jsonutil/json_util.h"
 
 #include <QVariantList>
+#include <cmath>
+#include <cstdint>
 #include <QVariantMap>
 
 namespace jsonutil {
@@ -79,6 +81,17 @@ std::optional<json::value> parse(std::string_view text, std::string* error) {
 
 std::optional<json::value> parse(const QByteArray& text, std::string* error) {
     return parse(std::string_view(text.constData(), static_cast<size_t>(text.size())), error);
+}
+
+std::optional<std::int64_t> exactInteger(const json::value& v) {
+    if (v.is_int64()) return v.get_int64();
+    if (v.is_uint64() && v.get_uint64() <= static_cast<std::uint64_t>(INT64_MAX))
+        return static_cast<std::int64_t>(v.get_uint64());
+    if (v.is_double()) {
+        const double d = v.get_double();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18) return static_cast<std::int64_t>(d);
+    }
+    return std::nullopt;
 }
 
 json::value fromVariant(const QVariant& v) {

@@ -32,6 +32,10 @@ inline json::string toJsonString(const QString& s) {
 inline QString toQString(const json::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 inline QString toQString(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+// The value as a whole 64-bit integer: an int64, a uint64 that fits, or a
+// finite double without a fractional part; nothing for anything else.
+std::optional<std::int64_t> exactInteger(const json::value& v);
+
 // A QVariant (maps, lists, strings, numbers, bools, null) as JSON; other
 // types become their string form.
 json::value fromVariant(const QVariant& v);

@@ -53,13 +53,7 @@ std::optional<QString> ParseObject::getString(std::string_view key) const {
 std::optional<qint64> ParseObject::getInt(std::string_view key) const {
     const auto* v = value(key);
     if (!v) return std::nullopt;
-    if (v->is_int64()) return v->get_int64();
-    if (v->is_uint64() && v->get_uint64() <= static_cast<std::uint64_t>(INT64_MAX))
-        return static_cast<qint64>(v->get_uint64());
-    if (v->is_double()) {
-        const double d = v->get_double();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18) return static_cast<qint64>(d);
-    }
+    if (auto n = jsonutil::exactInteger(*v)) return *n;
     return std::nullopt;
 }
 

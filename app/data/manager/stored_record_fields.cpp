@@ -23,13 +23,7 @@ std::optional<QString> StoredRecordFields::text(const char* key) {
 std::optional<qint64> StoredRecordFields::integer(const char* key) {
     const auto* v = present(key);
     if (!v) return std::nullopt;
-    if (v->is_int64()) return v->get_int64();
-    if (v->is_uint64() && v->get_uint64() <= static_cast<std::uint64_t>(INT64_MAX))
-        return static_cast<qint64>(v->get_uint64());
-    if (v->is_double()) {
-        const double d = v->get_double();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18) return static_cast<qint64>(d);
-    }
+    if (auto n = jsonutil::exactInteger(*v)) return *n;
     fail(key);
     return std::nullopt;
 }

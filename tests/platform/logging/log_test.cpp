@@ -1,30 +1,12 @@
-#include <QTemporaryFile>
 #include <QTest>
-#include <cstdio>
-#include <unistd.h>
 
 #include "logging/log.h"
+#include "support/capture_stderr.h"
 
 using logging::Log;
 namespace json = boost::json;
 
 namespace {
-
-// Runs `fn` with standard error sent to a file and returns what was written.
-template <class Fn>
-QByteArray captureStderr(Fn fn) {
-    QTemporaryFile file;
-    if (!file.open()) qFatal("no temporary file");
-    std::fflush(stderr);
-    const int saved = dup(STDERR_FILENO);
-    dup2(file.handle(), STDERR_FILENO);
-    fn();
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    file.seek(0);
-    return file.readAll();
-}
 
 // A record type as the application's records look to the logger.
 struct FakeUser {
