@@ -30,14 +30,16 @@ struct OpenEntry {
 
 // Recursive: a failed opening destroys its half-built database, whose
 // destructor looks at the registry too.
+// Both live until the process ends (never destroyed): a database held by a
+// static singleton is closed during exit, after ordinary statics are gone.
 std::recursive_mutex& registryMutex() {
-    static std::recursive_mutex m;
-    return m;
+    static auto* m = new std::recursive_mutex;
+    return *m;
 }
 
 std::map<std::string, OpenEntry>& registry() {
-    static std::map<std::string, OpenEntry> r;
-    return r;
+    static auto* r = new std::map<std::string, OpenEntry>;
+    return *r;
 }
 
 std::string normalPath(const std::string& path) {

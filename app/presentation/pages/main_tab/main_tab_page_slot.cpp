@@ -19,7 +19,8 @@ void MainTabPageSlot::ensureBuilt() {
     if (navigator_) return;
     QWidget* page = entry_.build();
     navigator_ = new Navigator(entry_.navigatorId, page, this);
-    layout()->replaceWidget(loading_, navigator_);
+    // replaceWidget hands back the old item, which is ours to delete.
+    delete layout()->replaceWidget(loading_, navigator_);
     loading_->deleteLater();
     loading_ = nullptr;
     Log::d(QStringLiteral("main tabs: built the page of navigator %1").arg(entry_.navigatorId));
