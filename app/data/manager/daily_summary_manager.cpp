@@ -1,5 +1,6 @@
 #include "data/manager/daily_summary_manager.h"
 
+#include "data/manager/store_values.h"
 #include "core/log/log.h"
 #include "core/utils/date_time_utils.h"
 #include "data/manager/stored_record_fields.h"
@@ -8,15 +9,6 @@
 #include "timebase/clock.h"
 
 namespace json = boost::json;
-
-namespace {
-
-json::value msOrNull(const std::optional<QDateTime>& t) {
-    if (!t || !t->isValid()) return nullptr;
-    return t->toMSecsSinceEpoch();
-}
-
-}  // namespace
 
 DailySummaryManager& DailySummaryManager::instance() {
     static DailySummaryManager manager;
@@ -106,11 +98,11 @@ json::object DailySummaryManager::convertParseObjectToTarnvel(const parse::Parse
 
     json::object r;
     r["objectId"] = d.objectId().isEmpty() ? json::value(nullptr) : json::value(jsonutil::toJsonString(d.objectId()));
-    r["createdAt"] = msOrNull(d.createdAt());
-    r["updatedAt"] = msOrNull(d.updatedAt());
+    r["createdAt"] = StoreValues::msOrNull(d.createdAt());
+    r["updatedAt"] = StoreValues::msOrNull(d.updatedAt());
     r["note"] = jsonutil::toJsonString(d.note());
-    r["createdTime"] = msOrNull(d.createdTime() ? d.createdTime() : d.createdAt());
-    r["updateTime"] = msOrNull(d.updatedTime() ? d.updatedTime() : d.updatedAt());
+    r["createdTime"] = StoreValues::msOrNull(d.createdTime() ? d.createdTime() : d.createdAt());
+    r["updateTime"] = StoreValues::msOrNull(d.updatedTime() ? d.updatedTime() : d.updatedAt());
     r["weekly"] = toIndex(d.weekly());
     r["summary"] = jsonutil::toJsonString(d.summary());
     r["rating"] = static_cast<double>(d.rating());

@@ -1,20 +1,12 @@
 #include "data/manager/note_manager.h"
 
+#include "data/manager/store_values.h"
 #include "core/log/log.h"
 #include "data/manager/stored_record_fields.h"
 #include "jsonutil/json_util.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
-
-namespace {
-
-json::value msOrNull(const std::optional<QDateTime>& t) {
-    if (!t || !t->isValid()) return nullptr;
-    return t->toMSecsSinceEpoch();
-}
-
-}  // namespace
 
 NoteManager& NoteManager::instance() {
     static NoteManager manager;
@@ -98,11 +90,11 @@ json::object NoteManager::convertParseObjectToTarnvel(const parse::ParseObject& 
 
     json::object r;
     r["objectId"] = n.objectId().isEmpty() ? json::value(nullptr) : json::value(jsonutil::toJsonString(n.objectId()));
-    r["createdAt"] = msOrNull(n.createdAt());
-    r["updatedAt"] = msOrNull(n.updatedAt());
+    r["createdAt"] = StoreValues::msOrNull(n.createdAt());
+    r["updatedAt"] = StoreValues::msOrNull(n.updatedAt());
     r["note"] = jsonutil::toJsonString(n.note());
-    r["createdTime"] = msOrNull(n.createdTime() ? n.createdTime() : n.createdAt());
-    r["updateTime"] = msOrNull(n.updatedTime() ? n.updatedTime() : n.updatedAt());
+    r["createdTime"] = StoreValues::msOrNull(n.createdTime() ? n.createdTime() : n.createdAt());
+    r["updateTime"] = StoreValues::msOrNull(n.updatedTime() ? n.updatedTime() : n.updatedAt());
     r["title"] = jsonutil::toJsonString(n.title());
     r["content"] = jsonutil::toJsonString(n.content().value_or(QString()));
     return r;
