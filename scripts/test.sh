@@ -29,4 +29,4 @@ trap 'exit 130' INT TERM
 source "$backend_env"
 export MORVIK_TEST_PARSE_URL MORVIK_TEST_PARSE_MASTER_KEY MORVIK_TEST_MAIL_LOG
 
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" "$@"
+ctest --test-dir "$build_dir" --output-on-failure --parallel "${MORVIK_JOBS:-$(nproc)}" "$@"

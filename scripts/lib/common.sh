@@ -57,7 +57,7 @@ build() {
   local dir="$1"; shift
   cmake -S "$ROOT" -B "$dir" -G Ninja -DMORVIK_ICON_FONT="$ICON_FONT" "$@" >/dev/null \
     || die "cmake configure failed"
-  cmake --build "$dir" --parallel "$(nproc)" || die "build failed"
+  cmake --build "$dir" --parallel "${MORVIK_JOBS:-$(nproc)}" || die "build failed"
 }
 
 prepare() {
