@@ -1,0 +1,185 @@
+#include <QCoroTask>
+#include <QFile>
+#include <QHash>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QDir>
+
+#include "filecache/file_cache.h"
+#include "timebase/clock.h"
+
+namespace {
+
+// Answers GET requests from a table of paths; counts what it was asked.
+class TinyHttpServer : public QObject {
+public:
+    struct Answer {
+        int status = 200;
+        QByteArray body;
+    };
+
+    TinyHttpServer() {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    buffer_[s] += s->readAll();
+                    if (!buffer_[s].contains("\r\n\r\n")) return;
+                    const QByteArray path = buffer_[s].split(' ').value(1);
+                    buffer_.remove(s);
+                    ++requests[path];
+                    const Answer a = answers.value(path, Answer{404, "missing"});
+                    s->write("HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Length: " +
+                             QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
+                    s->disconnectFromHost();
+                });
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString url(const char* path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QLatin1String(path));
+    }
+
+    QHash<QByteArray, Answer> answers;
+    QHash<QByteArray, int> requests;
+
+private:
+    QTcpServer server_;
+    QHash<QTcpSocket*, QByteArray> buffer_;
+};
+
+filecache::FetchResult fetch(filecache::FileCache& cache, const QString& url) {
+    return QCoro::waitFor(cache.fetch(QUrl(url)));
+}
+
+}  // namespace
+
+class FileCacheTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::shared_ptr<timebase::ManualClock> clock_;
+
+    filecache::FileCache::Options options(qint64 maxTotal = 1 << 20, qint64 maxFile = 1 << 16) const {
+        filecache::FileCache::Options o;
+        o.directory = dir_->filePath("cache");
+        o.maxTotalBytes = maxTotal;
+        o.maxFileBytes = maxFile;
+        o.timeoutMs = 5000;
+        return o;
+    }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        clock_ = std::make_shared<timebase::ManualClock>(QDateTime(QDate(2026, 1, 1), QTime(9, 0)));
+        timebase::Clock::setInstance(clock_);
+    }
+    void cleanup() {
+        timebase::Clock::setInstance(nullptr);
+        dir_.reset();
+    }
+
+    void fetchesOnceAndKeepsTheIndexAcrossRestarts() {
+        TinyHttpServer http;
+        http.answers["/a.png"] = {200, QByteArray(1000, 'a')};
+        {
+            filecache::FileCache cache(options());
+            QVERIFY(cache.isOpen());
+            const auto first = fetch(cache, http.url("/a.png"));
+            QVERIFY2(first.ok(), qPrintable(first.error));
+            QVERIFY(!first.fromCache);
+            const auto second = fetch(cache, http.url("/a.png"));
+            QVERIFY(second.fromCache);
+            QCOMPARE(second.path, first.path);
+            QCOMPARE(http.requests["/a.png"], 1);
+            QFile f(first.path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray(1000, 'a'));
+            // The file name never comes from the address.
+            QVERIFY(!first.path.contains("a.png"));
+        }
+        filecache::FileCache reopened(options());
+        QVERIFY(reopened.cachedPath(QUrl(http.url("/a.png"))).has_value());
+        QCOMPARE(reopened.entryCount(), 1);
+        QCOMPARE(reopened.totalBytes(), 1000);
+    }
+
+    void refusesWhatItMustNotFetch_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QByteArray>("path");  // asked of the server, or empty
+        QTest::newRow("file address") << "file:///etc/passwd" << QByteArray();
+        QTest::newRow("ftp address") << "ftp://127.0.0.1/a.png" << QByteArray();
+        QTest::newRow("data address") << "data:image/png;base64,AAAA" << QByteArray();
+        QTest::newRow("no host") << "http:///a.png" << QByteArray();
+        QTest::newRow("not found") << "" << QByteArray("/missing.png");
+        QTest::newRow("server error") << "" << QByteArray("/broken.png");
+        QTest::newRow("too large") << "" << QByteArray("/huge.png");
+    }
+    void refusesWhatItMustNotFetch() {
+        QFETCH(QString, url);
+        QFETCH(QByteArray, path);
+        TinyHttpServer http;
+        http.answers["/broken.png"] = {500, "oops"};
+        http.answers["/huge.png"] = {200, QByteArray(70000, 'h')};
+        filecache::FileCache cache(options());
+        const QString address = url.isEmpty() ? http.url(path.constData()) : url;
+        const auto r = fetch(cache, address);
+        QVERIFY(!r.ok());
+        QVERIFY(!r.error.isEmpty());
+        QCOMPARE(cache.entryCount(), 0);
+        QVERIFY(!cache.cachedPath(QUrl(address)));
+    }
+
+    void dropsTheLeastRecentlyUsedBeyondTheLimit() {
+        TinyHttpServer http;
+        for (const char* p : {"/1", "/2", "/3"}) http.answers[p] = {200, QByteArray(400, 'x')};
+        filecache::FileCache cache(options(1000));
+        QVERIFY(fetch(cache, http.url("/1")).ok());
+        clock_->advance(1000);
+        QVERIFY(fetch(cache, http.url("/2")).ok());
+        clock_->advance(1000);
+        // Using the first makes the second the oldest.
+        QVERIFY(cache.cachedPath(QUrl(http.url("/1"))));
+        clock_->advance(1000);
+        QVERIFY(fetch(cache, http.url("/3")).ok());
+        QCOMPARE(cache.entryCount(), 2);
+        QVERIFY(cache.cachedPath(QUrl(http.url("/1"))));
+        QVERIFY(!cache.cachedPath(QUrl(http.url("/2"))));
+        QVERIFY(cache.cachedPath(QUrl(http.url("/3"))));
+        QVERIFY(cache.totalBytes() <= 1000);
+    }
+
+    void aFileRemovedBehindItsBackIsFetchedAgain() {
+        TinyHttpServer http;
+        http.answers["/a"] = {200, "picture"};
+        filecache::FileCache cache(options());
+        const auto first = fetch(cache, http.url("/a"));
+        QVERIFY(QFile::remove(first.path));
+        QVERIFY(!cache.cachedPath(QUrl(http.url("/a"))));
+        const auto again = fetch(cache, http.url("/a"));
+        QVERIFY(again.ok());
+        QVERIFY(!again.fromCache);
+        QCOMPARE(http.requests["/a"], 2);
+    }
+
+    void aDamagedIndexStartsEmpty() {
+        QVERIFY(QDir().mkpath(dir_->filePath("cache")));
+        QFile index(dir_->filePath("cache/" + filecache::FileCache::indexFileName()));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write(QByteArray(4096, '\x7f'));
+        index.close();
+        TinyHttpServer http;
+        http.answers["/a"] = {200, "picture"};
+        filecache::FileCache cache(options());
+        QVERIFY(cache.isOpen());
+        QCOMPARE(cache.entryCount(), 0);
+        QVERIFY(fetch(cache, http.url("/a")).ok());
+    }
+};
+
+QTEST_GUILESS_MAIN(FileCacheTest)
+#include "file_cache_test.moc"
