@@ -79,6 +79,13 @@ private slots:
             << QByteArray("America/New_York")
             << RecurrenceRule::daily().withUntil(local("2024-07-04 23:59").addSecs(59))
             << "FREQ=DAILY;INTERVAL=1;UNTIL=20240705T035959Z";
+        QTest::newRow("end in summer time, Berlin")
+            << QByteArray("Europe/Berlin")
+            << RecurrenceRule::weekly({Weekday::Tuesday}).withUntil(local("2024-04-02 23:59").addSecs(59))
+            << "FREQ=WEEKLY;BYDAY=TU;INTERVAL=1;UNTIL=20240402T215959Z";
+        QTest::newRow("end in winter time, Berlin")
+            << QByteArray("Europe/Berlin") << RecurrenceRule::yearly(3, 5).withUntil(local("2030-03-05 23:59").addSecs(59))
+            << "FREQ=YEARLY;BYMONTHDAY=5;BYMONTH=3;INTERVAL=1;UNTIL=20300305T225959Z";
         QTest::newRow("count in place of the end")
             << sh << RecurrenceRule::weekly({Weekday::Friday}).withUntil(local("2024-01-31 10:00")).withCount(5)
             << "FREQ=WEEKLY;BYDAY=FR;INTERVAL=1;COUNT=5";
@@ -285,6 +292,15 @@ private slots:
         QTest::newRow("count counts a start off the pattern")
             << sh << "FREQ=WEEKLY;BYDAY=SU;COUNT=3" << "2024-03-04 10:00" << "2024-03-01 00:00"
             << "2024-05-01 00:00" << QStringList{"2024-03-04 10:00", "2024-03-10 10:00", "2024-03-17 10:00"};
+        // The end 23:59:59 of 31 January at UTC+8, written in UTC: the whole
+        // last day is in, even an occurrence late in its evening.
+        QTest::newRow("last day of a UTC end, UTC+8")
+            << sh << "FREQ=DAILY;INTERVAL=1;UNTIL=20240131T155959Z" << "2024-01-29 23:30" << "2024-01-29 00:00"
+            << "2024-02-05 00:00" << QStringList{"2024-01-29 23:30", "2024-01-30 23:30", "2024-01-31 23:30"};
+        QTest::newRow("weekly to the last day of a UTC end, UTC+8")
+            << sh << "FREQ=WEEKLY;BYDAY=WE;INTERVAL=1;UNTIL=20240131T155959Z" << "2024-01-17 08:00"
+            << "2024-01-01 00:00" << "2024-03-01 00:00"
+            << QStringList{"2024-01-17 08:00", "2024-01-24 08:00", "2024-01-31 08:00"};
         // 07:00 in Shanghai is 23:00 UTC of the day before: the end is the
         // morning of 4 March locally and must let that morning's occurrence in.
         QTest::newRow("UTC end, Shanghai")
