@@ -1,6 +1,12 @@
 #include "presentation/routes/app_pages.h"
 
+#include <QApplication>
+
 #include "presentation/pages/main_tab/main_tab_page.h"
+#include "presentation/pages/task_details/repeat_end_page.h"
+#include "presentation/pages/task_details/repeat_type_page.h"
+#include "presentation/pages/task_details/tags_page.h"
+#include "presentation/pages/task_details/task_details_page.h"
 #include "presentation/routes/main_pages.h"
 #include "presentation/routes/placeholder_page.h"
 
@@ -8,6 +14,15 @@ namespace {
 
 PageBuilder placeholder(const char* titleKey) {
     return [key = QString::fromLatin1(titleKey)]() -> QWidget* { return new PlaceholderPage(key); };
+}
+
+// The editor the user is in (the one holding the focus), else the one on
+// the navigator pages were last opened on. Its pickers edit its own working
+// copy, whatever other editors are open.
+TaskDetailsPage* editorHere() {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* editor = qobject_cast<TaskDetailsPage*>(w)) return editor;
+    return TaskDetailsPage::topEditorIn(AppGetNavigation::navigator(AppGetNavigation::rememberedId()));
 }
 
 }  // namespace
@@ -43,19 +58,29 @@ const std::vector<AppPages::Route>& AppPages::pages() {
         {QStringLiteral("/me/four_quadrant_setting_page"), placeholder("four_quadrant_setting")},
         // Built by the event list settings.
         {QStringLiteral("/me/task_list_setting_page"), placeholder("task_list_setting")},
-        // Built by the tag manager.
-        {QStringLiteral("/me/tags_page"), placeholder("tags_manager")},
+        {QStringLiteral("/me/tags_page"),
+         []() -> QWidget* {
+             TaskDetailsPage* editor = editorHere();
+             return new TagsPage(editor ? editor->controller() : nullptr);
+         }},
         // Built by the theme settings page.
         {QStringLiteral("/me/theme_settings_page"), placeholder("theme_style")},
         {QStringLiteral("/me_page"), &MainPages::mePage},
         // Built by the list filter editor.
         {QStringLiteral("/task/task_filter_page"), placeholder("my_list")},
-        // Built by the editor pickers, for the event editor's controller in
-        // the registry.
-        {QStringLiteral("/task/repeat_end_page"), placeholder("stop_repeat")},
-        {QStringLiteral("/task/repeat_type_page"), placeholder("repeat")},
-        // Built by the event editor screen.
-        {QStringLiteral("/task/task_details_page"), placeholder("task_details")},
+        // The repeat pickers need an open editor; without one nothing opens.
+        {QStringLiteral("/task/repeat_end_page"),
+         []() -> QWidget* {
+             TaskDetailsPage* editor = editorHere();
+             return editor ? new RepeatEndPage(editor->controller()) : nullptr;
+         }},
+        {QStringLiteral("/task/repeat_type_page"),
+         []() -> QWidget* {
+             TaskDetailsPage* editor = editorHere();
+             return editor ? new RepeatTypePage(editor->controller()) : nullptr;
+         }},
+        {QStringLiteral("/task/task_details_page"),
+         []() -> QWidget* { return new TaskDetailsPage(std::nullopt, std::nullopt, std::nullopt); }},
         {QStringLiteral("/task/task_list_page"), &MainPages::taskListPage},
         {QStringLiteral("/task/tomato_page"), &MainPages::tomatoPage},
         {QStringLiteral("/discover/schedule_page"), &MainPages::schedulePage},

@@ -33,6 +33,12 @@ private Q_SLOTS:
         for (const AppPages::Route& route : AppPages::pages()) {
             names << route.name;
             std::unique_ptr<QWidget> built(route.build());
+            // The repeat pickers edit an open editor's event; with none open
+            // they build nothing (and the navigation fails).
+            if (route.name == "/task/repeat_end_page" || route.name == "/task/repeat_type_page") {
+                QVERIFY2(!built, qPrintable(route.name));
+                continue;
+            }
             QVERIFY2(built, qPrintable(route.name));
             // A stand-in shows a title that the translation table has.
             if (auto* placeholder = qobject_cast<PlaceholderPage*>(built.get()))

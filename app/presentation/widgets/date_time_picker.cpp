@@ -1,0 +1,69 @@
+#include "presentation/widgets/date_time_picker.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include "core/translations/translation_service.h"
+
+namespace {
+
+DateTimePicker::DateFn& dateFn() {
+    static DateTimePicker::DateFn fn;
+    return fn;
+}
+DateTimePicker::TimeFn& timeFn() {
+    static DateTimePicker::TimeFn fn;
+    return fn;
+}
+
+QDialogButtonBox* buttons(QDialog* dialog) {
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    box->button(QDialogButtonBox::Ok)->setText(TranslationService::tr("confirm"));
+    box->button(QDialogButtonBox::Cancel)->setText(TranslationService::tr("cancel"));
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
+}
+
+}  // namespace
+
+std::optional<QDate> DateTimePicker::pickDate(QWidget* parent, QDate initial, QDate first, QDate last) {
+    if (dateFn()) return dateFn()(parent, initial, first, last);
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("date_picker"));
+    auto* column = new QVBoxLayout(&dialog);
+    auto* calendar = new QCalendarWidget(&dialog);
+    calendar->setMinimumDate(first);
+    calendar->setMaximumDate(last);
+    calendar->setSelectedDate(std::clamp(initial, first, last));
+    calendar->setGridVisible(false);
+    column->addWidget(calendar);
+    column->addWidget(buttons(&dialog));
+    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return calendar->selectedDate();
+}
+
+std::optional<QTime> DateTimePicker::pickTime(QWidget* parent, QTime initial) {
+    if (timeFn()) return timeFn()(parent, initial);
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("time_picker"));
+    auto* column = new QVBoxLayout(&dialog);
+    auto* edit = new QTimeEdit(initial, &dialog);
+    edit->setDisplayFormat(QStringLiteral("HH:mm"));
+    QFont f = edit->font();
+    f.setPixelSize(28);
+    edit->setFont(f);
+    column->addWidget(edit);
+    column->addWidget(buttons(&dialog));
+    edit->setFocus();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return edit->time();
+}
+
+void DateTimePicker::setDatePicker(DateFn fn) { dateFn() = std::move(fn); }
+void DateTimePicker::setTimePicker(TimeFn fn) { timeFn() = std::move(fn); }

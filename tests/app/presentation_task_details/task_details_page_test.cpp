@@ -1,0 +1,537 @@
+#include <QApplication>
+#include <QCoroTask>
+#include <QGridLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/config/app_config.h"
+#include "core/get/get.h"
+#include "core/theme/app_style.h"
+#include "core/translations/translation_service.h"
+#include "core/utils/toast_utils.h"
+#include "data/manager/task_list_manager.h"
+#include "data/models/current_user.h"
+#include "data/models/task_store_conversion.h"
+#include "data/providers/parse_manager.h"
+#include "data/providers/storage_controller.h"
+#include "data/providers/tarnvel_manager.h"
+#include "domain/user_controller.h"
+#include "parse/parse_client.h"
+#include "presentation/pages/task_details/repeat_end_page.h"
+#include "presentation/pages/task_details/repeat_type_page.h"
+#include "presentation/pages/task_details/tags_page.h"
+#include "presentation/pages/task_details/task_controller.h"
+#include "presentation/pages/task_details/task_details_page.h"
+#include "presentation/pages/task_details/task_reminder_page.h"
+#include "presentation/routes/app_get_navigation.h"
+#include "presentation/routes/app_pages.h"
+#include "presentation/routes/navigator.h"
+#include "presentation/routes/placeholder_page.h"
+#include "presentation/widgets/date_time_picker.h"
+#include "presentation/widgets/loading_overlay.h"
+#include "presentation/widgets/login_message_bar.h"
+#include "presentation/widgets/normal_button.h"
+#include "timebase/clock.h"
+
+Q_DECLARE_METATYPE(QuadrantDirection)
+
+namespace {
+
+// A backend that answers every request with one status and body.
+class FixedAnswerServer : public QObject {
+public:
+    FixedAnswerServer(int status, QByteArray body) : status_(status), body_(std::move(body)) {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    QByteArray& in = pending_[s];
+                    in += s->readAll();
+                    const qsizetype end = in.indexOf("\r\n\r\n");
+                    if (end < 0) return;
+                    qsizetype length = 0;
+                    for (const QByteArray& line : in.left(end).split('\n'))
+                        if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+                    if (in.size() < end + 4 + length) return;
+                    ++requests;
+                    pending_.remove(s);
+                    s->write("HTTP/1.1 " + QByteArray::number(status_) +
+                             " X\r\nContent-Type: application/json\r\nContent-Length: " +
+                             QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
+                    s->disconnectFromHost();
+                });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/parse").arg(server_.serverPort()); }
+    int requests = 0;
+
+private:
+    QTcpServer server_;
+    int status_;
+    QByteArray body_;
+    QHash<QTcpSocket*, QByteArray> pending_;
+};
+
+QString toastText() {
+    LoadingOverlay* t = ToastUtils::toastOverlay();
+    return t ? t->message() : QString();
+}
+
+template <class T>
+T* topOf(Navigator* nav) {
+    return qobject_cast<T*>(nav->top());
+}
+
+}  // namespace
+
+class TaskDetailsPageTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::shared_ptr<timebase::ManualClock> clock_;
+    std::unique_ptr<QWidget> window_;
+    int published_ = 0;
+
+    StorageController& storage() { return *Get::find<StorageController>(); }
+
+    // A navigator `id` in the test window, with a first page under the editor.
+    Navigator* addNavigator(int id) {
+        auto* nav = new Navigator(id, new PlaceholderPage(QStringLiteral("task_list")), window_.get());
+        nav->resize(500, 700);
+        nav->move((id % 2) * 510, 0);
+        nav->show();
+        return nav;
+    }
+
+    // Opens an editor as the panes do, on the navigator's id.
+    TaskDetailsPage* openEditor(Navigator* nav, std::optional<Task> task = std::nullopt,
+                                std::optional<TaskLevel> level = std::nullopt) {
+        TaskDetailsPage* page = nullptr;
+        AppGetNavigation::to2(
+            [&]() -> QWidget* { return page = new TaskDetailsPage(task, level, std::nullopt); }, nav->id());
+        return page;
+    }
+
+    void signIn(const QStringList& tags, const QString& backendUrl) {
+        parse::ParseClientSettings s;
+        s.serverUrl = backendUrl;
+        s.requestTimeoutMs = 5000;
+        ParseManager::setClient(parse::ParseClient::create(s));
+        User user;
+        user.setObjectId(QStringLiteral("u1"));
+        user.setTags(tags);
+        UserController::self().setUser(user);
+    }
+
+    std::vector<boost::json::object> storedRecords() const {
+        std::vector<boost::json::object> out;
+        for (const auto& r : TarnvelManager::store(TarnvelManager::kTaskStore).find()) out.push_back(r.value.as_object());
+        return out;
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
+        AppConfig::setCurrent(AppConfig());
+        TranslationService::setLanguage(QStringLiteral("en"));
+        TaskDetailsPage::setChangePublisher([this] { ++published_; });
+    }
+
+    void init() {
+        clock_ = std::make_shared<timebase::ManualClock>(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        timebase::Clock::setInstance(clock_);
+        dir_ = std::make_unique<QTemporaryDir>();
+        Get::reset();
+        Get::putInstance(StorageController::openIn(dir_->path()));
+        UserController::registerLazily();
+        TarnvelManager::init();
+        TarnvelManager::store(TarnvelManager::kTaskStore).clear();
+        TaskListManager::resetInstance();
+        window_ = std::make_unique<QWidget>();
+        window_->resize(1020, 700);
+        window_->show();
+        published_ = 0;
+    }
+
+    void cleanup() {
+        ToastUtils::dismiss();
+        window_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DateTimePicker::setDatePicker({});
+        DateTimePicker::setTimePicker({});
+        TaskDetailsPage::setPicturePicker({});
+        TaskListManager::resetInstance();
+        TarnvelManager::close();
+        ParseManager::reset();
+        Get::reset();
+        CurrentUser::clear();
+        AppGetNavigation::reset();
+        timebase::Clock::setInstance(nullptr);
+        dir_.reset();
+    }
+
+    void aBlankNameIsNotSaved_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+        QTest::newRow("line breaks and tabs") << "\n\t \n";
+    }
+    void aBlankNameIsNotSaved() {
+        QFETCH(QString, name);
+        Navigator* nav = addNavigator(99901);
+        TaskDetailsPage* page = openEditor(nav);
+        page->nameEdit()->setPlainText(name);
+        QVERIFY(!page->done());
+        QCOMPARE(toastText(), QString("Please enter a event name"));
+        QCOMPARE(nav->top(), page);
+        QVERIFY(storedRecords().empty());
+        QCOMPARE(published_, 0);
+    }
+
+    void doneCreatesAndUpdates() {
+        Navigator* nav = addNavigator(99901);
+        TaskDetailsPage* page = openEditor(nav, std::nullopt, TaskLevel::UGT_NO_IMP);
+        QVERIFY(page->isNew());
+        QCOMPARE(page->controller()->level(), TaskLevel::UGT_NO_IMP);
+        QCOMPARE(page->controller()->startTime(), QDateTime(QDate(2024, 3, 5), QTime(10, 5)));
+        page->nameEdit()->setPlainText("Write the report");
+        page->noteEdit()->setPlainText("two pages");
+        QVERIFY(page->done());
+        QCOMPARE(nav->depth(), 1);
+        QCOMPARE(published_, 1);
+        QCOMPARE(storedRecords().size(), size_t(1));
+        const Task stored = TaskStoreConversion::convertTarnvelToParseObject(storedRecords().front());
+        QCOMPARE(stored.name(), QString("Write the report"));
+        QCOMPARE(stored.note(), QString("two pages"));
+
+        TaskDetailsPage* again = openEditor(nav, stored);
+        QVERIFY(!again->isNew());
+        QCOMPARE(again->nameEdit()->toPlainText(), QString("Write the report"));
+        again->controller()->setLevel(TaskLevel::IMP_UGT);
+        QVERIFY(again->done());
+        QCOMPARE(storedRecords().size(), size_t(1));
+        QCOMPARE(boost::json::value_to<int>(storedRecords().front().at("level")), toIndex(TaskLevel::IMP_UGT));
+        QCOMPARE(published_, 2);
+    }
+
+    void levelGridFollowsTheBoard_data() {
+        QTest::addColumn<QuadrantDirection>("direction");
+        QTest::addColumn<QList<int>>("levels");
+        QTest::newRow("leftTop") << QuadrantDirection::leftTop << QList<int>{0, 1, 2, 3};
+        QTest::newRow("rightTop") << QuadrantDirection::rightTop << QList<int>{1, 0, 3, 2};
+        QTest::newRow("leftBottom") << QuadrantDirection::leftBottom << QList<int>{2, 3, 0, 1};
+        QTest::newRow("rightBottom") << QuadrantDirection::rightBottom << QList<int>{3, 2, 1, 0};
+    }
+    void levelGridFollowsTheBoard() {
+        QFETCH(QuadrantDirection, direction);
+        QFETCH(QList<int>, levels);
+        auto profile = storage().profile();
+        profile->quadrantConfig.quadrantDirection = direction;
+        profile->taskConfig.hideFourQuadrant = false;
+        storage().setProfile(profile);
+        Navigator* nav = addNavigator(99901);
+        TaskDetailsPage* page = openEditor(nav, std::nullopt, TaskLevel::UGT_NO_IMP);
+        auto* grid = page->findChild<QWidget*>("level_grid");
+        QVERIFY(grid);
+        auto* layout = static_cast<QGridLayout*>(grid->layout());
+        QList<int> shown;
+        for (int i = 0; i < 4; ++i) {
+            auto* b = qobject_cast<NormalButton*>(layout->itemAtPosition(i / 2, i % 2)->widget());
+            shown << b->objectName().mid(6).toInt();
+            const bool selected = shown.last() == toIndex(TaskLevel::UGT_NO_IMP);
+            QCOMPARE(b->fillColor() == AppStyle::getBackgroundColor(TaskLevel::UGT_NO_IMP), selected);
+        }
+        QCOMPARE(shown, levels);
+    }
+
+    // A section switched off stays off in later editors until switched on.
+    void sectionSwitchesLastBeyondTheEditor() {
+        auto profile = storage().profile();
+        profile->taskConfig.hideTags = false;
+        storage().setProfile(profile);
+        Navigator* nav = addNavigator(99901);
+        TaskDetailsPage* first = openEditor(nav);
+        QVERIFY(first->isSectionShown(TaskDetailsPage::Section::Tags));
+        QVERIFY(first->findChild<QWidget*>("tags_row"));
+        first->setSectionHidden(TaskDetailsPage::Section::Tags, true);
+        QVERIFY(storage().profile()->taskConfig.hideTags);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first->findChild<QWidget*>("tags_row"));
+
+        TaskDetailsPage* later = openEditor(nav);
+        QVERIFY(!later->findChild<QWidget*>("tags_row"));
+        auto* icon = later->findChild<QToolButton*>(QStringLiteral("ignored_%1").arg(int(TaskDetailsPage::Section::Tags)));
+        QVERIFY(icon);
+        QCOMPARE(icon->toolTip(), QString("Tags/Group, DEFAULT: none."));
+        icon->click();
+        QVERIFY(!storage().profile()->taskConfig.hideTags);
+        QVERIFY(later->findChild<QWidget*>("tags_row"));
+    }
+
+    void dragsTheNameArea() {
+        Navigator* nav = addNavigator(99901);
+        TaskDetailsPage* page = openEditor(nav);
+        page->controller()->setTaskNameZoneHeight(200);
+        page->dragNameHandle(-80);
+        QCOMPARE(page->nameBox()->height(), 150);
+        page->dragNameHandle(400);
+        QCOMPARE(page->nameBox()->height(), 500);
+        QCOMPARE(page->controller()->taskNameZoneHeight(), 500.0);
+    }
+
+    // Pickers open over their editor and change only its copy.
+    void twoEditorsEditTheirOwnCopies() {
+        Navigator* board = addNavigator(99901);
+        Navigator* list = addNavigator(99908);
+        TaskDetailsPage* a = openEditor(board);
+        TaskDetailsPage* b = openEditor(list);
+        QVERIFY(a->controller() != b->controller());
+        a->nameEdit()->setPlainText("Board event");
+        b->nameEdit()->setPlainText("List event");
+
+        a->openRepeatType();
+        auto* picker = topOf<RepeatTypePage>(board);
+        QVERIFY(picker);
+        QCOMPARE(list->top(), b);
+        picker->choose(picker->shownRows().at(1));  // daily
+        QCOMPARE(board->top(), a);
+        QCOMPARE(a->controller()->task()->repeatRule(), QString("FREQ=DAILY;INTERVAL=1"));
+        QCOMPARE(b->controller()->task()->repeatRule(), QString());
+
+        // The named route finds the editor of the pane pages were last
+        // opened on, and the one the user is in before that.
+        QVERIFY(!AppGetNavigation::to2(AppPages::find("/task/repeat_end_page"), 99908).failed());
+        auto* endPicker = topOf<RepeatEndPage>(list);
+        QVERIFY(endPicker);
+        QCOMPARE(endPicker->controller(), b->controller().get());
+        AppGetNavigation::back2(endPicker);
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        a->nameEdit()->setFocus();
+        QCOMPARE(QApplication::focusWidget(), a->nameEdit());
+        QVERIFY(!AppGetNavigation::to2(AppPages::find("/task/repeat_type_page"), 99901).failed());
+        auto* typePicker = topOf<RepeatTypePage>(board);
+        QVERIFY(typePicker);
+        QCOMPARE(typePicker->controller(), a->controller().get());
+        AppGetNavigation::back2(typePicker);
+
+        std::weak_ptr<TaskController> aController = a->controller();
+        QVERIFY(a->done());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(aController.expired());
+        QCOMPARE(list->top(), b);
+        b->controller()->setupReminder(10203);
+        QVERIFY(b->done());
+        QCOMPARE(storedRecords().size(), size_t(2));
+        QStringList names;
+        for (const auto& r : storedRecords()) names << QString::fromStdString(std::string(r.at("name").as_string()));
+        names.sort();
+        QCOMPARE(names, (QStringList{"Board event", "List event"}));
+    }
+
+    void theRepeatPickerRoutesNeedAnEditor() {
+        addNavigator(99901);
+        AppGetNavigation::to2(AppPages::find("/task/tomato_page"), 99901);
+        for (const char* route : {"/task/repeat_type_page", "/task/repeat_end_page"}) {
+            std::unique_ptr<QWidget> built(AppPages::find(route)());
+            QVERIFY2(!built, route);
+        }
+    }
+
+    void theReminderPickerSetsAndReturns() {
+        auto profile = storage().profile();
+        profile->taskConfig.hideRemind = false;
+        storage().setProfile(profile);
+        Navigator* nav = addNavigator(99901);
+        TaskDetailsPage* page = openEditor(nav);
+        page->openReminder();
+        auto* picker = topOf<TaskReminderPage>(nav);
+        QVERIFY(picker);
+        QCOMPARE(picker->shownRows().size(), 11);
+        picker->choose(picker->shownRows().at(8));
+        QCOMPARE(nav->top(), page);
+        QCOMPARE(page->controller()->task()->reminder(), TaskReminder::BEFORE_DAY1);
+        auto* row = page->findChild<QWidget*>("reminder_row");
+        QVERIFY(row);
+        QCOMPARE(row->findChild<QLabel*>("value")->text(), QString("1 Day Before"));
+    }
+
+    // Dismissing the end's date picker keeps the end that was set.
+    void theRepeatEndPickerKeepsTheEndWhenDismissed() {
+        Navigator* nav = addNavigator(99901);
+        TaskDetailsPage* page = openEditor(nav);
+        TaskController* c = page->controller().get();
+        c->setRepeatRule(TaskController::kRepeatDaily);
+        QDate offeredFirst;
+        std::optional<QDate> answer = QDate(2024, 3, 31);
+        DateTimePicker::setDatePicker([&](QWidget*, QDate, QDate first, QDate) {
+            offeredFirst = first;
+            return answer;
+        });
+        page->openRepeatEnd();
+        auto* picker = topOf<RepeatEndPage>(nav);
+        picker->choose(picker->shownRows().at(1));
+        QCOMPARE(offeredFirst, c->startTimeLocal().date());
+        const QString withEnd = c->task()->repeatRule();
+        QCOMPARE(withEnd, QString("FREQ=DAILY;INTERVAL=1;UNTIL=20240331T215959Z"));
+
+        answer = std::nullopt;
+        page->openRepeatEnd();
+        picker = topOf<RepeatEndPage>(nav);
+        QCOMPARE(picker->shownRows().at(1).desc, QString("Sun Mar31"));
+        picker->choose(picker->shownRows().at(1));
+        QCOMPARE(nav->top(), page);
+        QCOMPARE(c->task()->repeatRule(), withEnd);
+
+        page->openRepeatEnd();
+        picker = topOf<RepeatEndPage>(nav);
+        picker->choose(picker->shownRows().at(0));
+        QCOMPARE(c->task()->repeatRule(), QString("FREQ=DAILY;INTERVAL=1"));
+    }
+
+    void aStartPastTheRepeatEndIsToldAbout() {
+        Navigator* nav = addNavigator(99901);
+        TaskDetailsPage* page = openEditor(nav);
+        TaskController* c = page->controller().get();
+        c->setRepeatRule(TaskController::kRepeatWeekly);
+        c->repeatEndRule(QDateTime(QDate(2024, 3, 20), QTime(23, 59, 59)));
+        DateTimePicker::setDatePicker([](QWidget*, QDate, QDate, QDate) { return std::optional<QDate>(QDate(2024, 4, 2)); });
+        DateTimePicker::setTimePicker([](QWidget*, QTime) { return std::optional<QTime>(QTime(9, 0)); });
+        page->pickStart();
+        QCOMPARE(c->startTime(), QDateTime(QDate(2024, 4, 2), QTime(9, 0)));
+        QCOMPARE(c->task()->repeatRule(), QString());
+        QCOMPARE(toastText(), TranslationService::tr("no_repeat"));
+    }
+
+    void anEndBeforeTheStartIsRefused() {
+        Navigator* nav = addNavigator(99901);
+        TaskDetailsPage* page = openEditor(nav);
+        TaskController* c = page->controller().get();
+        const QDateTime end = c->endTime();
+        DateTimePicker::setDatePicker([](QWidget*, QDate, QDate, QDate) { return std::optional<QDate>(QDate(2024, 3, 5)); });
+        DateTimePicker::setTimePicker([](QWidget*, QTime) { return std::optional<QTime>(QTime(9, 55)); });
+        page->pickEnd();
+        QCOMPARE(toastText(), QString("Ensure that the end time > start time."));
+        QCOMPARE(c->endTime(), end);
+    }
+
+    void aPictureThatIsNotAnImageIsNotSent() {
+        FixedAnswerServer backend(201, "{\"name\":\"x.png\",\"url\":\"http://127.0.0.1/x.png\"}");
+        signIn({}, backend.url());
+        Navigator* nav = addNavigator(99901);
+        TaskDetailsPage* page = openEditor(nav);
+        page->nameEdit()->setPlainText("Receipt");
+        const QString file = dir_->filePath("notes.png");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("plain text, not a picture");
+        f.close();
+        QSignalSpy attached(page, &TaskDetailsPage::pictureAttached);
+        page->pickPicture(file);
+        QVERIFY(attached.wait(5000) || attached.count() == 1);
+        QCOMPARE(attached.first().first().toBool(), false);
+        QCOMPARE(backend.requests, 0);
+        QCOMPARE(toastText(), QString("Upload failed, please try again later"));
+        QVERIFY(!page->controller()->picture());
+        QCOMPARE(page->controller()->name(), QString("Receipt"));
+    }
+
+    void tagsAreAddedAndRemoved_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("tags");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("loginBar");
+        const QStringList base{"Study", "Work", "Live"};
+        QTest::newRow("blank input") << true << "   " << base << "" << false;
+        QTest::newRow("existing after trimming") << true << "  Work " << base << "Tag existed!" << false;
+        QTest::newRow("signed out") << false << "Home" << base << "" << true;
+        QTest::newRow("new tag") << true << " Home " << QStringList{"Study", "Work", "Live", "Home"} << "" << false;
+    }
+    void tagsAreAddedAndRemoved() {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, input);
+        QFETCH(QStringList, tags);
+        QFETCH(QString, toast);
+        QFETCH(bool, loginBar);
+        FixedAnswerServer backend(200, "{\"updatedAt\":\"2024-03-05T02:00:00.000Z\"}");
+        if (signedIn) signIn({"Study", "Work", "Live"}, backend.url());
+        Navigator* nav = addNavigator(99901);
+        TaskDetailsPage* editor = openEditor(nav);
+        editor->openTags();
+        auto* tagsPage = topOf<TagsPage>(nav);
+        QVERIFY(tagsPage);
+        QSignalSpy saved(tagsPage, &TagsPage::saved);
+        tagsPage->input()->setText(input);
+        QTest::keyClick(tagsPage->input(), Qt::Key_Return);
+        QCOMPARE(tagsPage->tags(), tags);
+        QCOMPARE(editor->controller()->tagItems(), tags);
+        QCOMPARE(toastText(), toast);
+        QCOMPARE(window_->findChild<LoginMessageBar*>() != nullptr, loginBar);
+        QVERIFY(tagsPage->input()->text().isEmpty() || input.trimmed().isEmpty());
+        if (tags.size() == 4) {
+            QVERIFY(saved.wait(5000));
+            QCOMPARE(saved.first().first().toBool(), true);
+            QCOMPARE(UserController::self().user()->tags(), tags);
+            QCOMPARE(backend.requests, 1);
+        } else {
+            QCOMPARE(backend.requests, 0);
+        }
+    }
+
+    void atMostTenTags() {
+        FixedAnswerServer backend(200, "{\"updatedAt\":\"2024-03-05T02:00:00.000Z\"}");
+        QStringList nine;
+        for (int i = 1; i <= 9; ++i) nine << QStringLiteral("t%1").arg(i);
+        signIn(nine, backend.url());
+        Navigator* nav = addNavigator(99907);
+        nav->push(new TagsPage());
+        auto* page = topOf<TagsPage>(nav);
+        QSignalSpy saved(page, &TagsPage::saved);
+        QCOMPARE(page->tags(), nine);
+        QVERIFY(page->inputShown());
+        page->submit("t10");
+        QCOMPARE(page->tags().size(), 10);
+        QVERIFY(!page->inputShown());
+        page->submit("t11");
+        QCOMPARE(page->tags().size(), 10);
+        page->removeAt(0);
+        QCOMPARE(page->tags().first(), QString("t2"));
+        QVERIFY(page->inputShown());
+        QTRY_COMPARE(saved.count(), 2);
+        QCOMPARE(backend.requests, 2);
+    }
+
+    // A save the backend refuses is shown and taken back everywhere.
+    void aRefusedTagSaveIsTakenBack() {
+        FixedAnswerServer backend(500, "{\"code\":1,\"error\":\"internal\"}");
+        signIn({"Study", "Work"}, backend.url());
+        Navigator* nav = addNavigator(99901);
+        TaskDetailsPage* editor = openEditor(nav);
+        editor->openTags();
+        auto* page = topOf<TagsPage>(nav);
+        QSignalSpy saved(page, &TagsPage::saved);
+        page->submit("Home");
+        QCOMPARE(editor->controller()->tagItems(), (QStringList{"Study", "Work", "Home"}));
+        QVERIFY(saved.wait(10000));
+        QCOMPARE(saved.first().first().toBool(), false);
+        QCOMPARE(toastText(), QString("Save failed"));
+        QCOMPARE(page->tags(), (QStringList{"Study", "Work"}));
+        QCOMPARE(editor->controller()->tagItems(), (QStringList{"Study", "Work"}));
+        QCOMPARE(UserController::self().user()->tags(), (QStringList{"Study", "Work"}));
+    }
+};
+
+QTEST_MAIN(TaskDetailsPageTest)
+#include "task_details_page_test.moc"
