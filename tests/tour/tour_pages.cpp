@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include "core/constants/app_constants.h"
 #include "core/get/get.h"
+#include "presentation/routes/app_get_navigation.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/flush_bar_utils.h"
 #include "core/utils/toast_utils.h"
@@ -16,6 +18,12 @@
 #include "data/providers/storage_controller.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/main_tab/main_tab_page_web.h"
+#include "presentation/pages/task_details/repeat_end_page.h"
+#include "presentation/pages/task_details/repeat_type_page.h"
+#include "presentation/pages/task_details/tags_page.h"
+#include "presentation/pages/task_details/task_controller.h"
+#include "presentation/pages/task_details/task_details_page.h"
+#include "presentation/pages/task_details/task_reminder_page.h"
 #include "presentation/routes/navigator.h"
 #include "presentation/shell/main_window_shell.h"
 #include "presentation/widgets/app_widgets.h"
@@ -136,6 +144,46 @@ void buildDesktop(QWidget* canvas, int index) {
     web->selectEntry(index);
 }
 
+// The event editor (or one of its pickers over it) in a pane of its own on
+// the background, as the board opens it.
+TaskDetailsPage* buildEditorPane(QWidget* canvas, std::optional<Task> task) {
+    // Every section shown.
+    StorageController& storage = *Get::find<StorageController>();
+    auto profile = storage.profile();
+    profile->taskConfig.hideTime = profile->taskConfig.hideRepeat = profile->taskConfig.hideRemind = false;
+    profile->taskConfig.hideTags = profile->taskConfig.hideMark = profile->taskConfig.hidePinned = false;
+    profile->taskConfig.hideFourQuadrant = false;
+    storage.setProfile(profile);
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* nav = new Navigator(std::nullopt, new QWidget);
+    layout->addWidget(new Container(nav));
+    auto* editor = new TaskDetailsPage(std::move(task), TaskLevel::IMP_UGT, QDateTime(QDate(2026, 3, 3), QTime(9, 30)));
+    nav->push(editor);
+    return editor;
+}
+
+Task sampleEvent() {
+    TaskInit opts;
+    opts.name = TranslationService::tr("sample_005");
+    opts.note = TranslationService::tr("sample_007");
+    opts.startTime = QDateTime(QDate(2026, 3, 3), QTime(9, 30));
+    opts.repeatRule = QStringLiteral("FREQ=WEEKLY;BYDAY=TU;INTERVAL=1;UNTIL=20260630T215959Z");
+    opts.reminder = TaskReminder::BEFORE_MIN15;
+    opts.pinned = true;
+    opts.tags = AppConstants::defaultTags().mid(1, 1);
+    return Task::init(TaskLevel::UGT_NO_IMP, opts);
+}
+
+void buildNewEvent(QWidget* canvas) { buildEditorPane(canvas, std::nullopt); }
+void buildExistingEvent(QWidget* canvas) { buildEditorPane(canvas, sampleEvent()); }
+
+template <class Picker>
+void buildPicker(QWidget* canvas) {
+    TaskDetailsPage* editor = buildEditorPane(canvas, sampleEvent());
+    AppGetNavigation::navigatorOf(editor)->push(new Picker(editor->controller()));
+}
+
 }  // namespace
 
 const std::vector<Page>& pages() {
@@ -145,6 +193,12 @@ const std::vector<Page>& pages() {
         {"dialog", buildDialog},
         {"login_bar", buildLoginBar},
         {"loading", buildLoading},
+        {"task_details_new", buildNewEvent},
+        {"task_details_existing", buildExistingEvent},
+        {"repeat_type_page", buildPicker<RepeatTypePage>},
+        {"repeat_end_page", buildPicker<RepeatEndPage>},
+        {"task_reminder_page", buildPicker<TaskReminderPage>},
+        {"tags_page", buildPicker<TagsPage>},
     };
     static const std::vector<Page> withDesktop = [] {
         std::vector<Page> list = all;
