@@ -268,6 +268,8 @@ TaskDetailsPage::TaskDetailsPage(std::optional<Task> task, std::optional<TaskLev
     noteEdit_->setObjectName(QStringLiteral("note"));
     noteEdit_->setPlaceholderText(TranslationService::tr("remark"));
     noteEdit_->setFrameShape(QFrame::NoFrame);
+    noteEdit_->viewport()->setAutoFillBackground(false);
+    noteEdit_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     noteEdit_->setFixedHeight(noteEdit_->fontMetrics().lineSpacing() * 3 + 12);
     noteEdit_->hide();
     column->addWidget(nameArea());
@@ -525,7 +527,7 @@ QWidget* TaskDetailsPage::levelSection() {
     auto* w = new QWidget;
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(textLabel(TranslationService::tr("task_four_quadrant"), w));
+    h->addWidget(textLabel(TranslationService::tr("task_four_quadrant"), w), 0, Qt::AlignTop);
     h->addStretch(1);
     auto* gridBox = new QWidget(w);
     gridBox->setObjectName(QStringLiteral("level_grid"));
@@ -543,7 +545,7 @@ QWidget* TaskDetailsPage::levelSection() {
         auto* b = new NormalButton(AppStyle::getName(level), gridBox);
         b->setObjectName(QStringLiteral("level_%1").arg(toIndex(level)));
         b->setButtonSize(100, 30);
-        b->setFontSize(12);
+        b->setFontSize(9);
         if (level == current) {
             b->setColor(AppStyle::getBackgroundColor(level));
             b->setBorderColor(QColor(Qt::gray));
