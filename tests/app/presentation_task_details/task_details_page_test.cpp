@@ -16,6 +16,7 @@
 #include "core/get/get.h"
 #include "core/theme/app_style.h"
 #include "core/translations/translation_service.h"
+#include "core/utils/picture_cache.h"
 #include "core/utils/toast_utils.h"
 #include "data/manager/task_list_manager.h"
 #include "data/models/current_user.h"
@@ -37,6 +38,7 @@
 #include "presentation/routes/placeholder_page.h"
 #include "presentation/widgets/date_time_picker.h"
 #include "presentation/widgets/loading_overlay.h"
+#include "presentation/widgets/network_image_view.h"
 #include "presentation/widgets/login_message_bar.h"
 #include "presentation/widgets/normal_button.h"
 #include "timebase/clock.h"
@@ -445,6 +447,31 @@ private slots:
         QCOMPARE(toastText(), QString("Upload failed, please try again later"));
         QVERIFY(!page->controller()->picture());
         QCOMPARE(page->controller()->name(), QString("Receipt"));
+    }
+
+    void showsOnlyWebPictures_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("https") << "https://127.0.0.1:1/p.png" << true;
+        QTest::newRow("http") << "http://127.0.0.1:1/p.png" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("relative") << "p.png" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void showsOnlyWebPictures() {
+        QFETCH(QString, url);
+        QFETCH(bool, shown);
+        filecache::FileCache::Options o;
+        o.directory = dir_->filePath("pictures");
+        PictureCache::setShared(std::make_unique<filecache::FileCache>(o));
+        TaskInit opts;
+        opts.name = "With a picture";
+        opts.picture = parse::ParseFile{"p.png", url};
+        Navigator* nav = addNavigator(99901);
+        TaskDetailsPage* page = openEditor(nav, Task::init(TaskLevel::IMP_UGT, opts));
+        QCOMPARE(page->pictureView()->isVisibleTo(page), shown);
+        QCOMPARE(page->pictureView()->url(), shown ? url : QString());
+        PictureCache::setShared(nullptr);
     }
 
     void tagsAreAddedAndRemoved_data() {

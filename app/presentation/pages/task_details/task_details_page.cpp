@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -20,9 +21,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/get/get.h"
+#include "filecache/file_cache.h"
 #include "core/host/host_services.h"
 #include "core/icons/icon_utils.h"
 #include "core/log/log.h"
@@ -255,6 +258,13 @@ TaskDetailsPage::TaskDetailsPage(std::optional<Task> task, std::optional<TaskLev
     ok->setObjectName(QStringLiteral("done"));
     connect(ok, &QToolButton::clicked, this, [this] { done(); });
 
+    // Keyboard: Ctrl+Enter is Done.
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { done(); });
+    }
+
     scroll_ = new QScrollArea(frame_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -432,7 +442,8 @@ QWidget* TaskDetailsPage::nameArea() {
 void TaskDetailsPage::refreshNameArea() {
     const auto& task = controller_->task();
     const auto picture = controller_->picture();
-    const bool hasPicture = picture && !picture->url.isEmpty();
+    // Only pictures the cache may fetch (http or https) are shown.
+    const bool hasPicture = picture && !picture->url.isEmpty() && filecache::FileCache::isFetchable(QUrl(picture->url));
     pictureView_->setVisible(hasPicture);
     if (hasPicture) pictureView_->setUrl(picture->url);
     const bool completed = task && task->isCompleted();
