@@ -422,7 +422,7 @@ QWidget* TaskDetailsPage::nameArea() {
         auto* b = new NormalButton(TranslationService::tr(s.key), area);
         b->setObjectName(QString::fromLatin1(s.key));
         b->setButtonSize(50, 30);
-        b->setFontSize(12);
+        b->setFontSize(9);
         const double size = s.size;
         connect(b, &NormalButton::clicked, this, [this, size] { controller_->setTaskNameFontSize(size); });
         tools->addWidget(b);
@@ -430,7 +430,7 @@ QWidget* TaskDetailsPage::nameArea() {
     auto* picture = new NormalButton(TranslationService::tr("picture"), area);
     picture->setObjectName(QStringLiteral("pick_picture"));
     picture->setButtonSize(60, 30);
-    picture->setFontSize(12);
+    picture->setFontSize(9);
     connect(picture, &NormalButton::clicked, this, [this] { pickPicture(); });
     tools->addWidget(picture);
     tools->addStretch(1);
@@ -556,7 +556,7 @@ QWidget* TaskDetailsPage::levelSection() {
         auto* b = new NormalButton(AppStyle::getName(level), gridBox);
         b->setObjectName(QStringLiteral("level_%1").arg(toIndex(level)));
         b->setButtonSize(100, 30);
-        b->setFontSize(9);
+        b->setFontSize(8);
         if (level == current) {
             b->setColor(AppStyle::getBackgroundColor(level));
             b->setBorderColor(QColor(Qt::gray));
