@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
 #include "presentation/pages/main_tab/main_tab_page.h"
 #include "presentation/pages/task_details/repeat_end_page.h"
 #include "presentation/pages/task_details/repeat_type_page.h"
@@ -54,8 +55,7 @@ const std::vector<AppPages::Route>& AppPages::pages() {
         {QStringLiteral("/me/reminder_page"), placeholder("morning_evening_reminder")},
         // Built by the timer settings.
         {QStringLiteral("/me/pomodoro_setting_page"), placeholder("pomodoro_setting")},
-        // Built by the board settings.
-        {QStringLiteral("/me/four_quadrant_setting_page"), placeholder("four_quadrant_setting")},
+        {QStringLiteral("/me/four_quadrant_setting_page"), []() -> QWidget* { return new FourQuadrantSettingPage; }},
         // Built by the event list settings.
         {QStringLiteral("/me/task_list_setting_page"), placeholder("task_list_setting")},
         {QStringLiteral("/me/tags_page"),

@@ -1,9 +1,9 @@
 #include "presentation/routes/main_pages.h"
 
+#include "presentation/pages/four_quadrant/four_quadrant_page.h"
 #include "presentation/routes/placeholder_page.h"
 
-// Built by the board screen.
-QWidget* MainPages::fourQuadrantPage() { return new PlaceholderPage(QStringLiteral("task_four_quadrant")); }
+QWidget* MainPages::fourQuadrantPage() { return new FourQuadrantPage(false); }
 // Built by the focus timer screen.
 QWidget* MainPages::tomatoPage() { return new PlaceholderPage(QStringLiteral("tomato_clock")); }
 // Built by the calendar screen.

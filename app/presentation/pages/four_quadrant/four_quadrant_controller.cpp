@@ -1,0 +1,343 @@
+#include "presentation/pages/four_quadrant/four_quadrant_controller.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/constants/app_constants.h"
+#include "core/get/get.h"
+#include "core/log/log.h"
+#include "core/translations/translation_service.h"
+#include "data/manager/task_list_manager.h"
+#include "data/manager/task_queries.h"
+#include "data/providers/storage_controller.h"
+#include "data/providers/tarnvel_manager.h"
+#include "docdb/database.h"
+#include "domain/user_controller.h"
+#include "timebase/clock.h"
+
+namespace {
+
+constexpr TaskLevel kLevels[4] = {TaskLevel::IMP_UGT, TaskLevel::IMP_NO_UGT, TaskLevel::UGT_NO_IMP,
+                                  TaskLevel::NO_IMP_NO_UGT};
+
+bool databaseOpen() { return TarnvelManager::database() != nullptr; }
+
+}  // namespace
+
+FourQuadrantController::FourQuadrantController(QObject* parent) : QObject(parent) {
+    for (TaskLevel level : kLevels) map_.insert(mapKey(level), {});
+    onInit();
+}
+
+FourQuadrantController::~FourQuadrantController() {
+    if (databaseOpen()) {
+        try {
+            TaskListManager::instance().setBoardReloader(nullptr);
+        } catch (const std::exception&) {
+            // The manager could not be built; it never held us.
+        }
+    }
+}
+
+void FourQuadrantController::registerLazily() {
+    Get::put<FourQuadrantController>([] { return std::make_unique<FourQuadrantController>(); });
+}
+
+FourQuadrantController& FourQuadrantController::self() {
+    if (!Get::isRegistered<FourQuadrantController>()) registerLazily();
+    return *Get::find<FourQuadrantController>();
+}
+
+void FourQuadrantController::onInit() {
+    moveController_ = new MoveController(this);
+    const QuadrantConfig& config = StorageController::self().profile()->quadrantConfig;
+    showDoneTasks_ = config.hideDoneTasks ? ShowDoneTasks::HIDE_DONE_TASKS : ShowDoneTasks::NORMAL;
+    timeDDValue_ = config.showTimeScope;
+    repeatDDValue_ = config.repeat;
+    setupTags();
+    if (databaseOpen()) {
+        try {
+            TaskListManager::instance().setBoardReloader(this);
+        } catch (const std::exception& e) {
+            Log::e(std::string("The board cannot follow event changes: ") + e.what());
+        }
+    }
+    loadFourQuadrantList();
+
+    connect(&StorageController::self(), &StorageController::profileChanged, this,
+            [this](std::shared_ptr<ProfileModel> profile) { onProfile(std::move(profile)); });
+    if (auto* users = Get::find<UserController>())
+        connect(users, &UserController::userStream, this, [this](std::optional<User> user) { onUser(user); });
+
+    signInReload_ = timebase::Clock::instance().createTimer(this);
+    signInReload_->setSingleShot(true);
+    connect(signInReload_, &timebase::ClockTimer::timeout, this, [this] {
+        Log::d("411");
+        loadFourQuadrantList();
+    });
+}
+
+void FourQuadrantController::onReady() { moveController_->updateCenterPoint(); }
+
+void FourQuadrantController::onProfile(std::shared_ptr<ProfileModel>) {
+    setupTags();
+    loadFourQuadrantList();
+}
+
+void FourQuadrantController::onUser(const std::optional<User>&) {
+    setupTags();
+    const auto* users = Get::find<UserController>();
+    if (users && users->isSignedIn()) signInReload_->start(kSignInReloadMs);
+}
+
+void FourQuadrantController::setupTags() {
+    QStringList items;
+    const auto* users = Get::find<UserController>();
+    if (users && users->user())
+        items = users->user()->tags();
+    else
+        items = AppConstants::defaultTags();
+    items.insert(0, TranslationService::tr("all_group"));
+    items.insert(1, TranslationService::tr("no_group"));
+    tagItems_ = items;
+    tagDDValue_ = items.first();
+    emit filtersChanged();
+}
+
+void FourQuadrantController::setTagDDValue(const QString& value) {
+    if (tagDDValue_ == value) return;
+    tagDDValue_ = value;
+    emit filtersChanged();
+}
+
+void FourQuadrantController::setRepeatDDValue(ShowRepeat value) {
+    if (repeatDDValue_ == value) return;
+    repeatDDValue_ = value;
+    emit filtersChanged();
+}
+
+void FourQuadrantController::setTimeDDValue(ShowTimeScope value) {
+    if (timeDDValue_ == value) return;
+    timeDDValue_ = value;
+    emit filtersChanged();
+}
+
+QString FourQuadrantController::mapKey(TaskLevel level) {
+    switch (level) {
+        case TaskLevel::IMP_UGT: return QString::fromLatin1(kListIU);
+        case TaskLevel::IMP_NO_UGT: return QString::fromLatin1(kListINU);
+        case TaskLevel::UGT_NO_IMP: return QString::fromLatin1(kListNIU);
+        case TaskLevel::NO_IMP_NO_UGT: return QString::fromLatin1(kListNINU);
+    }
+    return {};
+}
+
+QList<Task> FourQuadrantController::listOf(TaskLevel level) const { return map_.value(mapKey(level)); }
+
+QuadrantConfig FourQuadrantController::unfilteredConfig() {
+    QuadrantConfig config;
+    config.repeat = ShowRepeat::ALL;
+    config.showTimeScope = ShowTimeScope::ALL;
+    config.hideDoneTasks = false;
+    return config;
+}
+
+QList<Task> FourQuadrantController::readQuadrant(TaskLevel level, const QuadrantConfig& config) const {
+    if (!databaseOpen()) return {};
+    try {
+        TaskQueries queries(TarnvelManager::store(TarnvelManager::kTaskStore));
+        return queries.readFourQuadrantTasksFromLocal(TaskQueries::markOfLevel(level), config);
+    } catch (const std::exception& e) {
+        Log::e(std::string("The board cannot read its events: ") + e.what());
+        return {};
+    }
+}
+
+QList<Task> FourQuadrantController::filterByTag(QList<Task> list) const {
+    const qsizetype choice = tagItems_.indexOf(tagDDValue_);
+    if (choice <= 0) return list;
+    if (choice == 1) {
+        list.removeIf([](const Task& t) { return !t.tags().value_or(QStringList()).isEmpty(); });
+        return list;
+    }
+    list.removeIf([this](const Task& t) { return !t.tags().value_or(QStringList()).contains(tagDDValue_); });
+    return list;
+}
+
+void FourQuadrantController::loadFourQuadrantList() {
+    if (!databaseOpen()) Log::w("The board shows no events: the database is not open");
+    const QuadrantConfig config = StorageController::self().profile()->quadrantConfig;
+    QuadrantMap map;
+    for (int i = 0; i < 4; ++i) {
+        lists_[i] = filterByTag(readQuadrant(kLevels[i], config));
+        map.insert(mapKey(kLevels[i]), lists_[i]);
+    }
+    map_ = map;
+    emit fourQuadrantMapChanged();
+}
+
+void FourQuadrantController::saveProfile(const std::shared_ptr<ProfileModel>& profile) {
+    StorageController::self().setProfile(profile);
+}
+
+void FourQuadrantController::updateQuadrantRepeat() {
+    auto profile = StorageController::self().profile();
+    profile->quadrantConfig.repeat = repeatDDValue_;
+    saveProfile(profile);
+}
+
+void FourQuadrantController::updateShowTimeScope() {
+    auto profile = StorageController::self().profile();
+    profile->quadrantConfig.showTimeScope = timeDDValue_;
+    saveProfile(profile);
+}
+
+void FourQuadrantController::updateShowDoneTasks() {
+    showDoneTasks_ =
+        showDoneTasks_ == ShowDoneTasks::NORMAL ? ShowDoneTasks::HIDE_DONE_TASKS : ShowDoneTasks::NORMAL;
+    auto profile = StorageController::self().profile();
+    const bool hide = showDoneTasks_ == ShowDoneTasks::HIDE_DONE_TASKS;
+    profile->quadrantConfig.hideDoneTasks = hide;
+    profile->quadrantConfig.sinkDoneTasks = !hide;
+    emit filtersChanged();
+    saveProfile(profile);
+}
+
+QString FourQuadrantController::repeatTitle(ShowRepeat repeat) {
+    switch (repeat) {
+        case ShowRepeat::ALL: return TranslationService::tr("all_repeat");
+        case ShowRepeat::NEVER: return TranslationService::tr("never_repeat");
+        case ShowRepeat::DAY: return TranslationService::tr("daily");
+        case ShowRepeat::WEEK: return TranslationService::tr("weekly");
+        case ShowRepeat::MONTH: return TranslationService::tr("monthly");
+        case ShowRepeat::YEAR: return TranslationService::tr("yearly");
+    }
+    return {};
+}
+
+QString FourQuadrantController::timeScopeTitle(ShowTimeScope scope) {
+    switch (scope) {
+        case ShowTimeScope::ALL: return TranslationService::tr("all_time2");
+        case ShowTimeScope::BEFORE: return TranslationService::tr("before_today");
+        case ShowTimeScope::TODAY: return TranslationService::tr("today2");
+        case ShowTimeScope::AFTER: return TranslationService::tr("after_today");
+    }
+    return {};
+}
+
+QString FourQuadrantController::titleForShowDoneTasks() const {
+    return TranslationService::tr(showDoneTasks_ == ShowDoneTasks::NORMAL ? "show_all" : "hide_done");
+}
+
+bool FourQuadrantController::isNote(const Task& task) { return !task.note().isEmpty(); }
+bool FourQuadrantController::isTag(const Task& task) { return !task.tags().value_or(QStringList()).isEmpty(); }
+bool FourQuadrantController::isReminder(const Task& task) { return task.reminder() != TaskReminder::NONE; }
+bool FourQuadrantController::isRepeat(const Task& task) { return !task.repeatRule().isEmpty(); }
+
+bool FourQuadrantController::isShowIcons(const Task& task) {
+    return task.pinned() || task.isAllDay() || isRepeat(task) || isReminder(task) || isTag(task) || isNote(task);
+}
+
+bool FourQuadrantController::updateTask(const Task& task, bool refresh) {
+    try {
+        return TaskListManager::instance().updateTask(task, refresh);
+    } catch (const std::exception& e) {
+        Log::e(std::string("The event could not be saved: ") + e.what());
+        return false;
+    }
+}
+
+bool FourQuadrantController::deleteTask(const Task& task) {
+    try {
+        return TaskListManager::instance().deleteTask(task);
+    } catch (const std::exception& e) {
+        Log::e(std::string("The event could not be deleted: ") + e.what());
+        return false;
+    }
+}
+
+void FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, int newItemIndex, int newListIndex,
+                                           const QList<QList<Task>>& shown, const QList<TaskLevel>& levels) {
+    Log::d(QStringLiteral("%1 - %2 - %3 - %4").arg(oldItemIndex).arg(oldListIndex).arg(newItemIndex).arg(newListIndex));
+    const auto valid = [&](int list) { return list >= 0 && list < shown.size() && list < levels.size(); };
+    if (!valid(oldListIndex) || !valid(newListIndex) || oldItemIndex < 0 ||
+        oldItemIndex >= shown[oldListIndex].size()) {
+        Log::e("A drop outside the board's lists is ignored");
+        loadFourQuadrantList();
+        return;
+    }
+    const bool sameList = oldListIndex == newListIndex;
+    if (sameList && oldItemIndex == newItemIndex) {
+        loadFourQuadrantList();
+        return;
+    }
+    const Task moved = shown[oldListIndex][oldItemIndex];
+    const QString movedId = moved.objectId();
+    const TaskLevel targetLevel = levels[newListIndex];
+    const TaskLevel sourceLevel = levels[oldListIndex];
+
+    // The target as shown, without the moved event.
+    QList<Task> target = shown[newListIndex];
+    if (sameList) target.removeAt(oldItemIndex);
+    newItemIndex = std::clamp(newItemIndex, 0, int(target.size()));
+
+    // The whole quadrant's open events, in their current order, without the
+    // moved one; the filters of the board may hide some of them.
+    const auto openOf = [&](TaskLevel level) {
+        QList<Task> open = readQuadrant(level, unfilteredConfig());
+        open.removeIf([&](const Task& t) { return t.isCompleted() || t.objectId() == movedId; });
+        return open;
+    };
+    const auto positionOf = [](const QList<Task>& list, const QString& id) -> qsizetype {
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (list[i].objectId() == id) return i;
+        return -1;
+    };
+    QList<Task> targetOpen = openOf(targetLevel);
+
+    // Where the drop lands in the whole quadrant: before the shown open event
+    // it was dropped on, else after the last shown open event above the
+    // drop, else at the end of the open events.
+    qsizetype insertAt = targetOpen.size();
+    if (newItemIndex < target.size() && !target[newItemIndex].isCompleted()) {
+        const qsizetype at = positionOf(targetOpen, target[newItemIndex].objectId());
+        if (at >= 0) insertAt = at;
+    } else {
+        for (int i = std::min(newItemIndex, int(target.size())) - 1; i >= 0; --i) {
+            if (target[i].isCompleted()) continue;
+            const qsizetype at = positionOf(targetOpen, target[i].objectId());
+            if (at >= 0) {
+                insertAt = at + 1;
+                break;
+            }
+        }
+    }
+    Task movedNow = moved;
+    for (const Task& t : readQuadrant(sourceLevel, unfilteredConfig()))
+        if (t.objectId() == movedId) movedNow = t;
+    targetOpen.insert(insertAt, movedNow);
+
+    QList<Task> writes;
+    const auto renumber = [&](QList<Task>& open, TaskLevel level) {
+        for (qsizetype i = 0; i < open.size(); ++i) {
+            Task& t = open[i];
+            const bool levelChanged = !t.hasLevel() || t.level() != level;
+            const auto stored = t.getInt("sortIndex");
+            const bool indexChanged = !stored || *stored != i;
+            if (!levelChanged && !indexChanged) continue;
+            t.setLevel(level);
+            t.setSortIndex(int(i));
+            if (t.objectId() == movedId)
+                writes.prepend(t);
+            else
+                writes.append(t);
+        }
+    };
+    renumber(targetOpen, targetLevel);
+    if (!sameList && sourceLevel != targetLevel) {
+        QList<Task> sourceOpen = openOf(sourceLevel);
+        renumber(sourceOpen, sourceLevel);
+    }
+    for (const Task& t : writes) updateTask(t, false);
+    loadFourQuadrantList();
+}

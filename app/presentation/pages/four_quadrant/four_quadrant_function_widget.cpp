@@ -1,0 +1,164 @@
+#include "presentation/pages/four_quadrant/four_quadrant_function_widget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+
+#include "core/icons/icon_utils.h"
+#include "core/theme/app_theme.h"
+#include "core/translations/translation_service.h"
+#include "data/providers/storage_controller.h"
+#include "presentation/pages/four_quadrant/four_quadrant_controller.h"
+#include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
+#include "presentation/routes/app_get_navigation.h"
+#include "presentation/routes/placeholder_page.h"
+#include "presentation/widgets/circle_button.h"
+#include "presentation/widgets/view_palette.h"
+
+namespace {
+
+constexpr int kBoardNavigator = 99901;
+
+std::function<QWidget*()>& searchFactory() {
+    static std::function<QWidget*()> factory;
+    return factory;
+}
+
+QWidget* iconFace(const char* identifier, const QColor& color) {
+    auto* l = new QLabel;
+    l->setAlignment(Qt::AlignCenter);
+    l->setPixmap(IconUtils::icon(QString::fromLatin1(identifier), color, 22).pixmap(22));
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
+}
+
+// The primary colour marks a filter that is in use.
+void markActive(CircleButton* b, bool active) {
+    if (active) {
+        b->setColor(ViewPalette::primary(b));
+        b->setCaptionColor(QColor(Qt::white));
+    } else {
+        b->setColor(std::nullopt);
+        b->setCaptionColor(std::nullopt);
+    }
+}
+
+}  // namespace
+
+FourQuadrantFunctionWidget::FourQuadrantFunctionWidget(bool inSettingPage, QWidget* parent)
+    : QWidget(parent), inSettingPage_(inSettingPage) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    rebuild();
+}
+
+void FourQuadrantFunctionWidget::setSearchPageFactory(std::function<QWidget*()> factory) {
+    searchFactory() = std::move(factory);
+}
+
+bool FourQuadrantFunctionWidget::showsTools() const {
+    const bool simple =
+        StorageController::self().profile()->quadrantConfig.functionStyle == QuadrantFunctionStyle::SIMPLE;
+    return inSettingPage_ ? simple : !simple;
+}
+
+void FourQuadrantFunctionWidget::clear() {
+    QLayout* row = layout();
+    while (QLayoutItem* item = row->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    done_ = time_ = repeat_ = tag_ = search_ = setting_ = nullptr;
+    timeMenu_ = repeatMenu_ = tagMenu_ = nullptr;
+}
+
+QMenu* FourQuadrantFunctionWidget::makeMenu(const QStringList& titles, CircleButton* button,
+                                            std::function<void(int)> chosen) {
+    auto* menu = new QMenu(button);
+    const AppTheme theme = AppTheme::build(ViewPalette::primary(this), ViewPalette::isDark(this));
+    menu->setFixedWidth(kMenuWidth);
+    menu->setStyleSheet(QStringLiteral("QMenu { border-radius: 4px; padding: 0; }"
+                                       "QMenu::item { height: %1px; padding: 0 8px; font-size: 12px;"
+                                       " font-weight: bold; color: %2; }")
+                            .arg(kMenuItemHeight)
+                            .arg(theme.primary.name()));
+    for (int i = 0; i < titles.size(); ++i) {
+        QAction* a = menu->addAction(titles[i]);
+        connect(a, &QAction::triggered, this, [chosen, i] { chosen(i); });
+    }
+    connect(button, &QAbstractButton::clicked, menu, [menu, button, n = int(titles.size())] {
+        // Opens upward from the bar.
+        const QPoint bottom = button->mapToGlobal(QPoint(0, button->height()));
+        menu->popup(QPoint(bottom.x() + (button->width() - kMenuWidth) / 2, bottom.y() - menuOffset(n)));
+    });
+    return menu;
+}
+
+void FourQuadrantFunctionWidget::rebuild() {
+    clear();
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    if (!showsTools()) return;
+    FourQuadrantController& board = FourQuadrantController::self();
+
+    done_ = new CircleButton(board.titleForShowDoneTasks(), this);
+    markActive(done_, board.showDoneTasks() == ShowDoneTasks::HIDE_DONE_TASKS);
+    connect(done_, &QAbstractButton::clicked, this, [] { FourQuadrantController::self().updateShowDoneTasks(); });
+
+    time_ = new CircleButton(FourQuadrantController::timeScopeTitle(board.timeDDValue()), this);
+    markActive(time_, board.timeDDValue() != ShowTimeScope::ALL);
+    QStringList timeTitles;
+    for (ShowTimeScope s : {ShowTimeScope::ALL, ShowTimeScope::BEFORE, ShowTimeScope::TODAY, ShowTimeScope::AFTER})
+        timeTitles << FourQuadrantController::timeScopeTitle(s);
+    timeMenu_ = makeMenu(timeTitles, time_, [this](int i) {
+        FourQuadrantController& c = FourQuadrantController::self();
+        c.setTimeDDValue(*fromIndex<ShowTimeScope>(i));
+        c.updateShowTimeScope();
+        c.loadFourQuadrantList();
+        rebuild();
+    });
+
+    repeat_ = new CircleButton(FourQuadrantController::repeatTitle(board.repeatDDValue()), this);
+    markActive(repeat_, board.repeatDDValue() != ShowRepeat::ALL);
+    QStringList repeatTitles;
+    for (int i = 0; i < 6; ++i) repeatTitles << FourQuadrantController::repeatTitle(*fromIndex<ShowRepeat>(i));
+    repeatMenu_ = makeMenu(repeatTitles, repeat_, [this](int i) {
+        FourQuadrantController& c = FourQuadrantController::self();
+        c.setRepeatDDValue(*fromIndex<ShowRepeat>(i));
+        c.updateQuadrantRepeat();
+        c.loadFourQuadrantList();
+        rebuild();
+    });
+
+    tag_ = new CircleButton(board.tagDDValue(), this);
+    markActive(tag_, !board.tagItems().isEmpty() && board.tagDDValue() != board.tagItems().first());
+    tagMenu_ = makeMenu(board.tagItems(), tag_, [this](int i) {
+        FourQuadrantController& c = FourQuadrantController::self();
+        if (i < c.tagItems().size()) c.setTagDDValue(c.tagItems()[i]);
+        c.loadFourQuadrantList();
+        rebuild();
+    });
+
+    const QColor iconColor = ViewPalette::onSurface(this);
+    search_ = new CircleButton(QString(), this);
+    search_->setChild(iconFace("search", iconColor));
+    search_->setAccessibleName(TranslationService::tr("search_hint"));
+    connect(search_, &QAbstractButton::clicked, this, [] {
+        const auto factory = searchFactory();
+        AppGetNavigation::to2(factory ? factory : [] { return new PlaceholderPage(QStringLiteral("search_hint")); },
+                              kBoardNavigator);
+    });
+
+    for (CircleButton* b : {done_, time_, repeat_, tag_, search_}) row->addWidget(b);
+    if (!inSettingPage_) {
+        setting_ = new CircleButton(QString(), this);
+        setting_->setChild(iconFace("settings", iconColor));
+        setting_->setAccessibleName(TranslationService::tr("four_quadrant_setting"));
+        connect(setting_, &QAbstractButton::clicked, this,
+                [] { AppGetNavigation::to2([] { return new FourQuadrantSettingPage; }, kBoardNavigator); });
+        row->addWidget(setting_);
+    } else {
+        row->addSpacing(CircleButton::kDiameter);
+    }
+    row->addStretch(1);
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <QList>
+#include <QWidget>
+
+class CircleButton;
+class QMenu;
+class FourQuadrantController;
+
+// The board's filter tools: the done toggle, the time-scope, repetition and
+// tag drop-downs, search and settings. In the board's function bar they show
+// unless the function style is minimal; on the settings page only when it
+// is (and without the settings button).
+class FourQuadrantFunctionWidget : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMenuWidth = 120;
+    static constexpr int kMenuItemHeight = 50;
+
+    explicit FourQuadrantFunctionWidget(bool inSettingPage, QWidget* parent = nullptr);
+
+    bool inSettingPage() const { return inSettingPage_; }
+    // Whether the tools show for the stored function style.
+    bool showsTools() const;
+
+    // The tools, empty when none show.
+    CircleButton* doneButton() const { return done_; }
+    CircleButton* timeButton() const { return time_; }
+    CircleButton* repeatButton() const { return repeat_; }
+    CircleButton* tagButton() const { return tag_; }
+    CircleButton* searchButton() const { return search_; }
+    CircleButton* settingButton() const { return setting_; }
+    // The drop-down menus (made when their button is built).
+    QMenu* timeMenu() const { return timeMenu_; }
+    QMenu* repeatMenu() const { return repeatMenu_; }
+    QMenu* tagMenu() const { return tagMenu_; }
+
+    // How far above its button's bottom a menu of `choices` entries opens.
+    static int menuOffset(int choices) { return choices * kMenuItemHeight + 64; }
+
+    // The search page the search button opens (the search screen sets it).
+    static void setSearchPageFactory(std::function<QWidget*()> factory);
+
+    // Builds the tools again from the controller and the profile.
+    void rebuild();
+
+private:
+    QMenu* makeMenu(const QStringList& titles, CircleButton* button, std::function<void(int)> chosen);
+    void clear();
+
+    bool inSettingPage_;
+    CircleButton* done_ = nullptr;
+    CircleButton* time_ = nullptr;
+    CircleButton* repeat_ = nullptr;
+    CircleButton* tag_ = nullptr;
+    CircleButton* search_ = nullptr;
+    CircleButton* setting_ = nullptr;
+    QMenu* timeMenu_ = nullptr;
+    QMenu* repeatMenu_ = nullptr;
+    QMenu* tagMenu_ = nullptr;
+};

@@ -1,0 +1,671 @@
+#include "presentation/pages/four_quadrant/four_quadrant_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtMath>
+
+#include "core/icons/icon_utils.h"
+#include "core/log/log.h"
+#include "core/theme/app_style.h"
+#include "core/theme/app_theme.h"
+#include "core/translations/translation_service.h"
+#include "core/utils/app_utils.h"
+#include "core/utils/toast_utils.h"
+#include "data/providers/storage_controller.h"
+#include "presentation/pages/four_quadrant/board_pictures.h"
+#include "presentation/pages/four_quadrant/four_quadrant_controller.h"
+#include "presentation/pages/four_quadrant/four_quadrant_function_widget.h"
+#include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
+#include "presentation/pages/four_quadrant/four_quadrant_task_item.h"
+#include "presentation/pages/four_quadrant/tomato_bridge.h"
+#include "presentation/routes/app_get_navigation.h"
+#include "presentation/routes/task_details_opener.h"
+#include "presentation/widgets/circle_button.h"
+#include "presentation/widgets/drag_list/drag_and_drop_list_wrapper.h"
+#include "presentation/widgets/drag_list/drag_and_drop_lists.h"
+#include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/view_palette.h"
+
+namespace {
+
+const char* const kAdviceKeys[4] = {"do_it_now", "do_it_planning", "do_it_authorize", "do_it_reduce"};
+
+// Where each position's inner corner is (the corner at the centre point).
+Qt::Alignment innerCorner(int position) {
+    switch (position) {
+        case 0: return Qt::AlignBottom | Qt::AlignRight;
+        case 1: return Qt::AlignBottom | Qt::AlignLeft;
+        case 2: return Qt::AlignTop | Qt::AlignRight;
+        default: return Qt::AlignTop | Qt::AlignLeft;
+    }
+}
+
+// One quadrant: its level's colour, the list and, when it is empty, a tip
+// over the list (which still takes drops).
+class QuadrantPanel : public QWidget {
+public:
+    QuadrantPanel(int position, TaskLevel level, QWidget* list, bool empty, QWidget* parent)
+        : QWidget(parent), level_(level) {
+        setObjectName(QStringLiteral("quadrantPanel%1").arg(position));
+        auto* l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(list);
+        if (empty) {
+            tip_ = new QLabel(AppUtils::tipsWhenTaskIsEmpty(toIndex(level)), this);
+            tip_->setObjectName(QStringLiteral("quadrantTip"));
+            tip_->setAlignment(Qt::AlignCenter);
+            tip_->setWordWrap(true);
+            tip_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            QPalette pal = tip_->palette();
+            QColor c = ViewPalette::onSurface(this);
+            c.setAlphaF(0.55);
+            pal.setColor(QPalette::WindowText, c);
+            tip_->setPalette(pal);
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (tip_) {
+            tip_->setGeometry(rect().adjusted(16, 0, -16, 0));
+            tip_->raise();
+        }
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QColor c = AppStyle::getBackgroundColor(level_);
+        c.setAlpha(200);
+        p.fillRect(rect(), c);
+    }
+
+private:
+    TaskLevel level_;
+    QLabel* tip_ = nullptr;
+};
+
+// The corner title of the centre-disc style: a quarter disc around the
+// centre point with the quadrant's name and advice, turned toward it.
+class FanTitle : public QWidget {
+public:
+    FanTitle(int position, TaskLevel level, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), position_(position), level_(level), onTap_(std::move(onTap)) {
+        setObjectName(QStringLiteral("fanTitle%1").arg(position));
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const qreal s = width();
+        if (s <= 0) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        // The inner corner is the centre of the disc.
+        const QPointF centre(position_ % 2 == 0 ? s : 0, position_ < 2 ? s : 0);
+        QPainterPath path;
+        path.moveTo(centre);
+        const qreal start = position_ == 0 ? 90 : position_ == 1 ? 0 : position_ == 2 ? 180 : 270;
+        path.arcTo(QRectF(centre - QPointF(s, s), QSizeF(2 * s, 2 * s)), start, 90);
+        path.closeSubpath();
+        p.fillPath(path, AppStyle::getBackgroundHighlightColor(level_));
+
+        static const qreal kTurn[4] = {7 * M_PI / 4, M_PI / 4, 5 * M_PI / 4, 3 * M_PI / 4};
+        // The text sits on the disc's bisector, 7 away from the two sides.
+        const qreal dx = position_ % 2 == 0 ? -1 : 1;
+        const qreal dy = position_ < 2 ? -1 : 1;
+        const QPointF at = centre + QPointF(dx * (s * 0.45 + 7) / M_SQRT2, dy * (s * 0.45 + 7) / M_SQRT2);
+        p.translate(at);
+        qreal turn = qRadiansToDegrees(kTurn[position_]);
+        // Keep the text upright: turn by the bisector's angle within +-90.
+        turn = std::fmod(turn + 360.0, 360.0);
+        if (turn > 90 && turn < 270) turn -= 180;
+        p.rotate(turn);
+        QFont bold = font();
+        bold.setPixelSize(12);
+        bold.setBold(true);
+        QFont plain = bold;
+        plain.setBold(false);
+        const qreal width = s * 0.8;
+        const QString name = AppStyle::getName(level_);
+        const QString advice = TranslationService::tr(kAdviceKeys[toIndex(level_)]);
+        const auto fitted = [&](QFont f, const QString& text) {
+            const qreal w = QFontMetricsF(f).horizontalAdvance(text);
+            if (w > width && w > 0) f.setPixelSize(std::max(6, int(12 * width / w)));
+            return f;
+        };
+        p.setPen(ViewPalette::onSurface(this));
+        p.setFont(fitted(bold, name));
+        p.drawText(QRectF(-width / 2, -16, width, 16), Qt::AlignCenter, name);
+        p.setFont(fitted(plain, advice));
+        p.drawText(QRectF(-width / 2, 0, width, 16), Qt::AlignCenter, advice);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+    }
+
+private:
+    int position_;
+    TaskLevel level_;
+    std::function<void()> onTap_;
+};
+
+// The round button on the centre point: dragging moves the point, a tap
+// hides or shows the corner titles.
+class CenterButton : public QWidget {
+public:
+    CenterButton(MoveController* move, std::function<qreal()> angle, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), move_(move), angle_(std::move(angle)), onTap_(std::move(onTap)) {
+        setObjectName(QStringLiteral("fourQuadrantCenterButton"));
+        setFixedSize(int(MoveController::kButtonSize), int(MoveController::kButtonSize));
+        setCursor(Qt::SizeAllCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(TranslationService::tr("task_four_quadrant"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ViewPalette::divider(this), 1));
+        p.setBrush(ViewPalette::card(this));
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        BoardPictures::paintAxisCross(p, QRectF(rect()).adjusted(7, 7, -7, -7), ViewPalette::primary(this), angle_());
+        if (hasFocus()) {
+            p.setPen(QPen(ViewPalette::primary(this), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        last_ = e->globalPosition();
+        moved_ = false;
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!(e->buttons() & Qt::LeftButton)) return;
+        const QPointF d = e->globalPosition() - last_;
+        if (!moved_ && d.manhattanLength() < 3) return;
+        moved_ = true;
+        last_ = e->globalPosition();
+        move_->move(d);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && !moved_ && onTap_) onTap_();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const int step = 20;
+        switch (e->key()) {
+            case Qt::Key_Left: move_->move({-step, 0}); return;
+            case Qt::Key_Right: move_->move({step, 0}); return;
+            case Qt::Key_Up: move_->move({0, -step}); return;
+            case Qt::Key_Down: move_->move({0, step}); return;
+            case Qt::Key_Space:
+            case Qt::Key_Return:
+                if (onTap_) onTap_();
+                return;
+            default: QWidget::keyPressEvent(e);
+        }
+    }
+
+private:
+    MoveController* move_;
+    std::function<qreal()> angle_;
+    std::function<void()> onTap_;
+    QPointF last_;
+    bool moved_ = false;
+};
+
+// The board stack: four panels around the centre point, the corner titles
+// and the centre button, laid out again on every change of the geometry.
+class BoardStack : public QWidget {
+public:
+    BoardStack(MoveController* move, std::function<qreal()> fanSize, QWidget* parent = nullptr)
+        : QWidget(parent), move_(move), fanSize_(std::move(fanSize)) {
+        setObjectName(QStringLiteral("fourQuadrantStack"));
+        connect(move_, &MoveController::changed, this, [this] { relayout(); });
+    }
+    void setParts(QList<QWidget*> panels, QList<QWidget*> fans, QWidget* button) {
+        panels_.clear();
+        fans_.clear();
+        for (QWidget* w : panels) panels_.append(w);
+        for (QWidget* w : fans) fans_.append(w);
+        button_ = button;
+        relayout();
+    }
+    void relayout() {
+        const qreal cx = move_->centerX();
+        const qreal cy = move_->centerY();
+        const int w = width();
+        const int h = height();
+        const int x = int(std::round(cx));
+        const int y = int(std::round(cy));
+        const QRect places[4] = {QRect(0, 0, x, y), QRect(x, 0, w - x, y), QRect(0, y, x, h - y),
+                                 QRect(x, y, w - x, h - y)};
+        for (int i = 0; i < panels_.size() && i < 4; ++i)
+            if (panels_[i]) panels_[i]->setGeometry(places[i]);
+        const int s = int(fanSize_());
+        for (int i = 0; i < fans_.size() && i < 4; ++i) {
+            if (!fans_[i]) continue;
+            const int left = i % 2 == 0 ? x - s : x;
+            const int top = i < 2 ? y - s : y;
+            fans_[i]->setGeometry(left, top, s, s);
+            fans_[i]->setVisible(s > 0);
+            fans_[i]->raise();
+        }
+        if (button_) {
+            button_->move(int(std::round(move_->buttonLeft())), int(std::round(move_->buttonTop())));
+            button_->raise();
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        // Follows the window: the centre keeps its relative place.
+        move_->setStackWidget(this);
+        move_->resizeBoard(size());
+        relayout();
+    }
+
+private:
+    MoveController* move_;
+    std::function<qreal()> fanSize_;
+    QList<QPointer<QWidget>> panels_;
+    QList<QPointer<QWidget>> fans_;
+    QPointer<QWidget> button_;
+};
+
+// The board with the floating function bar over it (float and minimal
+// styles): the bar keeps the board's width and sits functionViewBottom
+// above the bottom.
+class FloatingBoard : public QWidget {
+public:
+    FloatingBoard(QWidget* board, QWidget* bar, MoveController* move, QWidget* parent = nullptr)
+        : QWidget(parent), board_(board), bar_(bar), move_(move) {
+        board_->setParent(this);
+        bar_->setParent(this);
+        connect(move_, &MoveController::changed, this, [this] { placeBar(); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        board_->setGeometry(rect());
+        placeBar();
+    }
+
+private:
+    void placeBar() {
+        if (!bar_) return;
+        const int h = int(MoveController::kFunctionViewHeight);
+        bar_->setGeometry(0, height() - h - int(move_->functionViewBottom()), width(), h);
+        bar_->raise();
+    }
+    QPointer<QWidget> board_;
+    QPointer<QWidget> bar_;
+    MoveController* move_;
+};
+
+// The function bar: the tools in a horizontal strip and the add button. In
+// the floating styles a vertical drag slides it, a tap on its background
+// toggles it; the float style draws it as a pill with a handle.
+class FunctionBar : public QWidget {
+public:
+    FunctionBar(QuadrantFunctionStyle style, MoveController* move, QWidget* parent = nullptr)
+        : QWidget(parent), style_(style), move_(move) {
+        setObjectName(QStringLiteral("fourQuadrantFunctionBar"));
+        setFixedHeight(int(MoveController::kFunctionViewHeight));
+    }
+    bool floating() const { return style_ != QuadrantFunctionStyle::DEFAULT; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (style_ != QuadrantFunctionStyle::FLOAT) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ViewPalette::surface(this));
+        p.drawRoundedRect(QRectF(rect()).adjusted(8, 0, -8, 0), 30, 30);
+        const AppTheme theme = AppTheme::build(ViewPalette::primary(this), ViewPalette::isDark(this));
+        p.setBrush(theme.displayText);
+        p.drawRoundedRect(QRectF((width() - 100) / 2.0, 3, 100, 5), 30, 30);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (!floating()) return QWidget::mousePressEvent(e);
+        last_ = e->globalPosition();
+        dragged_ = false;
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!floating() || !(e->buttons() & Qt::LeftButton)) return;
+        const qreal dy = e->globalPosition().y() - last_.y();
+        if (!dragged_ && std::abs(dy) < 3) return;
+        dragged_ = true;
+        last_ = e->globalPosition();
+        move_->moveVertical4FunctionViewUpdate(dy);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (!floating() || e->button() != Qt::LeftButton) return;
+        if (dragged_)
+            move_->moveVertical4FunctionViewEnd();
+        else
+            move_->moveVertical4FunctionViewTap();
+    }
+
+private:
+    QuadrantFunctionStyle style_;
+    MoveController* move_;
+    QPointF last_;
+    bool dragged_ = false;
+};
+
+// A title strip (top or bottom style): the quadrant's title and an add
+// icon; the footer strip acts as a whole.
+class TitleStrip : public QWidget {
+public:
+    TitleStrip(int position, TaskLevel level, bool footer, std::function<void()> onAdd, QWidget* parent = nullptr)
+        : QWidget(parent), footer_(footer), onAdd_(std::move(onAdd)) {
+        setObjectName(QStringLiteral("%1Strip%2").arg(footer ? "footer" : "header").arg(position));
+        setFixedHeight(footer ? 50 : 30);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(8, 0, 4, 0);
+        auto* title = new QLabel(FourQuadrantPage::quadrantTitle(level), this);
+        title->setWordWrap(true);
+        QFont f = title->font();
+        f.setPixelSize(12);
+        f.setBold(true);
+        title->setFont(f);
+        title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(title, 1);
+        auto* add = new QToolButton(this);
+        add->setObjectName(QStringLiteral("stripAdd"));
+        add->setAutoRaise(true);
+        add->setIcon(IconUtils::icon(QStringLiteral("add_circle_outline"), ViewPalette::onSurface(this), 20));
+        add->setIconSize(QSize(20, 20));
+        add->setAccessibleName(TranslationService::tr("add"));
+        connect(add, &QToolButton::clicked, this, [this] { onAdd_(); });
+        row->addWidget(add);
+        if (footer) setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), ViewPalette::isDark(this) ? QColor(255, 255, 255, 66) : QColor(0, 0, 0, 20));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (footer_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) onAdd_();
+    }
+
+private:
+    bool footer_;
+    std::function<void()> onAdd_;
+};
+
+}  // namespace
+
+FourQuadrantPage::FourQuadrantPage(bool showAppBar, QWidget* parent)
+    : QWidget(parent), showAppBar_(showAppBar), controller_(FourQuadrantController::self()) {
+    Log::v(" four quadrant page");
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    body_ = new QWidget;
+    column_ = new QVBoxLayout(body_);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    outer->addWidget(new PersonalizedBackgroundContainer(body_, showAppBar_));
+
+    if (showAppBar_) {
+        auto* bar = new QWidget(body_);
+        bar->setObjectName(QStringLiteral("fourQuadrantAppBar"));
+        auto* row = new QHBoxLayout(bar);
+        row->setContentsMargins(12, 6, 12, 6);
+        auto* back = new QToolButton(bar);
+        back->setText(QStringLiteral("‹"));
+        back->setAutoRaise(true);
+        QFont bf = back->font();
+        bf.setPixelSize(24);
+        back->setFont(bf);
+        connect(back, &QToolButton::clicked, this, [this] { AppGetNavigation::back2(this); });
+        auto* title = new QLabel(TranslationService::tr("task_four_quadrant"), bar);
+        title->setAlignment(Qt::AlignCenter);
+        QFont tf = title->font();
+        tf.setPixelSize(18);
+        tf.setBold(true);
+        title->setFont(tf);
+        auto* settings = new QToolButton(bar);
+        settings->setObjectName(QStringLiteral("fourQuadrantAppBarSettings"));
+        settings->setAutoRaise(true);
+        settings->setIcon(IconUtils::icon(QStringLiteral("settings"), ViewPalette::onSurface(this), 22));
+        settings->setAccessibleName(TranslationService::tr("four_quadrant_setting"));
+        connect(settings, &QToolButton::clicked, this,
+                [] { AppGetNavigation::to2([] { return new FourQuadrantSettingPage; }, kNavigatorId); });
+        row->addWidget(back);
+        row->addWidget(title, 1);
+        row->addWidget(settings);
+        column_->addWidget(bar);
+        appBar_ = bar;
+    }
+
+    connect(&controller_, &FourQuadrantController::fourQuadrantMapChanged, this, [this] { rebuildBoard(); });
+    connect(&StorageController::self(), &StorageController::profileChanged, this, [this] { rebuildPage(); });
+    rebuildPage();
+}
+
+QList<TaskLevel> FourQuadrantPage::levelsFor(QuadrantDirection direction) {
+    using L = TaskLevel;
+    switch (direction) {
+        case QuadrantDirection::leftTop: return {L::IMP_UGT, L::IMP_NO_UGT, L::UGT_NO_IMP, L::NO_IMP_NO_UGT};
+        case QuadrantDirection::rightTop: return {L::IMP_NO_UGT, L::IMP_UGT, L::NO_IMP_NO_UGT, L::UGT_NO_IMP};
+        case QuadrantDirection::leftBottom: return {L::UGT_NO_IMP, L::NO_IMP_NO_UGT, L::IMP_UGT, L::IMP_NO_UGT};
+        case QuadrantDirection::rightBottom: return {L::NO_IMP_NO_UGT, L::UGT_NO_IMP, L::IMP_NO_UGT, L::IMP_UGT};
+    }
+    return {};
+}
+
+qreal FourQuadrantPage::angleFor(QuadrantDirection direction) {
+    switch (direction) {
+        case QuadrantDirection::leftTop: return 0;
+        case QuadrantDirection::rightTop: return M_PI / 2;
+        case QuadrantDirection::leftBottom: return 3 * M_PI / 2;
+        case QuadrantDirection::rightBottom: return M_PI;
+    }
+    return 0;
+}
+
+QString FourQuadrantPage::quadrantTitle(TaskLevel level) {
+    return AppStyle::getName(level) + "(" + TranslationService::tr(kAdviceKeys[toIndex(level)]) + ")";
+}
+
+void FourQuadrantPage::rebuildPage() {
+    const QuadrantConfig& config = StorageController::self().profile()->quadrantConfig;
+    functionStyle_ = config.functionStyle;
+    if (boardView_) {
+        column_->removeWidget(boardView_);
+        boardView_->hide();
+        boardView_->deleteLater();
+    }
+    if (functionBar_ && functionBar_->parent() == body_) {
+        column_->removeWidget(functionBar_);
+        functionBar_->hide();
+        functionBar_->deleteLater();
+    }
+    MoveController* move = controller_.moveController();
+    dragLists_ = new DragAndDropLists(
+        [this](const DragAndDropBuilderParameters& p) { return buildLists(p); },
+        [this](int oldItem, int oldList, int newItem, int newList) {
+            controller_.onItemReorder(oldItem, oldList, newItem, newList, quadrantLists_, quadrantLevels_);
+        },
+        [](int, int) {});
+    dragLists_->setObjectName(QStringLiteral("fourQuadrantDragLists"));
+    QWidget* bar = buildFunctionBar(config.functionStyle);
+    if (config.functionStyle == QuadrantFunctionStyle::DEFAULT) {
+        boardView_ = dragLists_.data();
+        column_->addWidget(dragLists_, 1);
+        column_->addWidget(bar);
+    } else {
+        boardView_ = new FloatingBoard(dragLists_, bar, move);
+        column_->addWidget(boardView_, 1);
+    }
+    boardView_->setObjectName(boardView_->objectName().isEmpty() ? QStringLiteral("fourQuadrantBoard")
+                                                                 : boardView_->objectName());
+}
+
+QWidget* FourQuadrantPage::buildFunctionBar(QuadrantFunctionStyle style) {
+    auto* bar = new FunctionBar(style, controller_.moveController());
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(style == QuadrantFunctionStyle::FLOAT ? 24 : 12, 10,
+                            style == QuadrantFunctionStyle::FLOAT ? 24 : 12, 6);
+    row->setSpacing(10);
+    functionWidget_ = new FourQuadrantFunctionWidget(false);
+    auto* strip = new QScrollArea(bar);
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setWidgetResizable(true);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    strip->viewport()->setAutoFillBackground(false);
+    strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    strip->setWidget(functionWidget_);
+    row->addWidget(strip, 1);
+    auto* add = new CircleButton(QString(), bar);
+    add->setObjectName(QStringLiteral("fourQuadrantAddButton"));
+    add->setColor(ViewPalette::primary(this));
+    auto* face = new QLabel;
+    face->setAlignment(Qt::AlignCenter);
+    face->setPixmap(IconUtils::icon(QStringLiteral("add"), QColor(Qt::white), 20).pixmap(20));
+    face->setAttribute(Qt::WA_TransparentForMouseEvents);
+    add->setChild(face);
+    add->setAccessibleName(TranslationService::tr("add"));
+    connect(add, &QAbstractButton::clicked, this, [this] { openNewTask(std::nullopt); });
+    row->addWidget(add);
+    addButton_ = add;
+    functionBar_ = bar;
+    return bar;
+}
+
+void FourQuadrantPage::rebuildBoard() {
+    if (dragLists_) dragLists_->rebuild();
+}
+
+QWidget* FourQuadrantPage::buildStrip(int position, bool footer) {
+    return new TitleStrip(position, quadrantLevels_[position], footer,
+                          [this, level = quadrantLevels_[position]] { openNewTask(level); });
+}
+
+FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParameters& parameters) {
+    const QuadrantConfig& config = StorageController::self().profile()->quadrantConfig;
+    quadrantLevels_ = levelsFor(config.quadrantDirection);
+    axisAngle_ = angleFor(config.quadrantDirection);
+    quadrantLists_.clear();
+    for (TaskLevel level : quadrantLevels_) quadrantLists_.append(controller_.listOf(level));
+
+    MoveController* move = controller_.moveController();
+    auto* stack = new BoardStack(move, [this] { return fanSize_; });
+    FourQuadrantObject built;
+    built.stack = stack;
+    QList<QWidget*> panels;
+    QList<QWidget*> fans;
+    for (int position = 0; position < 4; ++position) {
+        auto list = std::make_shared<DragAndDropList>();
+        if (config.titleStyle == QuadrantTitleStyle::TOP) list->header = buildStrip(position, false);
+        if (config.titleStyle == QuadrantTitleStyle::BOTTOM) list->lastTarget = buildStrip(position, true);
+        for (const Task& task : quadrantLists_[position]) {
+            auto* row = new FourQuadrantTaskItem(task);
+            connect(row, &FourQuadrantTaskItem::tapped, this, &FourQuadrantPage::onRowTapped);
+            connect(row, &FourQuadrantTaskItem::checkPressed, this, &FourQuadrantPage::onCheckPressed);
+            connect(row, &FourQuadrantTaskItem::tomatoRequested, this, &FourQuadrantPage::onTomatoAction);
+            connect(row, &FourQuadrantTaskItem::deleteRequested, this, &FourQuadrantPage::onDeleteAction);
+            auto item = std::make_shared<DragAndDropItem>();
+            item->child = row;
+            item->canDrag = !task.isCompleted();
+            list->children.append(item);
+        }
+        built.lists.append(list);
+        auto* wrapper = new DragAndDropListWrapper(list, parameters);
+        panels << new QuadrantPanel(position, quadrantLevels_[position], wrapper, quadrantLists_[position].isEmpty(),
+                                    stack);
+        if (config.titleStyle == QuadrantTitleStyle::CENTER)
+            fans << new FanTitle(position, quadrantLevels_[position],
+                                 [move, position] { move->moveToEdge(innerCorner(position)); }, stack);
+    }
+    auto* button = new CenterButton(move, [this] { return axisAngle_; }, [this] { toggleFanSize(); }, stack);
+    stack->setParts(panels, fans, button);
+    return built;
+}
+
+QWidget* FourQuadrantPage::centerButton() const {
+    return dragLists_ ? dragLists_->findChild<QWidget*>(QStringLiteral("fourQuadrantCenterButton")) : nullptr;
+}
+
+QWidget* FourQuadrantPage::panel(int position) const {
+    return dragLists_ && dragLists_->stack()
+               ? dragLists_->stack()->findChild<QWidget*>(QStringLiteral("quadrantPanel%1").arg(position))
+               : nullptr;
+}
+
+QWidget* FourQuadrantPage::fanTitle(int position) const {
+    return dragLists_ && dragLists_->stack()
+               ? dragLists_->stack()->findChild<QWidget*>(QStringLiteral("fanTitle%1").arg(position))
+               : nullptr;
+}
+
+QWidget* FourQuadrantPage::titleStrip(int position) const {
+    QWidget* p = panel(position);
+    if (!p) return nullptr;
+    if (auto* w = p->findChild<QWidget*>(QStringLiteral("headerStrip%1").arg(position))) return w;
+    return p->findChild<QWidget*>(QStringLiteral("footerStrip%1").arg(position));
+}
+
+QList<FourQuadrantTaskItem*> FourQuadrantPage::rows(int position) const {
+    QWidget* p = panel(position);
+    if (!p) return {};
+    QList<FourQuadrantTaskItem*> out = p->findChildren<FourQuadrantTaskItem*>();
+    std::sort(out.begin(), out.end(), [p](QWidget* a, QWidget* b) {
+        return a->mapTo(p, QPoint()).y() < b->mapTo(p, QPoint()).y();
+    });
+    return out;
+}
+
+void FourQuadrantPage::toggleFanSize() {
+    fanSize_ = std::abs(kFanSize - fanSize_);
+    if (dragLists_ && dragLists_->stack()) static_cast<BoardStack*>(dragLists_->stack())->relayout();
+}
+
+void FourQuadrantPage::openNewTask(std::optional<TaskLevel> level) {
+    TaskDetailsOpener::open(std::nullopt, level, std::nullopt, kNavigatorId);
+}
+
+void FourQuadrantPage::onRowTapped(const Task& task) {
+    if (TomatoBridge::isSelectingTomatoTask()) {
+        TomatoBridge::setSelectingTomatoTask(false);
+        TomatoBridge::startTomato(task);
+        AppGetNavigation::back2();
+        return;
+    }
+    TaskDetailsOpener::open(task, std::nullopt, std::nullopt, kNavigatorId);
+}
+
+void FourQuadrantPage::onCheckPressed(const Task& task) {
+    if (task.isCompleted() && task.isBeforeCompleted()) {
+        const QStringList days = task.completedDates().value_or(QStringList());
+        ToastUtils::showToast(TranslationService::tr("has_been") + " " + (days.isEmpty() ? QString() : days.last()) +
+                                  " " + TranslationService::tr("done2"),
+                              ToastUtils::kDefaultToastMs, this);
+        return;
+    }
+    Task changed = task;
+    changed.setCompleted(!task.isCompleted());
+    controller_.updateTask(changed);
+}
+
+void FourQuadrantPage::onTomatoAction(const Task& task) {
+    if (TomatoBridge::isCounting()) {
+        ToastUtils::showToast(TranslationService::tr("tomato_clock_starting"), ToastUtils::kDefaultToastMs, this);
+        return;
+    }
+    TomatoBridge::startTomato(task);
+    AppGetNavigation::to2([] { return TomatoBridge::tomatoPage(); }, kNavigatorId);
+}
+
+void FourQuadrantPage::onDeleteAction(const Task& task) { controller_.deleteTask(task); }

@@ -1,0 +1,30 @@
+#include "presentation/routes/task_details_opener.h"
+
+#include "presentation/routes/app_get_navigation.h"
+#include "presentation/routes/placeholder_page.h"
+
+namespace {
+
+TaskDetailsOpener::Factory defaultFactory() {
+    return [](std::optional<Task>, std::optional<TaskLevel>, std::optional<QDateTime>) -> QWidget* {
+        return new PlaceholderPage(QStringLiteral("task_details"));
+    };
+}
+
+TaskDetailsOpener::Factory& slot() {
+    static TaskDetailsOpener::Factory factory = defaultFactory();
+    return factory;
+}
+
+}  // namespace
+
+NavigationFuture TaskDetailsOpener::open(std::optional<Task> task, std::optional<TaskLevel> level,
+                                         std::optional<QDateTime> startTime, int navigatorId) {
+    const Factory build = slot();
+    return AppGetNavigation::to2([build, task, level, startTime]() { return build(task, level, startTime); },
+                                 navigatorId);
+}
+
+void TaskDetailsOpener::setFactory(Factory factory) { slot() = factory ? std::move(factory) : defaultFactory(); }
+
+const TaskDetailsOpener::Factory& TaskDetailsOpener::factory() { return slot(); }

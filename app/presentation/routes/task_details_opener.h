@@ -1,0 +1,26 @@
+#pragma once
+#include <QDateTime>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "core/constants/app_enums.h"
+#include "data/models/task.h"
+#include "presentation/routes/navigation_future.h"
+
+// Opens the event editor: with an event to change it, with a level for a new
+// event in that quadrant, with a start time for a new event at that time, or
+// with nothing for a new event with the editor's defaults. The editor page
+// itself comes from a factory, so screens do not depend on it.
+class TaskDetailsOpener {
+public:
+    using Factory = std::function<QWidget*(std::optional<Task>, std::optional<TaskLevel>, std::optional<QDateTime>)>;
+
+    // Pushes the editor on the navigator `navigatorId`.
+    static NavigationFuture open(std::optional<Task> task, std::optional<TaskLevel> level,
+                                 std::optional<QDateTime> startTime, int navigatorId);
+    // The editor to build; an empty factory restores the default, which
+    // shows the editor's title only.
+    static void setFactory(Factory factory);
+    static const Factory& factory();
+};

@@ -1,0 +1,133 @@
+#pragma once
+// A board over a temporary database and settings folder, on a fixed clock:
+// events are described as "name:level:sortIndex[:done][:pinned][:tag=x]".
+
+#include <QDateTime>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "core/config/app_config.h"
+#include "core/get/get.h"
+#include "core/notifications/notification_utils.h"
+#include "core/translations/translation_service.h"
+#include "core/utils/app_utils.h"
+#include "data/manager/task_list_manager.h"
+#include "data/manager/task_queries.h"
+#include "data/models/current_user.h"
+#include "data/providers/storage_controller.h"
+#include "data/providers/tarnvel_manager.h"
+#include "presentation/pages/four_quadrant/four_quadrant_controller.h"
+#include "presentation/pages/four_quadrant/tomato_bridge.h"
+#include "presentation/routes/app_get_navigation.h"
+#include "presentation/routes/task_details_opener.h"
+#include "timebase/clock.h"
+
+namespace boardtest {
+
+class SilentNotifier final : public notify::Notifier {
+public:
+    bool deliver(const notify::NotificationRequest&) override { return true; }
+};
+
+inline QDateTime local(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
+
+class BoardFixture {
+public:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::shared_ptr<timebase::ManualClock> clock;
+
+    void setUp() {
+        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
+        qputenv("XDG_CACHE_HOME", home_.path().toUtf8());
+        AppConfig::setCurrent(AppConfig());
+        clock = std::make_shared<timebase::ManualClock>(local("2026-06-01T10:00:00"));
+        timebase::Clock::setInstance(clock);
+        dir = std::make_unique<QTemporaryDir>();
+        Get::reset();
+        TaskListManager::resetInstance();
+        Get::putInstance(StorageController::openIn(dir->path()));
+        TarnvelManager::init();
+        TarnvelManager::store(TarnvelManager::kTaskStore).clear();
+        NotificationUtils::start(dir->filePath("pending.json"), std::make_shared<SilentNotifier>());
+        CurrentUser::clear();
+        TomatoBridge::reset();
+        TranslationService::setLanguage(QStringLiteral("en"));
+    }
+
+    void tearDown() {
+        Get::reset();
+        TaskListManager::resetInstance();
+        NotificationUtils::stop();
+        TarnvelManager::close();
+        CurrentUser::clear();
+        AppGetNavigation::reset();
+        TaskDetailsOpener::setFactory({});
+        TomatoBridge::reset();
+        dir.reset();
+        timebase::Clock::setInstance(nullptr);
+        TranslationService::setLanguage(QStringLiteral("zh"));
+    }
+
+    FourQuadrantController& board() { return FourQuadrantController::self(); }
+
+    // Stores the events of `spec` (comma separated), one second apart, so
+    // the later ones are the newer.
+    QStringList add(const QString& spec) {
+        QStringList names;
+        for (const QString& one : spec.split(',', Qt::SkipEmptyParts)) {
+            const QStringList parts = one.trimmed().split(':');
+            TaskInit opts;
+            opts.name = parts[0];
+            opts.sortIndex = parts[2].toInt();
+            Task task = Task::init(*fromIndex<TaskLevel>(parts[1].toInt()), opts);
+            for (int i = 3; i < parts.size(); ++i) {
+                if (parts[i] == "done") task.setCompletedDates({Task::dayText(clock->now())});
+                if (parts[i] == "before") task.setCompletedDates({QStringLiteral("2026-05-20")});
+                if (parts[i] == "pinned") task.setPinned(true);
+                if (parts[i].startsWith("tag=")) task.setTags({parts[i].mid(4)});
+                if (parts[i] == "note") task.setNote(QStringLiteral("a note"));
+            }
+            TaskListManager::instance().createTask(task, true);
+            clock->advance(1000);
+            names << parts[0];
+        }
+        return names;
+    }
+
+    // The stored events of `level` in the board's order without filters.
+    QList<Task> quadrant(TaskLevel level) const {
+        TaskQueries q(TarnvelManager::store(TarnvelManager::kTaskStore));
+        return q.readFourQuadrantTasksFromLocal(TaskQueries::markOfLevel(level),
+                                                FourQuadrantController::unfilteredConfig());
+    }
+
+    // "A0 B1 C2" for the level's events: name and order index.
+    QString describe(TaskLevel level) const {
+        QStringList out;
+        for (const Task& t : quadrant(level)) out << t.name() + QString::number(t.sortIndex());
+        return out.join(' ');
+    }
+
+    std::optional<Task> byName(const QString& name) const {
+        for (int l = 0; l < 4; ++l)
+            for (const Task& t : quadrant(*fromIndex<TaskLevel>(l)))
+                if (t.name() == name) return t;
+        return std::nullopt;
+    }
+
+    // Names of the events whose update time is `at`.
+    QStringList writtenAt(const QDateTime& at) const {
+        QStringList out;
+        for (int l = 0; l < 4; ++l)
+            for (const Task& t : quadrant(*fromIndex<TaskLevel>(l)))
+                if (t.updatedTime() == at) out << t.name();
+        out.sort();
+        return out;
+    }
+
+private:
+    QTemporaryDir home_;
+};
+
+}  // namespace boardtest

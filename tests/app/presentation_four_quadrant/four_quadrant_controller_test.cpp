@@ -1,0 +1,266 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "board_fixture.h"
+#include "domain/user_controller.h"
+
+using boardtest::BoardFixture;
+
+namespace {
+
+const QList<TaskLevel> kLeftTop = {TaskLevel::IMP_UGT, TaskLevel::IMP_NO_UGT, TaskLevel::UGT_NO_IMP,
+                                   TaskLevel::NO_IMP_NO_UGT};
+
+QList<QList<Task>> shownLists(const FourQuadrantController& board) {
+    QList<QList<Task>> out;
+    for (TaskLevel level : kLeftTop) out << board.listOf(level);
+    return out;
+}
+
+}  // namespace
+
+class FourQuadrantControllerTest : public QObject {
+    Q_OBJECT
+    BoardFixture f_;
+
+private slots:
+    void init() { f_.setUp(); }
+    void cleanup() { f_.tearDown(); }
+
+    // A drop renumbers the open events of the quadrants involved over the
+    // whole quadrant, writes only what changed and reloads once.
+    void reorder_data() {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<QString>("tag");  // the tag filter; empty for all
+        QTest::addColumn<QList<int>>("drop");  // old item, old list, new item, new list
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QString>("level0");  // names with indexes, board order, no filter
+        QTest::addColumn<QString>("level1");
+
+        using L = QList<int>;
+        using S = QStringList;
+        QTest::newRow("fourth of four onto the first")
+            << "A:0:0,B:0:1,C:0:2,D:0:3" << "" << L{3, 0, 0, 0} << S{"A", "B", "C", "D"} << "D0 A1 B2 C3" << "";
+        QTest::newRow("first of five onto the fifth")
+            << "A:0:0,B:0:1,C:0:2,D:0:3,E:0:4" << "" << L{0, 0, 3, 0} << S{"A", "B", "C", "D"} << "B0 C1 D2 A3 E4"
+            << "";
+        QTest::newRow("into three open events at position 1")
+            << "A:0:0,B:0:1,C:0:2,X:1:0" << "" << L{0, 1, 1, 0} << S{"B", "C", "X"} << "A0 X1 B2 C3" << "";
+        QTest::newRow("onto the end below done events")
+            << "A:0:0,B:0:1,D:0:2:done,X:1:0" << "" << L{0, 1, 3, 0} << S{"X"} << "A0 B1 X2 D2" << "";
+        QTest::newRow("onto a done event") << "A:0:0,D:0:1:done,X:1:0" << "" << L{0, 1, 1, 0} << S{"X"}
+                                           << "A0 X1 D1" << "";
+        QTest::newRow("into an empty quadrant") << "X:1:0" << "" << L{0, 1, 0, 0} << S{"X"} << "X0" << "";
+        QTest::newRow("the source closes up")
+            << "A:0:0,X:1:0,Y:1:1,Z:1:2" << "" << L{0, 1, 0, 0} << S{"A", "X", "Y", "Z"} << "X0 A1" << "Y0 Z1";
+        QTest::newRow("onto its own place") << "A:0:0,B:0:1,C:0:2" << "" << L{1, 0, 1, 0} << S{} << "A0 B1 C2" << "";
+        QTest::newRow("onto the event below (reported as its own place)")
+            << "A:0:0,B:0:1,C:0:2" << "" << L{0, 0, 0, 0} << S{} << "A0 B1 C2" << "";
+        // New events all have index 0 and show newest first: C B A.
+        QTest::newRow("all-zero indexes keep the dropped order")
+            << "A:0:0,B:0:0,C:0:0" << "" << L{2, 0, 0, 0} << S{"B", "C"} << "A0 C1 B2" << "";
+        QTest::newRow("all-zero indexes, across quadrants")
+            << "A:0:0,B:0:0,X:1:0,Y:1:0" << "" << L{1, 1, 1, 0} << S{"A", "X"} << "B0 X1 A2" << "Y0";
+        // Pinned events stay first whatever their index.
+        QTest::newRow("above a pinned event")
+            << "P:0:5:pinned,A:0:0,B:0:1" << "" << L{2, 0, 0, 0} << S{"A", "B", "P"} << "P1 B0 A2" << "";
+        // Hidden events keep their place among the others.
+        QTest::newRow("with a tag filter")
+            << "A:0:0:tag=Work,H:0:1,B:0:2:tag=Work,C:0:3:tag=Work" << "Work" << L{2, 0, 0, 0}
+            << S{"A", "B", "C", "H"} << "C0 A1 H2 B3" << "";
+        QTest::newRow("with a tag filter, onto the end")
+            << "A:0:0:tag=Work,B:0:1:tag=Work,H:0:2" << "Work" << L{0, 0, 1, 0} << S{"A", "B"} << "B0 A1 H2"
+            << "";
+    }
+
+    void reorder() {
+        QFETCH(QString, events);
+        QFETCH(QString, tag);
+        QFETCH(QList<int>, drop);
+        QFETCH(QStringList, written);
+        QFETCH(QString, level0);
+        QFETCH(QString, level1);
+
+        auto profile = StorageController::self().profile();
+        profile->quadrantConfig.quadrantDirection = QuadrantDirection::leftTop;
+        StorageController::self().setProfile(profile);
+        f_.add(events);
+        FourQuadrantController& board = f_.board();
+        if (!tag.isEmpty()) {
+            QVERIFY(board.tagItems().contains(tag));
+            board.setTagDDValue(tag);
+        }
+        board.loadFourQuadrantList();
+
+        f_.clock->advance(60000);
+        const QDateTime dropTime = f_.clock->now();
+        QSignalSpy reloads(&board, &FourQuadrantController::fourQuadrantMapChanged);
+        board.onItemReorder(drop[0], drop[1], drop[2], drop[3], shownLists(board), kLeftTop);
+
+        QCOMPARE(reloads.count(), 1);
+        QCOMPARE(f_.writtenAt(dropTime), written);
+        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), level0);
+        QCOMPARE(f_.describe(TaskLevel::IMP_NO_UGT), level1);
+        // The published lists are the stored order (filtered).
+        QStringList shown;
+        for (const Task& t : board.list4IU()) shown << t.name();
+        QStringList expected;
+        for (const Task& t : f_.quadrant(TaskLevel::IMP_UGT))
+            if (tag.isEmpty() || t.tags().value_or(QStringList()).contains(tag)) expected << t.name();
+        QCOMPARE(shown, expected);
+    }
+
+    // A drop that refers to nothing on the board writes nothing.
+    void reorderOutsideTheListsOnlyReloads() {
+        f_.add("A:0:0");
+        FourQuadrantController& board = f_.board();
+        QSignalSpy reloads(&board, &FourQuadrantController::fourQuadrantMapChanged);
+        board.onItemReorder(5, 0, 0, 1, shownLists(board), kLeftTop);
+        board.onItemReorder(0, 7, 0, 1, shownLists(board), kLeftTop);
+        QCOMPARE(reloads.count(), 2);
+        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("A0"));
+    }
+
+    // Every manager change reloads the board through the controller.
+    void managerChangesReload() {
+        FourQuadrantController& board = f_.board();
+        QSignalSpy reloads(&board, &FourQuadrantController::fourQuadrantMapChanged);
+        f_.add("A:2:0");
+        QCOMPARE(reloads.count(), 1);
+        QCOMPARE(board.list4NIU().size(), 1);
+        Task a = *f_.byName("A");
+        QVERIFY(board.deleteTask(a));
+        QCOMPARE(reloads.count(), 2);
+        QVERIFY(board.list4NIU().isEmpty());
+    }
+
+    void tagFilter_data() {
+        QTest::addColumn<int>("choice");  // index in the tag choices
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("all") << 0 << QStringList{"C", "B", "A"};
+        QTest::newRow("none") << 1 << QStringList{"A"};
+        QTest::newRow("study") << 2 << QStringList{"B"};
+        QTest::newRow("work") << 3 << QStringList{"C"};
+        QTest::newRow("live") << 4 << QStringList{};
+    }
+
+    void tagFilter() {
+        QFETCH(int, choice);
+        QFETCH(QStringList, shown);
+        f_.add("A:3:0,B:3:0:tag=Study,C:3:0:tag=Work");
+        FourQuadrantController& board = f_.board();
+        QCOMPARE(board.tagItems(), (QStringList{"Group: All", "Group: None", "Study", "Work", "Live"}));
+        board.setTagDDValue(board.tagItems()[choice]);
+        board.loadFourQuadrantList();
+        QStringList names;
+        for (const Task& t : board.list4NINU()) names << t.name();
+        QCOMPARE(names, shown);
+    }
+
+    // Any saved profile resets the tag choice and reloads.
+    void profileResetsTheTagFilter() {
+        FourQuadrantController& board = f_.board();
+        board.setTagDDValue(board.tagItems()[1]);
+        QSignalSpy reloads(&board, &FourQuadrantController::fourQuadrantMapChanged);
+        StorageController::self().setProfile(StorageController::self().profile());
+        QCOMPARE(board.tagDDValue(), QStringLiteral("Group: All"));
+        QCOMPARE(reloads.count(), 1);
+    }
+
+    // The user's own tags; with none only the two fixed choices. A sign-in
+    // reloads 4 seconds later.
+    void userTagsAndTheDelayedReload() {
+        UserController::registerLazily();
+        FourQuadrantController& board = f_.board();
+        QSignalSpy reloads(&board, &FourQuadrantController::fourQuadrantMapChanged);
+        User user;
+        user.setObjectId(QStringLiteral("u1"));
+        UserController::self().setUser(user);
+        QCOMPARE(board.tagItems(), (QStringList{"Group: All", "Group: None"}));
+        user.setTags({"home"});
+        UserController::self().setUser(user);
+        QCOMPARE(board.tagItems(), (QStringList{"Group: All", "Group: None", "home"}));
+        f_.clock->advance(3999);
+        QCOMPARE(reloads.count(), 0);
+        f_.clock->advance(1);
+        QCOMPARE(reloads.count(), 1);
+        UserController::self().setUser(std::nullopt);
+        f_.clock->advance(5000);
+        QCOMPARE(reloads.count(), 1);
+        QCOMPARE(board.tagItems().size(), 5);
+    }
+
+    // Filters start from the profile and are written back to it.
+    void filtersFollowTheProfile() {
+        auto profile = StorageController::self().profile();
+        profile->quadrantConfig.hideDoneTasks = true;
+        profile->quadrantConfig.showTimeScope = ShowTimeScope::TODAY;
+        profile->quadrantConfig.repeat = ShowRepeat::WEEK;
+        StorageController::self().setProfile(profile);
+        FourQuadrantController& board = f_.board();
+        QCOMPARE(board.showDoneTasks(), ShowDoneTasks::HIDE_DONE_TASKS);
+        QCOMPARE(board.timeDDValue(), ShowTimeScope::TODAY);
+        QCOMPARE(board.repeatDDValue(), ShowRepeat::WEEK);
+        QCOMPARE(board.titleForShowDoneTasks(), QStringLiteral("Hide Done"));
+
+        board.updateShowDoneTasks();
+        const QuadrantConfig& c = StorageController::self().profile()->quadrantConfig;
+        QCOMPARE(c.hideDoneTasks, false);
+        QCOMPARE(c.sinkDoneTasks, true);
+        QCOMPARE(board.titleForShowDoneTasks(), QStringLiteral("Show All"));
+        board.setTimeDDValue(ShowTimeScope::AFTER);
+        board.updateShowTimeScope();
+        board.setRepeatDDValue(ShowRepeat::NEVER);
+        board.updateQuadrantRepeat();
+        // Read back from the file, as after a restart.
+        auto reopened = StorageController::openIn(f_.dir->path());
+        QCOMPARE(reopened->profile()->quadrantConfig.showTimeScope, ShowTimeScope::AFTER);
+        QCOMPARE(reopened->profile()->quadrantConfig.repeat, ShowRepeat::NEVER);
+        QCOMPARE(reopened->profile()->quadrantConfig.hideDoneTasks, false);
+    }
+
+    void titles() {
+        QCOMPARE(FourQuadrantController::repeatTitle(ShowRepeat::ALL), QStringLiteral("Repeat: All"));
+        QCOMPARE(FourQuadrantController::repeatTitle(ShowRepeat::NEVER), QStringLiteral("Single Event"));
+        QCOMPARE(FourQuadrantController::timeScopeTitle(ShowTimeScope::ALL), QStringLiteral("Time: All"));
+        QCOMPARE(FourQuadrantController::timeScopeTitle(ShowTimeScope::BEFORE), QStringLiteral("Before"));
+        TranslationService::setLanguage(QStringLiteral("zh"));
+        QVERIFY(!FourQuadrantController::repeatTitle(ShowRepeat::YEAR).isEmpty());
+        QVERIFY(FourQuadrantController::repeatTitle(ShowRepeat::YEAR) != QStringLiteral("yearly"));
+    }
+
+    void icons_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("nothing") << "" << false;
+        QTest::newRow("pinned") << "pinned" << true;
+        QTest::newRow("all day") << "allDay" << true;
+        QTest::newRow("repeat") << "repeat" << true;
+        QTest::newRow("reminder") << "reminder" << true;
+        QTest::newRow("tags") << "tags" << true;
+        QTest::newRow("note") << "note" << true;
+        QTest::newRow("empty tag list and note") << "empty" << false;
+    }
+
+    void icons() {
+        QFETCH(QString, field);
+        QFETCH(bool, shows);
+        Task t = Task::init();
+        if (field == "pinned") t.setPinned(true);
+        if (field == "allDay") t.setIsAllDay(true);
+        if (field == "repeat") t.setRepeatRule(QStringLiteral("FREQ=DAILY"));
+        if (field == "reminder") t.setReminder(TaskReminder::BEFORE_MIN5);
+        if (field == "tags") t.setTags({"x"});
+        if (field == "note") t.setNote(QStringLiteral("n"));
+        if (field == "empty") {
+            t.setTags({});
+            t.setNote(QString());
+        }
+        QCOMPARE(FourQuadrantController::isShowIcons(t), shows);
+        // A bare record without any field shows none either.
+        QCOMPARE(FourQuadrantController::isShowIcons(Task()), false);
+    }
+};
+
+QTEST_MAIN(FourQuadrantControllerTest)
+#include "four_quadrant_controller_test.moc"
