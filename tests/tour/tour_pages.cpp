@@ -11,6 +11,12 @@
 #include "core/constants/app_constants.h"
 #include "core/get/get.h"
 #include "presentation/routes/app_get_navigation.h"
+#include "core/notifications/notification_utils.h"
+#include "data/manager/task_list_manager.h"
+#include "data/providers/tarnvel_manager.h"
+#include "presentation/pages/four_quadrant/four_quadrant_controller.h"
+#include "presentation/pages/four_quadrant/four_quadrant_page.h"
+#include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/flush_bar_utils.h"
 #include "core/utils/toast_utils.h"
@@ -131,6 +137,84 @@ void buildLoading(QWidget* canvas) {
     ToastUtils::showLoading(canvas);
 }
 
+class SilentNotifier final : public notify::Notifier {
+public:
+    bool deliver(const notify::NotificationRequest&) override { return true; }
+};
+
+// A database of its own with events in every quadrant, some done, some with
+// icons, so the board is not empty.
+void prepareBoardData() {
+    static QTemporaryDir data;
+    static bool done = false;
+    if (done) return;
+    done = true;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    TarnvelManager::init();
+    NotificationUtils::start(data.filePath("pending.json"), std::make_shared<SilentNotifier>());
+    TaskListManager& tasks = TaskListManager::instance();
+    tasks.deleteLocalAll();
+    struct Fixture {
+        const char* name;
+        TaskLevel level;
+        int sortIndex;
+        bool done;
+        bool pinned;
+        const char* tag;
+        const char* note;
+        bool allDay;
+    };
+    const Fixture fixtures[] = {
+        {"Quarterly report due Friday", TaskLevel::IMP_UGT, 0, false, true, "Work", "", false},
+        {"Call the plumber", TaskLevel::IMP_UGT, 1, false, false, "", "", true},
+        {"Renew passport", TaskLevel::IMP_UGT, 2, true, false, "", "", false},
+        {"Plan the spring trip", TaskLevel::IMP_NO_UGT, 0, false, false, "Live", "Trains or flights?", false},
+        {"Read one chapter", TaskLevel::IMP_NO_UGT, 1, false, false, "Study", "", false},
+        {"Morning run", TaskLevel::IMP_NO_UGT, 2, false, false, "", "", false},
+        {"Reply to the committee e-mail", TaskLevel::UGT_NO_IMP, 0, false, false, "", "", false},
+        {"Book a table for Saturday", TaskLevel::UGT_NO_IMP, 1, true, false, "", "", false},
+        {"Sort old photos", TaskLevel::NO_IMP_NO_UGT, 0, false, false, "", "", false},
+        {"Tidy the desktop folder", TaskLevel::NO_IMP_NO_UGT, 1, false, false, "", "", false},
+    };
+    for (const Fixture& f : fixtures) {
+        TaskInit opts;
+        opts.name = QString::fromUtf8(f.name);
+        opts.sortIndex = f.sortIndex;
+        opts.pinned = f.pinned;
+        opts.isAllDay = f.allDay;
+        if (f.tag[0]) opts.tags = QStringList{QString::fromUtf8(f.tag)};
+        if (f.note[0]) opts.note = QString::fromUtf8(f.note);
+        Task task = Task::init(f.level, opts);
+        if (f.done) task.setCompleted(true);
+        if (QByteArray(f.name).startsWith("Morning")) task.setRepeatRule(QStringLiteral("FREQ=DAILY"));
+        tasks.createTask(task, true);
+    }
+}
+
+void buildBoard(QWidget* canvas, QuadrantTitleStyle title, QuadrantFunctionStyle function,
+                QuadrantDirection direction) {
+    StorageController& storage = *Get::find<StorageController>();
+    auto profile = storage.profile();
+    profile->quadrantConfig.titleStyle = title;
+    profile->quadrantConfig.functionStyle = function;
+    profile->quadrantConfig.quadrantDirection = direction;
+    storage.setProfile(profile);
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* page = new FourQuadrantPage(true);
+    layout->addWidget(new Navigator(FourQuadrantPage::kNavigatorId, page));
+}
+
+void buildBoardSettings(QWidget* canvas) {
+    StorageController& storage = *Get::find<StorageController>();
+    auto profile = storage.profile();
+    profile->quadrantConfig.functionStyle = QuadrantFunctionStyle::SIMPLE;
+    storage.setProfile(profile);
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new FourQuadrantSettingPage);
+}
+
 // The window as the application shows it: the caption over the desktop
 // layout on the root navigator, with the main page `index` selected.
 void buildDesktop(QWidget* canvas, int index) {
@@ -199,6 +283,20 @@ const std::vector<Page>& pages() {
         {"repeat_end_page", buildPicker<RepeatEndPage>},
         {"task_reminder_page", buildPicker<TaskReminderPage>},
         {"tags_page", buildPicker<TagsPage>},
+        {"four_quadrant_top",
+         [](QWidget* c) {
+             buildBoard(c, QuadrantTitleStyle::TOP, QuadrantFunctionStyle::DEFAULT, QuadrantDirection::leftTop);
+         }},
+        {"four_quadrant_center_float",
+         [](QWidget* c) {
+             buildBoard(c, QuadrantTitleStyle::CENTER, QuadrantFunctionStyle::FLOAT, QuadrantDirection::rightTop);
+         }},
+        {"four_quadrant_bottom_simple",
+         [](QWidget* c) {
+             buildBoard(c, QuadrantTitleStyle::BOTTOM, QuadrantFunctionStyle::SIMPLE,
+                        QuadrantDirection::rightBottom);
+         }},
+        {"four_quadrant_setting", buildBoardSettings},
     };
     static const std::vector<Page> withDesktop = [] {
         std::vector<Page> list = all;
@@ -223,6 +321,14 @@ void prepare(bool dark) {
         profile->settingConfig.personalizedBackgroundMaskScale = 50;
         storage.setProfile(profile);
         Get::putInstance(std::make_unique<ThemeController>(ThemeController::storageAccess(), nullptr));
+    }
+    prepareBoardData();
+    // Each shot starts from the default board look.
+    {
+        StorageController& storage = *Get::find<StorageController>();
+        auto profile = storage.profile();
+        profile->quadrantConfig = QuadrantConfig();
+        storage.setProfile(profile);
     }
     ThemeController* theme = ThemeController::self();
     theme->setThemeMode(dark ? ThemeController::Mode::dark : ThemeController::Mode::light);

@@ -73,7 +73,8 @@ public:
 
     // Stores the events of `spec` (comma separated), one second apart, so
     // the later ones are the newer.
-    QStringList add(const QString& spec) {
+    // With `onlyLocal` false the events are also created on the server.
+    QStringList add(const QString& spec, bool onlyLocal = true) {
         QStringList names;
         for (const QString& one : spec.split(',', Qt::SkipEmptyParts)) {
             const QStringList parts = one.trimmed().split(':');
@@ -88,7 +89,7 @@ public:
                 if (parts[i].startsWith("tag=")) task.setTags({parts[i].mid(4)});
                 if (parts[i] == "note") task.setNote(QStringLiteral("a note"));
             }
-            TaskListManager::instance().createTask(task, true);
+            TaskListManager::instance().createTask(task, onlyLocal);
             clock->advance(1000);
             names << parts[0];
         }

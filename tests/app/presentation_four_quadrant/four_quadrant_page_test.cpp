@@ -1,0 +1,500 @@
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "board_fixture.h"
+#include "core/utils/toast_utils.h"
+#include "presentation/pages/four_quadrant/four_quadrant_function_widget.h"
+#include "presentation/pages/four_quadrant/four_quadrant_page.h"
+#include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
+#include "presentation/pages/four_quadrant/four_quadrant_task_item.h"
+#include "presentation/routes/navigator.h"
+#include "presentation/routes/placeholder_page.h"
+#include "presentation/widgets/circle_button.h"
+#include "presentation/widgets/loading_overlay.h"
+#include "presentation/widgets/select_icon_button.h"
+#include "presentation/widgets/setting_list_item_widget.h"
+
+using boardtest::BoardFixture;
+
+namespace {
+
+struct Opened {
+    std::optional<Task> task;
+    std::optional<TaskLevel> level;
+};
+
+QStringList names(const QList<FourQuadrantTaskItem*>& rows) {
+    QStringList out;
+    for (auto* r : rows) out << r->task().name();
+    return out;
+}
+
+void setConfig(const std::function<void(QuadrantConfig&)>& change) {
+    auto profile = StorageController::self().profile();
+    change(profile->quadrantConfig);
+    StorageController::self().setProfile(profile);
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+class FourQuadrantPageTest : public QObject {
+    Q_OBJECT
+    BoardFixture f_;
+    QList<Opened> opened_;
+    std::unique_ptr<Navigator> nav_;
+    FourQuadrantPage* page_ = nullptr;
+
+    // The board on its navigator, 800 x 600.
+    FourQuadrantPage* show() {
+        page_ = new FourQuadrantPage(false);
+        nav_ = std::make_unique<Navigator>(FourQuadrantPage::kNavigatorId, page_);
+        nav_->resize(800, 600);
+        nav_->show();
+        if (!QTest::qWaitForWindowExposed(nav_.get())) return nullptr;
+        settle();
+        return page_;
+    }
+
+private slots:
+    void init() {
+        f_.setUp();
+        opened_.clear();
+        TaskDetailsOpener::setFactory(
+            [this](std::optional<Task> t, std::optional<TaskLevel> l, std::optional<QDateTime>) -> QWidget* {
+                opened_ << Opened{t, l};
+                return new PlaceholderPage(QStringLiteral("task_details"));
+            });
+        setConfig([](QuadrantConfig& c) {
+            c.quadrantDirection = QuadrantDirection::leftTop;
+            c.titleStyle = QuadrantTitleStyle::SIMPLE;
+        });
+    }
+    void cleanup() {
+        ToastUtils::dismiss();
+        nav_.reset();
+        page_ = nullptr;
+        f_.tearDown();
+    }
+
+    // The direction puts each level in its place and turns the axis.
+    void directions_data() {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QStringList>("positions");  // event names at positions 0..3
+        QTest::addColumn<qreal>("angle");
+        QTest::newRow("leftTop") << 0 << QStringList{"IU", "INU", "NIU", "NINU"} << 0.0;
+        QTest::newRow("rightTop") << 1 << QStringList{"INU", "IU", "NINU", "NIU"} << M_PI / 2;
+        QTest::newRow("leftBottom") << 2 << QStringList{"NIU", "NINU", "IU", "INU"} << 3 * M_PI / 2;
+        QTest::newRow("rightBottom") << 3 << QStringList{"NINU", "NIU", "INU", "IU"} << M_PI;
+    }
+
+    void directions() {
+        QFETCH(int, direction);
+        QFETCH(QStringList, positions);
+        QFETCH(qreal, angle);
+        setConfig([&](QuadrantConfig& c) { c.quadrantDirection = *fromIndex<QuadrantDirection>(direction); });
+        f_.add("IU:0:0,INU:1:0,NIU:2:0,NINU:3:0");
+        QVERIFY(show());
+        QCOMPARE(page_->axisAngle(), angle);
+        for (int p = 0; p < 4; ++p) QCOMPARE(names(page_->rows(p)), QStringList{positions[p]});
+        // Panels meet at the centre point: 0 top left ... 3 bottom right.
+        MoveController* m = f_.board().moveController();
+        const QPoint c(int(m->centerX()), int(m->centerY()));
+        QCOMPARE(page_->panel(0)->geometry().bottomRight() + QPoint(1, 1), c);
+        QCOMPARE(page_->panel(3)->geometry().topLeft(), c);
+        QCOMPARE(page_->panel(1)->geometry().bottomLeft() + QPoint(0, 1), c);
+        QCOMPARE(page_->panel(2)->geometry().topRight() + QPoint(1, 0), c);
+    }
+
+    // What each title style shows and what its parts do.
+    void titleStyles_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("fans");
+        QTest::addColumn<int>("stripHeight");  // 0 for none
+        QTest::newRow("SIMPLE") << 0 << false << 0;
+        QTest::newRow("CENTER") << 1 << true << 0;
+        QTest::newRow("TOP") << 2 << false << 30;
+        QTest::newRow("BOTTOM") << 3 << false << 50;
+    }
+
+    void titleStyles() {
+        QFETCH(int, style);
+        QFETCH(bool, fans);
+        QFETCH(int, stripHeight);
+        setConfig([&](QuadrantConfig& c) { c.titleStyle = *fromIndex<QuadrantTitleStyle>(style); });
+        f_.add("A:1:0");
+        QVERIFY(show());
+        for (int p = 0; p < 4; ++p) {
+            QCOMPARE(page_->fanTitle(p) != nullptr, fans);
+            QWidget* strip = page_->titleStrip(p);
+            QCOMPARE(strip ? strip->height() : 0, stripHeight);
+        }
+        if (stripHeight) {
+            QWidget* strip = page_->titleStrip(1);
+            QVERIFY(strip->findChild<QLabel*>()->text().startsWith(QStringLiteral("Imp. NOT Ugt.(Plan)")));
+            // The footer acts as a whole; the header only through its icon.
+            QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(5, 5));
+            QCOMPARE(opened_.size(), stripHeight == 50 ? 1 : 0);
+            QCOMPARE(nav_->depth(), 1 + int(opened_.size()));
+            while (nav_->depth() > 1) nav_->pop();
+            QTest::mouseClick(strip->findChild<QWidget*>(QStringLiteral("stripAdd")), Qt::LeftButton);
+            QCOMPARE(opened_.size(), stripHeight == 50 ? 2 : 1);
+            QVERIFY(!opened_.last().task);
+            QCOMPARE(opened_.last().level, std::optional<TaskLevel>(TaskLevel::IMP_NO_UGT));
+            QCOMPARE(nav_->depth(), 2);
+            nav_->pop();
+            settle();
+        }
+        if (fans) {
+            // Tapping the top-left title gives that quadrant nearly the board.
+            MoveController* m = f_.board().moveController();
+            QWidget* fan = page_->fanTitle(0);
+            QCOMPARE(fan->size(), QSize(65, 65));
+            QTest::mouseClick(fan, Qt::LeftButton, {}, QPoint(30, 30));
+            QCOMPARE(m->center(), QPointF(m->boardSize().width() - 65, m->boardSize().height() - 65));
+            // The centre button hides and shows the titles.
+            QTest::mouseClick(page_->centerButton(), Qt::LeftButton);
+            QCOMPARE(page_->fanSize(), 0.0);
+            QVERIFY(!fan->isVisible());
+            QTest::mouseClick(page_->centerButton(), Qt::LeftButton);
+            QCOMPARE(page_->fanSize(), 65.0);
+            QVERIFY(fan->isVisible());
+        }
+    }
+
+    // What each function style shows and what the bar does.
+    void functionStyles_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("tools");
+        QTest::addColumn<bool>("floating");
+        QTest::newRow("DEFAULT") << 0 << true << false;
+        QTest::newRow("FLOAT") << 1 << true << true;
+        QTest::newRow("SIMPLE") << 2 << false << true;
+    }
+
+    void functionStyles() {
+        QFETCH(int, style);
+        QFETCH(bool, tools);
+        QFETCH(bool, floating);
+        setConfig([&](QuadrantConfig& c) { c.functionStyle = *fromIndex<QuadrantFunctionStyle>(style); });
+        QVERIFY(show());
+        QWidget* bar = page_->functionBar();
+        QVERIFY(bar && bar->isVisible());
+        QCOMPARE(page_->functionWidget()->doneButton() != nullptr, tools);
+        QCOMPARE(page_->functionWidget()->settingButton() != nullptr, tools);
+        QVERIFY(page_->addButton()->isVisible());
+        QTest::mouseClick(page_->addButton(), Qt::LeftButton);
+        QCOMPARE(opened_.size(), 1);
+        QVERIFY(!opened_[0].task && !opened_[0].level);
+        nav_->pop();
+        settle();
+
+        QWidget* board = page_->dragLists();
+        const QRect boardRect(board->mapTo(page_, QPoint()), board->size());
+        const QRect barRect(bar->mapTo(page_, QPoint()), bar->size());
+        QCOMPARE(barRect.bottom(), page_->height() - 1);
+        // Floating: the board takes the whole height under the bar.
+        QCOMPARE(boardRect.bottom() == page_->height() - 1, floating);
+        MoveController* m = f_.board().moveController();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 4));
+        QCOMPARE(m->functionViewBottom(), floating ? -70.0 : 0.0);
+        if (floating) {
+            QCOMPARE(bar->y(), bar->parentWidget()->height());
+            m->moveVertical4FunctionViewTap();
+            QCOMPARE(bar->y() + bar->height(), bar->parentWidget()->height());
+        }
+    }
+
+    // The board follows the window: panels and bar stay inside.
+    void resizeKeepsTheBoardInside() {
+        setConfig([](QuadrantConfig& c) { c.functionStyle = QuadrantFunctionStyle::FLOAT; });
+        QVERIFY(show());
+        MoveController* m = f_.board().moveController();
+        m->moveToEdge(Qt::AlignBottom | Qt::AlignRight);
+        nav_->resize(400, 300);
+        settle();
+        QWidget* stack = page_->dragLists()->stack();
+        QCOMPARE(m->boardSize(), QSizeF(stack->size()));
+        for (int p = 0; p < 4; ++p) QVERIFY(stack->rect().contains(page_->panel(p)->geometry()));
+        QVERIFY(m->centerX() <= stack->width() - 65 && m->centerY() <= stack->height() - 65);
+        QWidget* bar = page_->functionBar();
+        QCOMPARE(bar->width(), bar->parentWidget()->width());
+        QCOMPARE(bar->y() + bar->height(), bar->parentWidget()->height());
+    }
+
+    // A row shows the icons of its event and acts on taps and ticks.
+    void rows() {
+        f_.add("Plain:0:0,Noted:0:1:note:pinned");
+        QVERIFY(show());
+        const auto rows = page_->rows(0);
+        QCOMPARE(names(rows), (QStringList{"Noted", "Plain"}));
+        QCOMPARE(rows[0]->iconNames(), (QStringList{"pin_invoke", "subject"}));
+        QCOMPARE(rows[1]->iconNames(), QStringList());
+        QCOMPARE(rows[0]->nameLabel()->property("maxLines").toInt(), 1);
+        QCOMPARE(rows[1]->nameLabel()->property("maxLines").toInt(), 2);
+
+        QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(100, 25));
+        QCOMPARE(opened_.size(), 1);
+        QCOMPARE(opened_[0].task->name(), QStringLiteral("Plain"));
+        QCOMPARE(nav_->depth(), 2);
+        nav_->pop();
+        settle();
+
+        QSignalSpy reloads(&f_.board(), &FourQuadrantController::fourQuadrantMapChanged);
+        QTest::mouseClick(rows[1]->checkButton(), Qt::LeftButton);
+        QCOMPARE(reloads.count(), 1);
+        QVERIFY(f_.byName("Plain")->isCompleted());
+        settle();
+        // Done rows go last and cannot be dragged, but tick back.
+        const auto after = page_->rows(0);
+        QCOMPARE(names(after), (QStringList{"Noted", "Plain"}));
+        QVERIFY(after[1]->checkButton()->isSelected());
+        QVERIFY(!page_->dragLists()->lists()[0]->children[1]->canDrag);
+        QTest::mouseClick(after[1]->checkButton(), Qt::LeftButton);
+        QVERIFY(!f_.byName("Plain")->isCompleted());
+    }
+
+    // Done on an earlier day: a toast, and nothing changes.
+    void doneEarlierToast_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("en") << "en" << " 2026-05-20 Done";
+        QTest::newRow("zh") << "zh" << QString::fromUtf8("已于 2026-05-20 完成");
+    }
+
+    void doneEarlierToast() {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        TranslationService::setLanguage(language);
+        f_.add("Old:2:0:before");
+        QVERIFY(show());
+        const auto rows = page_->rows(2);
+        QCOMPARE(rows.size(), 1);
+        const QDateTime stamp = *f_.byName("Old")->updatedTime();
+        QTest::mouseClick(rows[0]->checkButton(), Qt::LeftButton);
+        QVERIFY(ToastUtils::toastOverlay());
+        QCOMPARE(ToastUtils::toastOverlay()->message(), text);
+        QCOMPARE(*f_.byName("Old")->updatedTime(), stamp);
+    }
+
+    // The pick-task flag turns the next tap into starting the focus timer
+    // and going back from the board opened to choose.
+    void pickTaskFlag() {
+        QList<QString> started;
+        TomatoBridge::setStartTomato([&](const Task& t) { started << t.name(); });
+        f_.add("A:0:0");
+        nav_ = std::make_unique<Navigator>(FourQuadrantPage::kNavigatorId, new QWidget);
+        nav_->resize(800, 600);
+        nav_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav_.get()));
+        for (bool selecting : {true, false}) {
+            AppGetNavigation::to2([] { return new FourQuadrantPage(true); }, FourQuadrantPage::kNavigatorId);
+            auto* chooser = qobject_cast<FourQuadrantPage*>(nav_->top());
+            QVERIFY(chooser && chooser->appBar());
+            settle();
+            TomatoBridge::setSelectingTomatoTask(selecting);
+            QTest::mouseClick(chooser->rows(0)[0], Qt::LeftButton, {}, QPoint(100, 25));
+            QVERIFY(!TomatoBridge::isSelectingTomatoTask());
+            if (selecting) {
+                QCOMPARE(started, QList<QString>{"A"});
+                QCOMPARE(nav_->depth(), 1);
+                QVERIFY(opened_.isEmpty());
+            } else {
+                QCOMPARE(started.size(), 1);
+                QCOMPARE(opened_.size(), 1);
+                QCOMPARE(nav_->depth(), 3);
+            }
+            settle();
+        }
+    }
+
+    // Swiping uncovers the focus timer at the start and delete at the end.
+    void swipeActions() {
+        QList<QString> started;
+        bool counting = true;
+        TomatoBridge::setStartTomato([&](const Task& t) { started << t.name(); });
+        TomatoBridge::setIsCounting([&] { return counting; });
+        f_.add("A:0:0,B:0:1");
+        QVERIFY(show());
+        FourQuadrantTaskItem* row = page_->rows(0)[0];
+        const int w = row->width();
+        QTest::mousePress(row, Qt::LeftButton, {}, QPoint(60, 25));
+        QTest::mouseMove(row, QPoint(60 + w / 3, 25));
+        QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(60 + w / 3, 25));
+        QCOMPARE(row->swipeOffset(), w / 2);
+        QVERIFY(row->tomatoAction()->isVisible());
+        QCOMPARE(row->tomatoAction()->width(), w / 2);
+
+        QTest::mouseClick(row->tomatoAction(), Qt::LeftButton);
+        QCOMPARE(ToastUtils::toastOverlay()->message(), QStringLiteral("You have started a tomato clock"));
+        QVERIFY(started.isEmpty());
+        QCOMPARE(row->swipeOffset(), 0);
+        counting = false;
+        row->openPane(1);
+        QTest::mouseClick(row->tomatoAction(), Qt::LeftButton);
+        QCOMPARE(started, QList<QString>{"A"});
+        QCOMPARE(nav_->depth(), 2);
+        nav_->pop();
+        settle();
+
+        FourQuadrantTaskItem* second = page_->rows(0)[1];
+        QTest::mousePress(second, Qt::LeftButton, {}, QPoint(w - 20, 25));
+        QTest::mouseMove(second, QPoint(w - 20 - w / 3, 25));
+        QTest::mouseRelease(second, Qt::LeftButton, {}, QPoint(w - 20 - w / 3, 25));
+        QCOMPARE(second->swipeOffset(), -(w / 2));
+        QTest::mouseClick(second->deleteAction(), Qt::LeftButton);
+        settle();
+        QCOMPARE(names(page_->rows(0)), QStringList{"A"});
+        TaskQueries q(TarnvelManager::store(TarnvelManager::kTaskStore));
+        QCOMPARE(q.readFourQuadrantTasksFromLocal(TaskQueries::kDeleted, QuadrantConfig()).size(), 1);
+    }
+
+    // A long press and a drag with the mouse moves the event into another
+    // quadrant: one reorder, one reload.
+    void dragBetweenQuadrants() {
+        f_.add("A:0:0,B:0:1,X:3:0");
+        QVERIFY(show());
+        QSignalSpy reloads(&f_.board(), &FourQuadrantController::fourQuadrantMapChanged);
+        FourQuadrantTaskItem* x = page_->rows(3)[0];
+        QTest::mousePress(x, Qt::LeftButton, {}, QPoint(100, 25));
+        f_.clock->advance(500);
+        QVERIFY(page_->dragLists()->isDragging());
+        FourQuadrantTaskItem* b = page_->rows(0)[1];
+        const QPoint over = b->mapTo(page_->dragLists(), QPoint(100, 25));
+        QTest::mouseMove(page_->dragLists(), over);
+        QTest::mouseRelease(page_->dragLists(), Qt::LeftButton, {}, over);
+        QCOMPARE(reloads.count(), 1);
+        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("A0 X1 B2"));
+        settle();
+        QCOMPARE(names(page_->rows(0)), (QStringList{"A", "X", "B"}));
+        QVERIFY(page_->rows(3).isEmpty());
+        QVERIFY(opened_.isEmpty());
+    }
+
+    // An empty quadrant shows its tip, the same one after every rebuild,
+    // and still takes drops.
+    void emptyQuadrantTip() {
+        AppUtils::resetTips();
+        f_.add("A:0:0");
+        QVERIFY(show());
+        auto tipOf = [this](int p) {
+            auto* l = page_->panel(p)->findChild<QLabel*>(QStringLiteral("quadrantTip"));
+            return l ? l->text() : QString();
+        };
+        QVERIFY(tipOf(0).isEmpty());
+        const QString tip = tipOf(1);
+        QVERIFY(!tip.isEmpty());
+        f_.board().loadFourQuadrantList();
+        settle();
+        QCOMPARE(tipOf(1), tip);
+        page_->dragLists()->onItemDropOnLastTarget(page_->dragLists()->lists()[0]->children[0],
+                                                   page_->dragLists()->lists()[1]);
+        QCOMPARE(f_.byName("A")->level(), TaskLevel::IMP_NO_UGT);
+    }
+
+    // The tools change the board's filters; the tag choice is not saved.
+    void tools() {
+        f_.add("A:0:0:tag=Work,B:0:0");
+        QVERIFY(show());
+        FourQuadrantFunctionWidget* tools = page_->functionWidget();
+        QCOMPARE(tools->tagButton()->title(), QStringLiteral("Group: All"));
+        QCOMPARE(tools->tagMenu()->actions().size(), 5);
+        tools->tagMenu()->actions()[1]->trigger();
+        settle();
+        QCOMPARE(names(page_->rows(0)), QStringList{"B"});
+        QCOMPARE(page_->functionWidget()->tagButton()->title(), QStringLiteral("Group: None"));
+        QVERIFY(page_->functionWidget()->tagButton()->color().has_value());
+
+        page_->functionWidget()->timeMenu()->actions()[2]->trigger();
+        settle();
+        QCOMPARE(StorageController::self().profile()->quadrantConfig.showTimeScope, ShowTimeScope::TODAY);
+        // Saving the profile returned the tag filter to all.
+        QCOMPARE(f_.board().tagDDValue(), QStringLiteral("Group: All"));
+        QCOMPARE(page_->functionWidget()->timeButton()->title(), QStringLiteral("Today"));
+        QCOMPARE(page_->functionWidget()->repeatMenu()->actions().size(), 6);
+        QCOMPARE(FourQuadrantFunctionWidget::menuOffset(4), 264);
+        QCOMPARE(FourQuadrantFunctionWidget::menuOffset(6), 364);
+
+        QTest::mouseClick(page_->functionWidget()->doneButton(), Qt::LeftButton);
+        settle();
+        QVERIFY(StorageController::self().profile()->quadrantConfig.hideDoneTasks);
+        QCOMPARE(page_->functionWidget()->doneButton()->title(), QStringLiteral("Hide Done"));
+
+        QTest::mouseClick(page_->functionWidget()->settingButton(), Qt::LeftButton);
+        QVERIFY(qobject_cast<FourQuadrantSettingPage*>(nav_->top()));
+    }
+
+    // Every item of the settings page changes the profile and the board at
+    // once, without leaving the page.
+    void settingItems_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("titleStyle");
+        QTest::addColumn<int>("functionStyle");
+        QTest::newRow("20400") << 20400 << 0 << 0;
+        QTest::newRow("20401") << 20401 << 1 << 0;
+        QTest::newRow("20402") << 20402 << 2 << 0;
+        QTest::newRow("20403") << 20403 << 3 << 0;
+        QTest::newRow("20500") << 20500 << 0 << 0;
+        QTest::newRow("20501") << 20501 << 0 << 1;
+        QTest::newRow("20502") << 20502 << 0 << 2;
+    }
+
+    void settingItems() {
+        QFETCH(int, id);
+        QFETCH(int, titleStyle);
+        QFETCH(int, functionStyle);
+        QVERIFY(show());
+        AppGetNavigation::to2([] { return new FourQuadrantSettingPage; }, FourQuadrantPage::kNavigatorId);
+        auto* settings = qobject_cast<FourQuadrantSettingPage*>(nav_->top());
+        QVERIFY(settings);
+        QStringList ids;
+        for (auto* r : settings->rows()) ids << QString::number(r->item().id);
+        QCOMPARE(ids.join(' '), QStringLiteral("20600 20300 20400 20401 20402 20403 20500 20501 20502"));
+        SettingListItemWidget* row = nullptr;
+        for (auto* r : settings->rows())
+            if (r->item().id == id) row = r;
+        QTest::mouseClick(row, Qt::LeftButton);
+        settle();
+        const QuadrantConfig& c = StorageController::self().profile()->quadrantConfig;
+        QCOMPARE(toIndex(c.titleStyle), titleStyle);
+        QCOMPARE(toIndex(c.functionStyle), functionStyle);
+        QCOMPARE(nav_->top(), settings);
+        // The ticks follow the profile.
+        for (auto* r : settings->rows())
+            if (r->item().id == id) QVERIFY(r->item().onOff);
+        // The minimal style moves the tools onto the settings page.
+        const bool simple = functionStyle == 2;
+        QCOMPARE(settings->tools() != nullptr, simple);
+        if (simple) {
+            QVERIFY(settings->tools()->doneButton());
+            QVERIFY(!settings->tools()->settingButton());
+        }
+        QCOMPARE(page_->functionWidget()->doneButton() != nullptr, !simple);
+        QCOMPARE(page_->fanTitle(0) != nullptr, titleStyle == 1);
+    }
+
+    void settingDirectionsAndTutorial() {
+        QVERIFY(show());
+        AppGetNavigation::to2([] { return new FourQuadrantSettingPage; }, FourQuadrantPage::kNavigatorId);
+        auto* settings = qobject_cast<FourQuadrantSettingPage*>(nav_->top());
+        QCOMPARE(settings->directionButtons().size(), 4);
+        QTest::mouseClick(settings->directionButtons()[3], Qt::LeftButton);
+        settle();
+        QCOMPARE(StorageController::self().profile()->quadrantConfig.quadrantDirection,
+                 QuadrantDirection::rightBottom);
+        QCOMPARE(page_->quadrantLevels()[3], TaskLevel::IMP_UGT);
+        QCOMPARE(page_->axisAngle(), M_PI);
+        QVERIFY(settings->directionButtons()[3]->isChecked());
+        QVERIFY(!settings->directionButtons()[0]->isChecked());
+    }
+};
+
+QTEST_MAIN(FourQuadrantPageTest)
+#include "four_quadrant_page_test.moc"
