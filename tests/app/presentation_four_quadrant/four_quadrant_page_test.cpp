@@ -11,6 +11,7 @@
 #include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
 #include "presentation/pages/four_quadrant/four_quadrant_task_item.h"
 #include "presentation/routes/navigator.h"
+#include "presentation/widgets/common_web_page.h"
 #include "presentation/routes/placeholder_page.h"
 #include "presentation/widgets/circle_button.h"
 #include "presentation/widgets/loading_overlay.h"
@@ -493,6 +494,14 @@ private slots:
         QCOMPARE(page_->axisAngle(), M_PI);
         QVERIFY(settings->directionButtons()[3]->isChecked());
         QVERIFY(!settings->directionButtons()[0]->isChecked());
+
+        // The tutorial opens on the board's navigator.
+        for (auto* r : settings->rows())
+            if (r->item().id == FourQuadrantSettingPage::kTutorial) QTest::mouseClick(r, Qt::LeftButton);
+        auto* web = qobject_cast<CommonWebPage*>(nav_->top());
+        QVERIFY(web);
+        QCOMPARE(web->title(), QStringLiteral("Quadrant Tutorial"));
+        QCOMPARE(web->url().path(), QStringLiteral("/mvlist-docs/four-quadrant.html"));
     }
 };
 
