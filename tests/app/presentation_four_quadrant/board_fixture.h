@@ -71,12 +71,12 @@ public:
 
     FourQuadrantController& board() { return FourQuadrantController::self(); }
 
-    // Stores the events of `spec` (comma separated), one second apart, so
+    // Stores the events of `events` (comma separated), one second apart, so
     // the later ones are the newer.
     // With `onlyLocal` false the events are also created on the server.
-    QStringList add(const QString& spec, bool onlyLocal = true) {
+    QStringList add(const QString& events, bool onlyLocal = true) {
         QStringList names;
-        for (const QString& one : spec.split(',', Qt::SkipEmptyParts)) {
+        for (const QString& one : events.split(',', Qt::SkipEmptyParts)) {
             const QStringList parts = one.trimmed().split(':');
             TaskInit opts;
             opts.name = parts[0];

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -377,6 +378,25 @@ private slots:
         QCOMPARE(names(page_->rows(0)), (QStringList{"A", "X", "B"}));
         QVERIFY(page_->rows(3).isEmpty());
         QVERIFY(opened_.isEmpty());
+    }
+
+    // Ctrl+Up and Ctrl+Down move the focused open event; done events and
+    // the ends stay put.
+    void keyboardMove() {
+        f_.add("A:0:0,B:0:1,C:0:2,D:0:3:done");
+        QVERIFY(show());
+        page_->rows(0)[2]->setFocus();
+        QTest::keyClick(page_->rows(0)[2], Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("A0 C1 B2 D3"));
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(qobject_cast<FourQuadrantTaskItem*>(focused));
+        QCOMPARE(static_cast<FourQuadrantTaskItem*>(focused)->task().name(), QStringLiteral("C"));
+        QTest::keyClick(focused, Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("C0 A1 B2 D3"));
+        QTest::keyClick(page_->rows(0)[2], Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(page_->rows(0)[3], Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("C0 A1 B2 D3"));
     }
 
     // An empty quadrant shows its tip, the same one after every rebuild,

@@ -576,6 +576,7 @@ FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParamete
             connect(row, &FourQuadrantTaskItem::checkPressed, this, &FourQuadrantPage::onCheckPressed);
             connect(row, &FourQuadrantTaskItem::tomatoRequested, this, &FourQuadrantPage::onTomatoAction);
             connect(row, &FourQuadrantTaskItem::deleteRequested, this, &FourQuadrantPage::onDeleteAction);
+            connect(row, &FourQuadrantTaskItem::moveRequested, this, &FourQuadrantPage::moveByKeyboard);
             auto item = std::make_shared<DragAndDropItem>();
             item->child = row;
             item->canDrag = !task.isCompleted();
@@ -634,6 +635,23 @@ void FourQuadrantPage::toggleFanSize() {
 
 void FourQuadrantPage::openNewTask(std::optional<TaskLevel> level) {
     TaskDetailsOpener::open(std::nullopt, level, std::nullopt, kNavigatorId);
+}
+
+void FourQuadrantPage::moveByKeyboard(const Task& task, int step) {
+    for (int position = 0; position < quadrantLists_.size(); ++position) {
+        const QList<Task>& list = quadrantLists_[position];
+        for (int i = 0; i < list.size(); ++i) {
+            if (list[i].objectId() != task.objectId()) continue;
+            const int to = i + step;
+            // Only among the open events, which come first.
+            if (task.isCompleted() || to < 0 || to >= list.size() || list[to].isCompleted()) return;
+            const QString id = task.objectId();
+            controller_.onItemReorder(i, position, to, position, quadrantLists_, quadrantLevels_);
+            for (FourQuadrantTaskItem* row : rows(position))
+                if (row->task().objectId() == id) row->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void FourQuadrantPage::onRowTapped(const Task& task) {

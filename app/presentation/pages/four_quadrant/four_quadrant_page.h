@@ -62,6 +62,9 @@ public:
     void onTomatoAction(const Task& task);
     void onDeleteAction(const Task& task);
     void openNewTask(std::optional<TaskLevel> level);
+    // Moves an open event one place up or down in its quadrant, as a drop
+    // there would; the focus follows it.
+    void moveByKeyboard(const Task& task, int step);
     // The centre button's tap: hides or shows the corner titles.
     void toggleFanSize();
 

@@ -183,6 +183,10 @@ void FourQuadrantTaskItem::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void FourQuadrantTaskItem::keyPressEvent(QKeyEvent* e) {
+    if (e->modifiers() & Qt::ControlModifier && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down)) {
+        emit moveRequested(task_, e->key() == Qt::Key_Up ? -1 : 1);
+        return;
+    }
     switch (e->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter: emit tapped(task_); return;

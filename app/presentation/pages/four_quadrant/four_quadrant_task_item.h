@@ -13,7 +13,7 @@ class SelectIconButton;
 // name. Swiping it sideways uncovers the focus-timer action (from the start
 // side) or the delete action (from the end side); each pane is half the row
 // and closes after its action. Keyboard: Enter opens, Space ticks, Delete
-// deletes.
+// deletes, Ctrl+Up and Ctrl+Down move the event within its quadrant.
 class FourQuadrantTaskItem : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +42,8 @@ signals:
     void checkPressed(const Task& task);
     void tomatoRequested(const Task& task);
     void deleteRequested(const Task& task);
+    // -1 one place up, +1 one place down.
+    void moveRequested(const Task& task, int step);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
