@@ -1,5 +1,6 @@
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <stdexcept>
 
@@ -30,6 +31,9 @@ FourQuadrantController::FourQuadrantController(QObject* parent) : QObject(parent
 }
 
 FourQuadrantController::~FourQuadrantController() {
+    // Once the application object is gone the process is ending: the
+    // registry may outlive the manager and the database, so touch neither.
+    if (!QCoreApplication::instance()) return;
     if (databaseOpen()) {
         try {
             TaskListManager::instance().setBoardReloader(nullptr);

@@ -51,7 +51,9 @@ DragAndDropLists::DragAndDropLists(Builder builder, ItemReorder onItemReorder, L
     rebuild();
 }
 
-DragAndDropLists::~DragAndDropLists() { qApp->removeEventFilter(this); }
+DragAndDropLists::~DragAndDropLists() {
+    if (qApp) qApp->removeEventFilter(this);
+}
 
 void DragAndDropLists::rebuild() {
     wrappers_.clear();
