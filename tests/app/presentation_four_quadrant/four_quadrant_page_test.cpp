@@ -7,6 +7,7 @@
 
 #include "board_fixture.h"
 #include "core/utils/toast_utils.h"
+#include "domain/user_controller.h"
 #include "presentation/pages/four_quadrant/four_quadrant_function_widget.h"
 #include "presentation/pages/four_quadrant/four_quadrant_page.h"
 #include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
@@ -450,6 +451,20 @@ private slots:
 
         QTest::mouseClick(page_->functionWidget()->settingButton(), Qt::LeftButton);
         QVERIFY(qobject_cast<FourQuadrantSettingPage*>(nav_->top()));
+    }
+
+    // Signed in with no tags, only the two fixed choices are offered.
+    void tagChoicesFollowTheUser() {
+        UserController::registerLazily();
+        QVERIFY(show());
+        QCOMPARE(page_->functionWidget()->tagMenu()->actions().size(), 5);
+        User user;
+        user.setObjectId(QStringLiteral("u1"));
+        UserController::self().setUser(user);
+        settle();
+        QStringList titles;
+        for (QAction* a : page_->functionWidget()->tagMenu()->actions()) titles << a->text();
+        QCOMPARE(titles, (QStringList{"Group: All", "Group: None"}));
     }
 
     // Every item of the settings page changes the profile and the board at

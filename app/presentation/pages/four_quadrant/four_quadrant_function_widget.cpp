@@ -50,6 +50,8 @@ FourQuadrantFunctionWidget::FourQuadrantFunctionWidget(bool inSettingPage, QWidg
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
+    // New tag choices after a sign-in, a filter set elsewhere.
+    connect(&FourQuadrantController::self(), &FourQuadrantController::filtersChanged, this, [this] { rebuild(); });
     rebuild();
 }
 
