@@ -1,13 +1,13 @@
 #include "presentation/routes/task_details_opener.h"
 
 #include "presentation/routes/app_get_navigation.h"
-#include "presentation/routes/placeholder_page.h"
+#include "presentation/pages/task_details/task_details_page.h"
 
 namespace {
 
 TaskDetailsOpener::Factory defaultFactory() {
-    return [](std::optional<Task>, std::optional<TaskLevel>, std::optional<QDateTime>) -> QWidget* {
-        return new PlaceholderPage(QStringLiteral("task_details"));
+    return [](std::optional<Task> task, std::optional<TaskLevel> level, std::optional<QDateTime> startTime) -> QWidget* {
+        return new TaskDetailsPage(std::move(task), level, std::move(startTime));
     };
 }
 

@@ -10,8 +10,8 @@
 
 // Opens the event editor: with an event to change it, with a level for a new
 // event in that quadrant, with a start time for a new event at that time, or
-// with nothing for a new event with the editor's defaults. The editor page
-// itself comes from a factory, so screens do not depend on it.
+// with nothing for a new event with the editor's defaults. The page comes
+// from a factory so that tests can put a light page in its place.
 class TaskDetailsOpener {
 public:
     using Factory = std::function<QWidget*(std::optional<Task>, std::optional<TaskLevel>, std::optional<QDateTime>)>;
@@ -20,7 +20,7 @@ public:
     static NavigationFuture open(std::optional<Task> task, std::optional<TaskLevel> level,
                                  std::optional<QDateTime> startTime, int navigatorId);
     // The editor to build; an empty factory restores the default, which
-    // shows the editor's title only.
+    // builds TaskDetailsPage.
     static void setFactory(Factory factory);
     static const Factory& factory();
 };
