@@ -247,6 +247,13 @@ private Q_SLOTS:
         QVERIFY(!again->confirmPasswordField()->isVisible());
         QCOMPARE(again->passwordField()->lineEdit()->echoMode(), QLineEdit::Password);
         QCOMPARE(c.errors(), LoginController::FormErrors());
+
+        // With a user signed in, a new page starts with that user's e-mail.
+        UserController::self().setUser(User("bob@example.com", QString(), "bob@example.com"));
+        QTest::mouseClick(again->backButton(), Qt::LeftButton);
+        LoginPage* third = w.openLogin();
+        QCOMPARE(third->emailField()->text(), QStringLiteral("bob@example.com"));
+        QCOMPARE(third->passwordField()->text(), QString());
     }
 
     // Without a backend a valid form is sent, the loading overlay shows

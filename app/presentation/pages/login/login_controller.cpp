@@ -133,10 +133,14 @@ QCoro::Task<void> LoginController::wechatLogin() {
     co_await users.wechatLogin();
 }
 
+void LoginController::prefillEmail() {
+    if (email_.isEmpty()) setEmail(signedInEmail());
+}
+
 void LoginController::resetForm() {
     setPassword(QString());
     setConfirmPassword(QString());
-    setEmail(signedInEmail());
+    setEmail(QString());
     setShowPassword(false);
     setSignup(false);
     setErrors(FormErrors());

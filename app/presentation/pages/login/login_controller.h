@@ -67,8 +67,11 @@ public:
     // The WeChat authorisation request, when nobody is signed in.
     QCoro::Task<void> wechatLogin();
 
-    // The form as on a first start: texts empty (the e-mail of the user
-    // signed in, if any), log-in mode, passwords hidden, no messages.
+    // An empty e-mail field takes the e-mail of the user signed in, if any
+    // (done when the controller starts and when a page is built).
+    void prefillEmail();
+    // The form emptied: no texts, log-in mode, passwords hidden, no
+    // messages.
     void resetForm();
 
 Q_SIGNALS:

@@ -168,6 +168,7 @@ LoginPage::LoginPage(QWidget* parent) : RoutePage(parent), controller_(&LoginCon
 
     // The form follows the controller and writes back what is typed.
     LoginController* c = controller_;
+    c->prefillEmail();
     email_->setText(c->email());
     password_->setText(c->password());
     confirm_->setText(c->confirmPassword());
