@@ -343,6 +343,26 @@ private Q_SLOTS:
             QCOMPARE(registry.wechat.scope, QStringLiteral("snsapi_userinfo"));
         }
     }
+
+    // With a WeChat client and somebody signed in, the button shows the
+    // user's picture (here one that cannot be loaded: the error mark) and a
+    // tap sends nothing.
+    void wechatButtonWhenSignedIn() {
+        WeChatRegistry registry;
+        HostServices::install(nullptr, &registry);
+        User user("bob@example.com", QString(), "bob@example.com");
+        user.set("displayPicture", QStringLiteral("file:///etc/passwd"));
+        UserController::self().setUser(user);
+        Window w;
+        LoginPage* page = w.openLogin();
+        QVERIFY(page->wechatButton());
+        auto* avatar = page->wechatButton()->findChild<QWidget*>(QStringLiteral("loginWeChatPicture"));
+        QVERIFY(avatar);
+        QVERIFY(!avatar->isVisible());
+        QVERIFY(!page->wechatButton()->icon().isNull());
+        QTest::mouseClick(page->wechatButton(), Qt::LeftButton);
+        QVERIFY(!registry.wechat.calls.contains("sendAuth"));
+    }
 };
 
 QTEST_MAIN(LoginPageTest)

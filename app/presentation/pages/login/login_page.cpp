@@ -23,6 +23,7 @@
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/navigator.h"
 #include "presentation/widgets/app_widgets.h"
+#include "presentation/widgets/network_image_view.h"
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
@@ -256,8 +257,31 @@ void LoginPage::buildOtherSignIns(QWidget* parent, QVBoxLayout* column) {
         wechat_->setCursor(Qt::PointingHandCursor);
         wechat_->setAutoDefault(true);
         wechat_->setAccessibleName(QStringLiteral("WeChat"));
+        const auto& user = UserController::self().user();
+        const QString picture = user ? user->displayPicture() : QString();
         const QPixmap logo(PersonalizedBackgroundContainer::resolvePicture(kWeChatLogo));
-        if (!logo.isNull()) {
+        if (!picture.isEmpty()) {
+            // The user's own picture, round; the logo while it loads, an
+            // error mark when it cannot be had.
+            QWidget* placeholder = AppWidgets::logoRound(wechat_);
+            placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
+            auto* avatar = new NetworkImageView(wechat_);
+            avatar->setObjectName(QStringLiteral("loginWeChatPicture"));
+            avatar->setFixedSize(kOtherBox, kOtherBox);
+            avatar->setMask(QRegion(avatar->rect(), QRegion::Ellipse));
+            avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+            avatar->hide();
+            connect(avatar, &NetworkImageView::loaded, wechat_, [this, avatar, placeholder](bool ok) {
+                placeholder->hide();
+                avatar->setVisible(ok);
+                if (!ok) {
+                    wechat_->setIcon(IconUtils::icon(QStringLiteral("error"), QColor::fromRgba(AppColors::colorFailure),
+                                                     kOtherBox / 2));
+                    wechat_->setIconSize(QSize(kOtherBox / 2, kOtherBox / 2));
+                }
+            });
+            avatar->setUrl(picture);
+        } else if (!logo.isNull()) {
             wechat_->setIcon(QIcon(logo));
             wechat_->setIconSize(QSize(kOtherBox, kOtherBox));
         } else {
