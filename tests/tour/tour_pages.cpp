@@ -22,7 +22,11 @@
 #include "core/utils/toast_utils.h"
 #include "core/theme/theme_controller.h"
 #include "data/providers/storage_controller.h"
+#include "domain/user_controller.h"
+#include "presentation/pages/login/login_controller.h"
+#include "presentation/pages/login/login_page.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
+#include "presentation/pages/main_tab/main_tab_page_slot.h"
 #include "presentation/pages/main_tab/main_tab_page_web.h"
 #include "presentation/pages/task_details/repeat_end_page.h"
 #include "presentation/pages/task_details/repeat_type_page.h"
@@ -217,7 +221,7 @@ void buildBoardSettings(QWidget* canvas) {
 
 // The window as the application shows it: the caption over the desktop
 // layout on the root navigator, with the main page `index` selected.
-void buildDesktop(QWidget* canvas, int index) {
+MainTabPageWeb* buildDesktop(QWidget* canvas, int index) {
     if (!Get::isRegistered<MainTabController>()) MainTabController::registerLazily();
     auto* layout = new QVBoxLayout(canvas);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -226,6 +230,40 @@ void buildDesktop(QWidget* canvas, int index) {
     auto* web = new MainTabPageWeb;
     shell->setBody(new Navigator(std::nullopt, web));
     web->selectEntry(index);
+    return web;
+}
+
+enum class LoginShot { LogIn, SignUpMessages, ForgotPassword };
+
+// The login page as the personal page opens it, on the personal navigator
+// of the desktop layout.
+void buildLogin(QWidget* canvas, LoginShot shot) {
+    if (!Get::isRegistered<UserController>()) UserController::registerLazily();
+    MainTabPageWeb* web = buildDesktop(canvas, MainTabController::kMe);
+    web->slotAt(MainTabController::kMe)->ensureBuilt();
+    LoginPage::open();
+    auto* page = qobject_cast<LoginPage*>(web->slotAt(MainTabController::kMe)->navigator()->top());
+    if (!page) return;
+    LoginController* c = page->controller();
+    switch (shot) {
+        case LoginShot::LogIn:
+            c->setEmail("ann@example.com");
+            c->setPassword("abc123");
+            break;
+        case LoginShot::SignUpMessages:
+            // Invalid on purpose: the messages show and nothing is sent.
+            c->setSignup(true);
+            c->setEmail("ann@example");
+            c->setPassword("abc123");
+            c->setConfirmPassword("abc124");
+            c->setShowPassword(true);
+            c->loginOrSignup();
+            break;
+        case LoginShot::ForgotPassword:
+            c->setEmail("ann@example.com");
+            page->openForgotPasswordDialog();
+            break;
+    }
 }
 
 // The event editor (or one of its pickers over it) in a pane of its own on
@@ -297,6 +335,9 @@ const std::vector<Page>& pages() {
                         QuadrantDirection::rightBottom);
          }},
         {"four_quadrant_setting", buildBoardSettings},
+        {"login", [](QWidget* canvas) { buildLogin(canvas, LoginShot::LogIn); }},
+        {"login_signup_messages", [](QWidget* canvas) { buildLogin(canvas, LoginShot::SignUpMessages); }},
+        {"login_forgot_password", [](QWidget* canvas) { buildLogin(canvas, LoginShot::ForgotPassword); }},
     };
     static const std::vector<Page> withDesktop = [] {
         std::vector<Page> list = all;

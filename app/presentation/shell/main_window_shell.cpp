@@ -76,6 +76,10 @@ void MainWindowShell::setBody(QWidget* body) {
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     if (body_) {
         layout->removeWidget(body_);
+        // Overlays look the body up by name: the old one, alive until its
+        // deletion runs, must not be found (nor shown) any more.
+        body_->setObjectName(QString());
+        body_->hide();
         body_->deleteLater();
     }
     body_ = body;

@@ -1,10 +1,13 @@
+#include <QApplication>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "core/get/get.h"
+#include "core/utils/flush_bar_utils.h"
 #include "core/translations/locale_controller.h"
 #include "core/translations/translation_service.h"
 #include "data/providers/storage_controller.h"
@@ -15,8 +18,10 @@
 #include "presentation/pages/main_tab/main_tab_rail.h"
 #include "presentation/pages/main_tab/main_tab_rail_entry.h"
 #include "presentation/routes/app_get_navigation.h"
+#include "presentation/routes/app_pages.h"
 #include "presentation/routes/navigator.h"
 #include "presentation/routes/placeholder_page.h"
+#include "presentation/widgets/login_message_bar.h"
 #include "support/capture_stderr.h"
 
 namespace {
@@ -149,6 +154,51 @@ private Q_SLOTS:
         QVERIFY(web.rail()->entries()[7]->isSelected());
         tabs.jumpToTab(8);
         QCOMPARE(web.pageSwitcher()->currentIndex(), 7);
+    }
+
+    // The login bar's tap closes what lies over the home view and shows the
+    // personal page of the layout in use then: the desktop's eighth page or
+    // the phone layout's fifth.
+    void loginBarLeadsToThePersonalPage_data() {
+        QTest::addColumn<bool>("phoneHome");
+        QTest::addColumn<QString>("over");  // what is opened on the root first
+        QTest::addColumn<int>("index");
+        QTest::newRow("desktop") << false << "" << int(MainTabController::kMe);
+        QTest::newRow("desktop, a page over it") << false << "page" << int(MainTabController::kMe);
+        QTest::newRow("phone layout as home") << true << "" << int(MainTabController::kPhoneMePage);
+        QTest::newRow("phone layout opened over the desktop") << false << "phone" << int(MainTabController::kMe);
+        QTest::newRow("phone layout as home, a page over it") << true << "page" << int(MainTabController::kPhoneMePage);
+    }
+    void loginBarLeadsToThePersonalPage() {
+        QFETCH(bool, phoneHome);
+        QFETCH(QString, over);
+        QFETCH(int, index);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QWidget* home = phoneHome ? static_cast<QWidget*>(new MainTabPage) : new MainTabPageWeb;
+        auto* root = new Navigator(std::nullopt, home, &window);
+        layout->addWidget(root);
+        AppGetNavigation::setRootNavigator(root);
+        window.resize(1024, 718);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (over == "page") AppGetNavigation::to2([] { return new QWidget; });
+        if (over == "phone") AppGetNavigation::to2(AppPages::find("/main_tab_page"));
+        QCOMPARE(root->depth(), over.isEmpty() ? 1 : 2);
+        if (over == "phone") QCOMPARE(MainTabController::self().personalPageIndex(), int(MainTabController::kPhoneMePage));
+
+        LoginMessageBar* bar = FlushBarUtils::showLoginBar(root->top());
+        QVERIFY(bar);
+        bar->dismiss(true);
+        QCOMPARE(root->depth(), 1);
+        QCOMPARE(root->top(), home);
+        QCOMPARE(MainTabController::self().selectedIndex(), index);
+        QStackedWidget* switcher = phoneHome ? static_cast<MainTabPage*>(home)->pageSwitcher()
+                                             : static_cast<MainTabPageWeb*>(home)->pageSwitcher();
+        QCOMPARE(switcher->currentIndex(), index);
+        if (!phoneHome) QVERIFY(static_cast<MainTabPageWeb*>(home)->rail()->entries()[7]->isSelected());
+        QApplication::processEvents();
     }
 
     // The rail fits a short window and grows back; the pages get the rest.

@@ -3,7 +3,9 @@
 #include "core/get/get.h"
 #include "core/log/log.h"
 #include "data/providers/storage_controller.h"
+#include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/main_pages.h"
+#include "presentation/routes/navigator.h"
 
 const std::vector<MainTabController::TabEntry>& MainTabController::desktopPages() {
     static const std::vector<TabEntry> pages = {
@@ -112,21 +114,56 @@ QList<QWidget*> MainTabController::buildPages() const {
     return pages;
 }
 
-void MainTabController::attachPageSwitcher(QStackedWidget* switcher) {
+void MainTabController::attachPageSwitcher(QStackedWidget* switcher, int personalPageIndex) {
     detachPageSwitcher(switcher);
-    switchers_.emplace_back(switcher);
+    switchers_.push_back({switcher, personalPageIndex});
     setSelected(switcher->currentIndex());
 }
 
 void MainTabController::detachPageSwitcher(QStackedWidget* switcher) {
-    std::erase_if(switchers_, [switcher](const QPointer<QStackedWidget>& s) { return !s || s == switcher; });
+    std::erase_if(switchers_, [switcher](const Attached& a) { return !a.switcher || a.switcher == switcher; });
     if (QStackedWidget* shown = pageSwitcher()) setSelected(shown->currentIndex());
 }
 
+namespace {
+
+// Hidden on purpose, it or a widget around it: a navigator shows only its
+// top page and hides a page it lets go.
+bool hiddenAway(const QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) return true;
+    return false;
+}
+
+}  // namespace
+
+const MainTabController::Attached* MainTabController::inUse() const {
+    const Attached* latest = nullptr;
+    for (auto it = switchers_.rbegin(); it != switchers_.rend(); ++it) {
+        if (!it->switcher) continue;
+        if (!latest) latest = &*it;
+        if (!hiddenAway(it->switcher)) return &*it;
+    }
+    return latest;
+}
+
 QStackedWidget* MainTabController::pageSwitcher() const {
-    for (auto it = switchers_.rbegin(); it != switchers_.rend(); ++it)
-        if (*it) return it->data();
-    return nullptr;
+    const Attached* a = inUse();
+    return a ? a->switcher.data() : nullptr;
+}
+
+int MainTabController::personalPageIndex() const {
+    const Attached* a = inUse();
+    return a ? a->personalPageIndex : kMe;
+}
+
+void MainTabController::showPersonalPage() {
+    if (Navigator* root = AppGetNavigation::navigator(std::nullopt))
+        while (root->pop()) {
+        }
+    // Asked only now: closing the pages above may have taken away the
+    // layout that was shown (the phone layout opened over the desktop).
+    jumpToTab(personalPageIndex());
 }
 
 void MainTabController::pageChanged(int index, int dataIndex) {

@@ -23,8 +23,9 @@ public:
     // The desktop pages, in rail order.
     enum DesktopPage { kBoard = 0, kTomato, kCalendar, kSchedule, kNote, kTaskList, kData, kMe };
     static constexpr int kDesktopPageCount = 8;
-    // The phone layout's data page.
+    // The phone layout's data and personal pages.
     static constexpr int kPhoneDataPage = 3;
+    static constexpr int kPhoneMePage = 4;
 
     // One page of a layout: its label (a translation key), its icon and how
     // it is built; `navigatorId` is its navigator on the desktop.
@@ -61,11 +62,21 @@ public:
     // The phone layout's pages, built fresh on each call.
     QList<QWidget*> buildPages() const;
 
-    // A layout puts its page switcher in charge while it is shown; the
-    // latest attached one that still exists is switched by jumpToTab.
-    void attachPageSwitcher(QStackedWidget* switcher);
+    // A layout puts its page switcher in charge while it exists, with the
+    // index of its personal page. jumpToTab switches the layout in use: the
+    // latest attached one that is not hidden away (taken off its navigator
+    // or covered by another page there), else the latest attached.
+    void attachPageSwitcher(QStackedWidget* switcher, int personalPageIndex = kMe);
     void detachPageSwitcher(QStackedWidget* switcher);
     QStackedWidget* pageSwitcher() const;
+
+    // The personal page's index in the layout in use (the desktop's when
+    // none is attached).
+    int personalPageIndex() const;
+    // Where the login bar leads: closes every page above the root
+    // navigator's first one, then shows the personal page of the layout in
+    // use by then.
+    void showPersonalPage();
 
     // Called by a layout when its page switcher shows another page:
     // `dataIndex` is that layout's data page.
@@ -85,5 +96,11 @@ private:
     int selectedIndex_ = 0;
     FeatureOption feature1_ = FeatureOption::Tomato;
     FeatureOption feature2_ = FeatureOption::Calendar;
-    std::vector<QPointer<QStackedWidget>> switchers_;
+    struct Attached {
+        QPointer<QStackedWidget> switcher;
+        int personalPageIndex = kMe;
+    };
+    const Attached* inUse() const;
+
+    std::vector<Attached> switchers_;
 };

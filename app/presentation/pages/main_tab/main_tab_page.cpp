@@ -58,7 +58,7 @@ MainTabPage::MainTabPage(QWidget* parent)
     followLanguage(this, [this] { restyle(); });
     followTheme(this, [this] { restyle(); });
     rebuild();
-    controller_->attachPageSwitcher(switcher_);
+    controller_->attachPageSwitcher(switcher_, MainTabController::kPhoneMePage);
 }
 
 MainTabPage::~MainTabPage() { controller_->detachPageSwitcher(switcher_); }

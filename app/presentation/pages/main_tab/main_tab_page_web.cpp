@@ -41,7 +41,7 @@ MainTabPageWeb::MainTabPageWeb(QWidget* parent)
     // Every start shows the board; the selected page is not stored.
     switcher_->setCurrentIndex(MainTabController::kBoard);
     rail_->setSelectedIndex(MainTabController::kBoard);
-    controller_->attachPageSwitcher(switcher_);
+    controller_->attachPageSwitcher(switcher_, MainTabController::kMe);
 
     connect(rail_, &MainTabRail::entryActivated, this, &MainTabPageWeb::selectEntry);
     connect(switcher_, &QStackedWidget::currentChanged, this, &MainTabPageWeb::onPageChanged);
