@@ -13,6 +13,7 @@
 #include "data/models/current_user.h"
 #include "data/providers/parse_manager.h"
 #include "data/providers/storage_controller.h"
+#include "data/service/data_service.h"
 #include "hostabi/host_abi.h"
 #include "jsonutil/json_util.h"
 
@@ -37,6 +38,8 @@ UserController::UserController(QObject* parent) : QObject(parent) {
     CurrentUser::setSavedUserHandler([guard](const User& saved) {
         if (guard) guard->takeSavedUser(saved);
     });
+    // Every successful sign-in replaces the local records by the account's.
+    DataService::followSignIns(this);
 }
 
 UserController::~UserController() = default;
@@ -238,15 +241,15 @@ QCoro::Task<void> UserController::logout() {
     signOutLocally();
 }
 
-QCoro::Task<void> UserController::updateUserFromServer() {
+QCoro::Task<bool> UserController::updateUserFromServer() {
     QPointer<UserController> guard(this);
-    if (!user_) co_return;
+    if (!user_) co_return true;
     const QString id = user_->objectId();
     auto client = ParseManager::client();
     const auto answer = co_await client->fetchCurrentUser();
-    if (!guard) co_return;
+    if (!guard) co_return false;
     // Another user may have signed in (or this one out) meanwhile.
-    if (!user_ || user_->objectId() != id) co_return;
+    if (!user_ || user_->objectId() != id) co_return false;
     if (!answer.success()) {
         if (answer.errorCode() == parse::ErrorCode::InvalidSessionToken) {
             Log::w(std::string_view("UserController: the server no longer accepts the session; signed out locally"));
@@ -254,12 +257,13 @@ QCoro::Task<void> UserController::updateUserFromServer() {
             signOutLocally();
             emit sessionExpired();
         }
-        co_return;
+        co_return false;
     }
     User fresh = userFrom(answer.result());
     setUser(fresh);
     // Not awaited; nothing changed, so it answers at once and assigns again.
     User::save(std::move(fresh), ParseManager::client());
+    co_return true;
 }
 
 QCoro::Task<bool> UserController::requestPasswordReset(QString email) {

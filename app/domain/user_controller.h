@@ -67,7 +67,9 @@ public:
     QCoro::Task<void> logout();
     // Refreshes the signed-in user from the server. A failed answer changes
     // nothing, except that a session the server rejects signs out locally.
-    QCoro::Task<void> updateUserFromServer();
+    // False when the server did not answer with the user (nobody signed in
+    // counts as done).
+    QCoro::Task<bool> updateUserFromServer();
     // Asks the backend to mail a password-reset link; true on success.
     QCoro::Task<bool> requestPasswordReset(QString email);
 

@@ -1,5 +1,6 @@
 #include "data/manager/daily_summary_manager.h"
 
+#include "data/manager/record_sync.h"
 #include "data/manager/store_values.h"
 #include "core/log/log.h"
 #include "core/utils/date_time_utils.h"
@@ -18,8 +19,7 @@ DailySummaryManager& DailySummaryManager::instance() {
 DailySummaryManager::DailySummaryManager() : TarnvelBase(TarnvelManager::kDailySummaryStore) {}
 
 std::shared_ptr<parse::ParseClient> DailySummaryManager::activeClient() const {
-    if (client_ && client_->isConfigured() && client_->isSignedIn()) return client_;
-    return nullptr;
+    return RecordSync::activeClient(client_);
 }
 
 QList<DailySummary> DailySummaryManager::readAll(const docdb::Filter& filter) const {
@@ -59,6 +59,7 @@ QCoro::Task<> DailySummaryManager::create(DailySummary summary) {
         DailySummary toSend = summary;
         // The server gives the id; a "local_" one would be taken for an update.
         toSend.setObjectId({});
+        RecordSync::giveUserAcl(toSend);
         const auto saved = co_await client->save(std::move(toSend));
         if (saved) {
             store.add(convertParseObjectToTarnvel(saved.result()));
@@ -79,10 +80,10 @@ QCoro::Task<> DailySummaryManager::update(DailySummary summary) {
     // A summary the server never confirmed is sent by the next push instead.
     if (summary.hasLocalId()) co_return;
     if (auto client = activeClient()) {
-        summary.markAllDirty();
-        const auto saved = co_await client->save(std::move(summary));
-        if (!saved)
-            Log::e(QStringLiteral("update failure = %1 (code %2)").arg(saved.errorMessage()).arg(saved.errorCode()));
+        const QString id = summary.objectId();
+        // A failure stays queued for the next synchronisation.
+        if (!co_await RecordSync::sendUpdate(client, std::move(summary), QStringLiteral("daily summary ") + id))
+            Log::e(QStringLiteral("update failure = daily summary %1 not acknowledged by the server").arg(id));
     }
 }
 
@@ -145,4 +146,28 @@ std::optional<DailySummary> DailySummaryManager::convertTarnvelToParseObject(con
     if (!opts.createdTime) opts.createdTime = now;
     if (!opts.updatedTime) opts.updatedTime = now;
     return DailySummary::init(items, *weekly, std::move(opts));
+}
+
+// ---- synchronisation -------------------------------------------------------------------
+
+namespace {
+
+RecordSync::Kind<DailySummary> summaryKind() {
+    RecordSync::Kind<DailySummary> kind;
+    kind.storeName = TarnvelManager::kDailySummaryStore;
+    kind.label = "daily summary";
+    kind.read = [](const json::object& record) { return DailySummaryManager::convertTarnvelToParseObject(record); };
+    kind.reset = [](const DailySummary& d) { return DailySummary::reset(d); };
+    kind.write = [](const parse::ParseObject& o) { return DailySummaryManager::convertParseObjectToTarnvel(o); };
+    return kind;
+}
+
+}  // namespace
+
+QCoro::Task<bool> DailySummaryManager::syncDataFromLocalToServer() {
+    return RecordSync::push(summaryKind(), activeClient());
+}
+
+QCoro::Task<bool> DailySummaryManager::syncDataFromServerToLocal() {
+    return RecordSync::pull(summaryKind(), activeClient());
 }

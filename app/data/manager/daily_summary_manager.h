@@ -4,8 +4,9 @@
 // "local_" id when the server is not reached; updates are written locally
 // first. Summaries are never deleted one by one.
 //
-// The backend client is handed in by the account code; while it is absent,
-// not configured or nobody is signed in, nothing is sent to the backend.
+// The backend client is the application's (ParseManager::client) unless one
+// is set here; while it is not configured or nobody is signed in, nothing is
+// sent to the backend.
 
 #include <QCoroTask>
 #include <QList>
@@ -38,6 +39,12 @@ public:
     // nothing changes locally), then sent to the server when it knows the
     // summary. A failure there is logged; the local change stands.
     QCoro::Task<> update(DailySummary summary);
+    // Creates every "local_" summary on the server, each then replaced
+    // locally by the server's copy; false when the server was not reached.
+    QCoro::Task<bool> syncDataFromLocalToServer();
+    // Replaces the summaries by the server's, keeping "local_" ones and
+    // those with an unsent change.
+    QCoro::Task<bool> syncDataFromServerToLocal();
     // Empties the store and logs how many records went.
     void deleteLocalAll();
 
@@ -48,6 +55,8 @@ public:
     static std::optional<DailySummary> convertTarnvelToParseObject(const boost::json::object& record);
 
 private:
+    // The synchronisation service works on short-lived managers of its own.
+    friend class DataService;
     DailySummaryManager();
 
     // The client when record data may go to the backend, else null.

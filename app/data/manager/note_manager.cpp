@@ -1,5 +1,6 @@
 #include "data/manager/note_manager.h"
 
+#include "data/manager/record_sync.h"
 #include "data/manager/store_values.h"
 #include "core/log/log.h"
 #include "data/manager/stored_record_fields.h"
@@ -15,10 +16,7 @@ NoteManager& NoteManager::instance() {
 
 NoteManager::NoteManager() : TarnvelBase(TarnvelManager::kNoteStore) {}
 
-std::shared_ptr<parse::ParseClient> NoteManager::activeClient() const {
-    if (client_ && client_->isConfigured() && client_->isSignedIn()) return client_;
-    return nullptr;
-}
+std::shared_ptr<parse::ParseClient> NoteManager::activeClient() const { return RecordSync::activeClient(client_); }
 
 std::vector<docdb::RecordKey> NoteManager::keysOf(const QString& objectId) const {
     return store.findKeys(docdb::Finder{docdb::Filter::equals("objectId", jsonutil::toJsonString(objectId)), {}, 0, 0});
@@ -42,6 +40,7 @@ QCoro::Task<> NoteManager::create(Note note) {
         Note toSend = note;
         // The server gives the id; a "local_" one would be taken for an update.
         toSend.setObjectId({});
+        RecordSync::giveUserAcl(toSend);
         const auto saved = co_await client->save(std::move(toSend));
         if (saved) {
             Log::s(QStringLiteral("create save success = %1").arg(saved.result().objectId()));
@@ -61,10 +60,10 @@ QCoro::Task<> NoteManager::update(Note note) {
     // A note the server never confirmed is sent by the next push instead.
     if (note.hasLocalId()) co_return;
     if (auto client = activeClient()) {
-        note.markAllDirty();
-        const auto saved = co_await client->save(std::move(note));
-        if (!saved)
-            Log::e(QStringLiteral(">>> update failure = %1 (code %2)").arg(saved.errorMessage()).arg(saved.errorCode()));
+        const QString id = note.objectId();
+        // A failure stays queued for the next synchronisation.
+        if (!co_await RecordSync::sendUpdate(client, std::move(note), QStringLiteral("note ") + id))
+            Log::e(QStringLiteral(">>> update failure = note %1 not acknowledged by the server").arg(id));
     }
 }
 
@@ -72,9 +71,9 @@ QCoro::Task<> NoteManager::remove(Note note) {
     store.remove(docdb::Finder{docdb::Filter::equals("objectId", jsonutil::toJsonString(note.objectId())), {}, 0, 0});
     if (note.hasLocalId() || note.objectId().isEmpty()) co_return;
     if (auto client = activeClient()) {
-        const auto done = co_await client->deleteObject(std::move(note));
-        if (!done)
-            Log::e(QStringLiteral(">>> delete failure = %1 (code %2)").arg(done.errorMessage()).arg(done.errorCode()));
+        const QString id = note.objectId();
+        if (!co_await RecordSync::sendDelete(client, parse::ParseObject(note.className(), id), QStringLiteral("note ") + id))
+            Log::e(QStringLiteral(">>> delete failure = note %1 not acknowledged by the server").arg(id));
     }
 }
 
@@ -120,3 +119,23 @@ std::optional<Note> NoteManager::convertTarnvelToParseObject(const json::object&
     if (!opts.updatedTime) opts.updatedTime = now;
     return Note::init(title.value_or(QString()), std::move(opts));
 }
+
+// ---- synchronisation -------------------------------------------------------------------
+
+namespace {
+
+RecordSync::Kind<Note> noteKind() {
+    RecordSync::Kind<Note> kind;
+    kind.storeName = TarnvelManager::kNoteStore;
+    kind.label = "note";
+    kind.read = [](const json::object& record) { return NoteManager::convertTarnvelToParseObject(record); };
+    kind.reset = [](const Note& n) { return Note::reset(n); };
+    kind.write = [](const parse::ParseObject& o) { return NoteManager::convertParseObjectToTarnvel(o); };
+    return kind;
+}
+
+}  // namespace
+
+QCoro::Task<bool> NoteManager::syncDataFromLocalToServer() { return RecordSync::push(noteKind(), activeClient()); }
+
+QCoro::Task<bool> NoteManager::syncDataFromServerToLocal() { return RecordSync::pull(noteKind(), activeClient()); }

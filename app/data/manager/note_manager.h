@@ -3,8 +3,9 @@
 // first and are stored with the server's id, or with their "local_" id when
 // the server is not reached; updates and deletions are written locally first.
 //
-// The backend client is handed in by the account code; while it is absent,
-// not configured or nobody is signed in, nothing is sent to the backend.
+// The backend client is the application's (ParseManager::client) unless one
+// is set here; while it is not configured or nobody is signed in, nothing is
+// sent to the backend.
 
 #include <QCoroTask>
 #include <QList>
@@ -36,6 +37,12 @@ public:
     QCoro::Task<> update(Note note);
     // Removes the stored record of the same id, then the server's object.
     QCoro::Task<> remove(Note note);
+    // Creates every "local_" note on the server, each then replaced locally
+    // by the server's copy; false when the server was not reached.
+    QCoro::Task<bool> syncDataFromLocalToServer();
+    // Replaces the notes by the server's, keeping "local_" ones and those
+    // with an unsent change.
+    QCoro::Task<bool> syncDataFromServerToLocal();
     // Empties the store and logs how many records went.
     void deleteLocalAll();
 
@@ -46,6 +53,8 @@ public:
     static std::optional<Note> convertTarnvelToParseObject(const boost::json::object& record);
 
 private:
+    // The synchronisation service works on short-lived managers of its own.
+    friend class DataService;
     NoteManager();
 
     std::shared_ptr<parse::ParseClient> activeClient() const;

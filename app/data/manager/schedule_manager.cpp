@@ -4,6 +4,7 @@
 #include "core/notifications/notification_utils.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/date_time_utils.h"
+#include "data/manager/record_sync.h"
 #include "data/manager/store_values.h"
 #include "data/models/current_user.h"
 #include "jsonutil/json_util.h"
@@ -71,11 +72,12 @@ std::optional<Schedule> ScheduleManager::readTodayScheduleFromLocal() const {
 QCoro::Task<> ScheduleManager::createSchedule(Schedule schedule) {
     // Held by value: the manager may be gone when the server answers (tests).
     docdb::Store local = store;
-    const auto client = CurrentUser::isSignedIn() ? client_ : nullptr;
+    const auto client = RecordSync::activeClient(client_);
     json::object record;
     if (client) {
         Schedule toSend = schedule;
         toSend.setObjectId(QString());  // the "local_" id is ours: the server gives its own
+        RecordSync::giveUserAcl(toSend);
         toSend.markAllDirty();
         auto answer = co_await client->save(std::move(toSend));
         if (answer) {
@@ -91,28 +93,24 @@ QCoro::Task<> ScheduleManager::createSchedule(Schedule schedule) {
 
 QCoro::Task<> ScheduleManager::updateSchedule(Schedule schedule) {
     docdb::Store local = store;
-    const auto client = CurrentUser::isSignedIn() ? client_ : nullptr;
+    const auto client = RecordSync::activeClient(client_);
     schedule.setUpdatedTime(timebase::Clock::instance().now());
     local.update(sameId(schedule.objectId()), convertParseObjectToTarnvel(schedule));
     // A "local_" record is not on the server yet; the next push creates it.
-    if (client && !schedule.hasLocalId()) {
-        Schedule toSend = schedule;
-        toSend.markAllDirty();
-        auto answer = co_await client->save(std::move(toSend));
-        if (!answer) Log::e("update failure = " + failureText(answer.error()));
-    }
+    // A failed update stays queued for the next synchronisation.
+    if (client && !schedule.hasLocalId())
+        co_await RecordSync::sendUpdate(client, schedule, QStringLiteral("schedule ") + schedule.objectId());
     updateNotification(schedule);
 }
 
 QCoro::Task<> ScheduleManager::deleteSchedule(Schedule schedule) {
     docdb::Store local = store;
-    const auto client = CurrentUser::isSignedIn() ? client_ : nullptr;
+    const auto client = RecordSync::activeClient(client_);
     cancelWeekdayBlock(toIndex(schedule.weekly()));
     local.remove(sameId(schedule.objectId()));
-    if (client && !schedule.hasLocalId()) {
-        auto answer = co_await client->deleteObject(schedule);
-        if (!answer) Log::e("delete failure = " + failureText(answer.error()));
-    }
+    if (client && !schedule.hasLocalId())
+        co_await RecordSync::sendDelete(client, parse::ParseObject(schedule.className(), schedule.objectId()),
+                                        QStringLiteral("schedule ") + schedule.objectId());
 }
 
 void ScheduleManager::cancelWeekdayBlock(int weekdayIndex) {
@@ -211,4 +209,28 @@ std::optional<Schedule> ScheduleManager::convertTarnvelToParseObject(const json:
         opts.note = jsonutil::toQString(v->get_string());
     if (const auto* v = StoreValues::present(record, "notice"); v && v->is_bool()) opts.notice = v->get_bool();
     return Schedule::init(items, opts);
+}
+
+// ---- synchronisation -------------------------------------------------------------------
+
+namespace {
+
+RecordSync::Kind<Schedule> scheduleKind() {
+    RecordSync::Kind<Schedule> kind;
+    kind.storeName = TarnvelManager::kScheduleStore;
+    kind.label = "schedule";
+    kind.read = [](const json::object& record) { return ScheduleManager::convertTarnvelToParseObject(record); };
+    kind.reset = [](const Schedule& s) { return Schedule::reset(s); };
+    kind.write = [](const parse::ParseObject& o) { return ScheduleManager::convertParseObjectToTarnvel(o); };
+    return kind;
+}
+
+}  // namespace
+
+QCoro::Task<bool> ScheduleManager::syncDataFromLocalToServer() {
+    return RecordSync::push(scheduleKind(), RecordSync::activeClient(client_));
+}
+
+QCoro::Task<bool> ScheduleManager::syncDataFromServerToLocal() {
+    return RecordSync::pull(scheduleKind(), RecordSync::activeClient(client_));
 }

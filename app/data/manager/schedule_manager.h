@@ -28,8 +28,8 @@ public:
     // Drops the instance so the next use binds to the database open then.
     static void resetInstance();
 
-    // Null while nobody is signed in or no backend is configured: then every
-    // write stays local.
+    // Null (the default) takes the application's client at each call; while
+    // nobody is signed in every write stays local.
     void setBackendClient(std::shared_ptr<parse::ParseClient> client) { client_ = std::move(client); }
     const std::shared_ptr<parse::ParseClient>& backendClient() const { return client_; }
 
@@ -54,6 +54,13 @@ public:
     // is on: every day repeating daily, a weekday repeating weekly.
     static void updateNotification(const Schedule& schedule);
 
+    // Creates every "local_" schedule on the server, each then replaced
+    // locally by the server's copy; false when the server was not reached.
+    QCoro::Task<bool> syncDataFromLocalToServer();
+    // Replaces the schedules by the server's, keeping "local_" ones and
+    // those with an unsent change.
+    QCoro::Task<bool> syncDataFromServerToLocal();
+
     // Empties the store; logs how many records went.
     void deleteLocalAll();
 
@@ -65,6 +72,8 @@ public:
     static std::optional<Schedule> convertTarnvelToParseObject(const boost::json::object& record);
 
 private:
+    // The synchronisation service works on short-lived managers of its own.
+    friend class DataService;
     ScheduleManager();
 
     static void cancelWeekdayBlock(int weekdayIndex);

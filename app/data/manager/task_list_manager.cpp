@@ -6,6 +6,8 @@
 #include "core/log/log.h"
 #include "core/notifications/notification_utils.h"
 #include "core/translations/translation_service.h"
+#include "data/manager/record_sync.h"
+#include "data/manager/tomato_manager.h"
 #include "data/models/current_user.h"
 #include "data/models/task_store_conversion.h"
 #include "data/providers/storage_controller.h"
@@ -266,9 +268,9 @@ void TaskListManager::reloadBoard() {
 
 // ---- server ------------------------------------------------------------------------------
 
-bool TaskListManager::isSendingToServer() const {
-    return client_ && client_->isConfigured() && CurrentUser::isSignedIn();
-}
+std::shared_ptr<parse::ParseClient> TaskListManager::activeClient() const { return RecordSync::activeClient(client_); }
+
+bool TaskListManager::isSendingToServer() const { return activeClient() != nullptr; }
 
 void TaskListManager::sendCreate(const Task& task, const QString& localId) {
     if (!isSendingToServer()) return;
@@ -276,19 +278,20 @@ void TaskListManager::sendCreate(const Task& task, const QString& localId) {
     Task copy = task;
     // The server gives the id.
     copy.setObjectId(QString());
-    createOnServer(client_, std::move(copy), localId, std::move(sent), alive_, this);
+    createOnServer(activeClient(), std::move(copy), localId, std::move(sent), alive_, this);
 }
 
 void TaskListManager::sendUpdate(const Task& task) {
     // A record the server has not confirmed yet is sent whole by its create
     // (or the next push), so there is nothing to update there.
     if (!isSendingToServer() || task.objectId().isEmpty() || task.hasLocalId()) return;
-    updateOnServer(client_, task);
+    RecordSync::sendUpdate(activeClient(), task, QStringLiteral("task ") + task.objectId());
 }
 
 void TaskListManager::sendDelete(const Task& task) {
     if (!isSendingToServer() || task.objectId().isEmpty() || task.hasLocalId()) return;
-    deleteOnServer(client_, task);
+    RecordSync::sendDelete(activeClient(), parse::ParseObject(task.className(), task.objectId()),
+                           QStringLiteral("task ") + task.objectId());
 }
 
 QCoro::Task<> TaskListManager::createOnServer(std::shared_ptr<parse::ParseClient> client, Task task, QString localId,
@@ -304,21 +307,12 @@ QCoro::Task<> TaskListManager::createOnServer(std::shared_ptr<parse::ParseClient
     self->takeServerCopy(answer.result(), localId, sent);
 }
 
-QCoro::Task<> TaskListManager::updateOnServer(std::shared_ptr<parse::ParseClient> client, Task task) {
-    if (auto acl = CurrentUser::acl()) task.setAcl(*acl);
-    task.markAllDirty();
-    auto answer = co_await client->save(std::move(task));
-    if (!answer) Log::e(QStringList{QStringLiteral("Task update on the server failed"), answer.errorMessage()});
-}
-
-QCoro::Task<> TaskListManager::deleteOnServer(std::shared_ptr<parse::ParseClient> client, Task task) {
-    auto answer = co_await client->deleteObject(std::move(task));
-    if (!answer) Log::e(QStringList{QStringLiteral("Task delete on the server failed"), answer.errorMessage()});
-}
 
 void TaskListManager::takeServerCopy(const Task& answered, const QString& localId, const json::object& sent) {
     const auto keys = keysOf(localId);
     if (keys.empty()) {
+        // A push took this server object over already.
+        if (!keysOf(answered.objectId()).empty()) return;
         // Deleted for good while the create was on its way.
         Log::w(QStringList{QStringLiteral("Created task is gone locally; deleting it on the server"), localId});
         sendDelete(answered);
@@ -326,8 +320,11 @@ void TaskListManager::takeServerCopy(const Task& answered, const QString& localI
     }
     const json::object serverRecord = TaskStoreConversion::convertParseObjectToTarnvel(answered);
     std::optional<Task> changed;
+    std::function<void()> afterCommit;
     try {
         database->transaction([&] {
+            // A pull may have brought the server's copy meanwhile.
+            for (const auto& key : keysOf(answered.objectId())) store.remove(key);
             for (const auto& key : keys) {
                 auto current = store.get(key);
                 if (!current || !current->is_object()) continue;
@@ -342,14 +339,98 @@ void TaskListManager::takeServerCopy(const Task& answered, const QString& localI
                 record["updatedAt"] = serverRecord.at("updatedAt");
                 store.put(key, std::move(record));
             }
+            afterCommit = repointFocusPeriods(localId, answered.objectId(), activeClient());
         });
     } catch (const std::exception& e) {
         Log::e(QStringList{QStringLiteral("Taking the server's task id failed"), QString::fromUtf8(e.what())});
         return;
     }
+    if (afterCommit) afterCommit();
     if (changed) {
         changed->setObjectId(answered.objectId());
         sendUpdate(*changed);
     }
     reloadBoard();
+}
+
+// ---- synchronisation -------------------------------------------------------------------
+
+namespace {
+
+RecordSync::Kind<Task> taskKind(std::shared_ptr<parse::ParseClient> client) {
+    RecordSync::Kind<Task> kind;
+    kind.storeName = TarnvelManager::kTaskStore;
+    kind.label = "task";
+    kind.read = [](const json::object& record) -> std::optional<Task> {
+        return TaskStoreConversion::convertTarnvelToParseObject(record);
+    };
+    kind.reset = [](const Task& task) { return Task::reset(task); };
+    kind.write = [](const parse::ParseObject& object) { return TaskStoreConversion::convertParseObjectToTarnvel(object); };
+    kind.accept = [](const parse::ParseObject& object) -> std::optional<json::object> {
+        json::object fields = object.toJson();
+        // Fields of an older record layout.
+        for (const char* old : {"isRemind", "repeat", "status"}) fields.erase(old);
+        const json::value* level = fields.if_contains("level");
+        if (!level || level->is_null()) {
+            // Skipped, not deleted: it may be another version's record.
+            Log::w(QStringList{QStringLiteral("Pulled task without \"level\" skipped"), object.objectId()});
+            return std::nullopt;
+        }
+        return TaskStoreConversion::convertParseObjectToTarnvel(Task::fromJson(fields));
+    };
+    // The sample events ("00000" to "0000A") and records without an id stay.
+    kind.keepOnPull = [](const json::object& record) {
+        const json::value* id = record.if_contains("objectId");
+        if (!id || !id->is_string()) return true;
+        return !(std::string_view(id->get_string()) > std::string_view("0000B"));
+    };
+    kind.idChanged = [client](const QString& localId, const QString& serverId) {
+        return TaskListManager::repointFocusPeriods(localId, serverId, client);
+    };
+    return kind;
+}
+
+}  // namespace
+
+// The board shows the events: the process-wide manager's board reloads once
+// the step is done (no manager is built for it).
+QCoro::Task<bool> TaskListManager::reloadingBoardAfter(QCoro::Task<bool> step) {
+    const bool ok = co_await step;
+    if (auto& shared = instanceSlot()) shared->reloadBoard();
+    co_return ok;
+}
+
+QCoro::Task<bool> TaskListManager::syncDataFromLocalToServer() {
+    auto client = activeClient();
+    return reloadingBoardAfter(RecordSync::push(taskKind(client), client));
+}
+
+QCoro::Task<bool> TaskListManager::syncDataFromServerToLocal() {
+    auto client = activeClient();
+    return reloadingBoardAfter(RecordSync::pull(taskKind(client), client));
+}
+
+std::function<void()> TaskListManager::repointFocusPeriods(const QString& localId, const QString& serverId,
+                                                           std::shared_ptr<parse::ParseClient> client) {
+    docdb::Store tomatoes = TarnvelManager::store(TarnvelManager::kTomatoStore);
+    QStringList onServer;
+    for (const auto& key : tomatoes.findKeys(docdb::Finder{docdb::Filter::equals("task", idValue(localId)), {}, 0, 0})) {
+        auto value = tomatoes.get(key);
+        if (!value || !value->is_object()) continue;
+        json::object record = value->get_object();
+        record["task"] = idValue(serverId);
+        const QString id = RecordSync::idOf(record);
+        if (!id.isEmpty() && !LocalObjectId::isLocal(id)) onServer.append(id);
+        tomatoes.put(key, std::move(record));
+    }
+    if (onServer.isEmpty() || !client) return {};
+    return [onServer, client] {
+        docdb::Store store = TarnvelManager::store(TarnvelManager::kTomatoStore);
+        for (const QString& id : onServer) {
+            const auto found = store.findFirst(docdb::Finder{docdb::Filter::equals("objectId", idValue(id)), {}, 0, 0});
+            if (!found || !found->value.is_object()) continue;
+            if (auto tomato = TomatoManager::convertTarnvelToParseObject(found->value.get_object()))
+                RecordSync::sendUpdate(client, std::move(*tomato), QStringLiteral("tomato ") + id);
+        }
+    };
 }

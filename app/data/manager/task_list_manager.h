@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QCoroTask>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <optional>
@@ -36,7 +37,9 @@ public:
 
     // The board to reload after a change; nullptr for none. Not owned.
     void setBoardReloader(BoardReloader* reloader) { reloader_ = reloader; }
-    // The backend client; null (the default) sends nothing anywhere.
+    // The backend client; null (the default) takes the application's
+    // (ParseManager::client) at each call. Nothing is sent while nobody is
+    // signed in.
     void setParseClient(std::shared_ptr<parse::ParseClient> client) { client_ = std::move(client); }
     const std::shared_ptr<parse::ParseClient>& parseClient() const { return client_; }
 
@@ -62,11 +65,26 @@ public:
     // The events that explain the board, once per installation.
     void createSampleTasks();
 
+    // Creates every "local_" event on the server, one at a time, each then
+    // replaced locally by the server's copy; focus periods follow the new
+    // id. False when the server could not be reached (the rest stay local).
+    QCoro::Task<bool> syncDataFromLocalToServer();
+    // Replaces the events from the server by the server's, keeping the
+    // sample events, "local_" events and events with an unsent change.
+    QCoro::Task<bool> syncDataFromServerToLocal();
+
+    // Points the focus periods of event `localId` at `serverId`; call inside
+    // the transaction that gives the event its id. Answers what to do once
+    // it has committed (the periods the server knows get the new link).
+    static std::function<void()> repointFocusPeriods(const QString& localId, const QString& serverId,
+                                                     std::shared_ptr<parse::ParseClient> client);
+
     // The reminder's moment for `task`, or nothing when it has none.
     static std::optional<QDateTime> reminderTime(const Task& task);
 
 private:
     bool isSendingToServer() const;
+    static QCoro::Task<bool> reloadingBoardAfter(QCoro::Task<bool> step);
     void reloadBoard();
     void updateNotification(const Task& task);
     static void cancelNotification(const Task& task);
@@ -85,8 +103,7 @@ private:
     void sendDelete(const Task& task);
     static QCoro::Task<> createOnServer(std::shared_ptr<parse::ParseClient> client, Task task, QString localId,
                                         boost::json::object sent, std::weak_ptr<int> alive, TaskListManager* self);
-    static QCoro::Task<> updateOnServer(std::shared_ptr<parse::ParseClient> client, Task task);
-    static QCoro::Task<> deleteOnServer(std::shared_ptr<parse::ParseClient> client, Task task);
+    std::shared_ptr<parse::ParseClient> activeClient() const;
     // The server has created the event sent with `localId` as `answered`.
     void takeServerCopy(const Task& answered, const QString& localId, const boost::json::object& sent);
 

@@ -2,6 +2,7 @@
 
 #include "core/log/log.h"
 #include "core/utils/date_time_utils.h"
+#include "data/manager/record_sync.h"
 #include "data/manager/store_values.h"
 #include "data/models/task_store_conversion.h"
 #include "jsonutil/json_util.h"
@@ -64,7 +65,31 @@ void TomatoManager::create(const Tomato& tomato) { store.add(convertParseObjectT
 void TomatoManager::update(const Tomato& tomato) {
     // Every key is in the map, so the stored record becomes the map.
     store.update(docdb::Finder{sameId(tomato.objectId()), {}, 0, 0}, convertParseObjectToTarnvel(tomato));
+    // A "local_" period is not on the server yet; the next push creates it.
+    if (tomato.objectId().isEmpty() || tomato.hasLocalId()) return;
+    if (auto client = activeClient())
+        RecordSync::sendUpdate(client, tomato, QStringLiteral("tomato ") + tomato.objectId());
 }
+
+std::shared_ptr<parse::ParseClient> TomatoManager::activeClient() const { return RecordSync::activeClient(client_); }
+
+namespace {
+
+RecordSync::Kind<Tomato> tomatoKind() {
+    RecordSync::Kind<Tomato> kind;
+    kind.storeName = TarnvelManager::kTomatoStore;
+    kind.label = "tomato";
+    kind.read = [](const json::object& record) { return TomatoManager::convertTarnvelToParseObject(record); };
+    kind.reset = [](const Tomato& t) { return Tomato::reset(t); };
+    kind.write = [](const parse::ParseObject& o) { return TomatoManager::convertParseObjectToTarnvel(o); };
+    return kind;
+}
+
+}  // namespace
+
+QCoro::Task<bool> TomatoManager::syncDataFromLocalToServer() { return RecordSync::push(tomatoKind(), activeClient()); }
+
+QCoro::Task<bool> TomatoManager::syncDataFromServerToLocal() { return RecordSync::pull(tomatoKind(), activeClient()); }
 
 QList<Tomato> TomatoManager::read() const { return readAll({{}, kNewestStartFirst, 0, 0}); }
 
@@ -110,7 +135,7 @@ QList<Tomato> TomatoManager::readAll(const docdb::Finder& finder) const {
     return out;
 }
 
-std::optional<Task> TomatoManager::findTask(const QString& objectId) const {
+std::optional<Task> TomatoManager::findTask(const QString& objectId) {
     const auto found = TarnvelManager::store(TarnvelManager::kTaskStore).findFirst({sameId(objectId), {}, 0, 0});
     if (!found || !found->value.is_object()) return std::nullopt;
     return TaskStoreConversion::convertTarnvelToParseObject(found->value.get_object());
@@ -143,7 +168,7 @@ json::object TomatoManager::convertParseObjectToTarnvel(const parse::ParseObject
     return r;
 }
 
-std::optional<Tomato> TomatoManager::convertTarnvelToParseObject(const json::object& record) const {
+std::optional<Tomato> TomatoManager::convertTarnvelToParseObject(const json::object& record) {
     const QString id = StoreValues::idOf(record);
     auto unreadable = [&](const char* key) {
         Log::e(QStringLiteral("TomatoManager: focus period %1 has no valid \"%2\"; skipped")

@@ -8,6 +8,7 @@
 // set nothing of these records goes to the server.
 
 #include <QDateTime>
+#include <QCoroTask>
 #include <QList>
 #include <boost/json.hpp>
 #include <memory>
@@ -29,15 +30,24 @@ public:
     // (tests, after the database was reopened).
     static void resetInstance();
 
-    // Null while nobody is signed in or no backend is configured.
+    // Null (the default) takes the application's client at each call;
+    // nothing is sent while nobody is signed in.
     void setBackendClient(std::shared_ptr<parse::ParseClient> client) { client_ = std::move(client); }
     const std::shared_ptr<parse::ParseClient>& backendClient() const { return client_; }
 
     // Adds the record under a new database key; nothing goes to the server.
     void create(const Tomato& tomato);
     // Replaces the stored record of the same object id; the record keeps the
-    // "updateTime" it holds.
+    // "updateTime" it holds. A period the server knows is then updated there
+    // (not awaited; a failure stays queued for the next synchronisation).
     void update(const Tomato& tomato);
+
+    // Creates every "local_" period on the server, each then replaced
+    // locally by the server's copy; false when the server was not reached.
+    QCoro::Task<bool> syncDataFromLocalToServer();
+    // Replaces the periods by the server's, keeping "local_" ones and those
+    // with an unsent change.
+    QCoro::Task<bool> syncDataFromServerToLocal();
 
     // Every record, newest start first.
     QList<Tomato> read() const;
@@ -60,13 +70,15 @@ public:
     // The focus period of a stored record, its event looked up in the event
     // store by "objectId". Nothing (logged) when "startDate", "endDate",
     // "status", "type" or "mode" is missing or not a valid integer.
-    std::optional<Tomato> convertTarnvelToParseObject(const boost::json::object& record) const;
+    static std::optional<Tomato> convertTarnvelToParseObject(const boost::json::object& record);
 
 private:
+    friend class DataService;
     TomatoManager();
 
     QList<Tomato> readAll(const docdb::Finder& finder) const;
-    std::optional<Task> findTask(const QString& objectId) const;
+    static std::optional<Task> findTask(const QString& objectId);
+    std::shared_ptr<parse::ParseClient> activeClient() const;
 
     std::shared_ptr<parse::ParseClient> client_;
 };

@@ -9,6 +9,11 @@ std::optional<QString>& storedId() {
     return id;
 }
 
+quint64& storedGeneration() {
+    static quint64 generation = 0;
+    return generation;
+}
+
 CurrentUser::SavedUserHandler& storedHandler() {
     static CurrentUser::SavedUserHandler handler;
     return handler;
@@ -20,8 +25,11 @@ std::optional<QString> CurrentUser::objectId() { return storedId(); }
 
 void CurrentUser::set(std::optional<QString> objectId) {
     if (objectId && objectId->isEmpty()) objectId.reset();
+    if (objectId != storedId()) ++storedGeneration();
     storedId() = std::move(objectId);
 }
+
+quint64 CurrentUser::generation() { return storedGeneration(); }
 
 std::optional<parse::ParseACL> CurrentUser::acl() {
     const auto id = objectId();

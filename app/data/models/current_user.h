@@ -5,6 +5,7 @@
 // and installs the saved-user handler once, at its start.
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <optional>
 
@@ -20,6 +21,10 @@ public:
     static void set(std::optional<QString> objectId);
     static void clear() { set(std::nullopt); }
     static bool isSignedIn() { return objectId().has_value(); }
+    // Goes up at every change of user (a sign-in, a sign-out, another
+    // account): work started under an older generation must not apply its
+    // results.
+    static quint64 generation();
 
     // The access list a new record gets: read and write for the signed-in
     // user alone (no public entry); nothing while signed out.

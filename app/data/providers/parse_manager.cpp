@@ -19,6 +19,7 @@
 #include "data/models/task.h"
 #include "data/models/tomato.h"
 #include "data/models/user.h"
+#include "parse/parse_offline_queue.h"
 #include "domain/user_controller.h"
 
 namespace json = boost::json;
@@ -152,6 +153,9 @@ QCoro::Task<void> ParseManager::init(ClientIdentity identity) {
     auto store = initCoreStore();
     auto c = parse::ParseClient::create(settings, std::move(store));
     setClient(c);
+    // What an earlier run could not deliver goes out now, not awaited: the
+    // start-up does not wait for the network.
+    if (c->isConfigured()) parse::ParseOfflineQueue::flush(c);
     registerRecordClasses();
     if (!c->isConfigured()) {
         Log::i(std::string_view("Parse: no backend configured; the application works on its local data only"));

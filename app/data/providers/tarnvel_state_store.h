@@ -18,6 +18,9 @@ public:
     // False (logged) when the database could not write the change.
     bool set(const QString& key, const QString& value) override;
     bool remove(const QString& key) override;
+    // Lists are kept as JSON arrays of texts.
+    std::optional<QStringList> getList(const QString& key) const override;
+    bool setList(const QString& key, const QStringList& values) override;
 
 private:
     docdb::Store store_;

@@ -5,6 +5,7 @@
 
 #include "core/config/app_config.h"
 #include "data/manager/note_manager.h"
+#include "data/models/current_user.h"
 #include "data/models/daily_summary.h"
 #include "jsonutil/json_util.h"
 #include "support/capture_stderr.h"
@@ -65,7 +66,10 @@ private slots:
         store().clear();
         manager().setClient(nullptr);
     }
-    void cleanup() { timebase::Clock::setInstance(nullptr); }
+    void cleanup() {
+        timebase::Clock::setInstance(nullptr);
+        CurrentUser::clear();
+    }
 
     void writesTheStoreRecord_data() {
         QTest::addColumn<std::optional<QString>>("content");
@@ -152,6 +156,7 @@ private slots:
     void serverDownKeepsLocalChanges() {
         auto client = parse::ParseClient::create(settingsFor(deadServerUrl()));
         client->setSessionToken("r:test");
+        CurrentUser::set(QStringLiteral("someone"));
         manager().setClient(client);
 
         Note fresh = Note::init("offline");

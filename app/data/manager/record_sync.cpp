@@ -1,0 +1,65 @@
+#include "data/manager/record_sync.h"
+
+#include "data/providers/parse_manager.h"
+
+namespace json = boost::json;
+
+std::shared_ptr<parse::ParseClient> RecordSync::activeClient(const std::shared_ptr<parse::ParseClient>& explicitClient) {
+    auto client = explicitClient ? explicitClient : ParseManager::client();
+    // The application's signed-in user gives every sent object its access
+    // list; without one nothing goes out.
+    if (!client || !client->isConfigured() || !CurrentUser::isSignedIn()) return nullptr;
+    return client;
+}
+
+void RecordSync::giveUserAcl(parse::ParseObject& object) {
+    if (auto acl = CurrentUser::acl()) object.setAcl(*acl);
+}
+
+QCoro::Task<bool> RecordSync::sendUpdateBody(std::shared_ptr<parse::ParseClient> client, QString className,
+                                             QString objectId, json::object body, QString what) {
+    const bool sent = co_await parse::ParseOfflineQueue::saveBody(std::move(client), std::move(className),
+                                                                  std::move(objectId), std::move(body));
+    if (!sent) Log::e(QStringLiteral("update failure = %1 kept queued for the next synchronisation").arg(what));
+    co_return sent;
+}
+
+QCoro::Task<bool> RecordSync::sendDelete(std::shared_ptr<parse::ParseClient> client, parse::ParseObject object,
+                                         QString what) {
+    const bool sent = co_await parse::ParseOfflineQueue::remove(std::move(client), std::move(object));
+    if (!sent) Log::e(QStringLiteral("delete failure = %1 kept queued for the next synchronisation").arg(what));
+    co_return sent;
+}
+
+json::object RecordSync::contentOf(json::object record) {
+    record.erase("objectId");
+    record.erase("createdAt");
+    record.erase("updatedAt");
+    return record;
+}
+
+std::vector<docdb::RecordKey> RecordSync::keysOf(const docdb::Store& store, const QString& objectId) {
+    return store.findKeys(docdb::Finder{docdb::Filter::equals("objectId", idValue(objectId)), {}, 0, 0});
+}
+
+QStringList RecordSync::localIds(const docdb::Store& store) {
+    QStringList out;
+    for (const auto& record : store.find()) {
+        if (!record.value.is_object()) continue;
+        const QString id = idOf(record.value.get_object());
+        if (LocalObjectId::isLocal(id) && !out.contains(id)) out.append(id);
+    }
+    return out;
+}
+
+QString RecordSync::idOf(const json::object& record) {
+    const auto* v = record.if_contains("objectId");
+    return v && v->is_string() ? jsonutil::toQString(v->get_string()) : QString();
+}
+
+bool RecordSync::stillCurrent(quint64 generation, const char* label, const char* what) {
+    if (CurrentUser::generation() == generation) return true;
+    Log::w(QStringLiteral("The %1 of %2 is thrown away: the signed-in user changed")
+               .arg(QLatin1String(what), QLatin1String(label)));
+    return false;
+}

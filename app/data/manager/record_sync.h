@@ -1,0 +1,295 @@
+#pragma once
+// Push and pull shared by the record managers.
+//
+// Push: the records with a "local_" id, one at a time and in store order,
+// are created on the server (with the signed-in user's access list alone);
+// once the server has answered, one transaction replaces the local record by
+// the server's copy. A failure leaves the record as it was, so nothing is
+// lost when the server cannot be reached. Before creating, the server is
+// asked for an object of the same creation time, so a create whose answer
+// was lost (a cut connection, a crash) is taken over instead of being made
+// twice. A record changed while its create was on its way keeps the change,
+// which then goes to the server as an update.
+//
+// Pull: first the queued changes go out (ParseOfflineQueue::flush); then
+// every page of the user's objects is read, and only when all of them have
+// arrived is the store replaced, in one transaction. Records that the server
+// does not know yet ("local_") and records with a change the server has not
+// acknowledged (a queued save) stay as they are; objects with a queued
+// deletion are not brought back; objects readable by everyone are not taken.
+// When nothing is left to take the store stays untouched.
+//
+// Both do nothing while nobody is signed in (no record data goes out), and
+// both throw their results away when the user changed while they waited.
+
+#include <QCoroTask>
+#include <QSet>
+#include <QString>
+#include <boost/json.hpp>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/log/log.h"
+#include "data/models/current_user.h"
+#include "data/models/local_object_id.h"
+#include "data/providers/tarnvel_manager.h"
+#include "jsonutil/json_util.h"
+#include "parse/parse_client.h"
+#include "parse/parse_offline_queue.h"
+
+class RecordSync {
+public:
+    // How one record type is read, copied and written.
+    template <class Record>
+    struct Kind {
+        const char* storeName = nullptr;
+        // "task", "note", ... for the log.
+        const char* label = nullptr;
+        // A stored record as a record; nothing when it cannot be read.
+        std::function<std::optional<Record>(const boost::json::object&)> read;
+        // The copy that is sent (Record::reset).
+        std::function<Record(const Record&)> reset;
+        // A record (or a server object of the class) as stored.
+        std::function<boost::json::object(const parse::ParseObject&)> write;
+        // A pulled server object as stored; nothing skips it. Default:
+        // Record::fromJson, then `write`.
+        std::function<std::optional<boost::json::object>(const parse::ParseObject&)> accept;
+        // Further stored records a pull keeps.
+        std::function<bool(const boost::json::object&)> keepOnPull;
+        // Called inside the push's transaction when a record got its server
+        // id; may answer work to do once the transaction has committed.
+        std::function<std::function<void()>(const QString& localId, const QString& serverId)> idChanged;
+    };
+
+    // The client that record data may go to: `explicitClient` when set,
+    // else the application's; null unless it has a backend and both it and
+    // the application hold a signed-in user.
+    static std::shared_ptr<parse::ParseClient> activeClient(const std::shared_ptr<parse::ParseClient>& explicitClient);
+    // The signed-in user's access list on `object` (read and write for that
+    // user only).
+    static void giveUserAcl(parse::ParseObject& object);
+
+    // Sends `object`'s fields as an update of its server object through the
+    // offline queue; a failure stays queued. `what` names it in the log.
+    template <class Record>
+    static QCoro::Task<bool> sendUpdate(std::shared_ptr<parse::ParseClient> client, Record record, QString what) {
+        giveUserAcl(record);
+        record.markAllDirty();
+        return sendUpdateBody(std::move(client), record.className(), record.objectId(), record.updateBody(),
+                              std::move(what));
+    }
+    static QCoro::Task<bool> sendUpdateBody(std::shared_ptr<parse::ParseClient> client, QString className,
+                                            QString objectId, boost::json::object body, QString what);
+    static QCoro::Task<bool> sendDelete(std::shared_ptr<parse::ParseClient> client, parse::ParseObject object,
+                                        QString what);
+
+    template <class Record>
+    static QCoro::Task<bool> push(Kind<Record> kind, std::shared_ptr<parse::ParseClient> client);
+    template <class Record>
+    static QCoro::Task<bool> pull(Kind<Record> kind, std::shared_ptr<parse::ParseClient> client);
+
+    // The record without what only the server sets.
+    static boost::json::object contentOf(boost::json::object record);
+    static boost::json::value idValue(const QString& objectId) {
+        return boost::json::value(jsonutil::toJsonString(objectId));
+    }
+    static std::vector<docdb::RecordKey> keysOf(const docdb::Store& store, const QString& objectId);
+    // The object ids of the stored "local_" records, in store order.
+    static QStringList localIds(const docdb::Store& store);
+    // The record's "objectId" text; empty when it has none.
+    static QString idOf(const boost::json::object& record);
+
+private:
+    static bool stillCurrent(quint64 generation, const char* label, const char* what);
+};
+
+// ---- templates ---------------------------------------------------------------------------
+
+template <class Record>
+QCoro::Task<bool> RecordSync::push(Kind<Record> kind, std::shared_ptr<parse::ParseClient> client) {
+    namespace json = boost::json;
+    if (!client) {
+        Log::d(QStringLiteral("Push of %1: nobody is signed in, nothing is sent").arg(QLatin1String(kind.label)));
+        co_return true;
+    }
+    const quint64 generation = CurrentUser::generation();
+    const QString className = QString::fromLatin1(Record::kClassName);
+    docdb::Store store = TarnvelManager::store(kind.storeName);
+    std::shared_ptr<docdb::Database> database = TarnvelManager::database();
+
+    for (const QString& localId : localIds(store)) {
+        if (!stillCurrent(generation, kind.label, "push")) co_return false;
+        const auto keys = keysOf(store, localId);
+        if (keys.empty()) continue;  // deleted meanwhile
+        const auto stored = store.get(keys.front());
+        if (!stored || !stored->is_object()) continue;
+        std::optional<Record> record;
+        try {
+            record = kind.read(stored->get_object());
+        } catch (const std::exception& e) {
+            Log::e(QStringLiteral("Push of %1: record %2 cannot be read: %3")
+                       .arg(QLatin1String(kind.label), localId, QString::fromUtf8(e.what())));
+        }
+        if (!record) continue;  // logged by the reader; the record stays
+        const json::object sent = contentOf(stored->get_object());
+
+        Record copy = kind.reset(*record);
+        copy.setObjectId(QString());
+        giveUserAcl(copy);
+        copy.markAllDirty();
+
+        // A create whose answer never arrived has left its object behind.
+        bool adopted = false;
+        std::optional<parse::ParseObject> created;
+        if (const auto createdTime = copy.createdTime()) {
+            parse::ParseQuery same(className);
+            same.whereEqualTo("createdTime", *createdTime);
+            auto found = co_await client->first<parse::ParseObject>(std::move(same));
+            if (!found) {
+                Log::e(QStringLiteral("Push of %1 stopped: %2").arg(QLatin1String(kind.label), found.errorMessage()));
+                co_return false;
+            }
+            if (found.result()) {
+                created = std::move(*found.result());
+                adopted = true;
+            }
+        }
+        if (!created) {
+            auto answer = co_await client->save(std::move(copy));
+            if (!answer) {
+                Log::e(QStringLiteral("Push of %1 stopped, %2 stays local: %3")
+                           .arg(QLatin1String(kind.label), localId, answer.errorMessage()));
+                co_return false;
+            }
+            created = std::move(answer.result());
+        }
+        if (!stillCurrent(generation, kind.label, "push")) co_return false;
+
+        const QString serverId = created->objectId();
+        const json::object serverRecord = kind.write(*created);
+        bool gone = false;
+        bool changed = false;
+        json::object kept;
+        std::function<void()> afterCommit;
+        try {
+            database->transaction([&] {
+                const auto now = keysOf(store, localId);
+                if (now.empty()) {
+                    // Either deleted meanwhile, or it already carries this
+                    // server id (an event's own create answered first).
+                    gone = keysOf(store, serverId).empty();
+                    return;
+                }
+                // A pull may have brought the server's copy already.
+                for (const auto& k : keysOf(store, serverId)) store.remove(k);
+                const auto current = store.get(now.front());
+                json::object next = current && current->is_object() ? current->get_object() : serverRecord;
+                if (!adopted && contentOf(next) == sent) {
+                    next = serverRecord;
+                } else {
+                    next["objectId"] = idValue(serverId);
+                    next["createdAt"] = serverRecord.contains("createdAt") ? serverRecord.at("createdAt") : nullptr;
+                    next["updatedAt"] = serverRecord.contains("updatedAt") ? serverRecord.at("updatedAt") : nullptr;
+                    changed = true;
+                }
+                store.put(now.front(), next);
+                for (std::size_t i = 1; i < now.size(); ++i) store.remove(now[i]);
+                if (kind.idChanged) afterCommit = kind.idChanged(localId, serverId);
+                kept = std::move(next);
+            });
+        } catch (const std::exception& e) {
+            Log::e(QStringLiteral("Push of %1: the server's copy of %2 was not stored: %3")
+                       .arg(QLatin1String(kind.label), localId, QString::fromUtf8(e.what())));
+            co_return false;
+        }
+        if (afterCommit) afterCommit();
+        if (gone) {
+            // Deleted for good while the create was on its way.
+            co_await sendDelete(client, parse::ParseObject(className, serverId), QString::fromLatin1(kind.label));
+        } else if (changed) {
+            if (auto now = kind.read(kept)) {
+                giveUserAcl(*now);
+                co_await sendUpdate(client, std::move(*now), QString::fromLatin1(kind.label));
+            }
+        }
+    }
+    co_return true;
+}
+
+template <class Record>
+QCoro::Task<bool> RecordSync::pull(Kind<Record> kind, std::shared_ptr<parse::ParseClient> client) {
+    namespace json = boost::json;
+    if (!client) {
+        Log::d(QStringLiteral("Pull of %1: nobody is signed in, nothing is asked").arg(QLatin1String(kind.label)));
+        co_return true;
+    }
+    const quint64 generation = CurrentUser::generation();
+    const QString className = QString::fromLatin1(Record::kClassName);
+    docdb::Store store = TarnvelManager::store(kind.storeName);
+    std::shared_ptr<docdb::Database> database = TarnvelManager::database();
+
+    // What the server has not acknowledged yet goes first.
+    co_await parse::ParseOfflineQueue::flush(client);
+    if (!stillCurrent(generation, kind.label, "pull")) co_return false;
+
+    auto answer = co_await client->findAll<parse::ParseObject>(parse::ParseQuery(className));
+    if (!answer) {
+        Log::e(QStringLiteral("Pull of %1 failed; the local records stay: %2")
+                   .arg(QLatin1String(kind.label), answer.errorMessage()));
+        co_return false;
+    }
+    if (!stillCurrent(generation, kind.label, "pull")) co_return false;
+
+    const QSet<QString> pendingSaves = parse::ParseOfflineQueue::pendingSaves(*client, className);
+    const QSet<QString> pendingDeletes = parse::ParseOfflineQueue::pendingDeletes(*client, className);
+    std::vector<json::object> incoming;
+    incoming.reserve(answer.result().size());
+    for (const auto& object : answer.result()) {
+        if (object.acl() && object.acl()->publicReadAccess()) continue;  // another user's shared object
+        if (pendingDeletes.contains(object.objectId())) continue;
+        std::optional<json::object> record;
+        try {
+            if (kind.accept) {
+                record = kind.accept(object);
+            } else {
+                record = kind.write(Record::fromJson(object.toJson()));
+            }
+        } catch (const std::exception& e) {
+            Log::e(QStringLiteral("Pull of %1: object %2 skipped: %3")
+                       .arg(QLatin1String(kind.label), object.objectId(), QString::fromUtf8(e.what())));
+        }
+        if (record && !record->empty()) incoming.push_back(std::move(*record));
+    }
+    if (incoming.empty()) {
+        Log::i(QStringLiteral("Pull of %1: nothing to take; the local records stay").arg(QLatin1String(kind.label)));
+        co_return true;
+    }
+
+    try {
+        database->transaction([&] {
+            QSet<QString> keptIds;
+            for (const auto& record : store.find()) {
+                const QString id = record.value.is_object() ? RecordSync::idOf(record.value.get_object()) : QString();
+                const bool keep = LocalObjectId::isLocal(id) || (!id.isEmpty() && pendingSaves.contains(id)) ||
+                                  (kind.keepOnPull && record.value.is_object() && kind.keepOnPull(record.value.get_object()));
+                if (keep) {
+                    if (!id.isEmpty()) keptIds.insert(id);
+                    continue;
+                }
+                store.remove(record.key);
+            }
+            for (auto& record : incoming) {
+                if (keptIds.contains(RecordSync::idOf(record))) continue;
+                store.add(std::move(record));
+            }
+        });
+    } catch (const std::exception& e) {
+        Log::e(QStringLiteral("Pull of %1: the store was not replaced: %2")
+                   .arg(QLatin1String(kind.label), QString::fromUtf8(e.what())));
+        co_return false;
+    }
+    Log::s(QStringLiteral("Pull of %1: %2 object(s) taken").arg(QLatin1String(kind.label)).arg(incoming.size()));
+    co_return true;
+}

@@ -1,0 +1,274 @@
+#include "data/service/data_service.h"
+
+#include <coroutine>
+#include <QPointer>
+#include <exception>
+#include <vector>
+
+#include "core/get/get.h"
+#include "core/log/log.h"
+#include "data/manager/daily_summary_manager.h"
+#include "data/manager/note_manager.h"
+#include "data/manager/schedule_manager.h"
+#include "data/manager/task_list_manager.h"
+#include "data/manager/tomato_manager.h"
+#include "data/models/current_user.h"
+#include "data/providers/tarnvel_manager.h"
+#include "domain/user_controller.h"
+
+namespace {
+
+// Manager calls that may throw (a database that failed) become a failed step.
+template <class F>
+QCoro::Task<bool> guarded(const char* name, F call) {
+    if (!TarnvelManager::database()) {
+        Log::e(QStringLiteral("Synchronisation step %1: the database is not open").arg(QLatin1String(name)));
+        co_return false;
+    }
+    try {
+        co_return co_await call();
+    } catch (const std::exception& e) {
+        Log::e(QStringLiteral("Synchronisation step %1 failed: %2").arg(QLatin1String(name), QString::fromUtf8(e.what())));
+        co_return false;
+    }
+}
+
+struct TypeSteps {
+    const char* name;
+    DataService::Step push;
+    DataService::Step pull;
+};
+
+
+// The record types of a run, in order; focus periods only in the full one.
+std::vector<TypeSteps> typeSteps(const DataService::Steps& s, bool full) {
+    std::vector<TypeSteps> types;
+    types.push_back({"task", s.taskPush, s.taskPull});
+    types.push_back({"schedule", s.schedulePush, s.schedulePull});
+    if (full) types.push_back({"tomato", s.tomatoPush, s.tomatoPull});
+    types.push_back({"note", s.notePush, s.notePull});
+    types.push_back({"summary", s.summaryPush, s.summaryPull});
+    return types;
+}
+
+}  // namespace
+
+void DataService::RunWaiter::await_suspend(std::coroutine_handle<> handle) { instance().waiters_.push_back(handle); }
+
+DataService& DataService::instance() {
+    static DataService* service = new DataService();
+    return *service;
+}
+
+DataService::Steps DataService::defaultSteps() {
+    Steps s;
+    s.user = []() -> QCoro::Task<bool> {
+        UserController* users = Get::find<UserController>();
+        if (!users) co_return true;
+        co_return co_await users->updateUserFromServer();
+    };
+    s.taskPush = [] { return guarded("task.push", [] { return TaskListManager().syncDataFromLocalToServer(); }); };
+    s.taskPull = [] { return guarded("task.pull", [] { return TaskListManager().syncDataFromServerToLocal(); }); };
+    s.schedulePush = [] {
+        return guarded("schedule.push", [] { return ScheduleManager().syncDataFromLocalToServer(); });
+    };
+    s.schedulePull = [] {
+        return guarded("schedule.pull", [] { return ScheduleManager().syncDataFromServerToLocal(); });
+    };
+    s.tomatoPush = [] { return guarded("tomato.push", [] { return TomatoManager().syncDataFromLocalToServer(); }); };
+    s.tomatoPull = [] { return guarded("tomato.pull", [] { return TomatoManager().syncDataFromServerToLocal(); }); };
+    s.notePush = [] { return guarded("note.push", [] { return NoteManager().syncDataFromLocalToServer(); }); };
+    s.notePull = [] { return guarded("note.pull", [] { return NoteManager().syncDataFromServerToLocal(); }); };
+    s.summaryPush = [] {
+        return guarded("summary.push", [] { return DailySummaryManager().syncDataFromLocalToServer(); });
+    };
+    s.summaryPull = [] {
+        return guarded("summary.pull", [] { return DailySummaryManager().syncDataFromServerToLocal(); });
+    };
+    return s;
+}
+
+void DataService::setSteps(Steps steps) {
+    instance().steps_ = std::move(steps);
+    instance().stepsSet_ = true;
+}
+
+void DataService::setStepObserver(std::function<void(const QString&)> observer) {
+    instance().observer_ = std::move(observer);
+}
+
+void DataService::reset() {
+    DataService& d = instance();
+    d.steps_ = {};
+    d.stepsSet_ = false;
+    d.observer_ = nullptr;
+    d.running_ = false;
+    d.fullWanted_ = false;
+    d.requested_ = d.completed_ = 0;
+    d.lastOk_ = true;
+    d.waiters_.clear();
+}
+
+void DataService::note(const QString& step) {
+    Log::d(QStringLiteral("Synchronisation: %1").arg(step));
+    // A copy: an observer may replace itself.
+    const auto observer = instance().observer_;
+    if (observer) observer(step);
+}
+
+QCoro::Task<> DataService::syncParseData() { co_await request(false); }
+
+QCoro::Task<> DataService::forceSyncParseData() { co_await request(true); }
+
+QCoro::Task<bool> DataService::request(bool full) {
+    QPointer<DataService> self(&instance());
+    const quint64 ticket = ++self->requested_;
+    if (full) self->fullWanted_ = true;
+    while (self && self->completed_ < ticket) {
+        if (self->running_) {
+            co_await RunWaiter{};
+            continue;
+        }
+        self->running_ = true;
+        const quint64 covered = self->requested_;
+        const bool runFull = self->fullWanted_;
+        self->fullWanted_ = false;
+        const bool ok = co_await runOnce(runFull);
+        if (!self) co_return false;
+        self->running_ = false;
+        self->completed_ = std::max(self->completed_, covered);
+        self->lastOk_ = ok;
+        // The waiting requests go on from the event loop, not from inside
+        // this run's frame.
+        std::vector<std::coroutine_handle<>> waiting;
+        waiting.swap(self->waiters_);
+        for (auto handle : waiting)
+            QMetaObject::invokeMethod(self.data(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+        emit self->runFinished(ok);
+    }
+    co_return self ? self->lastOk_ : false;
+}
+
+QCoro::Task<bool> DataService::runOnce(bool full) {
+    const Steps s = instance().stepsSet_ ? instance().steps_ : defaultSteps();
+    const quint64 generation = CurrentUser::generation();
+    const char* kind = full ? "full" : "background";
+    auto stillCurrent = [generation, kind] {
+        if (CurrentUser::generation() == generation) return true;
+        Log::w(QStringLiteral("The %1 synchronisation stops: the signed-in user changed").arg(QLatin1String(kind)));
+        return false;
+    };
+
+    note(QStringLiteral("user"));
+    if (!co_await s.user()) {
+        Log::e(QStringLiteral("The %1 synchronisation stops: the user could not be refreshed").arg(QLatin1String(kind)));
+        co_return false;
+    }
+
+    const std::vector<TypeSteps> types = typeSteps(s, full);
+    // Pulls started and not awaited; the run ends when they have.
+    std::vector<QCoro::Task<bool>> pulls;
+    bool ok = true;
+    for (const auto& type : types) {
+        if (!stillCurrent()) {
+            ok = false;
+            break;
+        }
+        const QString name = QString::fromLatin1(type.name);
+        note(name + QStringLiteral(".push"));
+        if (!co_await type.push()) {
+            Log::e(QStringLiteral("The %1 synchronisation stops at the push of %2").arg(QLatin1String(kind), name));
+            ok = false;
+            break;
+        }
+        if (!stillCurrent()) {
+            ok = false;
+            break;
+        }
+        note(name + QStringLiteral(".pull"));
+        if (full) {
+            if (!co_await type.pull()) {
+                Log::e(QStringLiteral("The full synchronisation stops at the pull of %1").arg(name));
+                ok = false;
+                break;
+            }
+        } else {
+            pulls.push_back(type.pull());
+        }
+    }
+    for (const auto& pull : pulls) {
+        if (!co_await pull) Log::w(std::string_view("A background pull failed; its local records stay"));
+    }
+    if (ok) Log::s(QStringLiteral("The %1 synchronisation has finished").arg(QLatin1String(kind)));
+    co_return ok;
+}
+
+// Managers are made for each step and dropped after it: the service holds
+// nothing of the database between runs.
+QCoro::Task<> DataService::deleteAllLocalData() {
+    if (!TarnvelManager::database()) {
+        Log::e(std::string_view("Deleting the local data: the database is not open"));
+        co_return;
+    }
+    try {
+        note(QStringLiteral("delete.task"));
+        TaskListManager().deleteLocalAll();
+        note(QStringLiteral("delete.schedule"));
+        ScheduleManager().deleteLocalAll();
+        note(QStringLiteral("delete.note"));
+        NoteManager().deleteLocalAll();
+        note(QStringLiteral("delete.summary"));
+        DailySummaryManager().deleteLocalAll();
+        note(QStringLiteral("delete.tomato"));
+        TomatoManager().deleteLocalAll();
+    } catch (const std::exception& e) {
+        Log::e(QStringLiteral("Deleting the local data failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+QCoro::Task<bool> DataService::syncUserData() {
+    const Steps s = instance().stepsSet_ ? instance().steps_ : defaultSteps();
+    note(QStringLiteral("user"));
+    co_return co_await s.user();
+}
+
+namespace {
+
+// The push awaited, the pull started and left to run.
+QCoro::Task<bool> pushThenStartPull(DataService::Step push, DataService::Step pull) {
+    if (!co_await push()) co_return false;
+    pull();
+    co_return true;
+}
+
+}  // namespace
+
+QCoro::Task<bool> DataService::syncTaskData() {
+    const Steps s = instance().stepsSet_ ? instance().steps_ : defaultSteps();
+    return pushThenStartPull(s.taskPush, s.taskPull);
+}
+
+QCoro::Task<bool> DataService::syncScheduleData() {
+    const Steps s = instance().stepsSet_ ? instance().steps_ : defaultSteps();
+    return pushThenStartPull(s.schedulePush, s.schedulePull);
+}
+
+QCoro::Task<bool> DataService::syncNoteData() {
+    const Steps s = instance().stepsSet_ ? instance().steps_ : defaultSteps();
+    return pushThenStartPull(s.notePush, s.notePull);
+}
+
+QCoro::Task<bool> DataService::syncDailySummaryData() {
+    const Steps s = instance().stepsSet_ ? instance().steps_ : defaultSteps();
+    return pushThenStartPull(s.summaryPush, s.summaryPull);
+}
+
+QCoro::Task<> DataService::afterSignIn() {
+    co_await deleteAllLocalData();
+    co_await syncParseData();
+}
+
+void DataService::followSignIns(UserController* users) {
+    if (!users) return;
+    QObject::connect(users, &UserController::signedIn, &instance(), [] { afterSignIn(); });
+}

@@ -1,0 +1,112 @@
+#pragma once
+// Orders the synchronisation of every record type between the local
+// database and the backend. The record managers do the work (push: create
+// the records the server does not know yet; pull: take the server's
+// records); this decides which run, in which order, and what is awaited.
+//
+//   DataService::syncParseData();              // background, at start-up
+//   co_await DataService::forceSyncParseData(); // the personal page's item
+//
+// Background: the user, then for events, schedules, notes and daily
+// summaries in turn the push (awaited) and the pull (started; it runs while
+// the next push goes). Focus periods only take part in the full one, where
+// every step is awaited: user, events, schedules, focus periods, notes,
+// daily summaries. A failed step ends the run there.
+//
+// One synchronisation runs at a time. A request made while one runs waits
+// for it and is then merged with every other waiting request into one run
+// (a full one when any of them asked for it); each caller resumes when the
+// run that covers its request has finished. A run ends when its pulls have
+// finished too. When the signed-in user changes during a run, the run stops
+// at its next step and the managers throw away what they fetched or were
+// answered under the previous user.
+//
+// After every successful sign-in (UserController::signedIn) every local
+// store is emptied first and the background synchronisation starts once
+// that has completed, so the account's records replace those kept before.
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <coroutine>
+#include <functional>
+#include <vector>
+
+class UserController;
+
+class DataService : public QObject {
+    Q_OBJECT
+public:
+    // Each step answers false when it failed (the run then ends).
+    using Step = std::function<QCoro::Task<bool>()>;
+    struct Steps {
+        Step user;
+        Step taskPush, taskPull;
+        Step schedulePush, schedulePull;
+        Step tomatoPush, tomatoPull;
+        Step notePush, notePull;
+        Step summaryPush, summaryPull;
+    };
+
+    static DataService& instance();
+
+    // The background synchronisation; callers need not await it.
+    static QCoro::Task<> syncParseData();
+    // The full synchronisation, awaited by its caller.
+    static QCoro::Task<> forceSyncParseData();
+    // Empties every local record store: events, schedules, notes, daily
+    // summaries, focus periods, in this order.
+    static QCoro::Task<> deleteAllLocalData();
+
+    // The steps of the background synchronisation, one record type each:
+    // the push awaited, then the pull started and not awaited (it runs on
+    // in the background). False when the push failed.
+    static QCoro::Task<bool> syncUserData();
+    static QCoro::Task<bool> syncTaskData();
+    static QCoro::Task<bool> syncScheduleData();
+    static QCoro::Task<bool> syncNoteData();
+    static QCoro::Task<bool> syncDailySummaryData();
+
+    // What follows a successful sign-in: deleteAllLocalData, then
+    // syncParseData.
+    static QCoro::Task<> afterSignIn();
+    // Makes every successful sign-in of `users` run afterSignIn.
+    static void followSignIns(UserController* users);
+
+    // The steps in use: the real managers unless replaced (tests).
+    static Steps defaultSteps();
+    static void setSteps(Steps steps);
+    // Told the name of every step as it starts ("user", "task.push",
+    // "task.pull", ..., "delete.task", ...); tests record the order with it.
+    static void setStepObserver(std::function<void(const QString&)> observer);
+    // Back to the real steps, no observer, no run state (tests).
+    static void reset();
+
+signals:
+    // A synchronisation run has finished (successfully or not).
+    void runFinished(bool ok);
+
+private:
+    DataService() = default;
+
+    // Suspends a request until the running synchronisation has finished.
+    struct RunWaiter {
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle);
+        void await_resume() const noexcept {}
+    };
+
+    static QCoro::Task<bool> request(bool full);
+    static QCoro::Task<bool> runOnce(bool full);
+    static void note(const QString& step);
+
+    Steps steps_;
+    bool stepsSet_ = false;
+    std::function<void(const QString&)> observer_;
+    bool running_ = false;
+    bool fullWanted_ = false;
+    quint64 requested_ = 0;
+    quint64 completed_ = 0;
+    bool lastOk_ = true;
+    std::vector<std::coroutine_handle<>> waiters_;
+};

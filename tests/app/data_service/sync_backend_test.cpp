@@ -1,0 +1,563 @@
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include "core/config/app_config.h"
+#include "core/get/get.h"
+#include "data/manager/daily_summary_manager.h"
+#include "data/manager/note_manager.h"
+#include "data/manager/schedule_manager.h"
+#include "data/manager/task_list_manager.h"
+#include "data/manager/tomato_manager.h"
+#include "data/models/current_user.h"
+#include "data/models/task_store_conversion.h"
+#include "data/providers/parse_manager.h"
+#include "data/providers/storage_controller.h"
+#include "data/providers/tarnvel_manager.h"
+#include "data/providers/tarnvel_state_store.h"
+#include "data/service/data_service.h"
+#include "domain/user_controller.h"
+#include "jsonutil/json_util.h"
+#include "parse/parse_client.h"
+#include "parse/parse_state_store.h"
+#include "support/parse_master.h"
+#include "support/test_backend.h"
+
+namespace json = boost::json;
+
+namespace {
+
+// Passes HTTP between the client and the real server, and breaks what a
+// test asks for: the answer of the first create (the object is made, the
+// client never hears of it), or every update and deletion (a 500 answer).
+class FaultyProxy : public QObject {
+    Q_OBJECT
+public:
+    enum class Fault { DropFirstCreateAnswer, FailWrites };
+
+    FaultyProxy(const QUrl& upstream, Fault fault) : upstream_(upstream), fault_(fault) {
+        connect(&server_, &QTcpServer::newConnection, this, &FaultyProxy::take);
+        server_.listen(QHostAddress::LocalHost);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/parse").arg(server_.serverPort()); }
+    int broken = 0;
+
+private:
+    static QByteArray methodOf(const QByteArray& chunk) {
+        for (const char* m : {"GET ", "POST ", "PUT ", "DELETE "})
+            if (chunk.startsWith(m)) return QByteArray(m).trimmed();
+        return {};
+    }
+
+    void take() {
+        while (QTcpSocket* in = server_.nextPendingConnection()) {
+            auto* out = new QTcpSocket(in);
+            out->connectToHost(upstream_.host(), quint16(upstream_.port()));
+            auto method = std::make_shared<QByteArray>();
+            auto swallow = std::make_shared<bool>(false);
+            connect(in, &QTcpSocket::readyRead, in, [this, in, out, method, swallow] {
+                const QByteArray data = in->readAll();
+                if (const QByteArray m = methodOf(data); !m.isEmpty()) {
+                    *method = m;
+                    *swallow = false;
+                    if (fault_ == Fault::FailWrites && (m == "PUT" || m == "DELETE")) {
+                        ++broken;
+                        *swallow = true;
+                        const QByteArray body = "{\"code\":1,\"error\":\"internal\"}";
+                        in->write("HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/json\r\n"
+                                  "Connection: close\r\nContent-Length: " +
+                                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                        in->disconnectFromHost();
+                    }
+                }
+                if (!*swallow) out->write(data);
+            });
+            auto cut = std::make_shared<bool>(false);
+            auto held = std::make_shared<QByteArray>();
+            connect(out, &QTcpSocket::readyRead, in, [this, in, out, method, cut, held] {
+                const QByteArray data = out->readAll();
+                if (fault_ == Fault::DropFirstCreateAnswer && *method == "POST" && broken == 0) {
+                    // The whole head and part of the body, then the cut: a
+                    // client sends a request again when the head did not
+                    // arrive, not after that.
+                    held->append(data);
+                    const qsizetype headEnd = held->indexOf("\r\n\r\n");
+                    if (headEnd < 0 || held->size() <= headEnd + 5) return;
+                    ++broken;
+                    *cut = true;
+                    in->write(held->left(headEnd + 5));
+                    in->disconnectFromHost();
+                    return;
+                }
+                if (!*cut) in->write(data);
+            });
+            connect(out, &QTcpSocket::disconnected, in, [in] { in->disconnectFromHost(); });
+            connect(in, &QTcpSocket::disconnected, in, [in] { in->deleteLater(); });
+        }
+    }
+
+    QTcpServer server_;
+    QUrl upstream_;
+    Fault fault_;
+};
+
+const QStringList kBackground{"user",      "task.push", "task.pull",    "schedule.push", "schedule.pull",
+                              "note.push", "note.pull", "summary.push", "summary.pull"};
+const QStringList kFull{"user",        "task.push",   "task.pull", "schedule.push", "schedule.pull", "tomato.push",
+                        "tomato.pull", "note.push",   "note.pull", "summary.push",  "summary.pull"};
+
+docdb::Store storeOf(const char* name) { return TarnvelManager::store(name); }
+
+QString idOf(const json::value& record) {
+    const auto* v = record.as_object().if_contains("objectId");
+    return v && v->is_string() ? jsonutil::toQString(v->get_string()) : QString();
+}
+
+QStringList idsIn(const char* storeName) {
+    QStringList out;
+    for (const auto& r : storeOf(storeName).find()) out.append(idOf(r.value));
+    return out;
+}
+
+QStringList namesIn(const char* storeName) {
+    QStringList out;
+    for (const auto& r : storeOf(storeName).find())
+        out.append(jsonutil::toQString(r.value.as_object().at("name").as_string()));
+    out.sort();
+    return out;
+}
+
+// The object as the server holds it, read with the master key.
+json::object masterGet(const QString& className, const QString& id) {
+    const auto answer = testsupport::masterRequest("GET", "/classes/" + className + "/" + id);
+    return answer.status == 200 && answer.body.is_object() ? answer.body.get_object() : json::object();
+}
+
+// The user's own objects of the class, as the server holds them.
+qint64 ownCount(const QString& className, const QString& userId, const QString& sessionToken) {
+    parse::ParseClientSettings settings;
+    settings.serverUrl = testsupport::parseUrl();
+    auto client = parse::ParseClient::create(settings);
+    client->setSessionToken(sessionToken);
+    const auto found = QCoro::waitFor(client->findAll(parse::ParseQuery(className)));
+    if (!found.success()) return -1;
+    qint64 n = 0;
+    for (const auto& o : found.result())
+        if (o.acl() && o.acl()->readAccess(userId) && !o.acl()->publicReadAccess()) ++n;
+    return n;
+}
+
+Tomato focusPeriodOf(const Task& task, const QDateTime& start) {
+    TomatoInit init;
+    init.endDate = start.addSecs(1500);
+    init.startDate = start;
+    init.status = TomatoState::FINISH;
+    init.task = task;
+    init.type = TomatoType::WORKING;
+    init.workDuration = 1500 * 1000;
+    return Tomato::init(init);
+}
+
+}  // namespace
+
+// The synchronisation against the real Parse Server of scripts/test.sh.
+class SyncBackendTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir home_;
+    std::unique_ptr<QTemporaryDir> settings_;
+    const QString run_ = QUuid::createUuid().toString(QUuid::Id128).left(10).toLower();
+    int serial_ = 0;
+    QString userId_;
+    QString token_;
+    QStringList steps_;
+
+    parse::ParseClientSettings settingsFor(const QString& url) const {
+        parse::ParseClientSettings s;
+        s.serverUrl = url;
+        return s;
+    }
+
+    // A client on the database's main store, as the application has it.
+    std::shared_ptr<parse::ParseClient> appClient(const QString& url) const {
+        return parse::ParseClient::create(settingsFor(url), std::make_shared<TarnvelStateStore>(TarnvelManager::mainStore()));
+    }
+
+    // Signs a new account up through the application's client and makes it
+    // the signed-in user; answers its id.
+    QString signUpNew() {
+        auto client = appClient(testsupport::parseUrl());
+        const QString name = QStringLiteral("sync_%1_%2").arg(run_).arg(++serial_);
+        auto r = QCoro::waitFor(client->signUp(parse::ParseUser(name, "pw-" + name, name + "@example.com")));
+        if (!r.success()) qWarning() << "sign-up failed:" << r.errorMessage();
+        ParseManager::setClient(client);
+        userId_ = r.result().objectId();
+        token_ = client->sessionToken();
+        CurrentUser::set(userId_);
+        return userId_;
+    }
+
+    // Another account on a client of its own (not the application's).
+    std::shared_ptr<parse::ParseClient> otherUser() {
+        auto client = parse::ParseClient::create(settingsFor(testsupport::parseUrl()));
+        const QString name = QStringLiteral("sync_%1_%2").arg(run_).arg(++serial_);
+        QCoro::waitFor(client->signUp(parse::ParseUser(name, "pw-" + name, name + "@example.com")));
+        return client;
+    }
+
+    Task localTask(const QString& name) {
+        TaskInit init;
+        init.name = name;
+        auto stored = TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, init), true);
+        return stored ? *stored : Task();
+    }
+
+    static void clearStores() {
+        for (const char* name : {TarnvelManager::kTaskStore, TarnvelManager::kTomatoStore, TarnvelManager::kScheduleStore,
+                                 TarnvelManager::kNoteStore, TarnvelManager::kDailySummaryStore})
+            storeOf(name).clear();
+        TarnvelManager::mainStore().clear();
+    }
+
+    static std::optional<QStringList> queued(const char* key) {
+        return TarnvelStateStore(TarnvelManager::mainStore()).getList(QString::fromLatin1(key));
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
+        TarnvelManager::init();
+    }
+
+    void init() {
+        settings_ = std::make_unique<QTemporaryDir>();
+        Get::reset();
+        ParseManager::reset();
+        DataService::reset();
+        CurrentUser::clear();
+        clearStores();
+        AppConfig config;
+        config.backendUrl = QUrl(testsupport::parseUrl());
+        AppConfig::setCurrent(config);
+        StorageController::registerLazily(settings_->path());
+        UserController::registerLazily();
+        steps_.clear();
+        DataService::setStepObserver([this](const QString& step) { steps_.append(step); });
+    }
+
+    void cleanup() {
+        DataService::reset();
+        CurrentUser::clear();
+        Get::reset();
+        ParseManager::reset();
+        clearStores();
+        AppConfig::setCurrent(AppConfig());
+    }
+
+    // Records made offline (one of each type, and a focus period of the
+    // event) reach the server with the user's access list alone, come back
+    // by the pulls under their server ids, once each; the background run
+    // leaves the focus period to the full one, which finds it pointing at
+    // the event's new id.
+    void offlineRecordsSurvivePushAndPull() {
+        REQUIRE_TEST_BACKEND();
+        const Task task = localTask(QStringLiteral("made offline"));
+        TomatoManager::instance().create(focusPeriodOf(task, QDateTime::currentDateTime().addSecs(-3600)));
+        QCoro::waitFor(ScheduleManager::instance().createSchedule(Schedule::init({}, {.weekly = ScheduleWeekly::MON})));
+        QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("offline note"))));
+        QCoro::waitFor(DailySummaryManager::instance().create(DailySummary::init({}, ScheduleWeekly::MON)));
+        for (const char* s : {TarnvelManager::kTaskStore, TarnvelManager::kTomatoStore, TarnvelManager::kScheduleStore,
+                              TarnvelManager::kNoteStore, TarnvelManager::kDailySummaryStore})
+            QVERIFY2(idsIn(s).size() == 1 && idsIn(s)[0].startsWith("local_"), s);
+
+        const QString user = signUpNew();
+        QCoro::waitFor(DataService::syncParseData());
+        QCOMPARE(steps_, kBackground);
+        const QStringList classes{"Task", "Schedule", "Note", "DailySummary"};
+        const std::vector<const char*> stores{TarnvelManager::kTaskStore, TarnvelManager::kScheduleStore,
+                                              TarnvelManager::kNoteStore, TarnvelManager::kDailySummaryStore};
+        for (int i = 0; i < classes.size(); ++i) {
+            const QStringList ids = idsIn(stores[i]);
+            QCOMPARE(ids.size(), 1);
+            QVERIFY2(!ids[0].startsWith("local_"), stores[i]);
+            const json::object onServer = masterGet(classes[i], ids[0]);
+            QVERIFY2(!onServer.empty(), qPrintable(classes[i]));
+            json::object acl;
+            acl[jsonutil::toJsonString(user)] = json::object{{"read", true}, {"write", true}};
+            QCOMPARE(json::serialize(onServer.at("ACL")), json::serialize(acl));
+        }
+        const QString taskId = idsIn(TarnvelManager::kTaskStore)[0];
+        // Not pushed by the background run, but already linked to the new id.
+        QVERIFY(idsIn(TarnvelManager::kTomatoStore)[0].startsWith("local_"));
+        QCOMPARE(storeOf(TarnvelManager::kTomatoStore).find()[0].value.as_object().at("task"),
+                 json::value(jsonutil::toJsonString(taskId)));
+
+        steps_.clear();
+        QCoro::waitFor(DataService::forceSyncParseData());
+        QCOMPARE(steps_, kFull);
+        const QStringList tomatoIds = idsIn(TarnvelManager::kTomatoStore);
+        QCOMPARE(tomatoIds.size(), 1);
+        QVERIFY(!tomatoIds[0].startsWith("local_"));
+        const json::object tomato = masterGet("Tomato", tomatoIds[0]);
+        QCOMPARE(tomato.at("task").as_object().at("objectId"), json::value(jsonutil::toJsonString(taskId)));
+        QCOMPARE(idsIn(TarnvelManager::kTaskStore), QStringList({taskId}));
+        QCOMPARE(namesIn(TarnvelManager::kTaskStore), QStringList({"made offline"}));
+        QCOMPARE(ownCount("Task", user, token_), qint64(1));
+
+        // Another user and an anonymous request see none of it.
+        QStringList ours = tomatoIds;
+        for (const char* s : stores) ours += idsIn(s);
+        auto other = otherUser();
+        auto anonymous = parse::ParseClient::create(settingsFor(testsupport::parseUrl()));
+        for (const auto& reader : {other, anonymous}) {
+            for (const QString& c : classes + QStringList{"Tomato"}) {
+                const auto found = QCoro::waitFor(reader->find(parse::ParseQuery(c)));
+                QVERIFY(found.success());
+                for (const auto& o : found.result()) QVERIFY2(!ours.contains(o.objectId()), qPrintable(c));
+            }
+        }
+        Task probe;
+        probe.setObjectId(taskId);
+        QVERIFY(!QCoro::waitFor(other->fetch(probe)).success());
+    }
+
+    // With the server unreachable every run ends at its first push and the
+    // local records stay exactly as they were.
+    void serverDownLeavesTheLocalRecords() {
+        REQUIRE_TEST_BACKEND();
+        signUpNew();
+        localTask(QStringLiteral("offline"));
+        QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("kept"))));
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString deadUrl = QStringLiteral("http://127.0.0.1:%1/parse").arg(closed.serverPort());
+        closed.close();
+        ParseManager::setClient(appClient(deadUrl));
+        const auto tasks = storeOf(TarnvelManager::kTaskStore).find();
+        const auto notes = storeOf(TarnvelManager::kNoteStore).find();
+
+        QCoro::waitFor(DataService::forceSyncParseData());
+        QCOMPARE(steps_, QStringList({"user", "task.push"}));
+        steps_.clear();
+        QCoro::waitFor(DataService::syncParseData());
+        QCOMPARE(steps_, QStringList({"user", "task.push"}));
+        QVERIFY(!QCoro::waitFor(NoteManager::instance().syncDataFromServerToLocal()));
+        QCOMPARE(storeOf(TarnvelManager::kTaskStore).find().size(), tasks.size());
+        QCOMPARE(storeOf(TarnvelManager::kTaskStore).find()[0].value, tasks[0].value);
+        QCOMPARE(storeOf(TarnvelManager::kNoteStore).find()[0].value, notes[0].value);
+    }
+
+    // The server makes the object but its answer is lost: the record stays
+    // local, and the next push takes the object over instead of making it
+    // a second time.
+    void lostCreateAnswerMakesNoDuplicate() {
+        REQUIRE_TEST_BACKEND();
+        const QString user = signUpNew();
+        localTask(QStringLiteral("answer lost"));
+        FaultyProxy proxy(QUrl(testsupport::parseUrl()), FaultyProxy::Fault::DropFirstCreateAnswer);
+        ParseManager::setClient(appClient(proxy.url()));
+        QVERIFY(!QCoro::waitFor(TaskListManager::instance().syncDataFromLocalToServer()));
+        QCOMPARE(proxy.broken, 1);
+        QVERIFY(idsIn(TarnvelManager::kTaskStore)[0].startsWith("local_"));
+        QCOMPARE(ownCount("Task", user, token_), qint64(1));
+
+        ParseManager::setClient(appClient(testsupport::parseUrl()));
+        QVERIFY(QCoro::waitFor(TaskListManager::instance().syncDataFromLocalToServer()));
+        QVERIFY(QCoro::waitFor(TaskListManager::instance().syncDataFromServerToLocal()));
+        QCOMPARE(ownCount("Task", user, token_), qint64(1));
+        const QStringList ids = idsIn(TarnvelManager::kTaskStore);
+        QCOMPARE(ids.size(), 1);
+        QVERIFY(!ids[0].startsWith("local_"));
+        QCOMPARE(namesIn(TarnvelManager::kTaskStore), QStringList({"answer lost"}));
+    }
+
+    // Updates and deletions the server refused wait in the client's store;
+    // a pull keeps the unsent change and does not bring the deleted event
+    // back; the next start, or the next pull, sends both.
+    void refusedChangesAreQueuedAndSentLater_data() {
+        QTest::addColumn<bool>("byStart");
+        QTest::newRow("at the next start") << true;
+        QTest::newRow("before the next pull") << false;
+    }
+
+    void refusedChangesAreQueuedAndSentLater() {
+        QFETCH(bool, byStart);
+        REQUIRE_TEST_BACKEND();
+        const QString user = signUpNew();
+        localTask(QStringLiteral("to change"));
+        localTask(QStringLiteral("to delete"));
+        QVERIFY(QCoro::waitFor(TaskListManager::instance().syncDataFromLocalToServer()));
+        QCOMPARE(ownCount("Task", user, token_), qint64(2));
+        std::optional<Task> changing, deleting;
+        for (const auto& r : storeOf(TarnvelManager::kTaskStore).find()) {
+            Task t = TaskStoreConversion::convertTarnvelToParseObject(r.value.as_object());
+            (t.name() == QStringLiteral("to change") ? changing : deleting) = t;
+        }
+        QVERIFY(changing && deleting);
+
+        FaultyProxy proxy(QUrl(testsupport::parseUrl()), FaultyProxy::Fault::FailWrites);
+        ParseManager::setClient(appClient(proxy.url()));
+        changing->setName(QStringLiteral("changed offline"));
+        QVERIFY(TaskListManager::instance().updateTask(*changing));
+        TaskListManager::instance().deleteTask2(*deleting);
+        QTRY_VERIFY(proxy.broken >= 2);
+        QTRY_COMPARE(queued(parse::ParseStateStore::kObjectsKey).value_or(QStringList()).size(), qsizetype(1));
+        QCOMPARE(queued(parse::ParseStateStore::kDeletesKey).value_or(QStringList()).size(), qsizetype(1));
+
+        // The server still has the old name and the deleted event; neither
+        // comes back.
+        QVERIFY(QCoro::waitFor(TaskListManager::instance().syncDataFromServerToLocal()));
+        QCOMPARE(namesIn(TarnvelManager::kTaskStore), QStringList({"changed offline"}));
+        QCOMPARE(ownCount("Task", user, token_), qint64(2));
+
+        if (byStart) {
+            ParseManager::reset();
+            QCoro::waitFor(ParseManager::init({"morvik", "org.morvik.test", "1.0", "1"}));
+            QTRY_VERIFY(!queued(parse::ParseStateStore::kObjectsKey) && !queued(parse::ParseStateStore::kDeletesKey));
+        } else {
+            ParseManager::setClient(appClient(testsupport::parseUrl()));
+            QVERIFY(QCoro::waitFor(TaskListManager::instance().syncDataFromServerToLocal()));
+            QVERIFY(!queued(parse::ParseStateStore::kObjectsKey) && !queued(parse::ParseStateStore::kDeletesKey));
+        }
+        QCOMPARE(ownCount("Task", user, token_), qint64(1));
+        const json::object onServer = masterGet("Task", changing->objectId());
+        QCOMPARE(onServer.at("name"), json::value("changed offline"));
+        QVERIFY(masterGet("Task", deleting->objectId()).empty());
+        QVERIFY(QCoro::waitFor(TaskListManager::instance().syncDataFromServerToLocal()));
+        QCOMPARE(idsIn(TarnvelManager::kTaskStore), QStringList({changing->objectId()}));
+    }
+
+    // Objects the pull must not take (an event without "level", a note
+    // readable by everyone) leave the stores as they are, and stay on the
+    // server.
+    void pullWithNothingToTakeKeepsTheStore() {
+        REQUIRE_TEST_BACKEND();
+        const QString user = signUpNew();
+        json::object own;
+        own[jsonutil::toJsonString(user)] = json::object{{"read", true}, {"write", true}};
+        json::object shared = own;
+        shared["*"] = json::object{{"read", true}};
+        const auto a = testsupport::masterRequest(
+            "POST", "/classes/Task", QByteArray::fromStdString(json::serialize(json::object{{"name", "no level"}, {"ACL", own}})));
+        QCOMPARE(a.status, 201);
+        TaskInit init;
+        init.name = QStringLiteral("known");
+        init.objectId = QStringLiteral("Known00001");
+        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, init), true);
+        QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("kept"), {.objectId = "KnownNote1"})));
+        const auto tasks = storeOf(TarnvelManager::kTaskStore).find();
+        const auto notes = storeOf(TarnvelManager::kNoteStore).find();
+
+        QVERIFY(QCoro::waitFor(TaskListManager::instance().syncDataFromServerToLocal()));
+        // Other tests share the server: the object everyone can read lives
+        // only for this pull.
+        const auto b = testsupport::masterRequest(
+            "POST", "/classes/Note", QByteArray::fromStdString(json::serialize(json::object{{"title", "shared"}, {"ACL", shared}})));
+        QCOMPARE(b.status, 201);
+        const QString sharedId = jsonutil::toQString(b.body.as_object().at("objectId").as_string());
+        const bool pulled = QCoro::waitFor(NoteManager::instance().syncDataFromServerToLocal());
+        testsupport::masterRequest("DELETE", "/classes/Note/" + sharedId);
+        QVERIFY(pulled);
+
+        const auto tasksAfter = storeOf(TarnvelManager::kTaskStore).find();
+        QCOMPARE(tasksAfter.size(), tasks.size());
+        QCOMPARE(tasksAfter[0].value, tasks[0].value);
+        const auto notesAfter = storeOf(TarnvelManager::kNoteStore).find();
+        QCOMPARE(notesAfter.size(), notes.size());
+        QCOMPARE(notesAfter[0].value, notes[0].value);
+        // The event without a level is not deleted on the server.
+        QVERIFY(!masterGet("Task", jsonutil::toQString(a.body.as_object().at("objectId").as_string())).empty());
+    }
+
+    // A change of user while a synchronisation waits for the server throws
+    // its results away: nothing of the first user lands in the store.
+    void changeOfUserDiscardsTheRunningSynchronisation() {
+        REQUIRE_TEST_BACKEND();
+        signUpNew();
+        localTask(QStringLiteral("first user's"));
+        QVERIFY(QCoro::waitFor(TaskListManager::instance().syncDataFromLocalToServer()));
+        storeOf(TarnvelManager::kTaskStore).clear();
+
+        auto running = DataService::forceSyncParseData();
+        // Another account signs in while the run waits for its first answer.
+        CurrentUser::set(QStringLiteral("someoneElse"));
+        QCoro::waitFor(running);
+        QCOMPARE(storeOf(TarnvelManager::kTaskStore).count(), size_t(0));
+        QVERIFY(!steps_.contains("schedule.push"));
+
+        // The same for a push: the record is not replaced under the new user.
+        CurrentUser::set(userId_);
+        localTask(QStringLiteral("pushed late"));
+        auto push = TaskListManager::instance().syncDataFromLocalToServer();
+        CurrentUser::set(QStringLiteral("someoneElse"));
+        QVERIFY(!QCoro::waitFor(push));
+        QVERIFY(idsIn(TarnvelManager::kTaskStore)[0].startsWith("local_"));
+    }
+
+    // A sign-in empties the stores, then the account's records arrive.
+    void signInReplacesTheLocalRecords() {
+        REQUIRE_TEST_BACKEND();
+        ParseManager::setClient(appClient(testsupport::parseUrl()));
+        UserController& users = UserController::self();
+        const QString email = QStringLiteral("sync_%1_login@example.com").arg(run_);
+        const QString password = QStringLiteral("pw-") + run_;
+        QCoro::waitFor(users.emailSignup(email, password));
+        QVERIFY(users.user());
+        QTRY_VERIFY(steps_.contains("summary.pull"));
+        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("on the account")}));
+        QTRY_VERIFY(!idsIn(TarnvelManager::kTaskStore).isEmpty() && !idsIn(TarnvelManager::kTaskStore)[0].startsWith("local_"));
+        QCoro::waitFor(users.logout());
+        localTask(QStringLiteral("signed out"));
+        QCOMPARE(namesIn(TarnvelManager::kTaskStore), QStringList({"on the account", "signed out"}));
+
+        steps_.clear();
+        QCoro::waitFor(users.emailLogin(email, password));
+        QTRY_VERIFY(steps_.contains("summary.pull"));
+        QCOMPARE(steps_.mid(0, 5),
+                 QStringList({"delete.task", "delete.schedule", "delete.note", "delete.summary", "delete.tomato"}));
+        QTRY_COMPARE(namesIn(TarnvelManager::kTaskStore), QStringList({"on the account"}));
+    }
+
+    // Every page of the user's objects arrives: far more than one page and
+    // more than 5,000.
+    void pullBringsEveryPage() {
+        REQUIRE_TEST_BACKEND();
+        const QString user = signUpNew();
+        json::object acl;
+        acl[jsonutil::toJsonString(user)] = json::object{{"read", true}, {"write", true}};
+        constexpr int kTotal = 5050;
+        // Many creates at once with the master key (the server's batch
+        // endpoint is of no use here: it fails on this server version).
+        QNetworkAccessManager network;
+        int done = 0;
+        int failed = 0;
+        for (int i = 0; i < kTotal; ++i) {
+            QNetworkRequest request(QUrl(testsupport::parseUrl() + "/classes/Task"));
+            request.setRawHeader("X-Parse-Application-Id", "morvik");
+            request.setRawHeader("X-Parse-Master-Key", testsupport::parseMasterKey().toUtf8());
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+            json::object body{{"name", "bulk " + std::to_string(i)}, {"level", i % 4}, {"ACL", acl}};
+            QNetworkReply* reply = network.post(request, QByteArray::fromStdString(json::serialize(body)));
+            connect(reply, &QNetworkReply::finished, this, [reply, &done, &failed] {
+                ++done;
+                if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 201) ++failed;
+                reply->deleteLater();
+            });
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(done == kTotal, 240000);
+        QCOMPARE(failed, 0);
+        localTask(QStringLiteral("still local"));
+        QVERIFY(QCoro::waitFor(TaskListManager::instance().syncDataFromServerToLocal()));
+        QCOMPARE(storeOf(TarnvelManager::kTaskStore).count(), size_t(kTotal + 1));
+        QCOMPARE(idsIn(TarnvelManager::kTaskStore).filter("local_").size(), qsizetype(1));
+    }
+};
+
+QTEST_GUILESS_MAIN(SyncBackendTest)
+#include "sync_backend_test.moc"
