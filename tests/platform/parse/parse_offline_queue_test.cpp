@@ -1,0 +1,199 @@
+#include <QCoroTask>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include "parse/memory_state_store.h"
+#include "parse/parse_client.h"
+#include "parse/parse_offline_queue.h"
+
+using namespace parse;
+namespace json = boost::json;
+
+// Answers each request with the next scripted answer (200 "{}" when none is
+// left), or cuts the connection for an empty status; records what came.
+class ScriptedServer : public QObject {
+    Q_OBJECT
+public:
+    struct Answer {
+        QByteArray status;  // empty: cut the connection
+        QByteArray body;
+    };
+    QList<Answer> script;
+    QList<QByteArray> requestLines;
+    QList<QByteArray> bodies;
+
+    ScriptedServer() {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/parse").arg(server_.serverPort()); }
+
+private:
+    void onData(QTcpSocket* s) {
+        QByteArray& buf = buffers_[s];
+        buf += s->readAll();
+        const qsizetype end = buf.indexOf("\r\n\r\n");
+        if (end < 0) return;
+        qsizetype length = 0;
+        for (const QByteArray& line : buf.left(end).split('\n')) {
+            if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+        }
+        if (buf.size() < end + 4 + length) return;
+        requestLines.append(buf.left(buf.indexOf("\r\n")));
+        bodies.append(buf.mid(end + 4, length));
+        buffers_.remove(s);
+        const Answer a = script.isEmpty() ? Answer{"200 OK", "{}"} : script.takeFirst();
+        if (a.status.isEmpty()) {
+            s->abort();
+            return;
+        }
+        s->write("HTTP/1.1 " + a.status + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                 QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
+        s->disconnectFromHost();
+    }
+
+    QTcpServer server_;
+    QHash<QTcpSocket*, QByteArray> buffers_;
+};
+
+// The queue of updates and deletions that must reach the server.
+class ParseOfflineQueueTest : public QObject {
+    Q_OBJECT
+
+    static std::shared_ptr<ParseClient> signedInClient(const ScriptedServer& server, const QString& userId) {
+        ParseClientSettings s;
+        s.serverUrl = server.url();
+        s.requestTimeoutMs = 3000;
+        auto client = ParseClient::create(s, std::make_shared<MemoryStateStore>());
+        signIn(*client, userId);
+        return client;
+    }
+    static void signIn(ParseClient& client, const QString& userId) {
+        ParseUser user;
+        user.setObjectId(userId);
+        user.setSessionToken("r:" + userId);
+        client.setCurrentUser(user);
+    }
+    static ParseObject task(const QString& id, const QString& name) {
+        ParseObject o(QStringLiteral("Task"), id);
+        o.set("name", name);
+        return o;
+    }
+    static qsizetype queued(const ParseClient& client, const char* key) {
+        return client.stateStore().getList(QString::fromLatin1(key)).value_or(QStringList()).size();
+    }
+
+private slots:
+    void outcomeOfOneSend_data() {
+        QTest::addColumn<bool>("isDelete");
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("delivered");
+        QTest::addColumn<bool>("stillQueued");
+        QTest::newRow("update accepted") << false << QByteArray("200 OK") << QByteArray("{\"updatedAt\":\"2026-01-01T00:00:00.000Z\"}") << true << false;
+        QTest::newRow("update, server fails") << false << QByteArray("500 Internal Server Error") << QByteArray("{\"code\":1,\"error\":\"x\"}") << false << true;
+        QTest::newRow("update, connection cut") << false << QByteArray() << QByteArray() << false << true;
+        QTest::newRow("update of a gone object") << false << QByteArray("404 Not Found") << QByteArray("{\"code\":101,\"error\":\"Object not found.\"}") << true << false;
+        QTest::newRow("update refused for good") << false << QByteArray("400 Bad Request") << QByteArray("{\"code\":111,\"error\":\"invalid type\"}") << true << false;
+        QTest::newRow("delete accepted") << true << QByteArray("200 OK") << QByteArray("{}") << true << false;
+        QTest::newRow("delete of a gone object") << true << QByteArray("404 Not Found") << QByteArray("{\"code\":101,\"error\":\"Object not found.\"}") << true << false;
+        QTest::newRow("delete, server fails") << true << QByteArray("500 Internal Server Error") << QByteArray("{\"code\":1,\"error\":\"x\"}") << false << true;
+    }
+
+    void outcomeOfOneSend() {
+        QFETCH(bool, isDelete);
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, delivered);
+        QFETCH(bool, stillQueued);
+        ScriptedServer server;
+        server.script.append(ScriptedServer::Answer{status, body});
+        // The network layer sends a request again once when a connection
+        // is cut before any answer: cut that one too.
+        if (status.isEmpty()) server.script.append(ScriptedServer::Answer{status, body});
+        auto client = signedInClient(server, "u1");
+        const char* key = isDelete ? ParseStateStore::kDeletesKey : ParseStateStore::kObjectsKey;
+        const bool sent = isDelete ? QCoro::waitFor(ParseOfflineQueue::remove(client, task("t1", "a")))
+                                   : QCoro::waitFor(ParseOfflineQueue::save(client, task("t1", "a")));
+        QCOMPARE(sent, delivered);
+        QCOMPARE(queued(*client, key), qsizetype(stillQueued ? 1 : 0));
+        const qsizetype requests = server.requestLines.size();
+        QCOMPARE(requests, qsizetype(status.isEmpty() ? 2 : 1));
+        QVERIFY(server.requestLines[0].startsWith(isDelete ? "DELETE /parse/classes/Task/t1" : "PUT /parse/classes/Task/t1"));
+        // What stayed goes out with the next flush.
+        if (stillQueued) {
+            QVERIFY(QCoro::waitFor(ParseOfflineQueue::flush(client)));
+            QCOMPARE(queued(*client, key), qsizetype(0));
+            QCOMPARE(server.requestLines.size(), requests + 1);
+        }
+    }
+
+    void laterChangesReplaceQueuedOnes() {
+        ScriptedServer server;
+        auto client = signedInClient(server, "u1");
+        ParseObject first = task("t1", "first");
+        first.markAllDirty();
+        QVERIFY(ParseOfflineQueue::queueSave(*client, "Task", "t1", first.updateBody()));
+        ParseObject second = task("t1", "second");
+        second.markAllDirty();
+        QVERIFY(ParseOfflineQueue::queueSave(*client, "Task", "t1", second.updateBody()));
+        QVERIFY(ParseOfflineQueue::queueSave(*client, "Task", "t2", second.updateBody()));
+        QCOMPARE(queued(*client, ParseStateStore::kObjectsKey), qsizetype(2));
+        QCOMPARE(ParseOfflineQueue::pendingSaves(*client, "Task"), QSet<QString>({"t1", "t2"}));
+        QVERIFY(ParseOfflineQueue::pendingSaves(*client, "Note").isEmpty());
+
+        // A deletion makes the queued save of its object pointless.
+        QVERIFY(ParseOfflineQueue::queueDelete(*client, "Task", "t2"));
+        QCOMPARE(ParseOfflineQueue::pendingSaves(*client, "Task"), QSet<QString>({"t1"}));
+        QCOMPARE(ParseOfflineQueue::pendingDeletes(*client, "Task"), QSet<QString>({"t2"}));
+
+        QVERIFY(QCoro::waitFor(ParseOfflineQueue::flush(client)));
+        QCOMPARE(server.requestLines.size(), qsizetype(2));
+        QVERIFY(server.requestLines[0].startsWith("DELETE /parse/classes/Task/t2"));
+        QVERIFY(server.requestLines[1].startsWith("PUT /parse/classes/Task/t1"));
+        QVERIFY(server.bodies[1].contains("\"second\""));
+        QVERIFY(ParseOfflineQueue::pendingSaves(*client, "Task").isEmpty());
+    }
+
+    void anotherUsersChangesWait() {
+        ScriptedServer server;
+        auto client = signedInClient(server, "u1");
+        server.script.append(ScriptedServer::Answer{"500 Internal Server Error", "{\"code\":1,\"error\":\"x\"}"});
+        QVERIFY(!QCoro::waitFor(ParseOfflineQueue::save(client, task("t1", "of u1"))));
+
+        signIn(*client, "u2");
+        QVERIFY(ParseOfflineQueue::pendingSaves(*client, "Task").isEmpty());
+        QVERIFY(QCoro::waitFor(ParseOfflineQueue::flush(client)));
+        QCOMPARE(server.requestLines.size(), qsizetype(1));
+
+        signIn(*client, "u1");
+        QCOMPARE(ParseOfflineQueue::pendingSaves(*client, "Task"), QSet<QString>({"t1"}));
+        QVERIFY(QCoro::waitFor(ParseOfflineQueue::flush(client)));
+        QCOMPARE(server.requestLines.size(), qsizetype(2));
+        QVERIFY(ParseOfflineQueue::pendingSaves(*client, "Task").isEmpty());
+    }
+
+    // A change made while the previous one of the same object is on its way
+    // goes after it, never before.
+    void changesOfOneObjectGoInOrder() {
+        ScriptedServer server;
+        auto client = signedInClient(server, "u1");
+        auto first = ParseOfflineQueue::save(client, task("t1", "older"));
+        auto second = ParseOfflineQueue::save(client, task("t1", "newer"));
+        QVERIFY(QCoro::waitFor(second));
+        QVERIFY(QCoro::waitFor(first));
+        QCOMPARE(server.requestLines.size(), qsizetype(2));
+        QVERIFY(server.bodies[0].contains("\"older\""));
+        QVERIFY(server.bodies[1].contains("\"newer\""));
+        QVERIFY(ParseOfflineQueue::pendingSaves(*client, "Task").isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(ParseOfflineQueueTest)
+#include "parse_offline_queue_test.moc"
