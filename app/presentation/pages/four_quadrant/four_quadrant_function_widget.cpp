@@ -1,4 +1,5 @@
 #include "presentation/pages/four_quadrant/four_quadrant_function_widget.h"
+#include "presentation/widgets/layout_utils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,11 +67,7 @@ bool FourQuadrantFunctionWidget::showsTools() const {
 }
 
 void FourQuadrantFunctionWidget::clear() {
-    QLayout* row = layout();
-    while (QLayoutItem* item = row->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(layout());
     done_ = time_ = repeat_ = tag_ = search_ = setting_ = nullptr;
     timeMenu_ = repeatMenu_ = tagMenu_ = nullptr;
 }

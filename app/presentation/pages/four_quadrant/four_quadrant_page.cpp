@@ -1,4 +1,5 @@
 #include "presentation/pages/four_quadrant/four_quadrant_page.h"
+#include "presentation/pages/four_quadrant/quadrant_levels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -454,14 +455,7 @@ FourQuadrantPage::FourQuadrantPage(bool showAppBar, QWidget* parent)
 }
 
 QList<TaskLevel> FourQuadrantPage::levelsFor(QuadrantDirection direction) {
-    using L = TaskLevel;
-    switch (direction) {
-        case QuadrantDirection::leftTop: return {L::IMP_UGT, L::IMP_NO_UGT, L::UGT_NO_IMP, L::NO_IMP_NO_UGT};
-        case QuadrantDirection::rightTop: return {L::IMP_NO_UGT, L::IMP_UGT, L::NO_IMP_NO_UGT, L::UGT_NO_IMP};
-        case QuadrantDirection::leftBottom: return {L::UGT_NO_IMP, L::NO_IMP_NO_UGT, L::IMP_UGT, L::IMP_NO_UGT};
-        case QuadrantDirection::rightBottom: return {L::NO_IMP_NO_UGT, L::UGT_NO_IMP, L::IMP_NO_UGT, L::IMP_UGT};
-    }
-    return {};
+    return ::quadrantLevels(direction);
 }
 
 qreal FourQuadrantPage::angleFor(QuadrantDirection direction) {

@@ -1,4 +1,5 @@
 #include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
+#include "presentation/widgets/layout_utils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -179,13 +180,7 @@ QWidget* FourQuadrantSettingPage::directionRow() {
 }
 
 void FourQuadrantSettingPage::rebuild() {
-    while (QLayoutItem* it = content_->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete it;
-    }
+    clearLayout(content_);
     rows_.clear();
     directionButtons_.clear();
     tools_ = nullptr;

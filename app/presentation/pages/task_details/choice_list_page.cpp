@@ -1,4 +1,5 @@
 #include "presentation/pages/task_details/choice_list_page.h"
+#include "presentation/widgets/layout_utils.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -31,14 +32,7 @@ ChoiceListPage::ChoiceListPage(const QString& titleKey, std::shared_ptr<TaskCont
 
 void ChoiceListPage::rebuild() {
     auto* column = static_cast<QVBoxLayout*>(list_->layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addSpacing(44);

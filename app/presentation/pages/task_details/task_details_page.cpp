@@ -1,4 +1,6 @@
 #include "presentation/pages/task_details/task_details_page.h"
+#include "presentation/widgets/layout_utils.h"
+#include "presentation/pages/four_quadrant/quadrant_levels.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -222,14 +224,7 @@ void TaskDetailsPage::setHidden(TaskConfig& c, Section section, bool hidden) {
 }
 
 QList<TaskLevel> TaskDetailsPage::levelGridOrder(QuadrantDirection direction) {
-    using L = TaskLevel;
-    switch (direction) {
-    case QuadrantDirection::leftTop: return {L::IMP_UGT, L::IMP_NO_UGT, L::UGT_NO_IMP, L::NO_IMP_NO_UGT};
-    case QuadrantDirection::rightTop: return {L::IMP_NO_UGT, L::IMP_UGT, L::NO_IMP_NO_UGT, L::UGT_NO_IMP};
-    case QuadrantDirection::leftBottom: return {L::UGT_NO_IMP, L::NO_IMP_NO_UGT, L::IMP_UGT, L::IMP_NO_UGT};
-    case QuadrantDirection::rightBottom: return {L::NO_IMP_NO_UGT, L::UGT_NO_IMP, L::IMP_NO_UGT, L::IMP_UGT};
-    }
-    return {L::IMP_UGT, L::IMP_NO_UGT, L::UGT_NO_IMP, L::NO_IMP_NO_UGT};
+    return ::quadrantLevels(direction);
 }
 
 // ---- construction -----------------------------------------------------------------------
@@ -489,15 +484,7 @@ void TaskDetailsPage::rebuildSections() {
     noteEdit_->hide();
     noteEdit_->setParent(this);
     auto* column = static_cast<QVBoxLayout*>(sections_->layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // A row may be rebuilding from its own click: it goes later.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     const TaskConfig c = config();
