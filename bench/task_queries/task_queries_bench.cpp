@@ -1,5 +1,6 @@
 // What the board pays to reload its four quadrant lists from a store of
-// 10,000 events, and what one event list costs.
+// 10,000 events (again without a change, after one write, and the first
+// time), and what one event list costs.
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "data/manager/task_queries.h"
+#include "data/models/current_user.h"
 #include "docdb/database.h"
 #include "timebase/clock.h"
 
@@ -81,9 +83,11 @@ Fixture& fixture() {
     return f;
 }
 
-void timed(benchmark::State& state, const std::string& name, const auto& body) {
+// Times `body` alone; `before` runs untimed ahead of each iteration.
+void timed(benchmark::State& state, const std::string& name, const auto& body, const auto& before) {
     auto& out = samples()[name];
     for (auto _ : state) {
+        before();
         const auto t0 = std::chrono::steady_clock::now();
         body();
         const auto t1 = std::chrono::steady_clock::now();
@@ -91,6 +95,10 @@ void timed(benchmark::State& state, const std::string& name, const auto& body) {
         out.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
     }
+}
+
+void timed(benchmark::State& state, const std::string& name, const auto& body) {
+    timed(state, name, body, [] {});
 }
 
 void reloadBoard(benchmark::State& state, ShowTimeScope scope) {
@@ -106,6 +114,38 @@ void reloadBoard(benchmark::State& state, ShowTimeScope scope) {
 }
 BENCHMARK_CAPTURE(reloadBoard, all, ShowTimeScope::ALL)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(reloadBoard, today, ShowTimeScope::TODAY)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void reloadAll(const TaskQueries& q) {
+    const QuadrantConfig config;
+    for (TaskLevel level : {TaskLevel::IMP_UGT, TaskLevel::IMP_NO_UGT, TaskLevel::UGT_NO_IMP, TaskLevel::NO_IMP_NO_UGT})
+        benchmark::DoNotOptimize(q.readFourQuadrantTasksFromLocal(TaskQueries::markOfLevel(level), config));
+}
+
+// What the board pays in use: every write of an event is followed by a
+// reload. Each iteration changes one event's sort index, then reloads.
+void reloadAfterWrite(benchmark::State& state) {
+    auto& q = *fixture().queries;
+    auto store = fixture().db->store("task");
+    std::int64_t key = 1;
+    timed(
+        state, "board_reload_after_write_10000", [&] { reloadAll(q); },
+        [&] {
+            store.update(docdb::RecordKey(key), json::object{{"sortIndex", key % 97}});
+            key = key % 10'000 + 1;
+        });
+}
+BENCHMARK(reloadAfterWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first reload after start-up or a change of user reads every record.
+void reloadCold(benchmark::State& state) {
+    auto& q = *fixture().queries;
+    int user = 0;
+    timed(
+        state, "board_reload_first_10000", [&] { reloadAll(q); },
+        [&] { CurrentUser::set(QStringLiteral("bench_user_%1").arg(++user)); });
+    CurrentUser::clear();
+}
+BENCHMARK(reloadCold)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The store's share of a reload, without building events: the filters alone
 // over the whole store (argument 0), and with the found records copied (1).
@@ -144,12 +184,21 @@ BENCHMARK(tagList)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     timebase::Clock::setInstance(std::make_shared<timebase::ManualClock>(kNow));
-    fixture();
+    // The first reload reads every record; board_reload_first measures it.
+    reloadAll(*fixture().queries);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto& [name, values] : samples())
-        std::printf("bench task_queries_%s: %.2f ms\n", name.c_str(), median(values));
+    // The board reload against its target of 5 ms; the rest as plain figures.
+    constexpr double kTargetMs = 5.0;
+    for (const auto& [name, values] : samples()) {
+        const double ms = median(values);
+        if (name == "board_reload_10000")
+            std::printf("bench task_queries_%s: ours %.2f ms, reference %.2f ms, ratio %.3f\n", name.c_str(), ms,
+                        kTargetMs, ms / kTargetMs);
+        else
+            std::printf("bench task_queries_%s: %.2f ms\n", name.c_str(), ms);
+    }
     timebase::Clock::setInstance(nullptr);
     return 0;
 }

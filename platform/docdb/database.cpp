@@ -428,6 +428,7 @@ void Database::write(const std::string& storeName, const RecordKey& key, std::op
         } else {
             s.tombstones.insert(key);
         }
+        noteChange(s, key);
         journal_.push_back(std::move(undo));
     } catch (...) {
         if (own) abortIfOpen();
@@ -478,6 +479,19 @@ void Database::abortIfOpen() {
     if (--depth_ == 0) rollback();
 }
 
+void Database::noteChange(StoreData& s, const RecordKey& key) {
+    // Enough for the changes between two reads of a screen; a reader that
+    // falls further behind reads the whole store again.
+    constexpr std::size_t kKept = 4096;
+    s.revision = ++changeCount_;
+    s.changes.emplace_back(s.revision, key);
+    if (s.changes.size() > kKept) {
+        const std::size_t drop = s.changes.size() - kKept / 2;
+        s.forgotten = s.changes[drop - 1].first;
+        s.changes.erase(s.changes.begin(), s.changes.begin() + static_cast<std::ptrdiff_t>(drop));
+    }
+}
+
 void Database::rollback() {
     for (auto it = journal_.rbegin(); it != journal_.rend(); ++it) {
         StoreData& s = stores_[it->store];
@@ -491,6 +505,7 @@ void Database::rollback() {
         } else {
             s.tombstones.erase(it->key);
         }
+        noteChange(s, it->key);
     }
     journal_.clear();
     pendingLines_.clear();

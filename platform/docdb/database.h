@@ -12,6 +12,7 @@
 
 #include <boost/json.hpp>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -97,6 +98,12 @@ private:
         std::map<RecordKey, boost::json::value> records;
         // Keys whose last line in the file is a deletion.
         std::set<RecordKey> tombstones;
+        // The number of the store's last change (see Store::revision).
+        std::uint64_t revision = 0;
+        // The latest changes, oldest first: (number, key). Changes numbered
+        // up to `forgotten` are no longer listed.
+        std::deque<std::pair<std::uint64_t, RecordKey>> changes;
+        std::uint64_t forgotten = 0;
     };
     struct Undo {
         std::string store;
@@ -122,6 +129,8 @@ private:
     void commit();
     void abortIfOpen();
     void rollback();
+    // Notes a change of `key` in `s`, for Store::revision and changedSince.
+    void noteChange(StoreData& s, const RecordKey& key);
 
     std::string path_;
     std::string dir_;
@@ -130,6 +139,8 @@ private:
     std::string signature_;
     int version_ = 1;
     std::map<std::string, StoreData> stores_;
+    // Numbers the changes of all stores.
+    std::uint64_t changeCount_ = 0;
     Stats stats_;
     LineFile file_;
     // The file ends without a line feed (a torn line): the next append

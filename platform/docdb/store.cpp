@@ -60,6 +60,29 @@ bool Store::remove(const RecordKey& key) {
     return true;
 }
 
+std::uint64_t Store::revision() const {
+    const auto* s = database_->findStore(name_);
+    return s ? s->revision : 0;
+}
+
+std::optional<std::vector<RecordKey>> Store::changedSince(std::uint64_t revision) const {
+    std::vector<RecordKey> keys;
+    const auto* s = database_->findStore(name_);
+    if (!s) return keys;
+    if (revision < s->forgotten) return std::nullopt;
+    // The newest changes are at the back.
+    auto it = s->changes.end();
+    while (it != s->changes.begin() && std::prev(it)->first > revision) --it;
+    for (; it != s->changes.end(); ++it) keys.push_back(it->second);
+    return keys;
+}
+
+void Store::forEach(const std::function<void(const RecordKey&, const json::value&)>& visit) const {
+    const auto* s = database_->findStore(name_);
+    if (!s) return;
+    for (const auto& [key, value] : s->records) visit(key, value);
+}
+
 std::vector<std::pair<const RecordKey*, const json::value*>> Store::select(const Finder& finder) const {
     std::vector<std::pair<const RecordKey*, const json::value*>> found;
     const auto* s = database_->findStore(name_);

@@ -4,6 +4,7 @@
 
 #include <boost/json.hpp>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +27,8 @@ public:
     Database& database() const { return *database_; }
 
     std::optional<boost::json::value> get(const RecordKey& key) const;
-    // The stored value without a copy; valid until the next write.
+    // The stored value without a copy; valid until this record is written
+    // or removed (writes to other records leave it in place).
     const boost::json::value* peek(const RecordKey& key) const;
     bool contains(const RecordKey& key) const;
 
@@ -40,6 +42,17 @@ public:
     bool update(const RecordKey& key, const boost::json::object& fields);
     // False when there was no such record.
     bool remove(const RecordKey& key);
+
+    // Grows with every change to the store, a rolled-back one included; 0
+    // for a store never written. Readers that keep something derived from
+    // the records compare it to know whether they are still current.
+    std::uint64_t revision() const;
+    // The keys changed after `revision` (a key may be listed more than
+    // once), or nothing when the store no longer remembers that far back.
+    std::optional<std::vector<RecordKey>> changedSince(std::uint64_t revision) const;
+
+    // Calls `visit` with every record in key order, without copies.
+    void forEach(const std::function<void(const RecordKey& key, const boost::json::value& value)>& visit) const;
 
     std::vector<Record> find(const Finder& finder = {}) const;
     std::optional<Record> findFirst(const Finder& finder = {}) const;

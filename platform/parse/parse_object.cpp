@@ -1,6 +1,7 @@
 #include "parse/parse_object.h"
 
 #include <cmath>
+#include <utility>
 
 #include "jsonutil/json_util.h"
 #include "logging/log.h"
@@ -10,11 +11,38 @@ namespace parse {
 
 using logging::Log;
 
+ParseObject::ParseObject() : d_(emptyData()) {}
+
+ParseObject::ParseObject(QString className) : d_(std::make_shared<Data>()) { d_->className_ = std::move(className); }
+
+ParseObject::ParseObject(QString className, QString objectId) : d_(std::make_shared<Data>()) {
+    d_->className_ = std::move(className);
+    d_->objectId_ = std::move(objectId);
+}
+
+ParseObject::ParseObject(ParseObject&& other) noexcept : d_(std::exchange(other.d_, emptyData())) {}
+
+ParseObject& ParseObject::operator=(ParseObject&& other) noexcept {
+    if (this != &other) d_ = std::exchange(other.d_, emptyData());
+    return *this;
+}
+
+const std::shared_ptr<ParseObject::Data>& ParseObject::emptyData() {
+    static const std::shared_ptr<Data> empty = std::make_shared<Data>();
+    return empty;
+}
+
+ParseObject::Data& ParseObject::mut() {
+    if (d_.use_count() != 1) d_ = std::make_shared<Data>(*d_);
+    return *d_;
+}
+
 bool ParseObject::isReservedKey(std::string_view key) {
     return key == "objectId" || key == "createdAt" || key == "updatedAt" || key == "ACL";
 }
 
 void ParseObject::set(std::string_view key, const ParseValue& value) {
+    Data& d = mut();
     const json::value& v = value.json();
     if (key == "objectId") {
         setObjectId(v.is_string() ? jsonutil::toQString(v.get_string()) : QString());
@@ -32,16 +60,17 @@ void ParseObject::set(std::string_view key, const ParseValue& value) {
         return;
     }
     if (key.empty()) return;
-    fields_[key] = v;
-    dirty_.emplace(key);
-    if (auto it = deleted_.find(key); it != deleted_.end()) deleted_.erase(it);
+    d.fields_[key] = v;
+    d.dirty_.emplace(key);
+    if (auto it = d.deleted_.find(key); it != d.deleted_.end()) d.deleted_.erase(it);
 }
 
 void ParseObject::unset(std::string_view key) {
-    if (!fields_.contains(key)) return;
-    fields_.erase(key);
-    if (auto it = dirty_.find(key); it != dirty_.end()) dirty_.erase(it);
-    deleted_.emplace(key);
+    Data& d = mut();
+    if (!d.fields_.contains(key)) return;
+    d.fields_.erase(key);
+    if (auto it = d.dirty_.find(key); it != d.dirty_.end()) d.dirty_.erase(it);
+    d.deleted_.emplace(key);
 }
 
 std::optional<QString> ParseObject::getString(std::string_view key) const {
@@ -114,70 +143,74 @@ std::optional<ParseObject> ParseObject::getIncludedObject(std::string_view key) 
 }
 
 void ParseObject::setAcl(const ParseACL& acl) {
-    acl_ = acl;
-    aclDirty_ = true;
+    Data& d = mut();
+    d.acl_ = acl;
+    d.aclDirty_ = true;
 }
 
 void ParseObject::clearAcl() {
-    if (acl_) aclDirty_ = true;
-    acl_.reset();
+    Data& d = mut();
+    if (d.acl_) d.aclDirty_ = true;
+    d.acl_.reset();
 }
 
 QStringList ParseObject::dirtyKeys() const {
     QStringList out;
-    for (const auto& kv : fields_)
-        if (dirty_.contains(std::string_view(kv.key()))) out.append(jsonutil::toQString(std::string_view(kv.key())));
-    for (const auto& k : deleted_) out.append(jsonutil::toQString(std::string_view(k)));
+    for (const auto& kv : d_->fields_)
+        if (d_->dirty_.contains(std::string_view(kv.key()))) out.append(jsonutil::toQString(std::string_view(kv.key())));
+    for (const auto& k : d_->deleted_) out.append(jsonutil::toQString(std::string_view(k)));
     return out;
 }
 
 void ParseObject::markAllDirty() {
-    for (const auto& kv : fields_) dirty_.emplace(std::string_view(kv.key()));
-    aclDirty_ = aclDirty_ || acl_.has_value();
+    Data& d = mut();
+    for (const auto& kv : d.fields_) d.dirty_.emplace(std::string_view(kv.key()));
+    d.aclDirty_ = d.aclDirty_ || d.acl_.has_value();
 }
 
 void ParseObject::clearDirty() {
-    dirty_.clear();
-    deleted_.clear();
-    aclDirty_ = false;
+    Data& d = mut();
+    d.dirty_.clear();
+    d.deleted_.clear();
+    d.aclDirty_ = false;
 }
 
 json::object ParseObject::toJson() const {
     json::object out;
-    if (!objectId_.isEmpty()) out["objectId"] = jsonutil::toJsonString(objectId_);
-    if (createdAt_) out["createdAt"] = jsonutil::toJsonString(isoUtc(*createdAt_));
-    if (updatedAt_) out["updatedAt"] = jsonutil::toJsonString(isoUtc(*updatedAt_));
-    for (const auto& kv : fields_) out[kv.key()] = kv.value();
-    if (acl_) out["ACL"] = acl_->toJson();
+    if (!d_->objectId_.isEmpty()) out["objectId"] = jsonutil::toJsonString(d_->objectId_);
+    if (d_->createdAt_) out["createdAt"] = jsonutil::toJsonString(isoUtc(*d_->createdAt_));
+    if (d_->updatedAt_) out["updatedAt"] = jsonutil::toJsonString(isoUtc(*d_->updatedAt_));
+    for (const auto& kv : d_->fields_) out[kv.key()] = kv.value();
+    if (d_->acl_) out["ACL"] = d_->acl_->toJson();
     return out;
 }
 
 bool ParseObject::takeSpecialKey(std::string_view, const json::value&) { return false; }
 
 void ParseObject::readJson(const json::object& object) {
-    objectId_.clear();
-    createdAt_.reset();
-    updatedAt_.reset();
-    fields_.clear();
-    acl_.reset();
+    // Everything but the class name is replaced: no need to copy a shared
+    // content. The old one lives to the end, `object` may be part of it.
+    const std::shared_ptr<Data> old = std::exchange(d_, std::make_shared<Data>());
+    Data& d = *d_;
+    d.className_ = old->className_;
     const auto* type = object.if_contains("__type");
     const bool isObjectForm = type && type->is_string() && type->get_string() == "Object";
     for (const auto& kv : object) {
         const std::string_view key = kv.key();
         const json::value& v = kv.value();
         if (key == "objectId") {
-            if (v.is_string()) objectId_ = jsonutil::toQString(v.get_string());
+            if (v.is_string()) d.objectId_ = jsonutil::toQString(v.get_string());
         } else if (key == "createdAt") {
-            createdAt_ = decodeDate(v);
+            d.createdAt_ = decodeDate(v);
         } else if (key == "updatedAt") {
-            updatedAt_ = decodeDate(v);
+            d.updatedAt_ = decodeDate(v);
         } else if (key == "ACL") {
-            acl_ = ParseACL::fromJson(v);
+            d.acl_ = ParseACL::fromJson(v);
         } else if (isObjectForm && key == "__type") {
         } else if (isObjectForm && key == "className") {
-            if (v.is_string()) className_ = jsonutil::toQString(v.get_string());
+            if (v.is_string()) d.className_ = jsonutil::toQString(v.get_string());
         } else if (!takeSpecialKey(key, v)) {
-            fields_[key] = v;
+            d.fields_[key] = v;
         }
     }
     clearDirty();
@@ -191,37 +224,38 @@ ParseObject ParseObject::fromJson(const json::object& object, QString className)
 
 json::object ParseObject::createBody() const {
     json::object body;
-    for (const auto& kv : fields_) body[kv.key()] = kv.value();
-    if (acl_) body["ACL"] = acl_->toJson();
+    for (const auto& kv : d_->fields_) body[kv.key()] = kv.value();
+    if (d_->acl_) body["ACL"] = d_->acl_->toJson();
     return body;
 }
 
 json::object ParseObject::updateBody() const {
     json::object body;
-    for (const auto& kv : fields_)
-        if (dirty_.contains(std::string_view(kv.key()))) body[kv.key()] = kv.value();
-    for (const auto& k : deleted_) body[k] = json::object{{"__op", "Delete"}};
+    for (const auto& kv : d_->fields_)
+        if (d_->dirty_.contains(std::string_view(kv.key()))) body[kv.key()] = kv.value();
+    for (const auto& k : d_->deleted_) body[k] = json::object{{"__op", "Delete"}};
     // A cleared list is removed on the server (an empty one would lock out
     // everybody, the owner included).
-    if (aclDirty_) body["ACL"] = acl_ ? json::value(acl_->toJson()) : json::value(json::object{{"__op", "Delete"}});
+    if (d_->aclDirty_) body["ACL"] = d_->acl_ ? json::value(d_->acl_->toJson()) : json::value(json::object{{"__op", "Delete"}});
     return body;
 }
 
 void ParseObject::applySaveAnswer(const json::object& answer) {
+    Data& d = mut();
     for (const auto& kv : answer) {
         const std::string_view key = kv.key();
         const json::value& v = kv.value();
         if (key == "objectId") {
-            if (v.is_string()) objectId_ = jsonutil::toQString(v.get_string());
+            if (v.is_string()) d.objectId_ = jsonutil::toQString(v.get_string());
         } else if (key == "createdAt") {
-            createdAt_ = decodeDate(v);
-            if (!answer.contains("updatedAt")) updatedAt_ = createdAt_;
+            d.createdAt_ = decodeDate(v);
+            if (!answer.contains("updatedAt")) d.updatedAt_ = d.createdAt_;
         } else if (key == "updatedAt") {
-            updatedAt_ = decodeDate(v);
+            d.updatedAt_ = decodeDate(v);
         } else if (key == "ACL") {
-            acl_ = ParseACL::fromJson(v);
+            d.acl_ = ParseACL::fromJson(v);
         } else if (!takeSpecialKey(key, v)) {
-            fields_[key] = v;
+            d.fields_[key] = v;
         }
     }
     clearDirty();

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <boost/json.hpp>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,37 +37,39 @@ namespace json = boost::json;
 
 class ParseObject {
 public:
-    ParseObject() = default;
-    explicit ParseObject(QString className) : className_(std::move(className)) {}
-    ParseObject(QString className, QString objectId)
-        : className_(std::move(className)), objectId_(std::move(objectId)) {}
+    ParseObject();
+    explicit ParseObject(QString className);
+    ParseObject(QString className, QString objectId);
     virtual ~ParseObject() = default;
+    // Copies share their content until one of them changes (lists of
+    // thousands of records are copied often, changed rarely).
     ParseObject(const ParseObject&) = default;
     ParseObject& operator=(const ParseObject&) = default;
-    ParseObject(ParseObject&&) = default;
-    ParseObject& operator=(ParseObject&&) = default;
+    // A moved-from object is empty, as with the members it used to have.
+    ParseObject(ParseObject&& other) noexcept;
+    ParseObject& operator=(ParseObject&& other) noexcept;
 
-    const QString& className() const { return className_; }
-    void setClassName(QString className) { className_ = std::move(className); }
-    const QString& objectId() const { return objectId_; }
-    void setObjectId(QString objectId) { objectId_ = std::move(objectId); }
+    const QString& className() const { return d_->className_; }
+    void setClassName(QString className) { mut().className_ = std::move(className); }
+    const QString& objectId() const { return d_->objectId_; }
+    void setObjectId(QString objectId) { mut().objectId_ = std::move(objectId); }
     // True while the server has not given the object an id.
-    bool isNew() const { return objectId_.isEmpty(); }
+    bool isNew() const { return d_->objectId_.isEmpty(); }
     // Set by the server only.
-    const std::optional<QDateTime>& createdAt() const { return createdAt_; }
-    const std::optional<QDateTime>& updatedAt() const { return updatedAt_; }
+    const std::optional<QDateTime>& createdAt() const { return d_->createdAt_; }
+    const std::optional<QDateTime>& updatedAt() const { return d_->updatedAt_; }
     // A pointer to this object.
-    ParsePointer pointer() const { return {className_, objectId_}; }
+    ParsePointer pointer() const { return {d_->className_, d_->objectId_}; }
 
     // Fields. "objectId" and "ACL" given to set() go to the object id and the
     // access list; "createdAt" and "updatedAt" are the server's and ignored.
     void set(std::string_view key, const ParseValue& value);
     // Removes the field; an update then deletes it on the server too.
     void unset(std::string_view key);
-    bool has(std::string_view key) const { return fields_.contains(key); }
+    bool has(std::string_view key) const { return d_->fields_.contains(key); }
     // The field's stored JSON, or nullptr when absent.
-    const json::value* value(std::string_view key) const { return fields_.if_contains(key); }
-    const json::object& fields() const { return fields_; }
+    const json::value* value(std::string_view key) const { return d_->fields_.if_contains(key); }
+    const json::object& fields() const { return d_->fields_; }
 
     // Typed reads: nothing when the field is absent, null or of another type.
     std::optional<QString> getString(std::string_view key) const;
@@ -83,12 +86,12 @@ public:
     std::optional<ParseObject> getIncludedObject(std::string_view key) const;
 
     // The access list; absent when none was set or read.
-    const std::optional<ParseACL>& acl() const { return acl_; }
+    const std::optional<ParseACL>& acl() const { return d_->acl_; }
     void setAcl(const ParseACL& acl);
     void clearAcl();
 
     // Change tracking for updates.
-    bool isDirty() const { return aclDirty_ || !dirty_.empty() || !deleted_.empty(); }
+    bool isDirty() const { return d_->aclDirty_ || !d_->dirty_.empty() || !d_->deleted_.empty(); }
     QStringList dirtyKeys() const;
     void markAllDirty();
     void clearDirty();
@@ -112,21 +115,30 @@ public:
     virtual void applySaveAnswer(const json::object& answer);
 
 protected:
+    // Room for `count` fields, for a subclass that sets many at once.
+    void reserveFields(std::size_t count) { mut().fields_.reserve(count); }
     // Keys a subclass keeps outside the fields (e.g. a user's session token):
     // return true when `key` was taken.
     virtual bool takeSpecialKey(std::string_view key, const json::value& value);
     static bool isReservedKey(std::string_view key);
 
 private:
-    QString className_;
-    QString objectId_;
-    std::optional<QDateTime> createdAt_;
-    std::optional<QDateTime> updatedAt_;
-    json::object fields_;
-    std::optional<ParseACL> acl_;
-    std::set<std::string, std::less<>> dirty_;
-    std::set<std::string, std::less<>> deleted_;
-    bool aclDirty_ = false;
+    struct Data {
+        QString className_;
+        QString objectId_;
+        std::optional<QDateTime> createdAt_;
+        std::optional<QDateTime> updatedAt_;
+        json::object fields_;
+        std::optional<ParseACL> acl_;
+        std::set<std::string, std::less<>> dirty_;
+        std::set<std::string, std::less<>> deleted_;
+        bool aclDirty_ = false;
+    };
+    static const std::shared_ptr<Data>& emptyData();
+    // The content for a change: copied first while another object shares it.
+    Data& mut();
+
+    std::shared_ptr<Data> d_;
 };
 
 }  // namespace parse

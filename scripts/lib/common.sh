@@ -12,6 +12,7 @@ APT_PACKAGES=(
   qt6-multimedia-dev libqt6charts6-dev libqt6opengl6-dev
   qcoro-qt6-dev libboost-json1.81-dev libical-dev uuid-dev libsqlite3-dev libbenchmark-dev
   postgresql-15 nodejs npm dbus
+  taskwarrior
   fonts-noto-cjk fonts-noto-color-emoji
 )
 

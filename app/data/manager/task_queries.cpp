@@ -1,6 +1,8 @@
 #include "data/manager/task_queries.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -8,7 +10,9 @@
 
 #include "core/log/log.h"
 #include "core/utils/date_time_utils.h"
+#include "data/manager/task_event_cache.h"
 #include "data/models/task_store_conversion.h"
+#include "docdb/json_compare.h"
 #include "recurrence/recurrence_rule.h"
 #include "recurrence/rule_reader.h"
 #include "timebase/clock.h"
@@ -42,40 +46,9 @@ struct Today {
     }
 };
 
-std::optional<qint64> msField(const json::value& v, std::string_view name) {
-    const json::value* f = Filter::field(v, name);
-    if (!f) return std::nullopt;
-    if (f->is_int64()) return f->get_int64();
-    if (f->is_uint64()) return static_cast<qint64>(f->get_uint64());
-    if (f->is_double()) return static_cast<qint64>(f->get_double());
-    return std::nullopt;
-}
-
-bool boolField(const json::value& v, std::string_view name) {
-    const json::value* f = Filter::field(v, name);
-    return f && f->is_bool() && f->get_bool();
-}
-
-// The rule text, or empty when the record has none (absent, not a text, or
-// only blanks).
-std::string_view ruleText(const json::value& v) {
-    const json::value* f = Filter::field(v, "repeatRule");
-    if (!f || !f->is_string()) return {};
-    std::string_view s = f->get_string();
-    const auto first = s.find_first_not_of(" \t\r\n");
-    return first == std::string_view::npos ? std::string_view() : s;
-}
-
-bool hasNoRule(const json::value& v) { return ruleText(v).empty(); }
-
-// The record's rule when it has a readable one. A rule that cannot be read
-// meets no rule condition (it is still not "no rule").
-std::optional<RecurrenceRule> ruleOf(const json::value& v) {
-    const std::string_view text = ruleText(v);
-    if (text.empty()) return std::nullopt;
-    auto result = recurrence::readRule(QString::fromUtf8(text.data(), qsizetype(text.size())));
-    return result.rule;
-}
+using Keys = StoredEventKeys;
+// Which records a query takes, decided on their keys.
+using Selection = std::function<bool(const Keys&)>;
 
 bool every1(const RecurrenceRule& rule, Frequency frequency) {
     return rule.frequency == frequency && rule.interval == 1;
@@ -96,115 +69,165 @@ bool yearlyToday(const RecurrenceRule& r, const Today& t) {
     return every1(r, Frequency::Yearly) && r.byMonth.contains(t.month) && r.byMonthDay.contains(t.day);
 }
 
-bool dueToday(const json::value& v, const Today& t) {
-    const auto rule = ruleOf(v);
-    if (!rule) return false;
-    return every1(*rule, Frequency::Daily) || weeklyToday(*rule, t) || monthlyToday(*rule, t) ||
-           yearlyToday(*rule, t);
+bool dueToday(const Keys& k, const Today& t) {
+    const auto& r = k.rule();
+    if (!r) return false;
+    const RecurrenceRule& rule = *r;
+    return every1(rule, Frequency::Daily) || weeklyToday(rule, t) || monthlyToday(rule, t) || yearlyToday(rule, t);
 }
 
-bool startsToday(const json::value& v, const Today& t) {
-    const auto start = msField(v, "startTime");
-    return start && *start >= t.t0 && *start < t.t1;
+bool startsToday(const Keys& k, const Today& t) { return k.start && *k.start >= t.t0 && *k.start < t.t1; }
+
+bool isDeletedAs(const Keys& k, bool deleted) { return k.deleted == deleted; }
+
+// Every one of `parts` holds.
+Selection allOf(std::vector<Selection> parts) {
+    return [parts = std::move(parts)](const Keys& k) {
+        for (const auto& p : parts) {
+            if (!p(k)) return false;
+        }
+        return true;
+    };
 }
 
-Filter ruleFilter(bool (*test)(const RecurrenceRule&, const Today&), const Today& t) {
-    return Filter::custom([test, t](const json::value& v) {
-        const auto rule = ruleOf(v);
-        return rule && test(*rule, t);
-    });
+Selection ruleSelection(bool (*test)(const RecurrenceRule&, const Today&), const Today& t) {
+    return [test, t](const Keys& k) { return k.rule() && test(*k.rule(), t); };
 }
 
-Filter every1Filter(Frequency frequency) {
-    return Filter::custom([frequency](const json::value& v) {
-        const auto rule = ruleOf(v);
-        return rule && every1(*rule, frequency);
-    });
+Selection every1Selection(Frequency frequency) {
+    return [frequency](const Keys& k) { return k.rule() && every1(*k.rule(), frequency); };
 }
 
-Filter noRuleFilter() { return Filter::custom(hasNoRule); }
-
-Filter deletedFilter(bool deleted) {
-    return Filter::custom([deleted](const json::value& v) { return boolField(v, "deleted") == deleted; });
-}
-
-Filter levelFilter(TaskLevel level) { return Filter::equals("level", json::value(toIndex(level))); }
-
-Filter todayFilter(const Today& t) {
-    return Filter::custom([t](const json::value& v) { return startsToday(v, t) || dueToday(v, t); });
-}
-
-Filter startBefore(qint64 bound) {
-    return Filter::custom([bound](const json::value& v) {
-        const auto start = msField(v, "startTime");
-        return start && *start < bound;
-    });
-}
-
-Filter startFrom(qint64 bound) {
-    return Filter::custom([bound](const json::value& v) {
-        const auto start = msField(v, "startTime");
-        return start && *start >= bound;
-    });
-}
-
-Filter endFrom(qint64 bound) {
-    return Filter::custom([bound](const json::value& v) {
-        const auto end = msField(v, "endTime");
-        return end && *end >= bound;
-    });
+Selection levelSelection(TaskLevel level) {
+    return [l = toIndex(level)](const Keys& k) { return k.hasLevel(l); };
 }
 
 // The tag is compared as a whole text: no character of it has a meaning.
-Filter tagFilter(const QString& tag) {
-    return Filter::custom([wanted = tag.toStdString()](const json::value& v) {
-        const json::value* f = Filter::field(v, "tags");
-        if (!f || !f->is_array()) return false;
-        for (const json::value& t : f->get_array()) {
-            if (t.is_string() && std::string_view(t.get_string()) == wanted) return true;
-        }
-        return false;
+Selection tagSelection(const QString& tag) {
+    return [wanted = tag.toStdString()](const Keys& k) { return Keys::holds(k.tags, wanted); };
+}
+
+Selection listSelection(const QString& mark) {
+    if (TaskQueries::isDeletedMark(mark)) return [](const Keys& k) { return isDeletedAs(k, true); };
+    const Today t = Today::now();
+    Selection f;
+    if (mark == QLatin1String(TaskQueries::kToday))
+        f = [t](const Keys& k) { return startsToday(k, t) || dueToday(k, t); };
+    else if (mark == QLatin1String(TaskQueries::kNextAll))
+        f = [t](const Keys& k) { return k.start && *k.start >= t.t1; };
+    else if (mark == QLatin1String(TaskQueries::kBeforeToday))
+        f = [t](const Keys& k) { return k.start && *k.start < t.t0; };
+    else if (mark == QLatin1String(TaskQueries::kRepeatNever))
+        f = [](const Keys& k) { return k.noRule; };
+    else if (mark == QLatin1String(TaskQueries::kRepeatDay) || mark == QLatin1String(TaskQueries::kRepeatDayAll))
+        f = every1Selection(Frequency::Daily);
+    else if (mark == QLatin1String(TaskQueries::kRepeatWeek)) f = ruleSelection(weeklyToday, t);
+    else if (mark == QLatin1String(TaskQueries::kRepeatWeekAll)) f = every1Selection(Frequency::Weekly);
+    else if (mark == QLatin1String(TaskQueries::kRepeatMonth)) f = ruleSelection(monthlyToday, t);
+    else if (mark == QLatin1String(TaskQueries::kRepeatMonthAll)) f = every1Selection(Frequency::Monthly);
+    else if (mark == QLatin1String(TaskQueries::kRepeatYear)) f = ruleSelection(yearlyToday, t);
+    else if (mark == QLatin1String(TaskQueries::kRepeatYearAll)) f = every1Selection(Frequency::Yearly);
+    else if (const auto level = TaskQueries::levelOfMark(mark)) f = levelSelection(*level);
+    else if (mark.startsWith(QLatin1String(TaskQueries::kTags)))
+        f = tagSelection(mark.mid(int(std::strlen(TaskQueries::kTags))));
+    if (!f) return [](const Keys& k) { return isDeletedAs(k, false); };
+    return [f = std::move(f)](const Keys& k) { return isDeletedAs(k, false) && f(k); };
+}
+
+Selection boardSelection(const QString& mark, const QuadrantConfig& config) {
+    const Today t = Today::now();
+    std::vector<Selection> parts;
+    const bool deleted = TaskQueries::isDeletedMark(mark);
+    if (!deleted) {
+        if (const auto level = TaskQueries::levelOfMark(mark)) parts.push_back(levelSelection(*level));
+    }
+    parts.push_back([deleted](const Keys& k) { return isDeletedAs(k, deleted); });
+    switch (config.repeat) {
+    case ShowRepeat::ALL: break;
+    case ShowRepeat::NEVER: parts.push_back([](const Keys& k) { return k.noRule; }); break;
+    case ShowRepeat::DAY: parts.push_back(every1Selection(Frequency::Daily)); break;
+    case ShowRepeat::WEEK: parts.push_back(every1Selection(Frequency::Weekly)); break;
+    case ShowRepeat::MONTH: parts.push_back(every1Selection(Frequency::Monthly)); break;
+    case ShowRepeat::YEAR: parts.push_back(every1Selection(Frequency::Yearly)); break;
+    }
+    switch (config.showTimeScope) {
+    case ShowTimeScope::ALL: break;
+    case ShowTimeScope::BEFORE: parts.push_back([t](const Keys& k) { return k.start && *k.start < t.t0; }); break;
+    case ShowTimeScope::TODAY:
+        parts.push_back([t](const Keys& k) {
+            if (startsToday(k, t)) return true;
+            if (k.start && k.end && *k.start < t.t0 && *k.end >= t.t0) return true;
+            return dueToday(k, t);
+        });
+        break;
+    case ShowTimeScope::AFTER: parts.push_back([t](const Keys& k) { return k.end && *k.end >= t.t1; }); break;
+    }
+    return allOf(std::move(parts));
+}
+
+// The selection as a filter of the store: the same records.
+Filter asFilter(Selection selection) {
+    return Filter::custom([selection = std::move(selection)](const json::value& v) {
+        return selection(Keys::read(v));
     });
 }
 
 // An event found by a query with the keys its order needs, read from the
 // stored record (a converted event would give absent times a default of now).
 struct Row {
-    Task task;
+    const Task* task = nullptr;
     bool done = false;
     bool pinned = false;
     qint64 sortIndex = 0;
     qint64 update = std::numeric_limits<qint64>::min();
 };
 
-std::vector<Row> toRows(const std::vector<docdb::Record>& records) {
-    std::vector<Row> rows;
-    rows.reserve(records.size());
-    for (const auto& record : records) {
-        if (!record.value.is_object()) {
-            Log::e(QStringLiteral("Skipped an unreadable event record (not an object) under key %1")
-                       .arg(QString::fromStdString(docdb::keyToString(record.key))));
-            continue;
-        }
-        try {
-            Row row{TaskStoreConversion::convertTarnvelToParseObject(record.value.get_object())};
-            row.done = row.task.isCompleted();
-            row.pinned = boolField(record.value, "pinned");
-            row.sortIndex = msField(record.value, "sortIndex").value_or(0);
-            row.update = msField(record.value, "updateTime").value_or(std::numeric_limits<qint64>::min());
-            rows.push_back(std::move(row));
-        } catch (const std::exception& e) {
-            Log::e(QStringLiteral("Skipped an unreadable event record under key %1: %2")
-                       .arg(QString::fromStdString(docdb::keyToString(record.key)), QString::fromUtf8(e.what())));
-        }
-    }
-    return rows;
-}
+// The found entries of one query as rows. Events kept by the cache are
+// shared with it; the others are converted into `fresh`.
+class RowBuilder {
+public:
+    RowBuilder() : today_(Task::dayText(timebase::Clock::instance().now())) {}
 
-QList<Task> tasksOf(std::vector<Row>& rows) {
+    void add(const TaskEventCache::Entry& e) {
+        const json::value& value = *e.stored;
+        if (!value.is_object()) {
+            Log::e(QStringLiteral("Skipped an unreadable event record (not an object) under key %1")
+                       .arg(QString::fromStdString(docdb::keyToString(e.key))));
+            return;
+        }
+        Row row;
+        if (e.task) {
+            row.task = &*e.task;
+            row.done = e.hasRule ? e.days.contains(today_) : !e.days.isEmpty();
+        } else {
+            try {
+                fresh_.push_back(TaskStoreConversion::convertTarnvelToParseObject(value.get_object()));
+            } catch (const std::exception& ex) {
+                Log::e(QStringLiteral("Skipped an unreadable event record under key %1: %2")
+                           .arg(QString::fromStdString(docdb::keyToString(e.key)), QString::fromUtf8(ex.what())));
+                return;
+            }
+            row.task = &fresh_.back();
+            row.done = row.task->isCompleted();
+        }
+        row.pinned = e.pinned;
+        row.sortIndex = e.sortIndex;
+        row.update = e.update;
+        rows.push_back(row);
+    }
+
+    std::vector<Row> rows;
+
+private:
+    QString today_;
+    // Stable addresses for the rows.
+    std::deque<Task> fresh_;
+};
+
+QList<Task> tasksOf(const std::vector<Row>& rows) {
     QList<Task> out;
     out.reserve(qsizetype(rows.size()));
-    for (auto& row : rows) out.append(std::move(row.task));
+    for (const auto& row : rows) out.append(*row.task);
     return out;
 }
 
@@ -223,10 +246,10 @@ void byHandOrder(std::vector<Row>& rows, bool pinnedFirst) {
 }
 
 // Splits into open and done events, each in its given order.
-std::pair<std::vector<Row>, std::vector<Row>> split(std::vector<Row>&& rows) {
+std::pair<std::vector<Row>, std::vector<Row>> split(const std::vector<Row>& rows) {
     std::vector<Row> open, done;
     open.reserve(rows.size());
-    for (auto& row : rows) (row.done ? done : open).push_back(std::move(row));
+    for (const auto& row : rows) (row.done ? done : open).push_back(row);
     return {std::move(open), std::move(done)};
 }
 
@@ -252,67 +275,47 @@ QString TaskQueries::markOfLevel(TaskLevel level) {
 
 bool TaskQueries::isDeletedMark(const QString& mark) { return mark.startsWith(QLatin1String(kDeleted)); }
 
-Filter TaskQueries::listFilter(const QString& mark) {
-    if (isDeletedMark(mark)) return deletedFilter(true);
-    const Today t = Today::now();
-    Filter f;
-    if (mark == QLatin1String(kToday)) f = todayFilter(t);
-    else if (mark == QLatin1String(kNextAll)) f = startFrom(t.t1);
-    else if (mark == QLatin1String(kBeforeToday)) f = startBefore(t.t0);
-    else if (mark == QLatin1String(kRepeatNever)) f = noRuleFilter();
-    else if (mark == QLatin1String(kRepeatDay) || mark == QLatin1String(kRepeatDayAll)) f = every1Filter(Frequency::Daily);
-    else if (mark == QLatin1String(kRepeatWeek)) f = ruleFilter(weeklyToday, t);
-    else if (mark == QLatin1String(kRepeatWeekAll)) f = every1Filter(Frequency::Weekly);
-    else if (mark == QLatin1String(kRepeatMonth)) f = ruleFilter(monthlyToday, t);
-    else if (mark == QLatin1String(kRepeatMonthAll)) f = every1Filter(Frequency::Monthly);
-    else if (mark == QLatin1String(kRepeatYear)) f = ruleFilter(yearlyToday, t);
-    else if (mark == QLatin1String(kRepeatYearAll)) f = every1Filter(Frequency::Yearly);
-    else if (const auto level = levelOfMark(mark)) f = levelFilter(*level);
-    else if (mark.startsWith(QLatin1String(kTags))) f = tagFilter(mark.mid(int(std::strlen(kTags))));
-    return f.isEmpty() ? deletedFilter(false) : (deletedFilter(false) && f);
-}
+TaskQueries::TaskQueries(docdb::Store store) : store_(std::move(store)), cache_(TaskEventCache::of(store_)) {}
+
+Filter TaskQueries::listFilter(const QString& mark) { return asFilter(listSelection(mark)); }
 
 Filter TaskQueries::boardFilter(const QString& mark, const QuadrantConfig& config) {
-    const Today t = Today::now();
-    std::vector<Filter> parts;
-    const bool deleted = isDeletedMark(mark);
-    if (!deleted) {
-        if (const auto level = levelOfMark(mark)) parts.push_back(levelFilter(*level));
+    return asFilter(boardSelection(mark, config));
+}
+
+// The entries that `selection` takes, in store order, or in `orders` (ties in
+// store order) as the store's finder sorts them.
+template <class Visit>
+void TaskQueries::select(const std::function<bool(const StoredEventKeys&)>& selection,
+                         const std::vector<docdb::SortOrder>& orders, std::size_t limit, Visit&& visit) const {
+    const auto& entries = cache_->entries();
+    std::vector<const TaskEventCache::Entry*> found;
+    for (const auto& entry : entries) {
+        if (!selection(entry.keys)) continue;
+        found.push_back(&entry);
+        if (orders.empty() && limit > 0 && found.size() >= limit) break;
     }
-    parts.push_back(deletedFilter(deleted));
-    switch (config.repeat) {
-    case ShowRepeat::ALL: break;
-    case ShowRepeat::NEVER: parts.push_back(noRuleFilter()); break;
-    case ShowRepeat::DAY: parts.push_back(every1Filter(Frequency::Daily)); break;
-    case ShowRepeat::WEEK: parts.push_back(every1Filter(Frequency::Weekly)); break;
-    case ShowRepeat::MONTH: parts.push_back(every1Filter(Frequency::Monthly)); break;
-    case ShowRepeat::YEAR: parts.push_back(every1Filter(Frequency::Yearly)); break;
+    if (!orders.empty()) {
+        std::stable_sort(found.begin(), found.end(), [&](const auto* a, const auto* b) {
+            for (const auto& order : orders) {
+                const int c = docdb::JsonCompare::compare(Filter::field(*a->stored, order.field),
+                                                          Filter::field(*b->stored, order.field));
+                if (c != 0) return order.ascending ? c < 0 : c > 0;
+            }
+            return false;
+        });
     }
-    switch (config.showTimeScope) {
-    case ShowTimeScope::ALL: break;
-    case ShowTimeScope::BEFORE: parts.push_back(startBefore(t.t0)); break;
-    case ShowTimeScope::TODAY:
-        parts.push_back(Filter::custom([t](const json::value& v) {
-            if (startsToday(v, t)) return true;
-            const auto start = msField(v, "startTime");
-            const auto end = msField(v, "endTime");
-            if (start && end && *start < t.t0 && *end >= t.t0) return true;
-            return dueToday(v, t);
-        }));
-        break;
-    case ShowTimeScope::AFTER: parts.push_back(endFrom(t.t1)); break;
-    }
-    return Filter::all(std::move(parts));
+    for (const auto* entry : found) visit(*entry);
 }
 
 QList<Task> TaskQueries::readFourQuadrantTasksFromLocal(const QString& mark, const QuadrantConfig& config) const {
-    docdb::Finder finder;
-    finder.filter = boardFilter(mark, config);
-    auto [open, done] = split(toRows(store_.find(finder)));
+    RowBuilder b;
+    select(boardSelection(mark, config), {}, 0, [&](const auto& e) { b.add(e); });
+    auto [open, done] = split(b.rows);
     byHandOrder(open, true);
     if (!config.hideDoneTasks) {
         byNewestUpdate(done);
-        for (auto& row : done) open.push_back(std::move(row));
+        open.insert(open.end(), done.begin(), done.end());
     }
     return tasksOf(open);
 }
@@ -327,53 +330,54 @@ QList<Task> TaskQueries::readFourQuadrantTasksFromLocal(const QString& mark, con
 // - `hideDoneTasks` drops the done events.
 // The recycle bin is listed by newest update and leaves the config alone.
 QList<Task> TaskQueries::readListTasksFromLocal(const QString& mark, const std::optional<TaskConfig>& config) const {
-    docdb::Finder finder;
-    finder.filter = listFilter(mark);
+    const Selection selection = listSelection(mark);
+    RowBuilder b;
+    const auto add = [&](const auto& e) { b.add(e); };
     if (!config) {
-        auto rows = toRows(store_.find(finder));
-        return tasksOf(rows);
+        select(selection, {}, 0, add);
+        return tasksOf(b.rows);
     }
     if (isDeletedMark(mark)) {
-        finder.sortOrders = {{"updateTime", false}};
-        auto rows = toRows(store_.find(finder));
-        return tasksOf(rows);
+        select(selection, {{"updateTime", false}}, 0, add);
+        return tasksOf(b.rows);
     }
-    if (config->sinkDoneTasks) finder.sortOrders.push_back({"completedDates", true});
+    std::vector<docdb::SortOrder> orders;
+    if (config->sinkDoneTasks) orders.push_back({"completedDates", true});
     switch (config->showOrder) {
     case ShowOrder::NO_ORDER: break;
     case ShowOrder::START_TIME_ASE:
-        finder.sortOrders.push_back({"startTime", true});
-        finder.sortOrders.push_back({"createdTime", false});
+        orders.push_back({"startTime", true});
+        orders.push_back({"createdTime", false});
         break;
     case ShowOrder::ADD_TIME_DESC:
-        finder.sortOrders.push_back({"createdTime", false});
-        finder.sortOrders.push_back({"startTime", true});
+        orders.push_back({"createdTime", false});
+        orders.push_back({"startTime", true});
         break;
-    case ShowOrder::UPDATE_TIME_DESC: finder.sortOrders.push_back({"updateTime", false}); break;
+    case ShowOrder::UPDATE_TIME_DESC: orders.push_back({"updateTime", false}); break;
     }
-    auto rows = toRows(store_.find(finder));
+    select(selection, orders, 0, add);
+    auto& rows = b.rows;
     const bool handOrder = config->showOrder == ShowOrder::NO_ORDER;
     if (!handOrder && !config->sinkDoneTasks) {
         if (config->hideDoneTasks)
             rows.erase(std::remove_if(rows.begin(), rows.end(), [](const Row& r) { return r.done; }), rows.end());
         return tasksOf(rows);
     }
-    auto [open, done] = split(std::move(rows));
+    auto [open, done] = split(rows);
     if (handOrder) {
         byHandOrder(open, false);
         byNewestUpdate(done);
     }
-    if (!config->hideDoneTasks) {
-        for (auto& row : done) open.push_back(std::move(row));
-    }
+    if (!config->hideDoneTasks) open.insert(open.end(), done.begin(), done.end());
     return tasksOf(open);
 }
 
 QList<Task> TaskQueries::readTodayFinishedListTasksFromLocal() const {
     const Today t = Today::now();
-    docdb::Finder finder;
-    finder.filter = Filter::custom([t](const json::value& v) { return startsToday(v, t) || ruleOf(v).has_value(); });
-    auto [open, done] = split(toRows(store_.find(finder)));
+    RowBuilder b;
+    select([t](const Keys& k) { return startsToday(k, t) || k.rule().has_value(); }, {}, 0,
+           [&](const auto& e) { b.add(e); });
+    auto [open, done] = split(b.rows);
     byNewestUpdate(done);
     return tasksOf(done);
 }
@@ -385,35 +389,27 @@ QList<Task> TaskQueries::readFourQuadrantFinishedTasksFromLocal(const QString& q
         return {};
     }
     const std::string dayText = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    docdb::Finder finder;
-    finder.filter = levelFilter(*level) && Filter::custom([dayText](const json::value& v) {
-                        const json::value* f = Filter::field(v, "completedDates");
-                        if (!f || !f->is_array()) return false;
-                        for (const json::value& d : f->get_array()) {
-                            if (d.is_string() && std::string_view(d.get_string()) == dayText) return true;
-                        }
-                        return false;
-                    });
-    auto rows = toRows(store_.find(finder));
-    return tasksOf(rows);
+    RowBuilder b;
+    select([l = toIndex(*level), dayText](const Keys& k) { return k.hasLevel(l) && Keys::holds(k.completedDates, dayText); },
+           {}, 0, [&](const auto& e) { b.add(e); });
+    return tasksOf(b.rows);
 }
 
 std::optional<Task> TaskQueries::readTaskWithId(const QString& objectId) const {
-    docdb::Finder finder;
-    finder.filter = Filter::equals("objectId", json::value(objectId.toStdString()));
-    finder.limit = 1;
-    auto rows = toRows(store_.find(finder));
-    if (rows.empty()) return std::nullopt;
-    return std::move(rows.front().task);
+    const std::string id = objectId.toStdString();
+    RowBuilder b;
+    select([&id](const Keys& k) { return k.objectId && std::string_view(*k.objectId) == id; }, {}, 1,
+           [&](const auto& e) { b.add(e); });
+    if (b.rows.empty()) return std::nullopt;
+    return *b.rows.front().task;
 }
 
 QList<Task> TaskQueries::readTasksMatchName(const QString& text) const {
-    docdb::Finder finder;
     // A byte search of UTF-8 texts finds exactly the character substrings.
-    finder.filter = Filter::custom([needle = text.toStdString()](const json::value& v) {
-        const json::value* f = Filter::field(v, "name");
-        return f && f->is_string() && std::string_view(f->get_string()).find(needle) != std::string_view::npos;
-    });
-    auto rows = toRows(store_.find(finder));
-    return tasksOf(rows);
+    RowBuilder b;
+    select([needle = text.toStdString()](const Keys& k) {
+               return k.name && std::string_view(*k.name).find(needle) != std::string_view::npos;
+           },
+           {}, 0, [&](const auto& e) { b.add(e); });
+    return tasksOf(b.rows);
 }

@@ -2,19 +2,27 @@
 // The read side of the event manager: every list of events the screens ask
 // for, selected by a list mark ("TaskListToday", "TaskTags" + a tag, the
 // quadrant marks, ...) and shaped by the board's or the event lists' display
-// settings. Every call reads the "task" store afresh and builds new events;
-// nothing is cached. A record that cannot be read is logged and skipped.
+// settings. Every call sees the store as it is at that moment and hands out
+// events of its own; the decoded records are kept between calls and read
+// again when they change (TaskEventCache). A record that cannot be read is
+// logged and skipped.
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "data/models/quadrant_config.h"
 #include "data/models/task.h"
 #include "data/models/task_config.h"
 #include "docdb/filter.h"
 #include "docdb/store.h"
+
+class TaskEventCache;
+struct StoredEventKeys;
 
 class TaskQueries {
 public:
@@ -39,7 +47,7 @@ public:
     static constexpr const char* kDeleted = "TaskListDeleted";  // any mark starting so: the recycle bin
     static constexpr const char* kDefault = "TaskListDefault";
 
-    explicit TaskQueries(docdb::Store store) : store_(std::move(store)) {}
+    explicit TaskQueries(docdb::Store store);
 
     // The level of a quadrant mark; none for any other mark.
     static std::optional<TaskLevel> levelOfMark(const QString& mark);
@@ -69,7 +77,10 @@ public:
     static docdb::Filter boardFilter(const QString& mark, const QuadrantConfig& config);
 
 private:
-    QList<Task> convert(const std::vector<docdb::Record>& records) const;
+    template <class Visit>
+    void select(const std::function<bool(const StoredEventKeys&)>& selection,
+                const std::vector<docdb::SortOrder>& orders, std::size_t limit, Visit&& visit) const;
 
     docdb::Store store_;
+    std::shared_ptr<TaskEventCache> cache_;
 };

@@ -33,27 +33,34 @@ QString weekdayCharacter(recurrence::Weekday day) {
 QDateTime Task::now() { return timebase::Clock::instance().now(); }
 
 Task Task::init(TaskLevel level, TaskInit opts) {
-    const QDateTime current = now();
+    // The clock is read once, and only when a default needs it: a record read
+    // back from the store gives every time itself.
+    std::optional<QDateTime> clockReading;
+    const auto current = [&clockReading]() -> const QDateTime& {
+        if (!clockReading) clockReading = now();
+        return *clockReading;
+    };
     Task t;
+    t.reserveFields(20);
     t.initObjectId(opts.objectId);
     t.setName(opts.name.value_or(QString()));
     if (opts.picture) t.setPicture(*opts.picture);
     t.setNote(opts.note.value_or(QString()));
-    t.setCreatedTime(opts.createdTime.value_or(current));
-    t.setUpdatedTime(opts.updatedTime.value_or(current));
+    t.setCreatedTime(opts.createdTime ? *opts.createdTime : current());
+    t.setUpdatedTime(opts.updatedTime ? *opts.updatedTime : current());
     if (opts.actionDate) t.setActionDate(*opts.actionDate);
     t.setReminder(opts.reminder.value_or(TaskReminder::NONE));
     t.setCompletedDates(opts.completedDates.value_or(QStringList()));
     t.setSortIndex(opts.sortIndex.value_or(0));
     t.setLevel(level);
-    t.setStartTime(opts.startTime.value_or(current.addMSecs(5 * kMinuteMs)));
+    t.setStartTime(opts.startTime ? *opts.startTime : current().addMSecs(5 * kMinuteMs));
     t.setEndTime(opts.endTime ? *opts.endTime
                  : opts.startTime ? opts.startTime->addMSecs(60 * kMinuteMs)
-                                  : current.addMSecs(65 * kMinuteMs));
+                                  : current().addMSecs(65 * kMinuteMs));
     t.setIsAllDay(opts.isAllDay.value_or(false));
     t.setRepeatRule(opts.repeatRule.value_or(QString()));
     t.setTags(opts.tags.value_or(QStringList()));
-    t.setTomatoes(opts.tomatoes.value_or(json::array()));
+    t.setTomatoes(opts.tomatoes ? std::move(*opts.tomatoes) : json::array());
     t.setTest(opts.test.value_or(false));
     t.setDeleted(opts.deleted.value_or(false));
     t.setPinned(opts.pinned.value_or(false));

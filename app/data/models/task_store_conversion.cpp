@@ -66,7 +66,9 @@ public:
     std::optional<QDateTime> time(const char* key) {
         const auto ms = integer(key);
         if (!ms) return std::nullopt;
-        const QDateTime t = QDateTime::fromMSecsSinceEpoch(*ms);
+        // In UTC: the record keeps the instant only, and the local zone's
+        // rules need not be consulted for each of thousands of events.
+        const QDateTime t = QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC);
         if (!t.isValid()) return wrong(key);
         return t;
     }
@@ -153,7 +155,12 @@ json::object TaskStoreConversion::convertParseObjectToTarnvel(const parse::Parse
 }
 
 Task TaskStoreConversion::convertTarnvelToParseObject(const json::object& record) {
-    const QDateTime now = timebase::Clock::instance().now();
+    // Read only for a missing time.
+    std::optional<QDateTime> clockReading;
+    const auto now = [&clockReading]() -> const QDateTime& {
+        if (!clockReading) clockReading = timebase::Clock::instance().now();
+        return *clockReading;
+    };
     RecordReader in(record);
 
     TaskInit opts;
@@ -162,8 +169,10 @@ Task TaskStoreConversion::convertTarnvelToParseObject(const json::object& record
     if (const auto url = in.text("picture"); url && !url->isEmpty())
         opts.picture = parse::ParseFile{QUrl(*url).fileName(), *url};
     opts.note = in.text("note");
-    opts.createdTime = in.time("createdTime").value_or(now);
-    opts.updatedTime = in.time("updateTime").value_or(now);
+    opts.createdTime = in.time("createdTime");
+    if (!opts.createdTime) opts.createdTime = now();
+    opts.updatedTime = in.time("updateTime");
+    if (!opts.updatedTime) opts.updatedTime = now();
     opts.actionDate = in.time("actionDate");
     opts.reminder = in.enumeration<TaskReminder>("reminder").value_or(TaskReminder::NONE);
     opts.completedDates = in.texts("completedDates");
@@ -172,8 +181,10 @@ Task TaskStoreConversion::convertTarnvelToParseObject(const json::object& record
             opts.sortIndex = static_cast<int>(*index);
     }
     const TaskLevel level = in.enumeration<TaskLevel>("level").value_or(TaskLevel::IMP_NO_UGT);
-    opts.startTime = in.time("startTime").value_or(now);
-    opts.endTime = in.time("endTime").value_or(now.addMSecs(kHourMs));
+    opts.startTime = in.time("startTime");
+    if (!opts.startTime) opts.startTime = now();
+    opts.endTime = in.time("endTime");
+    if (!opts.endTime) opts.endTime = now().addMSecs(kHourMs);
     opts.isAllDay = in.flag("isAllDay");
     opts.repeatRule = in.text("repeatRule");
     opts.tags = in.texts("tags");

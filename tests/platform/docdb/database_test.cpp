@@ -1,6 +1,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -321,6 +324,41 @@ private slots:
         auto db = openDb(path_);
         QCOMPARE(db->store("task").count(), size_t(complete ? 3 : 2));
         QVERIFY(db->store("task").contains(RecordKey(std::int64_t(3))));
+    }
+
+    // Readers that keep something derived learn what changed: every write,
+    // a removal and an undone transaction; a reader too far behind is told
+    // to read everything.
+    void storesListTheirChanges() {
+        auto db = openDb(path_);
+        auto s = db->store("task");
+        QCOMPARE(s.revision(), std::uint64_t(0));
+        const auto start = s.revision();
+        s.put(RecordKey(std::int64_t(1)), json::object{{"n", 1}});
+        s.put(RecordKey(std::int64_t(2)), json::object{{"n", 2}});
+        const auto afterTwo = s.revision();
+        QVERIFY(afterTwo > start);
+        s.remove(RecordKey(std::int64_t(1)));
+        s.remove(RecordKey(std::int64_t(7)));  // nothing to remove: no change
+        db->store("other").put(RecordKey(std::int64_t(1)), json::object{});
+        QCOMPARE(*s.changedSince(afterTwo), (std::vector<RecordKey>{RecordKey(std::int64_t(1))}));
+        QCOMPARE(s.changedSince(start)->size(), size_t(3));
+        const auto beforeUndo = s.revision();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, db->transaction([&] {
+            s.put(RecordKey(std::int64_t(3)), json::object{});
+            throw std::runtime_error("no");
+        }));
+        QVERIFY(!s.contains(RecordKey(std::int64_t(3))));
+        QVERIFY(s.revision() > beforeUndo);
+        const auto keys = *s.changedSince(beforeUndo);
+        QVERIFY(!keys.empty());
+        QVERIFY(std::all_of(keys.begin(), keys.end(), [](const RecordKey& k) { return k == RecordKey(std::int64_t(3)); }));
+        const auto longAgo = s.revision();
+        db->transaction([&] {
+            for (int i = 0; i < 10000; ++i) s.put(RecordKey(std::int64_t(2)), json::object{{"n", i}});
+        });
+        QVERIFY(!s.changedSince(longAgo));
+        QVERIFY(s.changedSince(s.revision())->empty());
     }
 
     void transactionIsOneAppendOrNothing() {

@@ -49,6 +49,59 @@ private slots:
         QVERIFY(!decodeDate(json::object{{"__type", "Date"}}));
     }
 
+    // The hand-written ISO writer against Qt's own, at the edges of its range
+    // and of days, months, leap years, and for local and UTC inputs.
+    void isoTextsMatchQt_data() {
+        QTest::addColumn<qint64>("ms");
+        QTest::newRow("epoch") << qint64(0);
+        QTest::newRow("one ms before the epoch") << qint64(-1);
+        QTest::newRow("1900 leap-year rule") << QDateTime(QDate(1900, 3, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("29 February 2000") << QDateTime(QDate(2000, 2, 29), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("31 December 2026") << QDateTime(QDate(2026, 12, 31), QTime(12, 0, 0, 5), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("year 1") << QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("year 9999") << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("year 10000 (Qt writes it)") << QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("before year 1 (Qt writes it)") << QDateTime(QDate(0, 12, 31), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    }
+    void isoTextsMatchQt() {
+        QFETCH(qint64, ms);
+        const QDateTime utc = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+        QCOMPARE(isoUtc(utc), utc.toString(Qt::ISODateWithMs));
+        QCOMPARE(isoUtc(utc.toLocalTime()), utc.toString(Qt::ISODateWithMs));
+        QCOMPARE(isoUtc(utc.toTimeZone(QTimeZone("Asia/Shanghai"))), utc.toString(Qt::ISODateWithMs));
+    }
+
+    // Copies share their content until one changes; a change never shows in
+    // another copy, whichever side makes it.
+    void copiesAreIndependent() {
+        ParseObject a(QStringLiteral("Task"));
+        a.set("name", QStringLiteral("first"));
+        a.setAcl(ParseACL::forUser("u1"));
+        ParseObject b = a;
+        b.set("name", QStringLiteral("second"));
+        b.setObjectId(QStringLiteral("x1"));
+        QCOMPARE(a.getString("name"), QString("first"));
+        QCOMPARE(b.getString("name"), QString("second"));
+        QVERIFY(a.objectId().isEmpty());
+        ParseObject c = b;
+        c.readJson(json::object{{"objectId", "x2"}, {"note", "n"}});
+        QCOMPARE(b.getString("name"), QString("second"));
+        QVERIFY(!c.has("name"));
+        QCOMPARE(c.className(), QString("Task"));
+        b.clearDirty();
+        QVERIFY(!b.isDirty());
+        QVERIFY(a.isDirty());
+        // Reading an object's own fields back into it keeps them.
+        c.readJson(c.fields());
+        QCOMPARE(c.getString("note"), QString("n"));
+        ParseObject moved = std::move(c);
+        QCOMPARE(moved.getString("note"), QString("n"));
+        QVERIFY(c.fields().empty());  // NOLINT: a moved-from object is empty
+        c.set("name", QStringLiteral("reused"));
+        QCOMPARE(c.getString("name"), QString("reused"));
+        QVERIFY(a.acl() && a.acl()->readAccess("u1"));
+    }
+
     void safeFileNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("safe");

@@ -1,0 +1,137 @@
+#include "data/manager/task_event_cache.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <map>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/models/current_user.h"
+#include "data/models/task_store_conversion.h"
+#include "docdb/database.h"
+#include "jsonutil/json_util.h"
+
+namespace json = boost::json;
+
+namespace {
+
+// A time the conversion reads as given, not replaced by the moment of reading.
+bool hasTime(const json::object& o, const char* key) {
+    const json::value* v = o.if_contains(key);
+    if (!v) return false;
+    const auto ms = jsonutil::exactInteger(*v);
+    return ms && QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC).isValid();
+}
+
+bool hasTexts(const json::object& o, const char* key) {
+    const json::value* v = o.if_contains(key);
+    if (!v || !v->is_array()) return false;
+    for (const auto& e : v->get_array()) {
+        if (!e.is_string()) return false;
+    }
+    return true;
+}
+
+// The conversion of such a record gives the same event whenever it runs
+// (for one signed-in user): no default of now, no fresh id, no translated
+// default tags.
+bool convertsAlike(const json::object& o) {
+    const json::value* id = o.if_contains("objectId");
+    return id && id->is_string() && hasTime(o, "createdTime") && hasTime(o, "updateTime") &&
+           hasTime(o, "startTime") && hasTime(o, "endTime") && hasTexts(o, "tags");
+}
+
+// A number as the order reads it: fractions cut.
+std::optional<qint64> number(const json::object& o, std::string_view name) {
+    const json::value* f = o.if_contains(name);
+    if (!f) return std::nullopt;
+    if (f->is_int64()) return f->get_int64();
+    if (f->is_uint64()) return static_cast<qint64>(f->get_uint64());
+    if (f->is_double()) return static_cast<qint64>(f->get_double());
+    return std::nullopt;
+}
+
+struct Registry {
+    std::map<std::pair<const docdb::Database*, std::string>, std::weak_ptr<TaskEventCache>> caches;
+};
+
+}  // namespace
+
+std::shared_ptr<TaskEventCache> TaskEventCache::of(const docdb::Store& store) {
+    static Registry registry;
+    auto& caches = registry.caches;
+    for (auto it = caches.begin(); it != caches.end();) {
+        it = it->second.expired() ? caches.erase(it) : std::next(it);
+    }
+    auto& slot = caches[{&store.database(), store.name()}];
+    if (auto cache = slot.lock()) return cache;
+    auto cache = std::make_shared<TaskEventCache>(store);
+    slot = cache;
+    return cache;
+}
+
+const std::vector<TaskEventCache::Entry>& TaskEventCache::entries() {
+    const std::uint64_t revision = store_.revision();
+    const std::optional<QString> user = CurrentUser::objectId();
+    if (current_ && revision == revision_ && user == user_) return entries_;
+    std::optional<std::vector<docdb::RecordKey>> changed;
+    if (current_ && user == user_) changed = store_.changedSince(revision_);
+    if (changed) {
+        std::sort(changed->begin(), changed->end());
+        changed->erase(std::unique(changed->begin(), changed->end()), changed->end());
+        for (const auto& key : *changed) {
+            auto at = std::lower_bound(entries_.begin(), entries_.end(), key,
+                                       [](const Entry& e, const docdb::RecordKey& k) { return e.key < k; });
+            const bool listed = at != entries_.end() && at->key == key;
+            if (const json::value* value = store_.peek(key)) {
+                if (listed)
+                    *at = readRecord(key, *value);
+                else
+                    entries_.insert(at, readRecord(key, *value));
+            } else if (listed) {
+                entries_.erase(at);
+            }
+        }
+    } else {
+        readAll();
+    }
+    current_ = true;
+    revision_ = revision;
+    user_ = user;
+    return entries_;
+}
+
+void TaskEventCache::readAll() {
+    ++fullReads_;
+    entries_.clear();
+    entries_.reserve(store_.count());
+    store_.forEach([this](const docdb::RecordKey& key, const json::value& value) {
+        entries_.push_back(readRecord(key, value));
+    });
+}
+
+TaskEventCache::Entry TaskEventCache::readRecord(const docdb::RecordKey& key, const json::value& value) {
+    ++recordReads_;
+    Entry e;
+    e.key = key;
+    e.stored = &value;
+    e.keys = StoredEventKeys::read(value);
+    if (const json::object* o = value.if_object()) {
+        if (const json::value* v = o->if_contains("pinned")) e.pinned = v->is_bool() && v->get_bool();
+        e.sortIndex = number(*o, "sortIndex").value_or(0);
+        e.update = number(*o, "updateTime").value_or(std::numeric_limits<qint64>::min());
+        if (convertsAlike(*o)) {
+            try {
+                Task task = TaskStoreConversion::convertTarnvelToParseObject(*o);
+                e.hasRule = !task.repeatRule().trimmed().isEmpty();
+                e.days = task.completedDates().value_or(QStringList());
+                e.task = std::move(task);
+            } catch (const std::exception&) {
+                // Converted again, and reported, at each query.
+            }
+        }
+    }
+    return e;
+}
