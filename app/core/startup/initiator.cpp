@@ -2,17 +2,16 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QTimeZone>
+#include <QElapsedTimer>
+#include <QCoroTimer>
+#include <vector>
 #include <exception>
 #include <memory>
-
-#include <QCoroSignal>
 
 #include "core/get/get.h"
 #include "core/log/log.h"
 #include "core/notifications/notification_utils.h"
-#include "core/startup/backend_set_up.h"
 #include "core/startup/startup_failure.h"
 #include "core/theme/theme_controller.h"
 #include "core/translations/locale_controller.h"
@@ -62,6 +61,14 @@ std::unique_ptr<kvstore::Container> openContainer(const QString& folder, const Q
 }
 
 QDateTime nextDaily(qint64 timeMs) { return DateTimeUtils::nextInstanceOfTime(timeMs); }
+
+// Set-ups that outlived the preload's wait. Each task object stays alive
+// until the process ends, so its coroutine finishes on its own and nobody
+// awaits it late.
+std::vector<std::shared_ptr<QCoro::Task<void>>>& lateSetUps() {
+    static std::vector<std::shared_ptr<QCoro::Task<void>>> tasks;
+    return tasks;
+}
 
 }  // namespace
 
@@ -121,19 +128,29 @@ void Initiator::registerScreenControllers() {
 }
 
 QCoro::Task<void> Initiator::initBackend(PackageInfo identity) {
-    QPointer<BackendSetUp> setUp = BackendSetUp::start(std::move(identity));
-    if (setUp && !setUp->isFinished()) {
-        const auto finished = co_await qCoro(setUp.data(), &BackendSetUp::finished, values().backendWait);
-        if (!finished) {
-            Log::w(QStringLiteral("the backend has not answered within %1 ms; start-up goes on, the set-up "
-                                  "finishes in the background")
-                       .arg(values().backendWait.count()));
-            co_return;
-        }
+    auto setUp = std::make_shared<QCoro::Task<void>>(ParseManager::init(std::move(identity)));
+    const auto wait = values().backendWait;
+    QElapsedTimer waited;
+    waited.start();
+    // Looked at every few milliseconds: the set-up's own coroutine is never
+    // awaited by one that may give up on it.
+    while (!setUp->isReady() && waited.elapsed() < wait.count()) co_await QCoro::sleepFor(std::chrono::milliseconds(4));
+    if (!setUp->isReady()) {
+        lateSetUps().push_back(std::move(setUp));
+        Log::w(QStringLiteral("the backend has not answered within %1 ms; start-up goes on, the set-up "
+                              "finishes in the background")
+                   .arg(wait.count()));
+        co_return;
     }
-    // Finished at once or within the wait; the object deletes itself later.
-    if (setUp && setUp->databaseFailed())
-        throw StartupFailure(StartupFailure::Step::Database, setUp->error(), {TarnvelManager::databasePath()});
+    try {
+        co_await *setUp;  // ready: gives its end at once
+    } catch (const docdb::DatabaseError& e) {
+        throw StartupFailure(StartupFailure::Step::Database, QString::fromUtf8(e.what()),
+                             {TarnvelManager::databasePath()});
+    } catch (const std::exception& e) {
+        // The local data still works without the backend client.
+        Log::e("backend client set-up failed: " + QString::fromUtf8(e.what()));
+    }
 }
 
 QCoro::Task<void> Initiator::preload() {

@@ -16,6 +16,8 @@
 #include "core/host/host_services.h"
 #include "core/notifications/notification_utils.h"
 #include "core/startup/initiator.h"
+#include "core/theme/theme_controller.h"
+#include "core/translations/locale_controller.h"
 #include "core/translations/translation_service.h"
 #include "data/manager/task_list_manager.h"
 #include "data/models/profile_model.h"
@@ -24,11 +26,13 @@
 #include "data/providers/tarnvel_manager.h"
 #include "docdb/database.h"
 #include "docdb/xxtea_codec.h"
+#include "domain/user_controller.h"
 #include "jsonutil/json_util.h"
 #include "kvstore/container.h"
 #include "presentation/app/app.h"
 #include "presentation/app/app_startup.h"
 #include "presentation/app/splash_screen.h"
+#include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/navigator.h"
 #include "presentation/widgets/app_dialog.h"
@@ -136,6 +140,7 @@ class AppStartupTest : public QObject {
             if (p == Phase::Failed || p == Phase::AwaitingConsent || p == Phase::Running) return true;
             QTest::qWait(5);
         }
+        qWarning("start-up still in phase %d", int(startup_->phase()));
         return false;
     }
 
@@ -377,11 +382,12 @@ private slots:
         presetSettings({"agree_privacy_protocol"});
         QElapsedTimer t;
         t.start();
-        QByteArray log;
-        log = captureStderr([&] {
+        bool done = false;
+        const QByteArray log = captureStderr([&] {
             start();
-            QVERIFY(settled());
+            done = settled();
         });
+        QVERIFY2(done, log.right(900).constData());
         QVERIFY2(t.elapsed() < 3000, QByteArray::number(t.elapsed()).constData());
         QCOMPARE(startup_->phase(), Phase::Running);
         QVERIFY(sampleCount() > 0);
@@ -462,6 +468,27 @@ private slots:
             QVERIFY(QFile::exists(path));
             QCOMPARE(sampleCount(), 0);
         }
+    }
+
+    // The background synchronisation starts once, last, with everything it
+    // needs up; whether the user has agreed does not matter.
+    void backgroundSyncStartsLast() {
+        int runs = 0;
+        bool ready = false;
+        Initiator::setBackgroundSync([&] {
+            ++runs;
+            ready = TarnvelManager::database() && Get::isBuilt<StorageController>() &&
+                    Get::isRegistered<UserController>() && Get::isRegistered<LocaleController>() &&
+                    Get::isRegistered<ThemeController>() && Get::isRegistered<MainTabController>() &&
+                    ParseManager::registeredClasses().size() == 6 && !Initiator::cachePath().isEmpty() &&
+                    Initiator::channel() == QLatin1String("appstore") && !startup_->app();
+        });
+        start();
+        QVERIFY(settled());
+        QCOMPARE(startup_->phase(), Phase::AwaitingConsent);
+        QCOMPARE(runs, 1);
+        QVERIFY(ready);
+        QCOMPARE(Initiator::cachePath(), dataDir());
     }
 
     // The splash is on screen before the preload runs.
