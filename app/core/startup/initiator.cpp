@@ -23,6 +23,7 @@
 #include "docdb/database_error.h"
 #include "domain/user_controller.h"
 #include "kvstore/container.h"
+#include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "timebase/clock.h"
 
@@ -121,10 +122,11 @@ void Initiator::registerSharedControllers() {
 
 void Initiator::registerScreenControllers() {
     MainTabController::registerLazily();
-    // The screen controllers follow here, in this order, each registered by
-    // its screen's `registerLazily()` as the screen lands:
-    //   FourQuadrantController, TaskListController, TomatoController,
-    //   DataController, MeController, NoteController.
+    FourQuadrantController::registerLazily();
+    // The other screen controllers follow here, in this order, each
+    // registered by its screen's `registerLazily()` as the screen lands:
+    //   TaskListController, TomatoController, DataController, MeController,
+    //   NoteController.
 }
 
 QCoro::Task<void> Initiator::initBackend(PackageInfo identity) {

@@ -32,6 +32,7 @@
 #include "presentation/app/app.h"
 #include "presentation/app/app_startup.h"
 #include "presentation/app/splash_screen.h"
+#include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/navigator.h"
@@ -150,8 +151,10 @@ class AppStartupTest : public QObject {
         window_ = nullptr;
         startup_ = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TaskListManager::resetInstance();
+        // Controllers first: the board's lets go of the event manager, which
+        // is dropped after it, before the database closes.
         Get::reset();
+        TaskListManager::resetInstance();
         NotificationUtils::stop();
         ParseManager::reset();
         TarnvelManager::close();
@@ -480,6 +483,7 @@ private slots:
             ready = TarnvelManager::database() && Get::isBuilt<StorageController>() &&
                     Get::isRegistered<UserController>() && Get::isRegistered<LocaleController>() &&
                     Get::isRegistered<ThemeController>() && Get::isRegistered<MainTabController>() &&
+                    Get::isRegistered<FourQuadrantController>() &&
                     ParseManager::registeredClasses().size() == 6 && !Initiator::cachePath().isEmpty() &&
                     Initiator::channel() == QLatin1String("appstore") && !startup_->app();
         });
