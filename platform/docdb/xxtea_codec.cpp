@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include "docdb/base64.h"
+
 namespace docdb {
 
 XxteaCodec::XxteaCodec(const QString& password) {
@@ -12,10 +14,7 @@ XxteaCodec::XxteaCodec(const QString& password) {
 XxteaCodec::XxteaCodec(std::string_view utf8Password) : key_(Xxtea::keyFromPassword(utf8Password)) {}
 
 std::string XxteaCodec::encode(std::string_view json) const {
-    const std::string cipher = Xxtea::encryptBytes(json, key_);
-    const QByteArray base64 =
-        QByteArray::fromRawData(cipher.data(), static_cast<qsizetype>(cipher.size())).toBase64();
-    return std::string(base64.constData(), static_cast<std::size_t>(base64.size()));
+    return Base64::encode(Xxtea::encryptBytes(json, key_));
 }
 
 bool XxteaCodec::decode(std::string_view line, std::string& json) const {
@@ -24,14 +23,9 @@ bool XxteaCodec::decode(std::string_view line, std::string& json) const {
     if (line.size() % 4 != 0) return false;
     // Strict decoding: anything but the standard alphabet with correct
     // padding is not one of our lines.
-    auto decoded = QByteArray::fromBase64Encoding(
-        QByteArray::fromRawData(line.data(), static_cast<qsizetype>(line.size())),
-        QByteArray::AbortOnBase64DecodingErrors);
-    if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok) return false;
-    const QByteArray& bytes = decoded.decoded;
-    if (bytes.isEmpty()) return false;
-    return Xxtea::decryptBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), key_,
-                               json);
+    thread_local std::string bytes;
+    if (!Base64::decodeStrict(line, bytes) || bytes.empty()) return false;
+    return Xxtea::decryptBytes(bytes, key_, json);
 }
 
 boost::json::object XxteaCodec::signatureObject() const {

@@ -78,9 +78,9 @@ void moveAside(const QString& path) {
 
 Container::Container(QString folder, QString name) : folder_(std::move(folder)), name_(std::move(name)) {}
 
-std::unique_ptr<Container> Container::open(const QString& folder, const QString& name) {
+std::unique_ptr<Container> Container::open(const QString& folder, const QString& name, Recovery recovery) {
     std::unique_ptr<Container> c(new Container(folder, name));
-    c->load();
+    c->load(recovery);
     return c;
 }
 
@@ -88,7 +88,7 @@ QString Container::filePath() const { return QDir(folder_).filePath(name_ + QStr
 
 QString Container::backupPath() const { return QDir(folder_).filePath(name_ + QStringLiteral(".bak")); }
 
-void Container::load() {
+void Container::load(Recovery recovery) {
     json::object content;
     std::string why;
     const ReadResult main = readObjectFile(filePath(), content, why);
@@ -109,6 +109,11 @@ void Container::load() {
             if (bak == ReadResult::Unreadable)
                 Log::e("settings store: " + backupPath() + " cannot be decoded (" + QString::fromStdString(bakWhy) +
                        ")");
+            if (recovery == Recovery::Refuse) {
+                const bool mainBad = main == ReadResult::Unreadable;
+                throw OpenError(mainBad ? filePath() : backupPath(),
+                                QString::fromStdString(mainBad ? why : bakWhy));
+            }
             origin_ = Origin::Reset;
             content.clear();
             moveAside(filePath());

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -26,6 +27,21 @@
 namespace kvstore {
 
 namespace json = boost::json;
+
+// A container of which no copy could be read, when the caller asked to
+// decide itself (Container::Recovery::Refuse). Neither file was touched.
+class OpenError : public std::runtime_error {
+public:
+    OpenError(const QString& path, const QString& reason)
+        : std::runtime_error(reason.toStdString()), path_(path), reason_(reason) {}
+    // The main file of the container.
+    const QString& path() const { return path_; }
+    const QString& reason() const { return reason_; }
+
+private:
+    QString path_;
+    QString reason_;
+};
 
 class Container {
 public:
@@ -37,10 +53,19 @@ public:
         Reset            // both were unreadable and were moved aside
     };
 
+    // What `open` does when neither the main file nor the backup can be read.
+    enum class Recovery {
+        StartEmpty,  // move both aside under time-stamped names, start empty
+        Refuse       // throw OpenError and leave both files as they are
+    };
+
     // Loads the container `name` from `folder` (created on the first write
-    // when missing). Never fails: unreadable files are recovered as far as
-    // possible and reported in the log.
-    static std::unique_ptr<Container> open(const QString& folder, const QString& name);
+    // when missing). An unreadable main file with a readable backup is
+    // restored from the backup (the main file moved aside first). With
+    // Recovery::StartEmpty it never fails: unreadable files are recovered as
+    // far as possible and reported in the log.
+    static std::unique_ptr<Container> open(const QString& folder, const QString& name,
+                                           Recovery recovery = Recovery::StartEmpty);
 
     Container(const Container&) = delete;
     Container& operator=(const Container&) = delete;
@@ -100,7 +125,7 @@ private:
     };
 
     Container(QString folder, QString name);
-    void load();
+    void load(Recovery recovery);
     bool put(std::string_view key, Entry entry);
     bool persist() const;
     const Entry* find(std::string_view key) const;

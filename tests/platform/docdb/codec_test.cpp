@@ -2,6 +2,7 @@
 #include <QTest>
 #include <boost/json.hpp>
 
+#include "docdb/base64.h"
 #include "docdb/xxtea.h"
 #include "docdb/xxtea_codec.h"
 
@@ -71,6 +72,40 @@ private slots:
         QCOMPARE(back, plain);
         std::string other;
         QVERIFY(!XxteaCodec(QStringLiteral("another")).decode(line, other) || other != plain);
+    }
+
+    // Our Base64 agrees with Qt's strict decoding on every text whose length
+    // is a multiple of four, and encodes as Qt does.
+    void base64AgreesWithQt_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty") << QByteArray();
+        for (int len = 1; len <= 9; ++len) {
+            QByteArray bytes;
+            for (int i = 0; i < len; ++i) bytes.append(char(0xF7 - 37 * i));
+            QTest::addRow("%d bytes", len) << bytes.toBase64();
+        }
+        QTest::newRow("every sextet") << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+        QTest::newRow("padding in the middle") << QByteArray("QQ==QUFB");
+        QTest::newRow("three pads") << QByteArray("Q===");
+        QTest::newRow("four pads") << QByteArray("====");
+        QTest::newRow("pad then char") << QByteArray("QQ=A");
+        QTest::newRow("url alphabet") << QByteArray("ab-_");
+        QTest::newRow("space") << QByteArray("QU A");
+        QTest::newRow("line feed") << QByteArray("QUF\n");
+        QTest::newRow("high byte") << QByteArray("QUF\xC3");
+        QTest::newRow("nul") << QByteArray("QU\0A", 4);
+        QTest::newRow("trailing bits set") << QByteArray("QR==");
+    }
+    void base64AgreesWithQt() {
+        QFETCH(QByteArray, text);
+        const auto qt = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+        std::string ours;
+        const bool ok = Base64::decodeStrict(std::string_view(text.constData(), size_t(text.size())), ours);
+        QCOMPARE(ok, qt.decodingStatus == QByteArray::Base64DecodingStatus::Ok);
+        if (ok) {
+            QCOMPARE(QByteArray::fromStdString(ours), qt.decoded);
+            QCOMPARE(QByteArray::fromStdString(Base64::encode(ours)), qt.decoded.toBase64());
+        }
     }
 
     void rejectsDamagedLines_data() {

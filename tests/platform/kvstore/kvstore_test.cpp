@@ -143,6 +143,43 @@ private slots:
         QCOMPARE(parsed(readAll(dir_.filePath("profile.bak"))), parsed("{}"));
     }
 
+    // A caller that decides itself gets an error naming the file, and both
+    // files stay byte for byte; a readable backup still restores.
+    void refusingLeavesUnreadableFilesAlone_data() {
+        QTest::addColumn<QByteArray>("main");
+        QTest::addColumn<QByteArray>("backup");  // empty: no backup file
+        QTest::addColumn<QString>("named");
+        QTest::newRow("both damaged") << QByteArray("garbage") << QByteArray("{\"x\":") << "p.gs";
+        QTest::newRow("main damaged, no backup") << QByteArray("[1,2]") << QByteArray() << "p.gs";
+        QTest::newRow("no main, backup damaged") << QByteArray() << QByteArray("nope") << "p.bak";
+    }
+    void refusingLeavesUnreadableFilesAlone() {
+        QFETCH(QByteArray, main);
+        QFETCH(QByteArray, backup);
+        QFETCH(QString, named);
+        if (!main.isEmpty()) writeRaw(dir_.filePath("p.gs"), main);
+        if (!backup.isEmpty()) writeRaw(dir_.filePath("p.bak"), backup);
+        const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
+        try {
+            Container::open(dir_.path(), "p", Container::Recovery::Refuse);
+            QFAIL("opened an unreadable container");
+        } catch (const kvstore::OpenError& e) {
+            QCOMPARE(e.path(), dir_.filePath(named));
+            QVERIFY(!e.reason().isEmpty());
+        }
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
+        if (!main.isEmpty()) QCOMPARE(readAll(dir_.filePath("p.gs")), main);
+        if (!backup.isEmpty()) QCOMPARE(readAll(dir_.filePath("p.bak")), backup);
+    }
+    void refusingStillRestoresFromTheBackup() {
+        writeRaw(dir_.filePath("p.gs"), "garbage");
+        writeRaw(dir_.filePath("p.bak"), "{\"a\":2}");
+        auto c = Container::open(dir_.path(), "p", Container::Recovery::Refuse);
+        QCOMPARE(c->origin(), Container::Origin::Backup);
+        QCOMPARE(c->read("a").value(), json::value(2));
+        QCOMPARE(readAll(dir_.filePath("p.gs.corrupt-20261215T193000")), QByteArray("garbage"));
+    }
+
     void failedWriteKeepsMemoryAndReportsFalse() {
         // A folder below a regular file can never be created, even as root.
         writeRaw(dir_.filePath("plain"), "x");

@@ -1,0 +1,232 @@
+#include "core/startup/initiator.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimeZone>
+#include <QElapsedTimer>
+#include <QCoroTimer>
+#include <vector>
+#include <exception>
+#include <memory>
+
+#include "core/get/get.h"
+#include "core/log/log.h"
+#include "core/notifications/notification_utils.h"
+#include "core/startup/startup_failure.h"
+#include "core/theme/theme_controller.h"
+#include "core/translations/locale_controller.h"
+#include "core/utils/date_time_utils.h"
+#include "core/utils/file_utils.h"
+#include "data/manager/task_list_manager.h"
+#include "data/providers/storage_controller.h"
+#include "data/providers/tarnvel_manager.h"
+#include "docdb/database_error.h"
+#include "domain/user_controller.h"
+#include "kvstore/container.h"
+#include "presentation/pages/four_quadrant/four_quadrant_controller.h"
+#include "presentation/pages/main_tab/main_tab_controller.h"
+#include "timebase/clock.h"
+
+namespace {
+
+struct PreloadValues {
+    Initiator::PackageInfo packageInfo;
+    QString cachePath;
+    QString channel;
+    std::function<void()> backgroundSync;
+    std::chrono::milliseconds backendWait{5000};
+    // The containers the first two steps opened, until StorageController
+    // takes them over when it is built.
+    std::unique_ptr<kvstore::Container> defaults;
+    std::unique_ptr<kvstore::Container> profiles;
+};
+
+PreloadValues& values() {
+    static PreloadValues v;
+    return v;
+}
+
+std::unique_ptr<kvstore::Container> openContainer(const QString& folder, const QString& name,
+                                                  StartupFailure::Step step) {
+    try {
+        // Refuse: a container without a readable copy is left exactly as it
+        // is, and the user decides what happens to it.
+        return kvstore::Container::open(folder, name, kvstore::Container::Recovery::Refuse);
+    } catch (const kvstore::OpenError& e) {
+        const QString main = QDir(folder).filePath(name + QStringLiteral(".gs"));
+        const QString backup = QDir(folder).filePath(name + QStringLiteral(".bak"));
+        Log::e(QStringLiteral("start-up: the settings file %1 cannot be read: %2").arg(e.path(), e.reason()));
+        throw StartupFailure(step, e.reason(),
+                             e.path() == main ? QStringList{main, backup} : QStringList{backup, main});
+    }
+}
+
+QDateTime nextDaily(qint64 timeMs) { return DateTimeUtils::nextInstanceOfTime(timeMs); }
+
+// Set-ups that outlived the preload's wait. Each task object stays alive
+// until the process ends, so its coroutine finishes on its own and nobody
+// awaits it late.
+std::vector<std::shared_ptr<QCoro::Task<void>>>& lateSetUps() {
+    static std::vector<std::shared_ptr<QCoro::Task<void>>> tasks;
+    return tasks;
+}
+
+}  // namespace
+
+const Initiator::PackageInfo& Initiator::packageInfo() { return values().packageInfo; }
+const QString& Initiator::cachePath() { return values().cachePath; }
+const QString& Initiator::channel() { return values().channel; }
+std::chrono::milliseconds Initiator::backendWait() { return values().backendWait; }
+void Initiator::setBackendWait(std::chrono::milliseconds wait) { values().backendWait = wait; }
+void Initiator::setBackgroundSync(std::function<void()> sync) { values().backgroundSync = std::move(sync); }
+
+void Initiator::reset() {
+    const auto wait = values().backendWait;
+    values() = PreloadValues();
+    values().backendWait = wait;
+}
+
+void Initiator::openSettings() {
+    const QString folder = StorageController::defaultFolder();
+    values().defaults = openContainer(folder, StorageController::kDefaultContainer, StartupFailure::Step::DefaultSettings);
+    values().profiles = openContainer(folder, StorageController::kProfileContainer, StartupFailure::Step::ProfileSettings);
+}
+
+void Initiator::openDatabase() {
+    const QString path = TarnvelManager::databasePath();
+    try {
+        TarnvelManager::init();
+    } catch (const std::exception& e) {
+        const QString reason = QString::fromUtf8(e.what());
+        Log::e(QStringLiteral("start-up: the database %1 cannot be opened: %2").arg(path, reason));
+        // A compaction left behind would be taken for the database once the
+        // file is gone, so it goes aside with it.
+        const QFileInfo info(path);
+        throw StartupFailure(StartupFailure::Step::Database, reason,
+                             {path, info.dir().filePath(QLatin1Char('~') + info.fileName())});
+    }
+}
+
+void Initiator::registerSharedControllers() {
+    Get::put<StorageController>([]() -> std::unique_ptr<StorageController> {
+        auto& v = values();
+        if (v.defaults && v.profiles)
+            return std::make_unique<StorageController>(std::move(v.defaults), std::move(v.profiles));
+        // Built again after a reset of the registry: open the files anew.
+        return StorageController::openIn(StorageController::defaultFolder());
+    });
+    UserController::registerLazily();
+    LocaleController::registerLazily();
+    ThemeController::registerLazily();
+}
+
+void Initiator::registerScreenControllers() {
+    MainTabController::registerLazily();
+    FourQuadrantController::registerLazily();
+    // The other screen controllers follow here, in this order, each
+    // registered by its screen's `registerLazily()` as the screen lands:
+    //   TaskListController, TomatoController, DataController, MeController,
+    //   NoteController.
+}
+
+QCoro::Task<void> Initiator::initBackend(PackageInfo identity) {
+    auto setUp = std::make_shared<QCoro::Task<void>>(ParseManager::init(std::move(identity)));
+    const auto wait = values().backendWait;
+    QElapsedTimer waited;
+    waited.start();
+    // Looked at every few milliseconds: the set-up's own coroutine is never
+    // awaited by one that may give up on it.
+    while (!setUp->isReady() && waited.elapsed() < wait.count()) co_await QCoro::sleepFor(std::chrono::milliseconds(4));
+    if (!setUp->isReady()) {
+        lateSetUps().push_back(std::move(setUp));
+        Log::w(QStringLiteral("the backend has not answered within %1 ms; start-up goes on, the set-up "
+                              "finishes in the background")
+                   .arg(wait.count()));
+        co_return;
+    }
+    try {
+        co_await *setUp;  // ready: gives its end at once
+    } catch (const docdb::DatabaseError& e) {
+        throw StartupFailure(StartupFailure::Step::Database, QString::fromUtf8(e.what()),
+                             {TarnvelManager::databasePath()});
+    } catch (const std::exception& e) {
+        // The local data still works without the backend client.
+        Log::e("backend client set-up failed: " + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<void> Initiator::preload() {
+    auto& v = values();
+    // 1, 2: the settings containers.
+    openSettings();
+
+    // 3: the time zone every local time and notification uses.
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    Log::d(QStringLiteral("local time zone = ") + QString::fromUtf8(zone.id()));
+
+    // 4: package information.
+    v.packageInfo = PackageInfo::fromHost();
+    Log::s(QStringLiteral("app name = ") + v.packageInfo.appName);
+    Log::s(QStringLiteral("app package name = ") + v.packageInfo.packageName);
+    Log::s(QStringLiteral("app version = ") + v.packageInfo.version);
+    Log::s(QStringLiteral("app build number = ") + v.packageInfo.buildNumber);
+
+    // 5: the cache path (database, background pictures).
+    v.cachePath = FileUtils::docPath();
+    Log::s(QStringLiteral("app cache path = ") + v.cachePath);
+
+    // 6: the distribution channel.
+    v.channel = QString::fromLatin1(kChannel);
+    Log::s(QStringLiteral("app channel = ") + v.channel);
+
+    // 7: the local database.
+    openDatabase();
+
+    // 8: the shared controllers, built at their first look-up.
+    registerSharedControllers();
+
+    // 9: the first launch time, written only once per installation.
+    StorageController& storage = StorageController::self();
+    storage.setFirstLaunchTime(timebase::Clock::instance().nowMs());
+
+    // 10: the screen controllers.
+    registerScreenControllers();
+
+    // 11: the backend client, up to its health check.
+    co_await initBackend(v.packageInfo);
+
+    // 12: the background synchronisation, not awaited.
+    if (v.backgroundSync)
+        v.backgroundSync();
+    else
+        Log::i(std::string_view("no background synchronisation is set; none started"));
+}
+
+void Initiator::load() {
+    NotificationUtils::start();
+    TaskListManager::instance().createSampleTasks();
+    scheduleMorningEveningReminder();
+}
+
+void Initiator::scheduleMorningEveningReminder() {
+    auto* storage = Get::find<StorageController>();
+    if (!storage) {
+        Log::e(std::string_view("the morning and evening reminders need the settings store"));
+        return;
+    }
+    if (storage->isMorningEvening()) return;
+    const auto profile = storage->profile();
+    if (profile->reminds.isEmpty()) {
+        // The store repairs an empty list when it reads the profile; a
+        // profile without reminders has nothing to plan.
+        Log::w(std::string_view("the profile holds no reminders; none planned"));
+        return;
+    }
+    const ProfileModel::Reminder morning = profile->reminds.first();
+    const ProfileModel::Reminder evening = profile->reminds.last();
+    NotificationUtils::schedule(NotificationUtils::kMorningReminderId, morning.title, morning.desc,
+                                nextDaily(morning.time), NotificationRepeat::daily);
+    NotificationUtils::schedule(NotificationUtils::kEveningReminderId, evening.title, evening.desc,
+                                nextDaily(evening.time), NotificationRepeat::daily);
+    storage->setMorningEvening();
+}

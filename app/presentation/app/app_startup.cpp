@@ -1,0 +1,165 @@
+#include "presentation/app/app_startup.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStackedWidget>
+#include <QTimer>
+#include <cstdio>
+#include <exception>
+
+#include "core/get/get.h"
+#include "core/log/log.h"
+#include "core/startup/initiator.h"
+#include "data/providers/storage_controller.h"
+#include "presentation/app/app.h"
+#include "presentation/app/protocol_utils.h"
+#include "presentation/app/splash_screen.h"
+#include "presentation/app/startup_failure_dialog.h"
+#include "presentation/shell/main_window_shell.h"
+#include "presentation/widgets/app_dialog.h"
+
+namespace {
+
+bool exitAfterFirstFrame() { return qEnvironmentVariableIntValue("MORVIK_EXIT_AFTER_FIRST_FRAME") == 1; }
+
+// Resident memory of this process in kB, from /proc; 0 when unknown.
+long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+}  // namespace
+
+AppStartup::AppStartup(QWidget* window, MainWindowShell* shell)
+    : QObject(window), window_(window), shell_(shell), stack_(new QStackedWidget()) {
+    quit_ = [](int code) { QCoreApplication::exit(code); };
+    splash_ = new SplashScreen(stack_);
+    stack_->addWidget(splash_);
+    stack_->setObjectName(QStringLiteral("startupStack"));
+    shell_->setBody(stack_);
+}
+
+App* AppStartup::app() const { return app_.data(); }
+SplashScreen* AppStartup::splash() const { return splash_.data(); }
+AppDialog* AppStartup::failureDialog() const { return failureDialog_.data(); }
+AppDialog* AppStartup::privacyDialog() const { return privacyDialog_.data(); }
+
+AppStartup* AppStartup::begin(QWidget* window) {
+    MainWindowShell* shell = MainWindowShell::install(window);
+    auto* startup = new AppStartup(window, shell);
+    startup->sinceBegin_.start();
+    // The splash is painted before the preload blocks the thread on the
+    // database.
+    shell->repaint();
+    QPointer<AppStartup> guard(startup);
+    QTimer::singleShot(0, startup, [guard] {
+        if (guard) guard->run();
+    });
+    return startup;
+}
+
+void AppStartup::setPhase(Phase phase) {
+    if (phase_ == phase) return;
+    phase_ = phase;
+    Q_EMIT phaseChanged(phase);
+}
+
+QCoro::Task<void> AppStartup::run() {
+    QPointer<AppStartup> self(this);
+    std::optional<StartupFailure> failed;
+    try {
+        co_await Initiator::preload();
+    } catch (const StartupFailure& e) {
+        failed = e;
+    } catch (const std::exception& e) {
+        // Not a file the user could set aside: say so and offer to quit.
+        Log::e("start-up failed: " + QString::fromUtf8(e.what()));
+        failed = StartupFailure(StartupFailure::Step::Database, QString::fromUtf8(e.what()), {});
+    }
+    if (!self) co_return;
+    if (failed) {
+        showFailure(*failed);
+        co_return;
+    }
+    mountRoot();
+}
+
+void AppStartup::mountRoot() {
+    app_ = new App();
+    connect(app_, &App::ready, this, &AppStartup::onRootReady);
+    stack_->addWidget(app_);
+    stack_->setCurrentWidget(app_);
+    setPhase(Phase::Mounted);
+}
+
+void AppStartup::onRootReady() {
+    if (splash_) {
+        stack_->removeWidget(splash_);
+        splash_->deleteLater();
+    }
+    auto* storage = Get::find<StorageController>();
+    if (storage && storage->isAgreePrivacyProtocol()) {
+        setPhase(Phase::Running);
+        Initiator::load();
+    } else {
+        QPointer<AppStartup> self(this);
+        privacyDialog_ = ProtocolUtils::showPrivacyDialog(
+            [self] {
+                if (!self) return;
+                self->setPhase(Phase::Running);
+                Initiator::load();
+            },
+            shell_);
+        setPhase(Phase::AwaitingConsent);
+    }
+    if (exitAfterFirstFrame()) reportFirstFrame();
+}
+
+void AppStartup::reportFirstFrame() {
+    std::printf("morvik first frame: %lld ms\n", static_cast<long long>(sinceBegin_.elapsed()));
+    std::fflush(stdout);
+    const int idleMs = qEnvironmentVariableIsSet("MORVIK_IDLE_MS") ? qEnvironmentVariableIntValue("MORVIK_IDLE_MS")
+                                                                    : 1000;
+    QTimer::singleShot(idleMs, this, [this] {
+        std::printf("morvik idle rss: %ld kB\n", residentKb());
+        std::fflush(stdout);
+        quit_(0);
+    });
+}
+
+void AppStartup::showFailure(const StartupFailure& failure) {
+    failure_ = failure;
+    QPointer<AppStartup> self(this);
+    failureDialog_ = StartupFailureDialog::show(
+        failure,
+        [self] {
+            if (!self) return;
+            Log::i(std::string_view("start-up failed; quitting at the user's request, the files left as they are"));
+            self->quit_(1);
+        },
+        [self] {
+            if (self) self->moveAsideAndRetry();
+        },
+        shell_);
+    setPhase(Phase::Failed);
+}
+
+void AppStartup::moveAsideAndRetry() {
+    if (!failure_) return;
+    const StartupFailure failure = *failure_;
+    QString error;
+    if (failure.files().isEmpty() || !failure.moveAside(nullptr, &error)) {
+        // Nothing could be set aside: tell why, and leave the choice open.
+        showFailure(StartupFailure(failure.step(), error.isEmpty() ? failure.reason() : error, failure.files()));
+        return;
+    }
+    failure_.reset();
+    setPhase(Phase::Preloading);
+    QPointer<AppStartup> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self) self->run();
+    });
+}
