@@ -2,6 +2,8 @@
 #include "core/config/app_config.h"
 #include "core/host/host_services.h"
 #include "core/log/log.h"
+#include "core/startup/initiator.h"
+#include "data/service/data_service.h"
 #include "hostabi/host_abi.h"
 #include "presentation/app/app_startup.h"
 
@@ -21,6 +23,8 @@ __attribute__((visibility("default"))) int app_entry(hostabi::HostContext* conte
     const AppConfig& config = AppConfig::current();
     Log::i(config.hasBackend() ? QStringLiteral("backend: %1").arg(config.backendUrl.toString())
                                : QStringLiteral("backend: none, working locally"));
+    // The background synchronisation ends every start-up; nobody awaits it.
+    Initiator::setBackgroundSync([] { DataService::syncParseData(); });
     AppStartup::begin(context->mainWindow);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include "board_fixture.h"
 #include "core/utils/toast_utils.h"
@@ -419,6 +420,24 @@ private slots:
         page_->dragLists()->onItemDropOnLastTarget(page_->dragLists()->lists()[0]->children[0],
                                                    page_->dragLists()->lists()[1]);
         QCOMPARE(f_.byName("A")->level(), TaskLevel::IMP_NO_UGT);
+    }
+
+    // A crowded quadrant builds its rows in batches: the last row builds the
+    // next batch, and the rows keep the quadrant's order.
+    void rowsInBatches() {
+        QStringList events;
+        for (int i = 0; i < 310; ++i) events << QStringLiteral("E%1:0:%1").arg(i);
+        f_.add(events.join(','));
+        QVERIFY(show());
+        QCOMPARE(page_->rows(0).size(), 300);
+        auto* more = page_->panel(0)->findChild<QToolButton*>(QStringLiteral("moreRows0"));
+        QVERIFY(more);
+        QVERIFY(more->text().endsWith(QStringLiteral(" 10")));
+        QCOMPARE(page_->rows(0).first()->task().name(), page_->quadrantLists()[0].first().name());
+        more->click();
+        settle();
+        QCOMPARE(page_->rows(0).size(), 310);
+        QVERIFY(!page_->panel(0)->findChild<QToolButton*>(QStringLiteral("moreRows0")));
     }
 
     // The tools change the board's filters; the tag choice is not saved.

@@ -2,6 +2,7 @@
 #include "presentation/pages/four_quadrant/quadrant_levels.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -564,7 +565,10 @@ FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParamete
         auto list = std::make_shared<DragAndDropList>();
         if (config.titleStyle == QuadrantTitleStyle::TOP) list->header = buildStrip(position, false);
         if (config.titleStyle == QuadrantTitleStyle::BOTTOM) list->lastTarget = buildStrip(position, true);
-        for (const Task& task : quadrantLists_[position]) {
+        const QList<Task>& tasks = quadrantLists_[position];
+        const int shown = std::min<int>(tasks.size(), rowLimit_[position]);
+        for (int i = 0; i < shown; ++i) {
+            const Task& task = tasks[i];
             auto* row = new FourQuadrantTaskItem(task);
             connect(row, &FourQuadrantTaskItem::tapped, this, &FourQuadrantPage::onRowTapped);
             connect(row, &FourQuadrantTaskItem::checkPressed, this, &FourQuadrantPage::onCheckPressed);
@@ -574,6 +578,22 @@ FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParamete
             auto item = std::make_shared<DragAndDropItem>();
             item->child = row;
             item->canDrag = !task.isCompleted();
+            list->children.append(item);
+        }
+        if (shown < tasks.size()) {
+            auto* more = new QToolButton();
+            more->setObjectName(QStringLiteral("moreRows%1").arg(position));
+            more->setAutoRaise(true);
+            more->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            more->setText(QStringLiteral("\u2026 %1").arg(tasks.size() - shown));
+            more->setMinimumHeight(36);
+            connect(more, &QToolButton::clicked, this, [this, position] {
+                rowLimit_[position] += kRowBatch;
+                rebuildBoard();
+            });
+            auto item = std::make_shared<DragAndDropItem>();
+            item->child = more;
+            item->canDrag = false;
             list->children.append(item);
         }
         built.lists.append(list);

@@ -84,6 +84,10 @@ private:
     qreal axisAngle_ = 0;
     QList<QList<Task>> quadrantLists_;
     QList<TaskLevel> quadrantLevels_;
+    // Rows built per quadrant; a quadrant holding more ends in a row that
+    // builds the next batch, so a huge store never freezes the board.
+    static constexpr int kRowBatch = 300;
+    int rowLimit_[4] = {kRowBatch, kRowBatch, kRowBatch, kRowBatch};
 
     QVBoxLayout* column_ = nullptr;
     QWidget* body_ = nullptr;
