@@ -7,6 +7,7 @@
 
 #include "core/config/app_config.h"
 #include "core/log/log.h"
+#include "data/manager/task_event_cache.h"
 #include "docdb/xxtea_codec.h"
 
 namespace {
@@ -14,6 +15,13 @@ namespace {
 std::shared_ptr<docdb::Database>& openDatabase() {
     static std::shared_ptr<docdb::Database> db;
     return db;
+}
+
+// The decoded events live as long as the open database, so that queries made
+// one after another (the board's four lists) do not each decode every record.
+std::shared_ptr<TaskEventCache>& eventCache() {
+    static std::shared_ptr<TaskEventCache> cache;
+    return cache;
 }
 
 }  // namespace
@@ -36,6 +44,7 @@ void TarnvelManager::init() {
     options.version = 1;
     openDatabase() = docdb::Database::open(QFile::encodeName(path).toStdString(), std::move(options));
     Log::s(QStringLiteral("parse local db path = ") + path);
+    eventCache() = TaskEventCache::of(store(kTaskStore));
 }
 
 std::shared_ptr<docdb::Database> TarnvelManager::database() { return openDatabase(); }
@@ -48,4 +57,7 @@ docdb::Store TarnvelManager::store(const char* name) {
     return db->store(name);
 }
 
-void TarnvelManager::close() { openDatabase().reset(); }
+void TarnvelManager::close() {
+    eventCache().reset();
+    openDatabase().reset();
+}

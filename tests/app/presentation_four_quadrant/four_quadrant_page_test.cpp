@@ -426,17 +426,18 @@ private slots:
     // next batch, and the rows keep the quadrant's order.
     void rowsInBatches() {
         QStringList events;
-        for (int i = 0; i < 310; ++i) events << QStringLiteral("E%1:0:%1").arg(i);
+        const int batch = FourQuadrantPage::kRowBatch;
+        for (int i = 0; i < batch + 10; ++i) events << QStringLiteral("E%1:0:%1").arg(i);
         f_.add(events.join(','));
         QVERIFY(show());
-        QCOMPARE(page_->rows(0).size(), 300);
+        QCOMPARE(page_->rows(0).size(), batch);
         auto* more = page_->panel(0)->findChild<QToolButton*>(QStringLiteral("moreRows0"));
         QVERIFY(more);
         QVERIFY(more->text().endsWith(QStringLiteral(" 10")));
         QCOMPARE(page_->rows(0).first()->task().name(), page_->quadrantLists()[0].first().name());
         more->click();
         settle();
-        QCOMPARE(page_->rows(0).size(), 310);
+        QCOMPARE(page_->rows(0).size(), batch + 10);
         QVERIFY(!page_->panel(0)->findChild<QToolButton*>(QStringLiteral("moreRows0")));
     }
 

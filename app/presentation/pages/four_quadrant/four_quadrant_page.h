@@ -36,6 +36,10 @@ public:
     static QList<TaskLevel> levelsFor(QuadrantDirection direction);
     static qreal angleFor(QuadrantDirection direction);
 
+    // Rows built per quadrant at first; a quadrant holding more ends in a
+    // row that builds the next batch, so a huge store never freezes the board.
+    static constexpr int kRowBatch = 50;
+
     const QList<QList<Task>>& quadrantLists() const { return quadrantLists_; }
     const QList<TaskLevel>& quadrantLevels() const { return quadrantLevels_; }
     qreal axisAngle() const { return axisAngle_; }
@@ -84,9 +88,6 @@ private:
     qreal axisAngle_ = 0;
     QList<QList<Task>> quadrantLists_;
     QList<TaskLevel> quadrantLevels_;
-    // Rows built per quadrant; a quadrant holding more ends in a row that
-    // builds the next batch, so a huge store never freezes the board.
-    static constexpr int kRowBatch = 300;
     int rowLimit_[4] = {kRowBatch, kRowBatch, kRowBatch, kRowBatch};
 
     QVBoxLayout* column_ = nullptr;
