@@ -7,9 +7,7 @@
 
 namespace json = boost::json;
 
-namespace {
-
-std::optional<qint64> number(const json::object& o, std::string_view name) {
+std::optional<qint64> StoredEventKeys::number(const json::object& o, std::string_view name) {
     const json::value* f = o.if_contains(name);
     if (!f) return std::nullopt;
     if (f->is_int64()) return f->get_int64();
@@ -17,8 +15,6 @@ std::optional<qint64> number(const json::object& o, std::string_view name) {
     if (f->is_double()) return static_cast<qint64>(f->get_double());
     return std::nullopt;
 }
-
-}  // namespace
 
 StoredEventKeys StoredEventKeys::read(const json::value& record) {
     StoredEventKeys k;

@@ -31,6 +31,10 @@ struct StoredEventKeys {
     const boost::json::array* tags = nullptr;
     const boost::json::array* completedDates = nullptr;
 
+    // A stored number as the orders read it: fractions cut; nothing for a
+    // missing field or another type.
+    static std::optional<qint64> number(const boost::json::object& o, std::string_view name);
+
     static StoredEventKeys read(const boost::json::value& record);
 
     bool hasLevel(int level) const { return level >= 0 && level < 32 && (levels >> level) & 1u; }

@@ -43,16 +43,6 @@ bool convertsAlike(const json::object& o) {
            hasTime(o, "startTime") && hasTime(o, "endTime") && hasTexts(o, "tags");
 }
 
-// A number as the order reads it: fractions cut.
-std::optional<qint64> number(const json::object& o, std::string_view name) {
-    const json::value* f = o.if_contains(name);
-    if (!f) return std::nullopt;
-    if (f->is_int64()) return f->get_int64();
-    if (f->is_uint64()) return static_cast<qint64>(f->get_uint64());
-    if (f->is_double()) return static_cast<qint64>(f->get_double());
-    return std::nullopt;
-}
-
 struct Registry {
     std::map<std::pair<const docdb::Database*, std::string>, std::weak_ptr<TaskEventCache>> caches;
 };
@@ -120,8 +110,8 @@ TaskEventCache::Entry TaskEventCache::readRecord(const docdb::RecordKey& key, co
     e.keys = StoredEventKeys::read(value);
     if (const json::object* o = value.if_object()) {
         if (const json::value* v = o->if_contains("pinned")) e.pinned = v->is_bool() && v->get_bool();
-        e.sortIndex = number(*o, "sortIndex").value_or(0);
-        e.update = number(*o, "updateTime").value_or(std::numeric_limits<qint64>::min());
+        e.sortIndex = StoredEventKeys::number(*o, "sortIndex").value_or(0);
+        e.update = StoredEventKeys::number(*o, "updateTime").value_or(std::numeric_limits<qint64>::min());
         if (convertsAlike(*o)) {
             try {
                 Task task = TaskStoreConversion::convertTarnvelToParseObject(*o);
