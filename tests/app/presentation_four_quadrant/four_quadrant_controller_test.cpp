@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(board.titleForShowDoneTasks(), QStringLiteral("Hide Done"));
 
         board.updateShowDoneTasks();
-        const QuadrantConfig& c = StorageController::self().profile()->quadrantConfig;
+        const QuadrantConfig c = StorageController::self().profile()->quadrantConfig;
         QCOMPARE(c.hideDoneTasks, false);
         QCOMPARE(c.sinkDoneTasks, true);
         QCOMPARE(board.titleForShowDoneTasks(), QStringLiteral("Show All"));

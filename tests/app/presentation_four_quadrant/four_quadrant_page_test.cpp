@@ -518,7 +518,7 @@ private slots:
             if (r->item().id == id) row = r;
         QTest::mouseClick(row, Qt::LeftButton);
         settle();
-        const QuadrantConfig& c = StorageController::self().profile()->quadrantConfig;
+        const QuadrantConfig c = StorageController::self().profile()->quadrantConfig;
         QCOMPARE(toIndex(c.titleStyle), titleStyle);
         QCOMPARE(toIndex(c.functionStyle), functionStyle);
         QCOMPARE(nav_->top(), settings);

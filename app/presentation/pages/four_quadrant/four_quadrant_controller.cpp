@@ -54,7 +54,7 @@ FourQuadrantController& FourQuadrantController::self() {
 
 void FourQuadrantController::onInit() {
     moveController_ = new MoveController(this);
-    const QuadrantConfig& config = StorageController::self().profile()->quadrantConfig;
+    const QuadrantConfig config = StorageController::self().profile()->quadrantConfig;
     showDoneTasks_ = config.hideDoneTasks ? ShowDoneTasks::HIDE_DONE_TASKS : ShowDoneTasks::NORMAL;
     timeDDValue_ = config.showTimeScope;
     repeatDDValue_ = config.repeat;

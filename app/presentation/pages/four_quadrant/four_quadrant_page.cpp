@@ -474,7 +474,7 @@ QString FourQuadrantPage::quadrantTitle(TaskLevel level) {
 }
 
 void FourQuadrantPage::rebuildPage() {
-    const QuadrantConfig& config = StorageController::self().profile()->quadrantConfig;
+    const QuadrantConfig config = StorageController::self().profile()->quadrantConfig;
     functionStyle_ = config.functionStyle;
     if (boardView_) {
         column_->removeWidget(boardView_);
@@ -549,7 +549,7 @@ QWidget* FourQuadrantPage::buildStrip(int position, bool footer) {
 }
 
 FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParameters& parameters) {
-    const QuadrantConfig& config = StorageController::self().profile()->quadrantConfig;
+    const QuadrantConfig config = StorageController::self().profile()->quadrantConfig;
     quadrantLevels_ = levelsFor(config.quadrantDirection);
     axisAngle_ = angleFor(config.quadrantDirection);
     quadrantLists_.clear();

@@ -130,7 +130,7 @@ FourQuadrantSettingPage::FourQuadrantSettingPage(QWidget* parent) : QWidget(pare
 }
 
 QList<SettingModel> FourQuadrantSettingPage::settingModels() {
-    const QuadrantConfig& c = StorageController::self().profile()->quadrantConfig;
+    const QuadrantConfig c = StorageController::self().profile()->quadrantConfig;
     using T = SettingItemType;
     const auto title = [&](QuadrantTitleStyle s) { return c.titleStyle == s; };
     const auto function = [&](QuadrantFunctionStyle s) { return c.functionStyle == s; };
