@@ -2,6 +2,9 @@
 
 #include "data/providers/parse_manager.h"
 
+#include <map>
+#include <set>
+
 namespace json = boost::json;
 
 std::shared_ptr<parse::ParseClient> RecordSync::activeClient(const std::shared_ptr<parse::ParseClient>& explicitClient) {
@@ -62,4 +65,33 @@ bool RecordSync::stillCurrent(quint64 generation, const char* label, const char*
     Log::w(QStringLiteral("The %1 of %2 is thrown away: the signed-in user changed")
                .arg(QLatin1String(what), QLatin1String(label)));
     return false;
+}
+
+std::optional<qint64> RecordSync::createdMsOf(const json::object& record) {
+    const auto* v = record.if_contains("createdTime");
+    if (!v) return std::nullopt;
+    if (v->is_int64()) return v->get_int64();
+    if (v->is_uint64()) return qint64(v->get_uint64());
+    if (v->is_double()) return qint64(v->get_double());
+    return std::nullopt;
+}
+
+void RecordSync::takeFreeCreatedTime(const docdb::Store& store, BackendRecord& record) {
+    const auto created = record.createdTime();
+    if (!created) return;
+    // Times handed out by this process, per store: a server-first create is
+    // stored only when its answer arrives.
+    static std::map<std::string, std::set<qint64>> given;
+    std::set<qint64>& recent = given[store.name()];
+    std::set<qint64> taken = recent;
+    for (const auto& stored : store.find()) {
+        if (!stored.value.is_object()) continue;
+        if (const auto ms = createdMsOf(stored.value.get_object())) taken.insert(*ms);
+    }
+    qint64 ms = created->toMSecsSinceEpoch();
+    while (taken.count(ms)) ++ms;
+    if (ms != created->toMSecsSinceEpoch()) record.setCreatedTime(QDateTime::fromMSecsSinceEpoch(ms));
+    recent.insert(ms);
+    // Only the last few matter: older ones are stored by now.
+    while (recent.size() > 256) recent.erase(recent.begin());
 }

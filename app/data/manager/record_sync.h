@@ -6,9 +6,11 @@
 // once the server has answered, one transaction replaces the local record by
 // the server's copy. A failure leaves the record as it was, so nothing is
 // lost when the server cannot be reached. Before creating, the server is
-// asked for an object of the same creation time, so a create whose answer
-// was lost (a cut connection, a crash) is taken over instead of being made
-// twice. A record changed while its create was on its way keeps the change,
+// asked for objects of the same creation time: one that no other local
+// record holds and whose content equals what would be sent is the object of
+// a create whose answer was lost (a cut connection, a crash), and is taken
+// over instead of being made twice; anything else is created anew (records
+// may share a creation time). A record changed while its create was on its way keeps the change,
 // which then goes to the server as an update.
 //
 // Pull: first the queued changes go out (ParseOfflineQueue::flush); then
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "core/log/log.h"
+#include "data/models/backend_record.h"
 #include "data/models/current_user.h"
 #include "data/models/local_object_id.h"
 #include "data/providers/tarnvel_manager.h"
@@ -100,6 +103,15 @@ public:
     static QStringList localIds(const docdb::Store& store);
     // The record's "objectId" text; empty when it has none.
     static QString idOf(const boost::json::object& record);
+    // The creation time, in milliseconds, of a stored record; nothing when
+    // it has none.
+    static std::optional<qint64> createdMsOf(const boost::json::object& record);
+    // Moves `record`'s creation time on, a millisecond at a time, until no
+    // record of the store holds it and no create of the store made by this
+    // process a moment ago (still on its way to the server) took it: records
+    // made in one burst, or copied from one record, stay apart, so a push
+    // can tell them from one another.
+    static void takeFreeCreatedTime(const docdb::Store& store, BackendRecord& record);
 
 private:
     static bool stillCurrent(quint64 generation, const char* label, const char* what);
@@ -140,20 +152,35 @@ QCoro::Task<bool> RecordSync::push(Kind<Record> kind, std::shared_ptr<parse::Par
         giveUserAcl(copy);
         copy.markAllDirty();
 
-        // A create whose answer never arrived has left its object behind.
+        // A create whose answer never arrived has left its object behind:
+        // one of the same creation time that no local record holds and
+        // whose content is what this record would send.
         bool adopted = false;
         std::optional<parse::ParseObject> created;
         if (const auto createdTime = copy.createdTime()) {
             parse::ParseQuery same(className);
             same.whereEqualTo("createdTime", *createdTime);
-            auto found = co_await client->first<parse::ParseObject>(std::move(same));
+            auto found = co_await client->findAll<parse::ParseObject>(std::move(same));
             if (!found) {
                 Log::e(QStringLiteral("Push of %1 stopped: %2").arg(QLatin1String(kind.label), found.errorMessage()));
                 co_return false;
             }
-            if (found.result()) {
-                created = std::move(*found.result());
+            if (!stillCurrent(generation, kind.label, "push")) co_return false;
+            const json::object wanted = contentOf(kind.write(copy));
+            for (auto& candidate : found.result()) {
+                if (candidate.objectId().isEmpty() || !keysOf(store, candidate.objectId()).empty()) continue;
+                json::object content;
+                try {
+                    content = contentOf(kind.write(candidate));
+                } catch (const std::exception&) {
+                    continue;  // not one of ours to take over
+                }
+                if (content != wanted) continue;
+                created = std::move(candidate);
                 adopted = true;
+                Log::i(QStringLiteral("Push of %1: %2 was created before, its answer lost; taking over %3")
+                           .arg(QLatin1String(kind.label), localId, created->objectId()));
+                break;
             }
         }
         if (!created) {

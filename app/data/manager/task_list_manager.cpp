@@ -296,6 +296,7 @@ void TaskListManager::sendDelete(const Task& task) {
 
 QCoro::Task<> TaskListManager::createOnServer(std::shared_ptr<parse::ParseClient> client, Task task, QString localId,
                                               json::object sent, std::weak_ptr<int> alive, TaskListManager* self) {
+    const quint64 generation = CurrentUser::generation();
     if (auto acl = CurrentUser::acl()) task.setAcl(*acl);
     task.markAllDirty();
     auto answer = co_await client->save(std::move(task));
@@ -304,6 +305,14 @@ QCoro::Task<> TaskListManager::createOnServer(std::shared_ptr<parse::ParseClient
         co_return;
     }
     if (alive.expired()) co_return;
+    // An answer for the user who was signed in before says nothing about the
+    // records of the one signed in now (their stores were emptied and
+    // filled again); the object stays on the server for its owner.
+    if (CurrentUser::generation() != generation) {
+        Log::w(QStringList{QStringLiteral("Task create answered after the signed-in user changed; answer dropped"),
+                           localId});
+        co_return;
+    }
     self->takeServerCopy(answer.result(), localId, sent);
 }
 

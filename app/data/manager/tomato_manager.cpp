@@ -60,7 +60,12 @@ void TomatoManager::resetInstance() { slot().reset(); }
 
 TomatoManager::TomatoManager() : TarnvelBase(TarnvelManager::kTomatoStore) {}
 
-void TomatoManager::create(const Tomato& tomato) { store.add(convertParseObjectToTarnvel(tomato)); }
+void TomatoManager::create(const Tomato& given) {
+    // A cycle's periods are made in one loop.
+    Tomato tomato = given;
+    RecordSync::takeFreeCreatedTime(store, tomato);
+    store.add(convertParseObjectToTarnvel(tomato));
+}
 
 void TomatoManager::update(const Tomato& tomato) {
     // Every key is in the map, so the stored record becomes the map.

@@ -14,6 +14,11 @@ quint64& storedGeneration() {
     return generation;
 }
 
+CurrentUser::LeavingHandler& leavingHandler() {
+    static CurrentUser::LeavingHandler handler;
+    return handler;
+}
+
 CurrentUser::SavedUserHandler& storedHandler() {
     static CurrentUser::SavedUserHandler handler;
     return handler;
@@ -25,7 +30,13 @@ std::optional<QString> CurrentUser::objectId() { return storedId(); }
 
 void CurrentUser::set(std::optional<QString> objectId) {
     if (objectId && objectId->isEmpty()) objectId.reset();
-    if (objectId != storedId()) ++storedGeneration();
+    if (objectId != storedId()) {
+        if (storedId()) {
+            const LeavingHandler handler = leavingHandler();
+            if (handler) handler(*storedId());
+        }
+        ++storedGeneration();
+    }
     storedId() = std::move(objectId);
 }
 
@@ -36,6 +47,8 @@ std::optional<parse::ParseACL> CurrentUser::acl() {
     if (!id) return std::nullopt;
     return parse::ParseACL::forUser(*id);
 }
+
+void CurrentUser::setLeavingHandler(LeavingHandler handler) { leavingHandler() = std::move(handler); }
 
 void CurrentUser::setSavedUserHandler(SavedUserHandler handler) { storedHandler() = std::move(handler); }
 

@@ -30,6 +30,11 @@ public:
     // user alone (no public entry); nothing while signed out.
     static std::optional<parse::ParseACL> acl();
 
+    // Called with the id of a signed-in user who is leaving (a sign-out, or
+    // another account signing in), before the change takes effect.
+    using LeavingHandler = std::function<void(const QString& objectId)>;
+    static void setLeavingHandler(LeavingHandler handler);
+
     // Called with a user that has just saved itself on the server.
     using SavedUserHandler = std::function<void(const User&)>;
     static void setSavedUserHandler(SavedUserHandler handler);

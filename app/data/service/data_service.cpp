@@ -13,7 +13,10 @@
 #include "data/manager/task_list_manager.h"
 #include "data/manager/tomato_manager.h"
 #include "data/models/current_user.h"
+#include "core/translations/translation_service.h"
+#include "core/utils/toast_utils.h"
 #include "data/providers/tarnvel_manager.h"
+#include "data/service/unsent_records.h"
 #include "domain/user_controller.h"
 
 namespace {
@@ -263,12 +266,50 @@ QCoro::Task<bool> DataService::syncDailySummaryData() {
     return pushThenStartPull(s.summaryPush, s.summaryPull);
 }
 
+QCoro::Task<bool> DataService::handOverUnsent() {
+    const auto user = CurrentUser::objectId();
+    const quint64 generation = CurrentUser::generation();
+    auto failed = [](const QString& why) {
+        Log::e(QStringLiteral("Sign-in: the records not on the server yet could not be sent; nothing is deleted: %1")
+                   .arg(why));
+        ToastUtils::showToast(TranslationService::tr("upload_failure"));
+        return false;
+    };
+    if (user && TarnvelManager::database()) {
+        try {
+            UnsentRecords::setAsideForOthers(*user);
+        } catch (const std::exception& e) {
+            co_return failed(QString::fromUtf8(e.what()));
+        }
+    }
+    const Steps s = instance().stepsSet_ ? instance().steps_ : defaultSteps();
+    const std::pair<const char*, Step> pushes[] = {{"task", s.taskPush},
+                                                   {"schedule", s.schedulePush},
+                                                   {"note", s.notePush},
+                                                   {"summary", s.summaryPush},
+                                                   {"tomato", s.tomatoPush}};
+    for (const auto& [name, push] : pushes) {
+        note(QStringLiteral("handover.") + QLatin1String(name));
+        if (!co_await push()) co_return failed(QStringLiteral("the push of %1 failed").arg(QLatin1String(name)));
+        if (CurrentUser::generation() != generation) {
+            Log::w(std::string_view("Sign-in: the signed-in user changed while the unsent records were sent"));
+            co_return false;
+        }
+    }
+    UnsentRecords::forgetSent();
+    co_return true;
+}
+
 QCoro::Task<> DataService::afterSignIn() {
+    // What only this device holds goes to the account first; the stores
+    // are emptied only when it has arrived.
+    if (!co_await handOverUnsent()) co_return;
     co_await deleteAllLocalData();
     co_await syncParseData();
 }
 
 void DataService::followSignIns(UserController* users) {
     if (!users) return;
+    UnsentRecords::follow();
     QObject::connect(users, &UserController::signedIn, &instance(), [] { afterSignIn(); });
 }

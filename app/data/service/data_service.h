@@ -21,8 +21,9 @@
 // at its next step and the managers throw away what they fetched or were
 // answered under the previous user.
 //
-// After every successful sign-in (UserController::signedIn) every local
-// store is emptied first and the background synchronisation starts once
+// After every successful sign-in (UserController::signedIn) the records not
+// on the server yet that belong to that account (or to nobody) are pushed to
+// it, then every local store is emptied and the background synchronisation starts once
 // that has completed, so the account's records replace those kept before.
 
 #include <QCoroTask>
@@ -67,9 +68,14 @@ public:
     static QCoro::Task<bool> syncNoteData();
     static QCoro::Task<bool> syncDailySummaryData();
 
-    // What follows a successful sign-in: deleteAllLocalData, then
-    // syncParseData.
+    // What follows a successful sign-in: the records not on the server yet
+    // that belong to the account signing in or to nobody are pushed to it
+    // (other accounts' are set aside for their owners, UnsentRecords); when
+    // that failed an error toast is shown and nothing is deleted; else
+    // deleteAllLocalData, then syncParseData.
     static QCoro::Task<> afterSignIn();
+    // The first part of that; false when a push failed.
+    static QCoro::Task<bool> handOverUnsent();
     // Makes every successful sign-in of `users` run afterSignIn.
     static void followSignIns(UserController* users);
 

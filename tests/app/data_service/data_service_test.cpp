@@ -217,12 +217,35 @@ private slots:
         QCOMPARE(TarnvelManager::store(TarnvelManager::kTaskStore).count(), size_t(1));
 
         emit users.signedIn(LoginType::email);
-        QTRY_COMPARE(starts(script->calls), kBackground);
-        QCOMPARE(order.mid(0, 5),
-                 QStringList({"delete.task", "delete.schedule", "delete.note", "delete.summary", "delete.tomato"}));
-        QCOMPARE(order.mid(5, 1), QStringList({"user"}));
+        const QStringList handOver{"task.push", "schedule.push", "note.push", "summary.push", "tomato.push"};
+        QTRY_COMPARE(starts(script->calls), handOver + kBackground);
+        QCOMPARE(order.mid(0, 10),
+                 QStringList({"handover.task", "handover.schedule", "handover.note", "handover.summary",
+                              "handover.tomato", "delete.task", "delete.schedule", "delete.note", "delete.summary",
+                              "delete.tomato"}));
+        QCOMPARE(order.mid(10, 1), QStringList({"user"}));
         QCOMPARE(TarnvelManager::store(TarnvelManager::kTaskStore).count(), size_t(0));
         QCOMPARE(TarnvelManager::store(TarnvelManager::kTomatoStore).count(), size_t(0));
+    }
+
+    // A push that fails at a sign-in stops there: nothing is deleted and no
+    // synchronisation starts.
+    void failedPushAtSignInDeletesNothing() {
+        Get::putInstance(StorageController::openIn(dir_->path()));
+        UserController::registerLazily();
+        UserController& users = UserController::self();
+        auto script = std::make_shared<Script>();
+        script->failing = QStringLiteral("note.push");
+        DataService::setSteps(scripted(script));
+        QStringList order;
+        DataService::setStepObserver([&order](const QString& step) { order.append(step); });
+        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("kept")}), true);
+
+        emit users.signedIn(LoginType::email);
+        QTRY_COMPARE(starts(script->calls), QStringList({"task.push", "schedule.push", "note.push"}));
+        QTest::qWait(50);
+        QCOMPARE(order, QStringList({"handover.task", "handover.schedule", "handover.note"}));
+        QCOMPARE(TarnvelManager::store(TarnvelManager::kTaskStore).count(), size_t(1));
     }
 
     // Signed out, the real managers send nothing, even with a backend and

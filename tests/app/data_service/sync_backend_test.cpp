@@ -28,6 +28,7 @@
 #include "parse/parse_client.h"
 #include "parse/parse_state_store.h"
 #include "support/parse_master.h"
+#include "data/service/unsent_records.h"
 #include "support/test_backend.h"
 
 namespace json = boost::json;
@@ -36,11 +37,12 @@ namespace {
 
 // Passes HTTP between the client and the real server, and breaks what a
 // test asks for: the answer of the first create (the object is made, the
-// client never hears of it), or every update and deletion (a 500 answer).
+// client never hears of it), every update and deletion, or every create of
+// a record (a 500 answer).
 class FaultyProxy : public QObject {
     Q_OBJECT
 public:
-    enum class Fault { DropFirstCreateAnswer, FailWrites };
+    enum class Fault { DropFirstCreateAnswer, FailWrites, FailCreates };
 
     FaultyProxy(const QUrl& upstream, Fault fault) : upstream_(upstream), fault_(fault) {
         connect(&server_, &QTcpServer::newConnection, this, &FaultyProxy::take);
@@ -67,7 +69,10 @@ private:
                 if (const QByteArray m = methodOf(data); !m.isEmpty()) {
                     *method = m;
                     *swallow = false;
-                    if (fault_ == Fault::FailWrites && (m == "PUT" || m == "DELETE")) {
+                    const bool refused = (fault_ == Fault::FailWrites && (m == "PUT" || m == "DELETE")) ||
+                                         (fault_ == Fault::FailCreates && m == "POST" &&
+                                          data.startsWith("POST /parse/classes/"));
+                    if (refused) {
                         ++broken;
                         *swallow = true;
                         const QByteArray body = "{\"code\":1,\"error\":\"internal\"}";
@@ -222,7 +227,34 @@ class SyncBackendTest : public QObject {
         for (const char* name : {TarnvelManager::kTaskStore, TarnvelManager::kTomatoStore, TarnvelManager::kScheduleStore,
                                  TarnvelManager::kNoteStore, TarnvelManager::kDailySummaryStore})
             storeOf(name).clear();
+        storeOf(UnsentRecords::kOwnerStore).clear();
+        storeOf(UnsentRecords::kHeldStore).clear();
         TarnvelManager::mainStore().clear();
+    }
+
+    static QString deadUrl() {
+        QTcpServer closed;
+        if (!closed.listen(QHostAddress::LocalHost)) return {};
+        const QString url = QStringLiteral("http://127.0.0.1:%1/parse").arg(closed.serverPort());
+        closed.close();
+        return url;
+    }
+
+    // The field of every object of the class that the session's user owns,
+    // as the server holds them, sorted.
+    QStringList ownTexts(const QString& className, const char* field, const QString& sessionToken) const {
+        auto client = parse::ParseClient::create(settingsFor(testsupport::parseUrl()));
+        client->setSessionToken(sessionToken);
+        const auto found = QCoro::waitFor(client->findAll(parse::ParseQuery(className)));
+        if (!found.success()) return {"(failed)"};
+        QStringList out;
+        for (const auto& o : found.result()) {
+            const json::object fields = o.toJson();
+            const auto* v = fields.if_contains(field);
+            out.append(v && v->is_string() ? jsonutil::toQString(v->get_string()) : QStringLiteral("(none)"));
+        }
+        out.sort();
+        return out;
     }
 
     static std::optional<QStringList> queued(const char* key) {
@@ -500,7 +532,8 @@ private slots:
         QVERIFY(idsIn(TarnvelManager::kTaskStore)[0].startsWith("local_"));
     }
 
-    // A sign-in empties the stores, then the account's records arrive.
+    // A sign-in sends the event made while signed out to the account, empties
+    // the stores, then the account's records arrive.
     void signInReplacesTheLocalRecords() {
         REQUIRE_TEST_BACKEND();
         ParseManager::setClient(appClient(testsupport::parseUrl()));
@@ -519,9 +552,210 @@ private slots:
         steps_.clear();
         QCoro::waitFor(users.emailLogin(email, password));
         QTRY_VERIFY(steps_.contains("summary.pull"));
-        QCOMPARE(steps_.mid(0, 5),
-                 QStringList({"delete.task", "delete.schedule", "delete.note", "delete.summary", "delete.tomato"}));
-        QTRY_COMPARE(namesIn(TarnvelManager::kTaskStore), QStringList({"on the account"}));
+        QCOMPARE(steps_.mid(0, 10),
+                 QStringList({"handover.task", "handover.schedule", "handover.note", "handover.summary",
+                              "handover.tomato", "delete.task", "delete.schedule", "delete.note", "delete.summary",
+                              "delete.tomato"}));
+        QTRY_COMPARE(namesIn(TarnvelManager::kTaskStore), QStringList({"on the account", "signed out"}));
+        QCOMPARE(idsIn(TarnvelManager::kTaskStore).filter("local_").size(), qsizetype(0));
+    }
+
+    // Records that share a creation time stay apart: seven weekday
+    // schedules copied from one and a work and a rest period of one cycle,
+    // made offline through the managers, get creation times of their own;
+    // two notes stored with one creation time (as an older version kept
+    // them) are still two objects on the server, each with its own content.
+    void recordsSharingACreationTimeStayApart() {
+        REQUIRE_TEST_BACKEND();
+        const QDateTime shared = QDateTime::currentDateTime().addSecs(-600);
+        for (int day = 1; day <= 7; ++day) {
+            const QList<ScheduleItem> items{
+                ScheduleItem{shared, QStringLiteral("day %1").arg(day), 3.0}};
+            QCoro::waitFor(ScheduleManager::instance().createSchedule(
+                Schedule::init(items, {.createdTime = shared, .weekly = ScheduleWeekly(day)})));
+        }
+        for (TomatoType type : {TomatoType::WORKING, TomatoType::RESTING}) {
+            TomatoInit init;
+            init.startDate = shared;
+            init.endDate = shared.addSecs(300);
+            init.status = TomatoState::FINISH;
+            init.type = type;
+            init.workDuration = 300 * 1000;
+            init.createdTime = shared;
+            TomatoManager::instance().create(Tomato::init(init));
+        }
+        for (const char* title : {"first note", "second note"}) {
+            Note note = Note::init(QString::fromLatin1(title), {.createdTime = shared});
+            storeOf(TarnvelManager::kNoteStore).add(NoteManager::convertParseObjectToTarnvel(note));
+        }
+        QSet<qint64> times;
+        for (const char* s : {TarnvelManager::kScheduleStore, TarnvelManager::kTomatoStore})
+            for (const auto& r : storeOf(s).find()) times.insert(r.value.as_object().at("createdTime").to_number<qint64>());
+        QCOMPARE(times.size(), 9);
+        QVERIFY(times.contains(shared.toMSecsSinceEpoch()));
+
+        signUpNew();
+        QVERIFY(QCoro::waitFor(ScheduleManager::instance().syncDataFromLocalToServer()));
+        QVERIFY(QCoro::waitFor(NoteManager::instance().syncDataFromLocalToServer()));
+        QVERIFY(QCoro::waitFor(TomatoManager::instance().syncDataFromLocalToServer()));
+        QCOMPARE(ownCount("Schedule", userId_, token_), qint64(7));
+        QCOMPARE(ownCount("Note", userId_, token_), qint64(2));
+        QCOMPARE(ownCount("Tomato", userId_, token_), qint64(2));
+        QCOMPARE(ownTexts("Note", "title", token_), QStringList({"first note", "second note"}));
+        // Each schedule kept its own weekday and entry.
+        QStringList contents;
+        for (const auto& r : storeOf(TarnvelManager::kScheduleStore).find()) {
+            const QString id = idOf(r.value);
+            QVERIFY(!id.startsWith("local_"));
+            const json::object onServer = masterGet("Schedule", id);
+            const auto& item = onServer.at("items").as_array().at(0).as_object();
+            contents << QStringLiteral("%1:%2").arg(onServer.at("weekly").to_number<int>())
+                            .arg(jsonutil::toQString(item.at("content").as_string()));
+        }
+        contents.sort();
+        QCOMPARE(contents, QStringList({"1:day 1", "2:day 2", "3:day 3", "4:day 4", "5:day 5", "6:day 6", "7:day 7"}));
+        QCOMPARE(idsIn(TarnvelManager::kNoteStore).filter("local_").size(), qsizetype(0));
+        QCOMPARE(idsIn(TarnvelManager::kNoteStore).size(), qsizetype(2));
+    }
+
+    // A note whose create answer was lost, while another note of the same
+    // creation time is on the server already: the lost one is taken over,
+    // the other one is not, and nothing is made twice.
+    void lostCreateAnswerAmongTwins() {
+        REQUIRE_TEST_BACKEND();
+        signUpNew();
+        const QDateTime shared = QDateTime::currentDateTime().addSecs(-60);
+        QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("on the server"), {.createdTime = shared})));
+        QCOMPARE(idsIn(TarnvelManager::kNoteStore).filter("local_").size(), qsizetype(0));
+        Note lost = Note::init(QStringLiteral("answer lost"), {.createdTime = shared});
+        storeOf(TarnvelManager::kNoteStore).add(NoteManager::convertParseObjectToTarnvel(lost));
+
+        FaultyProxy proxy(QUrl(testsupport::parseUrl()), FaultyProxy::Fault::DropFirstCreateAnswer);
+        ParseManager::setClient(appClient(proxy.url()));
+        QVERIFY(!QCoro::waitFor(NoteManager::instance().syncDataFromLocalToServer()));
+        QCOMPARE(proxy.broken, 1);
+        QCOMPARE(ownTexts("Note", "title", token_), QStringList({"answer lost", "on the server"}));
+
+        ParseManager::setClient(appClient(testsupport::parseUrl()));
+        QVERIFY(QCoro::waitFor(NoteManager::instance().syncDataFromLocalToServer()));
+        QCOMPARE(ownTexts("Note", "title", token_), QStringList({"answer lost", "on the server"}));
+        const QStringList ids = idsIn(TarnvelManager::kNoteStore);
+        QCOMPARE(ids.size(), 2);
+        QCOMPARE(ids.filter("local_").size(), qsizetype(0));
+        QVERIFY(ids[0] != ids[1]);
+    }
+
+    // Signing in keeps what never reached the server: the account's own
+    // unsent event and one made while signed out go to the account; one of
+    // another account is never sent to this one and waits for its owner.
+    void signInSendsTheUnsentRecordsFirst() {
+        REQUIRE_TEST_BACKEND();
+        UnsentRecords::follow();
+        const QString live = testsupport::parseUrl();
+        ParseManager::setClient(appClient(live));
+        UserController& users = UserController::self();
+        const QString password = QStringLiteral("pw-") + run_;
+        const QString emailA = QStringLiteral("sync_%1_a@example.com").arg(run_);
+        const QString emailB = QStringLiteral("sync_%1_b@example.com").arg(run_);
+        auto signUp = [&](const QString& email) {
+            steps_.clear();
+            QCoro::waitFor(users.emailSignup(email, password));
+            QTRY_VERIFY(steps_.contains("summary.pull"));
+        };
+        auto signIn = [&](const QString& email) {
+            steps_.clear();
+            ParseManager::setClient(appClient(live));
+            QCoro::waitFor(users.emailLogin(email, password));
+            QVERIFY(users.user());
+            QTRY_VERIFY(steps_.contains("summary.pull"));
+        };
+        auto token = [] { return ParseManager::client()->sessionToken(); };
+        // Made while signed in to `email`, with the server out of reach.
+        auto makeOffline = [&](const QString& name) {
+            ParseManager::setClient(appClient(deadUrl()));
+            localTask(name);
+            QTest::qWait(200);  // the failed create has answered
+            QCOMPARE(idsIn(TarnvelManager::kTaskStore).filter("local_").size(), qsizetype(1));
+            QCoro::waitFor(users.logout());
+        };
+
+        signUp(emailB);
+        QCoro::waitFor(users.logout());
+        signUp(emailA);
+        makeOffline(QStringLiteral("A's, offline"));
+        localTask(QStringLiteral("nobody's"));
+
+        // The same account again: both are sent to it, then pulled back.
+        signIn(emailA);
+        const QString tokenA = token();
+        QCOMPARE(ownTexts("Task", "name", tokenA), QStringList({"A's, offline", "nobody's"}));
+        QTRY_COMPARE(namesIn(TarnvelManager::kTaskStore), QStringList({"A's, offline", "nobody's"}));
+        QCOMPARE(idsIn(TarnvelManager::kTaskStore).filter("local_").size(), qsizetype(0));
+
+        // Another account: A's unsent event is neither sent nor shown to it.
+        makeOffline(QStringLiteral("A's second"));
+        signIn(emailB);
+        const QString tokenB = token();
+        QCOMPARE(ownTexts("Task", "name", tokenB), QStringList());
+        QTRY_COMPARE(namesIn(TarnvelManager::kTaskStore), QStringList());
+        QCOMPARE(storeOf(UnsentRecords::kHeldStore).count(), size_t(1));
+        QCOMPARE(ownTexts("Task", "name", tokenA), QStringList({"A's, offline", "nobody's"}));
+
+        // Back to its owner, it is sent to A.
+        QCoro::waitFor(users.logout());
+        signIn(emailA);
+        const QString tokenA2 = token();
+        QCOMPARE(ownTexts("Task", "name", tokenA2), QStringList({"A's second", "A's, offline", "nobody's"}));
+        QTRY_COMPARE(namesIn(TarnvelManager::kTaskStore), QStringList({"A's second", "A's, offline", "nobody's"}));
+        QCOMPARE(storeOf(UnsentRecords::kHeldStore).count(), size_t(0));
+        QCOMPARE(ownTexts("Task", "name", tokenB), QStringList());
+    }
+
+    // When the unsent records cannot be sent at a sign-in, nothing is
+    // deleted and the synchronisation does not start.
+    void failedPushAtSignInDeletesNothing() {
+        REQUIRE_TEST_BACKEND();
+        UnsentRecords::follow();
+        ParseManager::setClient(appClient(testsupport::parseUrl()));
+        UserController& users = UserController::self();
+        const QString email = QStringLiteral("sync_%1_refused@example.com").arg(run_);
+        const QString password = QStringLiteral("pw-") + run_;
+        QCoro::waitFor(users.emailSignup(email, password));
+        QTRY_VERIFY(steps_.contains("summary.pull"));
+        QCoro::waitFor(users.logout());
+        localTask(QStringLiteral("kept"));
+        QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("kept note"))));
+        const auto before = storeOf(TarnvelManager::kTaskStore).find();
+
+        FaultyProxy proxy(QUrl(testsupport::parseUrl()), FaultyProxy::Fault::FailCreates);
+        ParseManager::setClient(appClient(proxy.url()));
+        steps_.clear();
+        QCoro::waitFor(users.emailLogin(email, password));
+        QVERIFY(users.user());
+        QTRY_VERIFY(steps_.contains("handover.task"));
+        QTRY_VERIFY(proxy.broken >= 1);
+        QTest::qWait(300);
+        QCOMPARE(steps_, QStringList({"handover.task"}));
+        QCOMPARE(storeOf(TarnvelManager::kTaskStore).find().size(), before.size());
+        QCOMPARE(storeOf(TarnvelManager::kTaskStore).find()[0].value, before[0].value);
+        QCOMPARE(idsIn(TarnvelManager::kNoteStore).size(), qsizetype(1));
+        QCOMPARE(ownCount("Task", users.user()->objectId(), ParseManager::client()->sessionToken()), qint64(0));
+    }
+
+    // An event's create answered after the user signed out and in again is
+    // dropped: the object stays on the server and nothing is deleted.
+    void createAnsweredAfterAChangeOfUserIsDropped() {
+        REQUIRE_TEST_BACKEND();
+        const QString user = signUpNew();
+        localTask(QStringLiteral("in flight"));
+        // The stores are emptied by the sign-in meanwhile.
+        CurrentUser::clear();
+        storeOf(TarnvelManager::kTaskStore).clear();
+        CurrentUser::set(user);
+        QTRY_COMPARE(ownCount("Task", user, token_), qint64(1));
+        QTest::qWait(1000);
+        QCOMPARE(ownCount("Task", user, token_), qint64(1));
+        QCOMPARE(storeOf(TarnvelManager::kTaskStore).count(), size_t(0));
     }
 
     // Every page of the user's objects arrives: far more than one page and

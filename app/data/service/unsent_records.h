@@ -1,0 +1,38 @@
+#pragma once
+// Records the server has not confirmed yet ("local_" ids) and whose account
+// they belong to, so that a sign-in neither loses them nor sends them to the
+// wrong account.
+//
+// A record does not carry its owner in the local store. Whatever is still
+// unsent when a user leaves (signs out, or another account takes over) was
+// made under that user: leaving() notes it as that user's, in the database
+// store "unsent_owner". A record with no owner noted was made while nobody
+// was signed in.
+//
+// At a sign-in, before the local stores are emptied, setAsideForOthers()
+// moves the unsent records of other accounts out of the record stores into
+// the store "unsent_held" (they are never sent to the account signing in)
+// and brings back the held records of the account signing in; what is left
+// unsent then belongs to that account or to nobody and is pushed to it.
+
+#include <QString>
+#include <QStringList>
+
+class UnsentRecords {
+public:
+    static constexpr const char* kOwnerStore = "unsent_owner";
+    static constexpr const char* kHeldStore = "unsent_held";
+
+    // The record stores that hold synchronised records, in push order.
+    static QStringList recordStores();
+
+    // Notes every unsent record that has no owner yet as `userId`'s.
+    static void leaving(const QString& userId);
+    // Moves other accounts' unsent records aside and brings `userId`'s held
+    // records back, in one transaction. Answers how many were set aside.
+    static int setAsideForOthers(const QString& userId);
+    // Forgets the owners of records that are neither unsent nor held any more.
+    static void forgetSent();
+    // Installs leaving() as CurrentUser's handler for a user who leaves.
+    static void follow();
+};
