@@ -46,6 +46,7 @@ NotificationScheduler::NotificationScheduler(QString filePath, std::shared_ptr<N
     connect(checkTimer_, &timebase::ClockTimer::timeout, this, &NotificationScheduler::checkDue);
     checkTimer_->start(kCheckIntervalMs);
     load();
+    settleMissedAtStart();
     arm();
 }
 
@@ -109,6 +110,54 @@ NotificationRequest NotificationScheduler::nextOccurrence(const NotificationRequ
     next.localDate = date;
     next.fireAtMs = moment;
     return next;
+}
+
+NotificationScheduler::Missed NotificationScheduler::settleMissed(NotificationRequest& request, qint64 nowMs) {
+    if (request.fireAtMs > nowMs) return Missed::NotDue;
+    if (request.repeat != Repeat::None) {
+        request = nextOccurrence(request, nowMs);
+        return Missed::MovedOn;
+    }
+    if (nowMs - request.fireAtMs > kLateWindowMs) return Missed::Dropped;
+    const QTimeZone zone = request.zone();
+    const QDateTime due = QDateTime::fromMSecsSinceEpoch(request.fireAtMs, zone);
+    const bool sameDay = due.date() == QDateTime::fromMSecsSinceEpoch(nowMs, zone).date();
+    const QString when = due.toString(sameDay ? QStringLiteral("HH:mm") : QStringLiteral("yyyy-MM-dd HH:mm"));
+    request.body = request.body.isEmpty() ? when : QStringLiteral("%1 (%2)").arg(request.body, when);
+    return Missed::FireLate;
+}
+
+void NotificationScheduler::settleMissedAtStart() {
+    // Not saved here: the file keeps the requests as they were until the
+    // late ones have fired (checkDue saves), so nothing is shown twice and
+    // a crash before that settles them the same way again.
+    const qint64 now = nowMs();
+    int movedOn = 0;
+    int late = 0;
+    int dropped = 0;
+    for (auto it = requests_.begin(); it != requests_.end();) {
+        switch (settleMissed(*it, now)) {
+        case Missed::NotDue:
+            break;
+        case Missed::MovedOn:
+            ++movedOn;
+            break;
+        case Missed::FireLate:
+            ++late;
+            break;
+        case Missed::Dropped:
+            ++dropped;
+            Log::i(QStringLiteral("notification %1 was due more than a day ago; not shown").arg(it->id));
+            it = requests_.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    if (movedOn + late + dropped > 0)
+        Log::i(QStringLiteral("notifications missed while closed: %1 repeating moved on, %2 shown late, %3 dropped")
+                   .arg(movedOn)
+                   .arg(late)
+                   .arg(dropped));
 }
 
 void NotificationScheduler::checkDue() {
@@ -186,6 +235,7 @@ void NotificationScheduler::load() {
             requests_.append(std::move(*r));
     }
     if (damaged) {
+        listLost_ = true;
         // Keep a copy of the original before the next save replaces it.
         const QString copy = filePath_ + QStringLiteral(".damaged-") +
                              QDateTime::fromMSecsSinceEpoch(nowMs()).toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -195,6 +245,7 @@ void NotificationScheduler::load() {
 }
 
 void NotificationScheduler::moveAside(const QString& reason) {
+    listLost_ = true;
     const QString base = filePath_ + QStringLiteral(".damaged-") +
                          QDateTime::fromMSecsSinceEpoch(nowMs()).toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = base;

@@ -275,20 +275,64 @@ private slots:
         QCOMPARE(titles, QStringList({"event", "morning", "schedule"}));
     }
 
-    void requestsDueWhileClosedFireAtStart() {
+    // Nothing is shown while the program is closed. At the next start a
+    // repeating request moves on to its next moment without firing, a
+    // one-shot one missed by up to a day fires once with the time it was
+    // due, one missed by more is dropped.
+    void missedWhileClosed_data() {
+        QTest::addColumn<QString>("fireAt");
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<QString>("startAt");
+        QTest::addColumn<QStringList>("shown");  // bodies shown at the start
+        QTest::addColumn<QString>("next");       // the pending moment after it, if any
+
+        QTest::newRow("daily, missed yesterday and today")
+            << "2026-06-01T09:09:01" << int(Repeat::Daily) << "2026-06-02T18:00:00" << QStringList()
+            << "2026-06-03 09:09:01 CEST";
+        QTest::newRow("daily, today's still ahead")
+            << "2026-06-01T09:09:01" << int(Repeat::Daily) << "2026-06-02T08:00:00" << QStringList()
+            << "2026-06-02 09:09:01 CEST";
+        QTest::newRow("weekly, missed") << "2026-06-01T21:21:01" << int(Repeat::Weekly) << "2026-06-10T08:00:00"
+                                        << QStringList() << "2026-06-15 21:21:01 CEST";
+        QTest::newRow("once, missed by 5 min") << "2026-06-01T09:15:01" << int(Repeat::None) << "2026-06-01T09:20:01"
+                                               << QStringList{"body of 5 (09:15)"} << QString();
+        QTest::newRow("once, missed by 2 h") << "2026-06-01T09:15:01" << int(Repeat::None) << "2026-06-01T11:15:01"
+                                             << QStringList{"body of 5 (09:15)"} << QString();
+        QTest::newRow("once, missed by 20 h, the day before")
+            << "2026-06-01T09:15:01" << int(Repeat::None) << "2026-06-02T05:15:01"
+            << QStringList{"body of 5 (2026-06-01 09:15)"} << QString();
+        QTest::newRow("once, missed by 3 days") << "2026-06-01T09:15:01" << int(Repeat::None) << "2026-06-04T09:15:01"
+                                                << QStringList() << QString();
+        QTest::newRow("once, in the future") << "2026-06-01T09:15:01" << int(Repeat::None) << "2026-06-01T09:00:00"
+                                             << QStringList() << "2026-06-01 09:15:01 CEST";
+    }
+
+    void missedWhileClosed() {
+        QFETCH(QString, fireAt);
+        QFETCH(int, repeat);
+        QFETCH(QString, startAt);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, next);
         {
             auto scheduler = makeScheduler();
-            QVERIFY(scheduler->schedule(request(5, "2026-06-01T09:00:00")));
-            QVERIFY(scheduler->schedule(request(600, "2026-06-01T09:09:01", Repeat::Daily)));
+            QVERIFY(scheduler->schedule(request(5, fireAt, Repeat(repeat))));
         }
-        clock_->setNow(local("2026-06-03T18:00:00"));  // the program was not running
+        clock_->setNow(local(startAt));  // the program was not running
         auto scheduler = makeScheduler();
         QVERIFY(notifier_->shown.isEmpty());  // not from inside the constructor
         clock_->advance(0);
-        QCOMPARE(notifier_->shown.size(), 2);
+        QStringList bodies;
+        for (const auto& r : notifier_->shown) bodies << r.body;
+        QCOMPARE(bodies, shown);
         const auto pending = scheduler->pending();
-        QCOMPARE(pending.size(), 1);
-        QCOMPARE(stamp(pending.front().fireAtMs), QString("2026-06-04 09:09:01 CEST"));
+        QCOMPARE(pending.isEmpty() ? QString() : stamp(pending.front().fireAtMs), next);
+        // The next start shows nothing again.
+        notifier_->shown.clear();
+        scheduler.reset();
+        auto again = makeScheduler();
+        clock_->advance(0);
+        QVERIFY(notifier_->shown.isEmpty());
+        QCOMPARE(again->pending().size(), pending.size());
     }
 
     void damagedFileIsMovedAside_data() {
@@ -308,6 +352,7 @@ private slots:
         }
         auto scheduler = makeScheduler();
         QVERIFY(scheduler->pending().isEmpty());
+        QVERIFY(scheduler->listLost());
         QVERIFY(!QFile::exists(path()));
         const QStringList aside = asideFiles();
         QCOMPARE(aside, QStringList{"pending_notifications.json.damaged-20260601-080000"});
@@ -319,6 +364,7 @@ private slots:
         QVERIFY(scheduler->schedule(request(9, "2026-06-01T09:00:00")));
         auto reopened = makeScheduler();
         QCOMPARE(reopened->pending().size(), 1);
+        QVERIFY(!reopened->listLost());
     }
 
     void damagedRecordIsSkippedAndTheOriginalKept() {
@@ -334,6 +380,7 @@ private slots:
         auto scheduler = makeScheduler();
         QCOMPARE(scheduler->pending().size(), 1);
         QCOMPARE(scheduler->pending().front().id, qint64(8));
+        QVERIFY(scheduler->listLost());
         const QStringList aside = asideFiles();
         QCOMPARE(aside.size(), 1);
         QFile copy(dir_->filePath(aside.front()));
