@@ -18,7 +18,30 @@ DBusNotifier::DBusNotifier(QString appName, QString icon, QString desktopEntry, 
       appName_(std::move(appName)),
       icon_(std::move(icon)),
       desktopEntry_(std::move(desktopEntry)),
-      connection_(std::move(connection)) {}
+      connection_(std::move(connection)) {
+    if (!connection_.isConnected()) return;
+    const QString service = QString::fromLatin1(kService);
+    const QString path = QString::fromLatin1(kPath);
+    const QString iface = QString::fromLatin1(kInterface);
+    if (!connection_.connect(service, path, iface, QStringLiteral("ActionInvoked"), this,
+                             SLOT(onActionInvoked(uint, QString))))
+        Log::w(QStringLiteral("clicks on notifications will not be seen: ActionInvoked not connected"));
+    connection_.connect(service, path, iface, QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+}
+
+void DBusNotifier::onActionInvoked(uint notificationId, const QString& actionKey) {
+    const auto it = shown_.constFind(notificationId);
+    // Another application's notification, or one shown before a restart.
+    if (it == shown_.constEnd()) return;
+    if (actionKey != QLatin1String("default"))
+        Log::d(QStringLiteral("notification %1: action \"%2\" taken as a click").arg(it->id).arg(actionKey));
+    const NotificationRequest request = *it;
+    emit activated(request);
+}
+
+void DBusNotifier::onClosed(uint notificationId, uint /*reason*/) {
+    if (shown_.remove(notificationId) > 0) shownOrder_.removeOne(notificationId);
+}
 
 bool DBusNotifier::deliver(const NotificationRequest& request) {
     if (!connection_.isConnected()) {
@@ -33,17 +56,23 @@ bool DBusNotifier::deliver(const NotificationRequest& request) {
 
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                                        QString::fromLatin1(kInterface), QStringLiteral("Notify"));
-    call << appName_ << quint32(0) << icon_ << request.title << request.body << QStringList() << hints
-         << qint32(-1);
+    // The default action: a click on the notification itself.
+    const QStringList actions{QStringLiteral("default"), QStringLiteral("Open")};
+    call << appName_ << quint32(0) << icon_ << request.title << request.body << actions << hints << qint32(-1);
     const QDBusPendingCall pending = connection_.asyncCall(call);
     auto* watcher = new QDBusPendingCallWatcher(pending, this);
-    const qint64 id = request.id;
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [id](QDBusPendingCallWatcher* w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<quint32> reply = *w;
-        if (reply.isError())
+        if (reply.isError()) {
             Log::e(QStringLiteral("notification %1 not shown: %2: %3")
-                       .arg(id)
+                       .arg(request.id)
                        .arg(reply.error().name(), reply.error().message()));
+        } else {
+            const uint shownId = reply.value();
+            if (!shown_.contains(shownId)) shownOrder_.append(shownId);
+            shown_.insert(shownId, request);
+            while (shownOrder_.size() > kRemembered) shown_.remove(shownOrder_.takeFirst());
+        }
         w->deleteLater();
     });
     return true;

@@ -1,8 +1,11 @@
 #pragma once
 // Shows notifications through the desktop's notification service
-// (org.freedesktop.Notifications on the session bus).
+// (org.freedesktop.Notifications on the session bus). Each one carries the
+// default action, so a click on it is reported (ActionInvoked) and handed
+// on as `activated` with the request that was shown.
 
 #include <QDBusConnection>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -26,7 +29,21 @@ public:
     // logged when it arrives.
     bool deliver(const NotificationRequest& request) override;
 
+signals:
+    // The user clicked a notification this notifier showed.
+    void activated(const notify::NotificationRequest& request);
+
+private slots:
+    void onActionInvoked(uint notificationId, const QString& actionKey);
+    void onClosed(uint notificationId, uint reason);
+
 private:
+    // What the service showed under its own ids, until it is closed; at
+    // most kRemembered (the oldest go first).
+    static constexpr int kRemembered = 200;
+    QHash<uint, NotificationRequest> shown_;
+    QList<uint> shownOrder_;
+
     QString appName_;
     QString icon_;
     QString desktopEntry_;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimeZone>
+#include <QWidget>
 #include <boost/json.hpp>
 
 #include "core/host/host_services.h"
@@ -60,6 +61,8 @@ void NotificationUtils::start() {
     const QString shown = QGuiApplication::applicationDisplayName();
     auto notifier = std::make_shared<notify::DBusNotifier>(shown.isEmpty() ? QStringLiteral("morvik") : shown,
                                                             name, name);
+    QObject::connect(notifier.get(), &notify::DBusNotifier::activated, notifier.get(),
+                     [](const notify::NotificationRequest& r) { selected(r); });
     start(defaultFilePath(), std::move(notifier));
 }
 
@@ -75,7 +78,7 @@ void NotificationUtils::start(const QString& filePath, std::shared_ptr<notify::N
     QObject::connect(scheduler, &notify::NotificationScheduler::delivered, scheduler,
                      [](const notify::NotificationRequest& r) {
                          Log::s("didReceiveLocalNotificationSubject");
-                         Log::d(QStringLiteral("notification %1 payload: %2").arg(r.id).arg(r.payload));
+                         Log::d(QStringLiteral("notification %1 shown").arg(r.id));
                      });
     current() = scheduler;
 
@@ -92,7 +95,22 @@ void NotificationUtils::stop() {
     current() = nullptr;
 }
 
+void NotificationUtils::selected(const notify::NotificationRequest& request) {
+    Log::d(QStringLiteral("notification payload: %1").arg(request.payload));
+    Log::s("selectNotificationSubject");
+    // The window comes to the front; no page is opened.
+    if (QWidget* window = HostServices::mainWindow()) {
+        window = window->window();
+        if (window->isMinimized()) window->showNormal();
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
 bool NotificationUtils::isStarted() { return current() != nullptr; }
+
+bool NotificationUtils::pendingListLost() { return current() && current()->listLost(); }
 
 notify::NotificationScheduler* NotificationUtils::scheduler() { return current().data(); }
 

@@ -60,6 +60,13 @@ public:
     // Drops the running scheduler (the file stays); for tests and shutdown.
     static void stop();
     static bool isStarted();
+    // The user clicked a shown notification: its payload is logged and the
+    // window comes to the front.
+    static void selected(const notify::NotificationRequest& request);
+    // Whether the started service found its stored list damaged (moved aside
+    // or partly unreadable): the planned notifications must be planned again
+    // from the records and settings.
+    static bool pendingListLost();
     static QString defaultFilePath();
 
     // Plans notification `id` at `time` plus one second, replacing a pending

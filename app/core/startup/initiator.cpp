@@ -17,6 +17,7 @@
 #include "core/translations/locale_controller.h"
 #include "core/utils/date_time_utils.h"
 #include "core/utils/file_utils.h"
+#include "data/manager/schedule_manager.h"
 #include "data/manager/task_list_manager.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
@@ -204,6 +205,7 @@ QCoro::Task<void> Initiator::preload() {
 
 void Initiator::load() {
     NotificationUtils::start();
+    if (NotificationUtils::pendingListLost()) rebuildPendingNotifications();
     TaskListManager::instance().createSampleTasks();
     scheduleMorningEveningReminder();
 }
@@ -229,4 +231,45 @@ void Initiator::scheduleMorningEveningReminder() {
     NotificationUtils::schedule(NotificationUtils::kEveningReminderId, evening.title, evening.desc,
                                 nextDaily(evening.time), NotificationRepeat::daily);
     storage->setMorningEvening();
+}
+
+void Initiator::rebuildPendingNotifications() {
+    Log::w(std::string_view("the pending notifications could not be read; planning them again from the records"));
+    int events = 0;
+    int schedules = 0;
+    int reminders = 0;
+    try {
+        if (TarnvelManager::database()) {
+            events = TaskListManager::instance().planAllReminders();
+            for (const Schedule& schedule : ScheduleManager::instance().readSchedulesFromLocal()) {
+                ScheduleManager::updateNotification(schedule);
+                ++schedules;
+            }
+        } else {
+            Log::e(std::string_view("the database is not open; the events' and schedules' notifications stay unplanned"));
+        }
+    } catch (const std::exception& e) {
+        Log::e(QStringLiteral("planning the notifications again failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+    if (auto* storage = Get::find<StorageController>()) {
+        const auto profile = storage->profile();
+        if (!profile->reminds.isEmpty()) {
+            const std::pair<qint64, ProfileModel::Reminder> both[] = {
+                {NotificationUtils::kMorningReminderId, profile->reminds.first()},
+                {NotificationUtils::kEveningReminderId, profile->reminds.last()}};
+            for (const auto& [id, reminder] : both) {
+                if (!reminder.status) continue;
+                NotificationUtils::schedule(id, reminder.title, reminder.desc, nextDaily(reminder.time),
+                                            NotificationRepeat::daily);
+                ++reminders;
+            }
+        }
+    } else {
+        Log::e(std::string_view("no settings store; the morning and evening reminders stay unplanned"));
+    }
+    Log::i(QStringLiteral("notifications planned again from %1 event(s), %2 schedule(s) and %3 reminder(s); %4 pending")
+               .arg(events)
+               .arg(schedules)
+               .arg(reminders)
+               .arg(NotificationUtils::checkPendingNotificationRequests().size()));
 }

@@ -48,6 +48,12 @@ public:
     // does not matter here.
     static void scheduleMorningEveningReminder();
 
+    // Plans again what the stored pending list held, from the records and
+    // settings: every event's reminder, 600 and 601 for the profile's
+    // reminders that are switched on, and the schedules' notifications.
+    // `load` calls it when the list could not be read.
+    static void rebuildPendingNotifications();
+
     // The synchronisation `preload` starts last; none set logs that none is.
     static void setBackgroundSync(std::function<void()> sync);
 

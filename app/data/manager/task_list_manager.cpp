@@ -209,6 +209,16 @@ void TaskListManager::updateNotification(const Task& task) {
     NotificationUtils::schedule(id, task.levelText(), task.name(), *when);
 }
 
+int TaskListManager::planAllReminders() {
+    int read = 0;
+    for (const auto& record : store.find()) {
+        if (!record.value.is_object()) continue;
+        updateNotification(TaskStoreConversion::convertTarnvelToParseObject(record.value.get_object()));
+        ++read;
+    }
+    return read;
+}
+
 void TaskListManager::cancelNotification(const Task& task) {
     if (const auto created = task.createdTime())
         NotificationUtils::cancelNotification(NotificationUtils::taskReminderId(created->toMSecsSinceEpoch()));

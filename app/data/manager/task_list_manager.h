@@ -64,6 +64,10 @@ public:
     std::size_t deleteLocalAll();
     // The events that explain the board, once per installation.
     void createSampleTasks();
+    // Plans the reminder of every stored event again (those still ahead;
+    // none for the recycle bin), as after a lost pending list. Answers the
+    // number of events read.
+    int planAllReminders();
 
     // Creates every "local_" event on the server, one at a time, each then
     // replaced locally by the server's copy; focus periods follow the new

@@ -19,6 +19,7 @@
 #include "core/theme/theme_controller.h"
 #include "core/translations/locale_controller.h"
 #include "core/translations/translation_service.h"
+#include "data/manager/schedule_manager.h"
 #include "data/manager/task_list_manager.h"
 #include "data/models/profile_model.h"
 #include "data/providers/parse_manager.h"
@@ -155,6 +156,7 @@ class AppStartupTest : public QObject {
         // is dropped after it, before the database closes.
         Get::reset();
         TaskListManager::resetInstance();
+        ScheduleManager::resetInstance();
         NotificationUtils::stop();
         ParseManager::reset();
         TarnvelManager::close();
@@ -290,6 +292,48 @@ private slots:
         QCOMPARE(evening.payload, NotificationUtils::payload(eveningAt, NotificationRepeat::daily));
         QCOMPARE(morning.repeat, notify::Repeat::Daily);
         QCOMPARE(evening.repeat, notify::Repeat::Daily);
+    }
+
+    // A damaged pending list is planned again from the records and settings:
+    // the events' reminders, the schedules' notifications, and the morning
+    // and evening reminders that are switched on.
+    void damagedPendingListIsRebuilt() {
+        presetSettings({"agree_privacy_protocol"});
+        start();
+        QVERIFY(settled());
+        QCOMPARE(startup_->phase(), Phase::Running);
+        const QList<ScheduleItem> items{ScheduleItem{QDateTime(kNow.date(), QTime(12, 30)), QStringLiteral("lunch"), 3.0}};
+        QCoro::waitFor(ScheduleManager::instance().createSchedule(Schedule::init(items, {.notice = true})));
+        QSet<qint64> before;
+        for (const auto& r : NotificationUtils::checkPendingNotificationRequests()) before.insert(r.id);
+        const qint64 scheduleId = NotificationUtils::scheduleItemId(0, 0);
+        QVERIFY(before.contains(600) && before.contains(601) && before.contains(scheduleId));
+        // A sample event's reminder.
+        QCOMPARE(before.size(), 4);
+        shutDown();
+
+        writeRaw(NotificationUtils::defaultFilePath(), QByteArray("{\"version\":1,\"requests\":[{\"id\":"));
+        {
+            // The evening reminder switched off meanwhile.
+            auto c = kvstore::Container::open(dataDir(), "profile");
+            ProfileModel profile;
+            profile.reminds.last().status = false;
+            c->write("profile_v1", profile.toJson());
+        }
+        start();
+        QVERIFY(settled());
+        QCOMPARE(startup_->phase(), Phase::Running);
+        QSet<qint64> after;
+        for (const auto& r : NotificationUtils::checkPendingNotificationRequests()) after.insert(r.id);
+        QCOMPARE(after, before - QSet<qint64>{601});
+
+        // Read whole, the list is left as it is at the next start.
+        shutDown();
+        start();
+        QVERIFY(settled());
+        QSet<qint64> third;
+        for (const auto& r : NotificationUtils::checkPendingNotificationRequests()) third.insert(r.id);
+        QCOMPARE(third, after);
     }
 
     // The first launch time is written by the first start and kept by the next.

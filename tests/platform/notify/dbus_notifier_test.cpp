@@ -1,6 +1,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -101,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(call.icon, QString("morvik-icon"));
         QCOMPARE(call.summary, QString("Good morning"));
         QCOMPARE(call.body, QString("Plan your day \xe2\x98\x80"));
-        QVERIFY(call.actions.isEmpty());
+        QCOMPARE(call.actions, QStringList({"default", "Open"}));
         QCOMPARE(call.hints, hints);
         QCOMPARE(call.timeout, -1);
 
@@ -109,6 +111,46 @@ private Q_SLOTS:
         service.unregisterObject("/org/freedesktop/Notifications");
         QDBusConnection::disconnectFromBus("service_" + tag);
         QDBusConnection::disconnectFromBus("client_" + tag);
+    }
+
+    // A click on a shown notification (the service's ActionInvoked) comes
+    // back with the request it showed; clicks on notifications of others,
+    // or on one already closed, do not.
+    void clickIsReportedWithItsRequest() {
+        QDBusConnection service = QDBusConnection::connectToBus(address_, "service_click");
+        FakeNotificationService fake;
+        QVERIFY(service.registerObject("/org/freedesktop/Notifications", &fake, QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService("org.freedesktop.Notifications"));
+        QDBusConnection client = QDBusConnection::connectToBus(address_, "client_click");
+        notify::DBusNotifier notifier("Morvik", "", "", client);
+        qRegisterMetaType<notify::NotificationRequest>();
+        QSignalSpy clicked(&notifier, &notify::DBusNotifier::activated);
+        auto emitSignal = [&](const char* name, uint id, const QVariant& second) {
+            QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/Notifications",
+                                                             "org.freedesktop.Notifications", name);
+            signal << id << second;
+            QVERIFY(service.send(signal));
+        };
+
+        QVERIFY(notifier.deliver(request()));
+        QTRY_COMPARE(fake.calls.size(), 1);
+        QTest::qWait(100);  // the answer with the service's id has arrived
+        emitSignal("ActionInvoked", 99, QString("default"));  // not ours
+        emitSignal("ActionInvoked", 1, QString("default"));
+        QTRY_COMPARE(clicked.size(), 1);
+        const auto shown = clicked.first().first().value<notify::NotificationRequest>();
+        QCOMPARE(shown.id, qint64(600));
+        QCOMPARE(shown.payload, QString("{\"remindTime\":1,\"repeat\":1}"));
+
+        emitSignal("NotificationClosed", 1, uint(2));
+        emitSignal("ActionInvoked", 1, QString("default"));
+        QTest::qWait(200);
+        QCOMPARE(clicked.size(), 1);
+
+        service.unregisterService("org.freedesktop.Notifications");
+        service.unregisterObject("/org/freedesktop/Notifications");
+        QDBusConnection::disconnectFromBus("service_click");
+        QDBusConnection::disconnectFromBus("client_click");
     }
 
     void missingServiceIsLoggedNotFatal() {
