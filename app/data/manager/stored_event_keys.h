@@ -22,8 +22,10 @@ struct StoredEventKeys {
     std::optional<qint64> end;
     // No rule: "repeatRule" absent, not a text or only blanks.
     bool noRule = true;
-    // The rule when it can be read; an unreadable one meets no rule
-    // condition. Read at the first call, then kept.
+    // The rule as the lists read it, part by part (FREQ, INTERVAL, BYDAY,
+    // BYMONTHDAY, BYMONTH; other parts do not matter); one without a known
+    // frequency meets no rule condition. Without an INTERVAL part the
+    // interval is 0. Read at the first call, then kept.
     const std::optional<recurrence::RecurrenceRule>& rule() const;
     // The record's own values, or nullptr when absent or of another kind.
     const boost::json::string* objectId = nullptr;

@@ -304,6 +304,30 @@ private slots:
         QCOMPARE(names(q.readListTasksFromLocal("TaskListDeleted")), (QStringList{"old", "new"}));
     }
 
+    // Rules are read part by part, as text: parts the lists do not ask
+    // about change nothing, INTERVAL must be exactly "1" for the daily to
+    // yearly lists, and any interval of a known frequency counts for today's
+    // finished events.
+    void rulesAreReadByTheirParts() {
+        auto s = fresh("task");
+        batch([&] {
+            s.add(rec("byHour", 0, kJan, {{"repeatRule", "FREQ=DAILY;INTERVAL=1;BYHOUR=9"}}));
+            s.add(rec("intervalFirst", 0, kJan, {{"repeatRule", "INTERVAL=1;FREQ=DAILY;BYMINUTE=30"}}));
+            s.add(rec("noInterval", 0, kJan, {{"repeatRule", "FREQ=DAILY"}}));
+            s.add(rec("interval01", 0, kJan, {{"repeatRule", "FREQ=DAILY;INTERVAL=01"}}));
+            s.add(rec("biweekly", 1, kJan,
+                      {{"repeatRule", "FREQ=WEEKLY;INTERVAL=2;BYDAY=WE"}, {"completedDates", {"2026-04-15"}}}));
+            s.add(rec("weeklyCount", 1, kJan, {{"repeatRule", "FREQ=WEEKLY;BYDAY=WE;INTERVAL=1;COUNT=5"}}));
+            s.add(rec("hourly", 2, kJan, {{"repeatRule", "FREQ=HOURLY;INTERVAL=1"}, {"completedDates", {"2026-04-15"}}}));
+        });
+        const TQ q(s);
+        QCOMPARE(names(q.readListTasksFromLocal("TaskListRepeatDay")), (QStringList{"byHour", "intervalFirst"}));
+        QCOMPARE(names(q.readListTasksFromLocal("TaskListRepeatWeek")), (QStringList{"weeklyCount"}));
+        QCOMPARE(names(q.readListTasksFromLocal("TaskListToday")),
+                 (QStringList{"byHour", "intervalFirst", "weeklyCount"}));
+        QCOMPARE(names(q.readTodayFinishedListTasksFromLocal()), (QStringList{"biweekly"}));
+    }
+
     void smallerQueries() {
         const TQ q = fixture();
         // Done now: "work" has no rule and was done yesterday, "monWed" was done today;
