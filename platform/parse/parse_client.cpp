@@ -50,6 +50,10 @@ QByteArray encodedQuery(const QList<QPair<QString, QString>>& query) {
     return out;
 }
 
+// Bodies carry the user's own texts (event names, notes): logged only when
+// asked for with MORVIK_DEBUG_BACKEND=1, and then still redacted.
+bool bodiesLogged() { return qgetenv("MORVIK_DEBUG_BACKEND") == "1"; }
+
 json::value loggedAnswer(const json::value& body) {
     const auto* o = body.if_object();
     const json::value* results = o ? o->if_contains("results") : nullptr;
@@ -215,10 +219,20 @@ QCoro::Task<ParseResponse<json::value>> ParseClient::send(RawRequest r) {
 
     std::string parseError;
     auto parsed = bytes.trimmed().isEmpty() ? std::optional<json::value>(json::object()) : jsonutil::parse(bytes, &parseError);
-    Log::d(json::object{{"request", jsonutil::toJsonString(what)},
-                        {"status", status},
-                        {"response", parsed ? loggedAnswer(*parsed) : json::value(jsonutil::toJsonString(
-                                                 QStringLiteral("<%1 bytes, not JSON>").arg(bytes.size())))}});
+    if (bodiesLogged()) {
+        json::value sent = nullptr;
+        if (r.hasBody) {
+            if (auto body = jsonutil::parse(r.body)) sent = std::move(*body);
+            else sent = jsonutil::toJsonString(QStringLiteral("<%1 bytes, not JSON>").arg(r.body.size()));
+        }
+        Log::d(json::object{{"request", jsonutil::toJsonString(what)},
+                            {"status", status},
+                            {"body", std::move(sent)},
+                            {"response", parsed ? loggedAnswer(*parsed) : json::value(jsonutil::toJsonString(
+                                                     QStringLiteral("<%1 bytes, not JSON>").arg(bytes.size())))}});
+    } else {
+        Log::d(QStringLiteral("Parse: %1: HTTP %2").arg(what).arg(status));
+    }
     if (status < 200 || status >= 300) {
         ParseError e = errorFromBody(status, bytes);
         Log::e(QStringLiteral("Parse: %1 failed: HTTP %2, code %3: %4").arg(what).arg(status).arg(e.code).arg(e.message));

@@ -6,6 +6,7 @@
 
 #include "parse/memory_state_store.h"
 #include "parse/parse_client.h"
+#include "support/capture_stderr.h"
 
 using namespace parse;
 
@@ -127,6 +128,36 @@ private slots:
         QCOMPARE(server.headers.last().value("x-parse-session-token"), QByteArray("r:ending"));
         QVERIFY(QCoro::waitFor(client->fetchConfig()).success());
         QVERIFY(!server.headers.last().contains("x-parse-session-token"));
+    }
+
+    // By default a request logs its method, path and status and no body:
+    // event names and notes stay out of the log. MORVIK_DEBUG_BACKEND=1
+    // adds both bodies, the password still redacted.
+    void bodiesAreLoggedOnlyWhenAskedFor_data() {
+        QTest::addColumn<bool>("debug");
+        QTest::newRow("default") << false;
+        QTest::newRow("MORVIK_DEBUG_BACKEND=1") << true;
+    }
+    void bodiesAreLoggedOnlyWhenAskedFor() {
+        QFETCH(bool, debug);
+        FakeServer server;
+        server.jsonBody = "{\"objectId\":\"o1\",\"name\":\"answered plan\",\"sessionToken\":\"r:leaked\"}";
+        auto client = clientFor(server);
+        if (debug) qputenv("MORVIK_DEBUG_BACKEND", "1");
+        const QByteArray log = captureStderr([&] {
+            ParseObject task("Task");
+            task.set("name", QStringLiteral("secret plan"));
+            QVERIFY(QCoro::waitFor(client->save(task)).success());
+            QCoro::waitFor(client->logIn("someone", "pass-word-1"));
+        });
+        qunsetenv("MORVIK_DEBUG_BACKEND");
+        QVERIFY2(log.contains("POST classes/Task"), log.constData());
+        QVERIFY2(log.contains("POST login"), log.constData());
+        QVERIFY2(log.contains("200"), log.constData());
+        QCOMPARE(log.contains("secret plan"), debug);
+        QCOMPARE(log.contains("answered plan"), debug);
+        QVERIFY(!log.contains("pass-word-1"));
+        QVERIFY(!log.contains("r:leaked"));
     }
 
     void withoutAServerNothingIsSent() {
