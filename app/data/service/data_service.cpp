@@ -276,21 +276,25 @@ QCoro::Task<bool> DataService::handOverUnsent() {
         return false;
     };
     if (user && TarnvelManager::database()) {
+        QString problem;
         try {
             UnsentRecords::setAsideForOthers(*user);
         } catch (const std::exception& e) {
-            co_return failed(QString::fromUtf8(e.what()));
+            problem = QString::fromUtf8(e.what());
         }
+        if (!problem.isEmpty()) co_return failed(problem);
     }
     const Steps s = instance().stepsSet_ ? instance().steps_ : defaultSteps();
-    const std::pair<const char*, Step> pushes[] = {{"task", s.taskPush},
-                                                   {"schedule", s.schedulePush},
-                                                   {"note", s.notePush},
-                                                   {"summary", s.summaryPush},
-                                                   {"tomato", s.tomatoPush}};
-    for (const auto& [name, push] : pushes) {
-        note(QStringLiteral("handover.") + QLatin1String(name));
-        if (!co_await push()) co_return failed(QStringLiteral("the push of %1 failed").arg(QLatin1String(name)));
+    const std::vector<TypeSteps> pushes{{"task", s.taskPush, nullptr},
+                                        {"schedule", s.schedulePush, nullptr},
+                                        {"note", s.notePush, nullptr},
+                                        {"summary", s.summaryPush, nullptr},
+                                        {"tomato", s.tomatoPush, nullptr}};
+    for (std::size_t i = 0; i < pushes.size(); ++i) {
+        const QString name = QString::fromLatin1(pushes[i].name);
+        note(QStringLiteral("handover.") + name);
+        const bool sent = co_await pushes[i].push();
+        if (!sent) co_return failed(QStringLiteral("the push of %1 failed").arg(name));
         if (CurrentUser::generation() != generation) {
             Log::w(std::string_view("Sign-in: the signed-in user changed while the unsent records were sent"));
             co_return false;
@@ -303,7 +307,8 @@ QCoro::Task<bool> DataService::handOverUnsent() {
 QCoro::Task<> DataService::afterSignIn() {
     // What only this device holds goes to the account first; the stores
     // are emptied only when it has arrived.
-    if (!co_await handOverUnsent()) co_return;
+    const bool handedOver = co_await handOverUnsent();
+    if (!handedOver) co_return;
     co_await deleteAllLocalData();
     co_await syncParseData();
 }

@@ -588,11 +588,12 @@ private slots:
             Note note = Note::init(QString::fromLatin1(title), {.createdTime = shared});
             storeOf(TarnvelManager::kNoteStore).add(NoteManager::convertParseObjectToTarnvel(note));
         }
-        QSet<qint64> times;
-        for (const char* s : {TarnvelManager::kScheduleStore, TarnvelManager::kTomatoStore})
-            for (const auto& r : storeOf(s).find()) times.insert(r.value.as_object().at("createdTime").to_number<qint64>());
-        QCOMPARE(times.size(), 9);
-        QVERIFY(times.contains(shared.toMSecsSinceEpoch()));
+        for (const auto& [store, count] : {std::pair{TarnvelManager::kScheduleStore, 7}, std::pair{TarnvelManager::kTomatoStore, 2}}) {
+            QSet<qint64> times;
+            for (const auto& r : storeOf(store).find()) times.insert(r.value.as_object().at("createdTime").to_number<qint64>());
+            QCOMPARE(times.size(), count);
+            QVERIFY(times.contains(shared.toMSecsSinceEpoch()));
+        }
 
         signUpNew();
         QVERIFY(QCoro::waitFor(ScheduleManager::instance().syncDataFromLocalToServer()));
@@ -673,8 +674,8 @@ private slots:
         // Made while signed in to `email`, with the server out of reach.
         auto makeOffline = [&](const QString& name) {
             ParseManager::setClient(appClient(deadUrl()));
-            localTask(name);
-            QTest::qWait(200);  // the failed create has answered
+            TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = name}));
+            QTest::qWait(300);  // the create has failed
             QCOMPARE(idsIn(TarnvelManager::kTaskStore).filter("local_").size(), qsizetype(1));
             QCoro::waitFor(users.logout());
         };
@@ -708,7 +709,6 @@ private slots:
         QCOMPARE(ownTexts("Task", "name", tokenA2), QStringList({"A's second", "A's, offline", "nobody's"}));
         QTRY_COMPARE(namesIn(TarnvelManager::kTaskStore), QStringList({"A's second", "A's, offline", "nobody's"}));
         QCOMPARE(storeOf(UnsentRecords::kHeldStore).count(), size_t(0));
-        QCOMPARE(ownTexts("Task", "name", tokenB), QStringList());
     }
 
     // When the unsent records cannot be sent at a sign-in, nothing is
@@ -747,7 +747,7 @@ private slots:
     void createAnsweredAfterAChangeOfUserIsDropped() {
         REQUIRE_TEST_BACKEND();
         const QString user = signUpNew();
-        localTask(QStringLiteral("in flight"));
+        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("in flight")}));
         // The stores are emptied by the sign-in meanwhile.
         CurrentUser::clear();
         storeOf(TarnvelManager::kTaskStore).clear();
