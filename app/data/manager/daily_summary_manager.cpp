@@ -55,7 +55,7 @@ std::optional<DailySummary> DailySummaryManager::readToday() const {
 }
 
 QCoro::Task<> DailySummaryManager::create(DailySummary summary) {
-    RecordSync::takeFreeCreatedTime(store, summary);
+    const auto claim = RecordSync::takeFreeCreatedTime(store, summary);
     if (auto client = activeClient()) {
         DailySummary toSend = summary;
         // The server gives the id; a "local_" one would be taken for an update.

@@ -36,7 +36,7 @@ QList<Note> NoteManager::readFromLocal() const {
 }
 
 QCoro::Task<> NoteManager::create(Note note) {
-    RecordSync::takeFreeCreatedTime(store, note);
+    const auto claim = RecordSync::takeFreeCreatedTime(store, note);
     if (auto client = activeClient()) {
         Note toSend = note;
         // The server gives the id; a "local_" one would be taken for an update.

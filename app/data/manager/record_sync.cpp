@@ -76,14 +76,38 @@ std::optional<qint64> RecordSync::createdMsOf(const json::object& record) {
     return std::nullopt;
 }
 
-void RecordSync::takeFreeCreatedTime(const docdb::Store& store, BackendRecord& record) {
+namespace {
+
+// Creation times claimed by creates still on their way, per store.
+std::map<std::string, std::multiset<qint64>>& claimedTimes() {
+    static std::map<std::string, std::multiset<qint64>> claimed;
+    return claimed;
+}
+
+}  // namespace
+
+RecordSync::CreatedTimeClaim& RecordSync::CreatedTimeClaim::operator=(CreatedTimeClaim&& other) noexcept {
+    if (this != &other) {
+        release();
+        store_ = std::move(other.store_);
+        ms_ = other.ms_;
+        other.ms_.reset();
+    }
+    return *this;
+}
+
+void RecordSync::CreatedTimeClaim::release() {
+    if (!ms_) return;
+    auto& claimed = claimedTimes()[store_];
+    if (const auto it = claimed.find(*ms_); it != claimed.end()) claimed.erase(it);
+    ms_.reset();
+}
+
+RecordSync::CreatedTimeClaim RecordSync::takeFreeCreatedTime(const docdb::Store& store, BackendRecord& record) {
     const auto created = record.createdTime();
-    if (!created) return;
-    // Times handed out by this process, per store: a server-first create is
-    // stored only when its answer arrives.
-    static std::map<std::string, std::set<qint64>> given;
-    std::set<qint64>& recent = given[store.name()];
-    std::set<qint64> taken = recent;
+    if (!created) return {};
+    const auto& claimed = claimedTimes()[store.name()];
+    std::set<qint64> taken(claimed.begin(), claimed.end());
     for (const auto& stored : store.find()) {
         if (!stored.value.is_object()) continue;
         if (const auto ms = createdMsOf(stored.value.get_object())) taken.insert(*ms);
@@ -91,7 +115,6 @@ void RecordSync::takeFreeCreatedTime(const docdb::Store& store, BackendRecord& r
     qint64 ms = created->toMSecsSinceEpoch();
     while (taken.count(ms)) ++ms;
     if (ms != created->toMSecsSinceEpoch()) record.setCreatedTime(QDateTime::fromMSecsSinceEpoch(ms));
-    recent.insert(ms);
-    // Only the last few matter: older ones are stored by now.
-    while (recent.size() > 256) recent.erase(recent.begin());
+    claimedTimes()[store.name()].insert(ms);
+    return CreatedTimeClaim(store.name(), ms);
 }

@@ -106,12 +106,30 @@ public:
     // The creation time, in milliseconds, of a stored record; nothing when
     // it has none.
     static std::optional<qint64> createdMsOf(const boost::json::object& record);
+    // A creation time taken by a create that has not stored its record yet
+    // (a server-first create waits for the answer); given up when the claim
+    // is destroyed, by then the record is stored.
+    class CreatedTimeClaim {
+    public:
+        CreatedTimeClaim() = default;
+        CreatedTimeClaim(std::string store, qint64 ms) : store_(std::move(store)), ms_(ms) {}
+        CreatedTimeClaim(CreatedTimeClaim&& other) noexcept { *this = std::move(other); }
+        CreatedTimeClaim& operator=(CreatedTimeClaim&& other) noexcept;
+        CreatedTimeClaim(const CreatedTimeClaim&) = delete;
+        CreatedTimeClaim& operator=(const CreatedTimeClaim&) = delete;
+        ~CreatedTimeClaim() { release(); }
+
+    private:
+        void release();
+        std::string store_;
+        std::optional<qint64> ms_;
+    };
     // Moves `record`'s creation time on, a millisecond at a time, until no
-    // record of the store holds it and no create of the store made by this
-    // process a moment ago (still on its way to the server) took it: records
-    // made in one burst, or copied from one record, stay apart, so a push
-    // can tell them from one another.
-    static void takeFreeCreatedTime(const docdb::Store& store, BackendRecord& record);
+    // record of the store holds it and no create still on its way holds a
+    // claim on it: records made in one burst, or copied from one record,
+    // stay apart, so a push can tell them from one another. Keep the claim
+    // until the record is stored.
+    static CreatedTimeClaim takeFreeCreatedTime(const docdb::Store& store, BackendRecord& record);
 
 private:
     static bool stillCurrent(quint64 generation, const char* label, const char* what);

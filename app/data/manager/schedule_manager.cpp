@@ -72,7 +72,7 @@ std::optional<Schedule> ScheduleManager::readTodayScheduleFromLocal() const {
 QCoro::Task<> ScheduleManager::createSchedule(Schedule schedule) {
     // Held by value: the manager may be gone when the server answers (tests).
     docdb::Store local = store;
-    RecordSync::takeFreeCreatedTime(local, schedule);
+    const auto claim = RecordSync::takeFreeCreatedTime(local, schedule);
     const auto client = RecordSync::activeClient(client_);
     json::object record;
     if (client) {
