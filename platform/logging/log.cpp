@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 #include <mutex>
 
 namespace logging {
@@ -54,10 +57,31 @@ json::value redacted(const json::value& value) {
     }
 }
 
+std::string readableFunctionName(std::string_view name) {
+    // Inside a coroutine body the compiler names the frame's actor, whose
+    // parameter is the frame type: "void f(f(int)::_Z1fi.Frame*)". The
+    // frame type's mangled name is the coroutine itself.
+    static constexpr std::string_view kFrame = ".Frame*";
+    const auto frameAt = name.rfind(kFrame);
+    if (frameAt == std::string_view::npos) return std::string(name);
+    auto mangledAt = name.rfind("_Z", frameAt);
+    if (mangledAt == std::string_view::npos) return std::string(name);
+    const std::string mangled(name.substr(mangledAt, frameAt - mangledAt));
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status),
+                                                     std::free);
+    if (status == 0 && demangled) return demangled.get();
+    // Not demangled: the frame type's scope spells the coroutine out too.
+    const auto open = name.find('(');
+    if (open != std::string_view::npos && mangledAt >= open + 3 && name.substr(mangledAt - 2, 2) == "::")
+        return std::string(name.substr(open + 1, mangledAt - 2 - open - 1));
+    return std::string(name);
+}
+
 std::string frameText(const std::source_location& where) {
     std::string_view file = where.file_name();
     if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
-    std::string out = where.function_name();
+    std::string out = readableFunctionName(where.function_name());
     out += " (";
     out += file;
     out += ':';

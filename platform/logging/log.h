@@ -34,6 +34,10 @@ bool isSecretKey(std::string_view key);
 // A copy of `value` with every secret replaced, at any depth.
 json::value redacted(const json::value& value);
 
+// A function name as the compiler reports it, readable: the mangled frame
+// name that a coroutine body reports becomes the coroutine's own name.
+std::string readableFunctionName(std::string_view name);
+
 // Where a call to the logger came from, as text.
 std::string frameText(const std::source_location& where);
 

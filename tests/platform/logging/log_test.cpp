@@ -1,4 +1,5 @@
 #include <QTest>
+#include <coroutine>
 
 #include "logging/log.h"
 #include "support/capture_stderr.h"
@@ -15,6 +16,26 @@ struct FakeUser {
                 {"sessionToken", "r:secret-token"},
                 {"authData", {{"apple", {{"id", "x"}, {"token", "t"}}}}},
                 {"profile", {{"password", "hunter2"}, {"nick", "a"}}}};
+    }
+};
+
+// The smallest coroutine type: runs eagerly to its end.
+struct Eager {
+    struct promise_type {
+        Eager get_return_object() { return {}; }
+        std::suspend_never initial_suspend() { return {}; }
+        std::suspend_never final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() {}
+    };
+};
+
+struct Preloader {
+    static Eager preload(int step, int* line) {
+        *line = __LINE__ + 1;
+        Log::e("before the first suspension");
+        co_await std::suspend_never{};
+        co_return;
     }
 };
 
@@ -68,6 +89,38 @@ private slots:
                                  QByteArray::number(line) + ")";
         expected.replace("FRAME", frame);
         QCOMPARE(got, expected);
+    }
+
+    void coroutineFramesAreReadable_data() {
+        QTest::addColumn<QString>("reported");
+        QTest::addColumn<QString>("readable");
+        QTest::newRow("member coroutine")
+            << "void Initiator::preload(Initiator::preload()::_ZN9Initiator7preloadEv.Frame*)"
+            << "Initiator::preload()";
+        QTest::newRow("namespaced with arguments")
+            << "void ns::Sync::run(ns::Sync::run(int, QString)::_ZN2ns4Sync3runEi7QString.Frame*)"
+            << "ns::Sync::run(int, QString)";
+        QTest::newRow("lambda coroutine")
+            << "void main()::<lambda()>::operator()(main()::<lambda()>::_ZZ4mainENKUlvE_clEv.Frame*)"
+            << "main::{lambda()#1}::operator()() const";
+        QTest::newRow("undemanglable falls back to the frame's scope")
+            << "void f(f(int)::_Zbogus.Frame*)" << "f(int)";
+        QTest::newRow("ordinary function unchanged") << "static void Initiator::load()"
+                                                     << "static void Initiator::load()";
+    }
+    void coroutineFramesAreReadable() {
+        QFETCH(QString, reported);
+        QFETCH(QString, readable);
+        QCOMPARE(QString::fromStdString(logging::readableFunctionName(reported.toStdString())), readable);
+    }
+
+    void coroutineBodyLogsItsOwnName() {
+        int line = 0;
+        const QByteArray got = captureStderr([&] { Preloader::preload(1, &line); });
+        QVERIFY2(!got.contains(".Frame") && !got.contains("_Z"), got.constData());
+        QVERIFY2(got.startsWith("❌ (anonymous namespace)::Preloader::preload(int, int*) (log_test.cpp:" +
+                                QByteArray::number(line) + ") \n"),
+                 got.constData());
     }
 
     void secretsNeverReachTheLog() {
