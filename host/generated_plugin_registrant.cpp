@@ -38,7 +38,10 @@ const std::vector<PluginEntry>& generatedPluginTable() {
 
 void RegisterGeneratedPlugins(ServiceRegistryImpl& registry, QWidget* mainWindow) {
     for (const PluginEntry& entry : generatedPluginTable()) {
-        if (!entry.available) continue;
-        registry.add(makeNativeService(QString::fromLatin1(entry.key), mainWindow));
+        const QString key = QString::fromLatin1(entry.key);
+        if (entry.available)
+            registry.add(makeNativeService(key, mainWindow));
+        else
+            registry.add(std::make_unique<UnhandledService>(key));
     }
 }

@@ -58,6 +58,10 @@ void addWindowManager(TableService& s, QWidget* window) {
             return fn(w.data(), args);
         };
     };
+    s.on("setMinimumSize", withWindow([](QWidget* win, const QVariantMap& a) {
+        win->setMinimumSize(a.value("width").toInt(), a.value("height").toInt());
+        return ServiceResult::success();
+    }));
     s.on("setSize", withWindow([](QWidget* win, const QVariantMap& a) {
         win->resize(a.value("width").toInt(), a.value("height").toInt());
         return ServiceResult::success();

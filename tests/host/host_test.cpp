@@ -59,14 +59,19 @@ private slots:
     void registersServicesInOrder() {
         MainHostWindow window(QRect(10, 20, 640, 480));
         window.setUp();
+        // All 23 in the table's order, the ones this platform lacks in their
+        // places.
         const QStringList expected{
-            k::kAudioSession,   k::kConnectivity,     k::kDeviceInfo,        k::kFileSelector,
-            k::kLocalNotifications, k::kLocalTimeZone, k::kDragDropContext, k::kAudioPlayer,
-            k::kPackageInfo,    k::kStandardPaths,    k::kRichTextClipboard, k::kScreenInfo,
-            k::kShare,          k::kPreferences,      k::kSqlite,            k::kDragDropExtensions,
-            k::kUrlLauncher,    k::kVideoPlayer,      k::kWebView,           k::kWindowManager};
+            k::kAudioSession,     k::kConnectivity,   k::kDeviceInfo,      k::kFileSelector,
+            k::kLocalNotifications, k::kLocalTimeZone, k::kPhotoLibrarySave, k::kStoreReview,
+            k::kDragDropContext,  k::kAudioPlayer,    k::kPackageInfo,     k::kStandardPaths,
+            k::kRichTextClipboard, k::kScreenInfo,    k::kShare,           k::kPreferences,
+            k::kSignInWithApple,  k::kSqlite,         k::kDragDropExtensions, k::kUrlLauncher,
+            k::kVideoPlayer,      k::kWebView,        k::kWindowManager};
         QCOMPARE(window.registry().keys(), expected);
         QCOMPARE(generatedPluginTable().size(), size_t(23));
+        for (const char* key : {k::kPhotoLibrarySave, k::kStoreReview, k::kSignInWithApple})
+            QVERIFY(window.registry().find(QString::fromLatin1(key)));
         // The frame the window was laid out with survives the set-up.
         QCOMPARE(window.geometry(), QRect(10, 20, 640, 480));
     }
@@ -139,6 +144,7 @@ private slots:
         context.registry = &window.registry();
         QCOMPARE(library.entry(&context), 0);
         QCOMPARE(window.size(), QSize(1024, 750));
+        QCOMPARE(window.minimumSize(), QSize(800, 560));
         QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
         QVERIFY(window.isVisible());
@@ -152,7 +158,7 @@ private slots:
     void closingLastWindowExitsZero() {
         const Run run = runHost("closes");
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QVERIFY2(run.out.contains("services=20"), qPrintable(run.out));
+        QVERIFY2(run.out.contains("services=23"), qPrintable(run.out));
     }
 };
 

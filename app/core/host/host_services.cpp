@@ -24,3 +24,9 @@ hostabi::ServiceResult HostServices::invoke(const QString& key, const QString& m
     if (!registryPtr()) return hostabi::ServiceResult::noHandler(key);
     return registryPtr()->invoke(key, method, args);
 }
+
+bool HostServices::hasHandler(const QString& key) {
+    // A probe that changes nothing: a handled service answers it (or says it
+    // has no such method); an unhandled one says it has no handler.
+    return invoke(key, QStringLiteral("isAvailable")).status != hostabi::ServiceResult::Status::NoHandler;
+}

@@ -15,4 +15,8 @@ public:
     // Calls `method` of the service under `key`; no registry or no service
     // gives the "no handler" answer.
     static hostabi::ServiceResult invoke(const QString& key, const QString& method, const QVariantMap& args = {});
+    // Whether the host handles the service under `key` at all: false with
+    // no registry, no service, or a service kept only as a place in the
+    // host's table.
+    static bool hasHandler(const QString& key);
 };

@@ -12,8 +12,11 @@ using namespace loginfixture;
 
 namespace {
 
-// A host whose WeChat client is installed and takes authorisation requests.
-class WeChatRegistry : public hostabi::ServiceRegistry {
+// A host with a WeChat client that takes authorisation requests and a
+// Sign in with Apple service that answers (with a cancelled sign-in), each
+// only when asked for; without them the Apple service has a place in the
+// table but no handler, as on this platform.
+class SignInRegistry : public hostabi::ServiceRegistry {
 public:
     class WeChat : public hostabi::NativeService {
     public:
@@ -26,11 +29,32 @@ public:
         QStringList calls;
         QString scope;
     };
-    hostabi::NativeService* find(const QString& key) const override {
-        return key == wechat.key() ? const_cast<WeChat*>(&wechat) : nullptr;
+    class Apple : public hostabi::NativeService {
+    public:
+        bool handled = false;
+        QStringList calls;
+        QString key() const override { return QString::fromLatin1(hostabi::keys::kSignInWithApple); }
+        hostabi::ServiceResult call(const QString& method, const QVariantMap&) override {
+            if (!handled) return hostabi::ServiceResult::noHandler(key());
+            calls.append(method);
+            if (method == QLatin1String("isAvailable")) return hostabi::ServiceResult::success(true);
+            return hostabi::ServiceResult::failure(QStringLiteral("the user cancelled"));
+        }
+    };
+    explicit SignInRegistry(bool withWeChat = true, bool withApple = false) : withWeChat_(withWeChat) {
+        apple.handled = withApple;
     }
-    QStringList keys() const override { return {wechat.key()}; }
+    hostabi::NativeService* find(const QString& key) const override {
+        if (withWeChat_ && key == wechat.key()) return const_cast<WeChat*>(&wechat);
+        if (key == apple.key()) return const_cast<Apple*>(&apple);
+        return nullptr;
+    }
+    QStringList keys() const override { return {wechat.key(), apple.key()}; }
     WeChat wechat;
+    Apple apple;
+
+private:
+    bool withWeChat_;
 };
 
 }  // namespace
@@ -187,8 +211,7 @@ private Q_SLOTS:
                                        page->confirmPasswordField()->lineEdit(),
                                        page->confirmPasswordField()->eyeButton(),
                                        page->mainButton(),
-                                       page->switchModeLink(),
-                                       page->appleButton()};
+                                       page->switchModeLink()};
         for (QWidget* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -308,47 +331,60 @@ private Q_SLOTS:
         QTRY_COMPARE(toast(), QStringLiteral("Reset email failed to send, please try again later"));
     }
 
-    // The Apple button is always there; the WeChat one only where its client
-    // is installed. Without the platform's services the taps change nothing.
+    // The Apple button is there only where the host handles Sign in with
+    // Apple, the WeChat one only where its client is installed; with
+    // neither, the "or" line goes too. A tap on the Apple button whose
+    // sign-in fails changes nothing.
     void otherSignIns_data() {
         QTest::addColumn<bool>("wechatInstalled");
-        QTest::newRow("this platform: no services") << false;
-        QTest::newRow("WeChat client installed") << true;
+        QTest::addColumn<bool>("appleHandled");
+        QTest::newRow("this platform: no services") << false << false;
+        QTest::newRow("WeChat client installed") << true << false;
+        QTest::newRow("Sign in with Apple handled") << false << true;
+        QTest::newRow("both") << true << true;
     }
     void otherSignIns() {
         QFETCH(bool, wechatInstalled);
-        WeChatRegistry registry;
-        if (wechatInstalled) HostServices::install(nullptr, &registry);
+        QFETCH(bool, appleHandled);
+        SignInRegistry registry(wechatInstalled, appleHandled);
+        HostServices::install(nullptr, &registry);
         Window w;
         LoginPage* page = w.openLogin();
-        QVERIFY(page->appleButton()->isVisible());
-        QCOMPARE(page->appleButton()->size(), QSize(60, 44));
+        QCOMPARE(page->appleButton()->isVisible(), appleHandled);
         QCOMPARE(page->wechatButton() != nullptr, wechatInstalled);
+        auto* orLine = page->findChild<QLabel*>(QStringLiteral("loginOrLoginWith"));
+        QVERIFY(orLine);
+        QCOMPARE(orLine->isVisible(), appleHandled || wechatInstalled);
 
-        QSignalSpy stream(&UserController::self(), &UserController::userStream);
-        const QByteArray log = captureStderr([&] {
-            QTest::mouseClick(page->appleButton(), Qt::LeftButton);
-            QApplication::processEvents();
-        });
-        QVERIFY2(log.contains("Sign in with Apple"), log.constData());
-        QVERIFY(!UserController::self().isSignedIn());
-        QCOMPARE(stream.count(), 0);
-        QVERIFY(!page->controller()->busy());
-        QVERIFY(!ToastUtils::loadingOverlay());
-        QCOMPARE(w.navigator->top(), page);
+        if (appleHandled) {
+            QCOMPARE(page->appleButton()->size(), QSize(60, 44));
+            QSignalSpy stream(&UserController::self(), &UserController::userStream);
+            const QByteArray log = captureStderr([&] {
+                QTest::mouseClick(page->appleButton(), Qt::LeftButton);
+                QApplication::processEvents();
+            });
+            QVERIFY2(log.contains("Sign in with Apple"), log.constData());
+            QVERIFY(registry.apple.calls.contains("getAppleIDCredential"));
+            QVERIFY(!UserController::self().isSignedIn());
+            QCOMPARE(stream.count(), 0);
+            QVERIFY(!page->controller()->busy());
+            QVERIFY(!ToastUtils::loadingOverlay());
+            QCOMPARE(w.navigator->top(), page);
+        }
 
         if (wechatInstalled) {
             QTest::mouseClick(page->wechatButton(), Qt::LeftButton);
             QVERIFY(registry.wechat.calls.contains("sendAuth"));
             QCOMPARE(registry.wechat.scope, QStringLiteral("snsapi_userinfo"));
         }
+        HostServices::install(nullptr, nullptr);
     }
 
     // With a WeChat client and somebody signed in, the button shows the
     // user's picture (here one that cannot be loaded: the error mark) and a
     // tap sends nothing.
     void wechatButtonWhenSignedIn() {
-        WeChatRegistry registry;
+        SignInRegistry registry;
         HostServices::install(nullptr, &registry);
         User user("bob@example.com", QString(), "bob@example.com");
         user.set("displayPicture", QStringLiteral("file:///etc/passwd"));

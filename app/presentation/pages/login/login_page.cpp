@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/host/host_services.h"
 #include "core/icons/icon_utils.h"
 #include "core/log/log.h"
 #include "core/theme/app_colors.h"
@@ -248,6 +249,9 @@ void LoginPage::buildOtherSignIns(QWidget* parent, QVBoxLayout* column) {
     row->addWidget(appleBox);
     LoginController* c = controller_;
     connect(apple_, &QPushButton::clicked, c, [c] { c->appleLogin(); });
+    // A button that can do nothing here is not offered.
+    const bool appleAvailable = HostServices::hasHandler(QString::fromLatin1(hostabi::keys::kSignInWithApple));
+    appleBox->setVisible(appleAvailable);
 
     // Shown only where a WeChat client can answer.
     if (UserController::wechatIsInstalled()) {
@@ -294,6 +298,11 @@ void LoginPage::buildOtherSignIns(QWidget* parent, QVBoxLayout* column) {
     row->addStretch(1);
     column->addSpacing(12);
     column->addLayout(row);
+    // With no other service to offer, the "or" line leads nowhere.
+    if (!appleAvailable && !wechat_) {
+        for (int i = 0; i < divider->count(); ++i)
+            if (QWidget* w = divider->itemAt(i)->widget()) w->hide();
+    }
 }
 
 void LoginPage::submit() {
