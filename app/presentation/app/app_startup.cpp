@@ -17,6 +17,7 @@
 #include "presentation/app/startup_failure_dialog.h"
 #include "presentation/shell/main_window_shell.h"
 #include "presentation/widgets/app_dialog.h"
+#include "presentation/widgets/window_caption_bar.h"
 
 namespace {
 
@@ -89,6 +90,8 @@ QCoro::Task<void> AppStartup::run() {
 
 void AppStartup::mountRoot() {
     app_ = new App();
+    // The root has read the stored language; the caption follows it.
+    shell_->captionBar()->followLanguage();
     connect(app_, &App::ready, this, &AppStartup::onRootReady);
     stack_->addWidget(app_);
     stack_->setCurrentWidget(app_);

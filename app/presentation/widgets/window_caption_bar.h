@@ -1,4 +1,5 @@
 #pragma once
+#include <QPoint>
 #include <QWidget>
 
 class QLabel;
@@ -15,8 +16,19 @@ public:
     QToolButton* minimizeButton() const { return minimize_; }
     QToolButton* closeButton() const { return close_; }
 
+    // The buttons' tooltips and accessible names in the current language.
+    void retranslate();
+    // Retranslates on every switch of the language from now on (the
+    // language controller exists only after the preload).
+    void followLanguage();
+    // The tooltip texts of the two buttons in a language ("zh" or "en").
+    static QString minimiseText(const QString& language);
+    static QString closeText(const QString& language);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
@@ -24,4 +36,8 @@ private:
     QLabel* title_;
     QToolButton* minimize_;
     QToolButton* close_;
+    bool pressed_ = false;
+    bool movingOurselves_ = false;
+    QPoint pressGlobal_;
+    QPoint startPos_;
 };
