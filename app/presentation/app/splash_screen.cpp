@@ -1,12 +1,20 @@
 #include "presentation/app/splash_screen.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/utils/app_pictures.h"
 #include "presentation/widgets/app_widgets.h"
+#include "presentation/widgets/view_palette.h"
+
+QString SplashScreen::pictureName(bool dark) { return dark ? AppPictures::kSplashDark : AppPictures::kSplashLight; }
 
 SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("splashScreen"));
+    if (!picture(ViewPalette::isDark(this)).isNull()) return;
+    // Without the picture the logo and the name still say what is starting.
+    fallback_ = true;
     auto* column = new QVBoxLayout(this);
     column->addStretch(1);
     column->addWidget(AppWidgets::logoRound(this), 0, Qt::AlignHCenter);
@@ -19,4 +27,23 @@ SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent) {
     column->addSpacing(12);
     column->addWidget(name, 0, Qt::AlignHCenter);
     column->addStretch(1);
+}
+
+QImage SplashScreen::picture(bool dark) {
+    QImage& slot = dark ? dark_ : light_;
+    if (slot.isNull()) slot = AppPictures::image(pictureName(dark));
+    return slot;
+}
+
+void SplashScreen::paintEvent(QPaintEvent*) {
+    if (fallback_) return;
+    const QImage img = picture(ViewPalette::isDark(this));
+    if (img.isNull() || rect().isEmpty()) return;
+    // Cover the area, keeping the logo in the middle.
+    const QSizeF scaled = QSizeF(img.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+    const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
+                        scaled.height());
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, img);
 }

@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include "core/log/log.h"
+#include "core/utils/app_pictures.h"
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_palette.h"
 
@@ -29,12 +30,8 @@ QWidget* logo(QWidget* parent, int size, int continuousRadius) {
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("appLogo"));
     label->setFixedSize(size, size);
-    const QString path = PersonalizedBackgroundContainer::resolvePicture(QStringLiteral("lib/assets/images/logo_red.png"));
-    const QPixmap source(path);
-    if (source.isNull()) {
-        Log::w("logo picture missing: " + path);
-        return label;
-    }
+    const QPixmap source = AppPictures::pixmap(AppPictures::kLogo);
+    if (source.isNull()) return label;
     const qreal dpr = label->devicePixelRatioF();
     QPixmap rounded(QSize(size, size) * dpr);
     rounded.setDevicePixelRatio(dpr);

@@ -9,6 +9,7 @@
 
 #include "core/get/get.h"
 #include "core/log/log.h"
+#include "core/utils/app_pictures.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/widgets/view_palette.h"
 
@@ -24,17 +25,8 @@ std::function<PersonalizedBackgroundContainer::Settings()>& settingsSource() {
 QPixmap loadPicture(const QString& path) {
     QPixmap pix;
     if (QPixmapCache::find(QStringLiteral("bg:") + path, &pix)) return pix;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        static QSet<QString> reported;
-        if (!reported.contains(path)) {
-            reported.insert(path);
-            Log::e("background picture cannot be read: " + path + ": " + reader.errorString());
-        }
-        return {};
-    }
+    const QImage image = AppPictures::image(path);
+    if (image.isNull()) return {};
     pix = QPixmap::fromImage(image);
     QPixmapCache::insert(QStringLiteral("bg:") + path, pix);
     return pix;
@@ -104,11 +96,7 @@ PersonalizedBackgroundContainer::Settings PersonalizedBackgroundContainer::curre
     return {profile->settingConfig.personalizedBackgroundName, profile->settingConfig.personalizedBackgroundMaskScale};
 }
 
-QString PersonalizedBackgroundContainer::resolvePicture(const QString& name) {
-    if (name.startsWith(QLatin1String("lib/"))) return QStringLiteral(":/") + name.mid(4);
-    if (name.startsWith(QLatin1String("lib"))) return QStringLiteral(":/") + name.mid(3);
-    return name;
-}
+QString PersonalizedBackgroundContainer::resolvePicture(const QString& name) { return AppPictures::resolve(name); }
 
 PersonalizedBackgroundContainer::Layers PersonalizedBackgroundContainer::layersFor(
     const Settings& settings, bool showBackground, std::optional<FeatureOption> featureOption,

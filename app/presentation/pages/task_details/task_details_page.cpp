@@ -26,6 +26,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/utils/app_pictures.h"
 #include "core/get/get.h"
 #include "filecache/file_cache.h"
 #include "core/host/host_services.h"
@@ -442,8 +443,17 @@ void TaskDetailsPage::refreshNameArea() {
     pictureView_->setVisible(hasPicture);
     if (hasPicture) pictureView_->setUrl(picture->url);
     const bool completed = task && task->isCompleted();
-    if (completed && finishMark_->pixmap().isNull())
-        finishMark_->setPixmap(IconUtils::icon(QStringLiteral("check_circle"), QColor(AppColors::colorSuccess), 64).pixmap(64, 64));
+    if (completed && finishMark_->pixmap().isNull()) {
+        const qreal dpr = finishMark_->devicePixelRatioF();
+        QPixmap stamp = AppPictures::pixmap(AppPictures::kTaskFinish);
+        if (!stamp.isNull()) {
+            stamp = stamp.scaled(QSize(64, 64) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            stamp.setDevicePixelRatio(dpr);
+        } else {
+            stamp = IconUtils::icon(QStringLiteral("check_circle"), QColor(AppColors::colorSuccess), 64).pixmap(64, 64);
+        }
+        finishMark_->setPixmap(stamp);
+    }
     finishMark_->setVisible(completed);
     finishMark_->move(nameBox_->width() - 64 - 10, 10);
     finishMark_->raise();

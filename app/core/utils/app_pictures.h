@@ -1,0 +1,25 @@
+#pragma once
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+// The application's own pictures, addressed by their asset names
+// ("lib/assets/images/logo_red.png"), which live in the embedded resources
+// under ":/assets/images/". Any other name is a file path.
+class AppPictures {
+public:
+    static inline const QString kLogo = QStringLiteral("lib/assets/images/logo_red.png");
+    static inline const QString kTaskFinish = QStringLiteral("lib/assets/images/task_finish.png");
+    static inline const QString kSplashLight = QStringLiteral("lib/assets/images/splash_light.png");
+    static inline const QString kSplashDark = QStringLiteral("lib/assets/images/splash_dark.png");
+
+    // Makes the embedded pictures and documents readable; every reader here
+    // calls it, others reading ":/assets/..." call it first.
+    static void registerResources();
+    // An asset name as its resource path; any other name stays as it is.
+    static QString resolve(const QString& name);
+    // The picture, turned as its metadata says. A picture that cannot be
+    // read gives a null image and one logged "picture missing" line per name.
+    static QImage image(const QString& name);
+    static QPixmap pixmap(const QString& name);
+};

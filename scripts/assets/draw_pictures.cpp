@@ -1,0 +1,238 @@
+// Draws the application's own pictures: the default background, the logo,
+// the done stamp of the event editor, the two splash screens and the
+// desktop icon. Run by draw_pictures.sh; its output is committed.
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QDir>
+#include <QtMath>
+#include <cstdio>
+
+namespace {
+
+// The theme's accent and the four quadrant colours (light variants).
+const QColor kRed(0xF4, 0x43, 0x36);
+const QColor kRedDeep(0xD8, 0x35, 0x2A);
+const QColor kSuccess(0x4C, 0xAF, 0x50);
+const QColor kQuadrant[4] = {QColor(0xFF, 0xDE, 0xDE), QColor(0xFE, 0xF5, 0xC2), QColor(0xCB, 0xEF, 0xFF),
+                             QColor(0xE8, 0xE8, 0xE8)};
+
+bool save(const QImage& image, const QString& path, int quality = -1) {
+    if (!image.save(path, nullptr, quality)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("wrote %s\n", qPrintable(path));
+    return true;
+}
+
+// A soft round glow of `colour`, fading to nothing at `radius`.
+void glow(QPainter& p, QPointF centre, qreal radius, QColor colour, int alpha) {
+    QRadialGradient g(centre, radius);
+    QColor c = colour;
+    c.setAlpha(alpha);
+    g.setColorAt(0, c);
+    c.setAlpha(alpha / 3);
+    g.setColorAt(0.55, c);
+    c.setAlpha(0);
+    g.setColorAt(1, c);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(centre, radius, radius);
+}
+
+// The default background: a calm, light paper tone with soft glows in the
+// four quadrant colours and a few faint contour lines.
+QImage background(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient base(0, 0, w * 0.35, h);
+    base.setColorAt(0, QColor(0xFB, 0xF7, 0xF4));
+    base.setColorAt(1, QColor(0xEE, 0xF2, 0xF6));
+    p.fillRect(img.rect(), base);
+    glow(p, {w * 0.12, h * 0.10}, w * 0.45, kQuadrant[0], 170);
+    glow(p, {w * 0.92, h * 0.16}, w * 0.40, kQuadrant[1], 190);
+    glow(p, {w * 0.10, h * 0.95}, w * 0.42, kQuadrant[2], 170);
+    glow(p, {w * 0.88, h * 0.92}, w * 0.38, kQuadrant[3], 200);
+    glow(p, {w * 0.55, h * 0.50}, w * 0.30, QColor(0xFF, 0xFF, 0xFF), 120);
+    // Contour lines, like a quiet topographic map.
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 9; ++i) {
+        QPainterPath path;
+        const qreal y0 = h * (0.18 + i * 0.085);
+        path.moveTo(-20, y0);
+        for (int x = 0; x <= w + 40; x += 40) {
+            const qreal t = qreal(x) / w;
+            const qreal y = y0 + std::sin(t * 5.2 + i * 0.7) * h * 0.025 + std::sin(t * 1.7 + i) * h * 0.04;
+            path.lineTo(x, y);
+        }
+        QColor line(0x90, 0x8A, 0x99);
+        line.setAlpha(20 + (i % 3) * 6);
+        p.setPen(QPen(line, 1.4));
+        p.drawPath(path);
+    }
+    p.end();
+    return img;
+}
+
+// The logo: a red rounded square holding a 2 x 2 grid of white tiles, the
+// first with a red check mark (an important and urgent event, done).
+QImage logo(int size, bool withCorners) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    QLinearGradient g(0, 0, 0, s);
+    g.setColorAt(0, kRed.lighter(108));
+    g.setColorAt(1, kRedDeep);
+    QPainterPath square;
+    if (withCorners)
+        square.addRoundedRect(QRectF(0, 0, s, s), s * 0.22, s * 0.22);
+    else
+        square.addRect(QRectF(0, 0, s, s));
+    p.fillPath(square, g);
+
+    const qreal margin = s * 0.2;
+    const qreal gap = s * 0.06;
+    const qreal tile = (s - 2 * margin - gap) / 2;
+    for (int i = 0; i < 4; ++i) {
+        const QRectF r(margin + (i % 2) * (tile + gap), margin + (i / 2) * (tile + gap), tile, tile);
+        QPainterPath t;
+        t.addRoundedRect(r, tile * 0.22, tile * 0.22);
+        QColor white(255, 255, 255, i == 0 ? 255 : 215);
+        p.fillPath(t, white);
+        if (i == 0) {
+            QPainterPath tick;
+            tick.moveTo(r.left() + tile * 0.24, r.top() + tile * 0.53);
+            tick.lineTo(r.left() + tile * 0.43, r.top() + tile * 0.71);
+            tick.lineTo(r.left() + tile * 0.77, r.top() + tile * 0.32);
+            p.setPen(QPen(kRed, tile * 0.13, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(tick);
+        } else {
+            // Two short text lines on the other tiles.
+            p.setPen(Qt::NoPen);
+            QColor line = kRed;
+            line.setAlpha(70);
+            p.setBrush(line);
+            const qreal lh = tile * 0.1;
+            p.drawRoundedRect(QRectF(r.left() + tile * 0.2, r.top() + tile * 0.36, tile * 0.6, lh), lh / 2, lh / 2);
+            p.drawRoundedRect(QRectF(r.left() + tile * 0.2, r.top() + tile * 0.56, tile * 0.4, lh), lh / 2, lh / 2);
+        }
+    }
+    p.end();
+    return img;
+}
+
+// The editor's done mark: a slightly turned green stamp with a check.
+QImage finishStamp(int size) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    p.translate(s / 2, s / 2);
+    p.rotate(-14);
+    QColor ring = kSuccess;
+    ring.setAlpha(225);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(ring, s * 0.055));
+    p.drawEllipse(QPointF(0, 0), s * 0.42, s * 0.42);
+    QColor inner = kSuccess;
+    inner.setAlpha(150);
+    p.setPen(QPen(inner, s * 0.018));
+    p.drawEllipse(QPointF(0, 0), s * 0.34, s * 0.34);
+    QColor fill = kSuccess;
+    fill.setAlpha(28);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawEllipse(QPointF(0, 0), s * 0.33, s * 0.33);
+    QPainterPath tick;
+    tick.moveTo(-s * 0.17, s * 0.01);
+    tick.lineTo(-s * 0.05, s * 0.13);
+    tick.lineTo(s * 0.19, -s * 0.12);
+    p.setPen(QPen(ring, s * 0.075, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(tick);
+    p.end();
+    return img;
+}
+
+QFont nameFont(int pixelSize, bool bold) {
+    QFont f(QStringLiteral("Noto Sans CJK SC"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+// The launch screen: the logo and the name on the theme's page colour.
+QImage splash(int w, int h, bool dark) {
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QLinearGradient base(0, 0, 0, h);
+    base.setColorAt(0, dark ? QColor(0x24, 0x22, 0x26) : QColor(0xFB, 0xF8, 0xF6));
+    base.setColorAt(1, dark ? QColor(0x15, 0x14, 0x17) : QColor(0xEE, 0xF1, 0xF5));
+    p.fillRect(img.rect(), base);
+    glow(p, {w * 0.5, h * 0.44}, h * 0.42, dark ? QColor(0x8A, 0x32, 0x36) : kQuadrant[0], dark ? 90 : 160);
+
+    const int logoSize = int(h * 0.17);
+    const QImage mark = logo(logoSize * 2, true);
+    const QRectF logoRect(w / 2.0 - logoSize / 2.0, h * 0.42 - logoSize / 2.0, logoSize, logoSize);
+    // A soft shadow under the logo.
+    for (int i = 8; i > 0; --i) {
+        QColor shadow(0, 0, 0, dark ? 10 : 6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(shadow);
+        const qreal grow = i * 1.6;
+        p.drawRoundedRect(logoRect.adjusted(-grow, -grow + 6, grow, grow + 6), logoSize * 0.22 + grow,
+                          logoSize * 0.22 + grow);
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(logoRect, mark);
+
+    p.setPen(dark ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x33, 0x33, 0x33));
+    p.setFont(nameFont(int(h * 0.045), true));
+    const QRectF nameRect(0, logoRect.bottom() + h * 0.04, w, h * 0.07);
+    p.drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("墨岚清单"));
+    p.setPen(dark ? QColor(0xAA, 0xAA, 0xB0) : QColor(0x80, 0x80, 0x88));
+    QFont latin = nameFont(int(h * 0.024), false);
+    latin.setLetterSpacing(QFont::PercentageSpacing, 125);
+    p.setFont(latin);
+    p.drawText(QRectF(0, nameRect.bottom(), w, h * 0.05), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("MORVIK"));
+    p.end();
+    return img;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: draw_pictures <images folder> <icons folder>\n");
+        return 2;
+    }
+    const QString images = QString::fromLocal8Bit(argv[1]);
+    const QString icons = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(images);
+    bool ok = true;
+    ok &= save(background(1600, 1172), images + "/0.jpg", 88);
+    ok &= save(logo(256, true), images + "/logo_red.png");
+    ok &= save(finishStamp(192), images + "/task_finish.png");
+    ok &= save(splash(1024, 750, false), images + "/splash_light.png");
+    ok &= save(splash(1024, 750, true), images + "/splash_dark.png");
+    for (int size : {48, 64, 128, 256, 512}) {
+        const QString dir = QStringLiteral("%1/%2x%2/apps").arg(icons).arg(size);
+        QDir().mkpath(dir);
+        ok &= save(logo(size, true), dir + "/morvik.png");
+    }
+    return ok ? 0 : 1;
+}
