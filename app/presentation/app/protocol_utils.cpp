@@ -25,24 +25,16 @@ QString linkHtml(const char* key) {
 
 }  // namespace
 
-QUrl ProtocolUtils::pageUrl(const char* path) {
-    QUrl url = AppConfig::current().webSiteUrl;
-    if (!url.isValid() || url.isEmpty()) return QUrl();
-    QString base = url.path();
-    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-    url.setPath(base + QLatin1String(path));
-    url.setQuery(QString());
-    url.setFragment(QString());
-    return url;
-}
+QUrl ProtocolUtils::pageUrl(const char* path) { return CommonWebPage::siteUrl(QString::fromLatin1(path)); }
 
-void ProtocolUtils::openPage(const char* titleKey, const char* path, AppDialog* over) {
+void ProtocolUtils::openPage(const char* titleKey, const char* path, const char* document, AppDialog* over) {
     const QString title = TranslationService::tr(titleKey);
+    // Without a web site the texts ship with the program and show in-app.
     const QUrl url = pageUrl(path);
-    if (url.isEmpty()) Log::w(QStringLiteral("no web site is configured for %1").arg(QLatin1String(path)));
+    const QString documentName = QString::fromLatin1(document);
     QPointer<AppDialog> dialog(over);
-    const NavigationFuture future = AppGetNavigation::to2([title, url]() -> QWidget* {
-        auto* page = new CommonWebPage(title, url);
+    const NavigationFuture future = AppGetNavigation::to2([title, url, documentName]() -> QWidget* {
+        auto* page = new CommonWebPage(title, url, documentName);
         QObject::connect(page, &CommonWebPage::backRequested, page, [page] { AppGetNavigation::back2(page); });
         return page;
     });
@@ -93,9 +85,9 @@ AppDialog* ProtocolUtils::showPrivacyDialog(std::function<void()> onAgree, QWidg
     QPointer<AppDialog> guard(dialog);
     QObject::connect(body, &QLabel::linkActivated, dialog, [guard](const QString& link) {
         if (link == QLatin1String(kUserProtocolLink))
-            openPage(kUserProtocolLink, kUserProtocolPath, guard);
+            openPage(kUserProtocolLink, kUserProtocolPath, kUserProtocolDocument, guard);
         else if (link == QLatin1String(kPrivacyPolicyLink))
-            openPage(kPrivacyPolicyLink, kPrivacyPolicyPath, guard);
+            openPage(kPrivacyPolicyLink, kPrivacyPolicyPath, kPrivacyPolicyDocument, guard);
     });
     return dialog;
 }

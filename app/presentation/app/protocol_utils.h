@@ -12,6 +12,9 @@ class ProtocolUtils {
 public:
     static constexpr const char* kUserProtocolPath = "/protocol/morvik_list_ios_eula.html";
     static constexpr const char* kPrivacyPolicyPath = "/protocol/morvik_list_ios_privacy.html";
+    // The bundled texts shown when no web site is configured.
+    static constexpr const char* kUserProtocolDocument = "user_agreement";
+    static constexpr const char* kPrivacyPolicyDocument = "privacy_policy";
 
     // Shows the dialog over the window of `context` (the main window when
     // none). "agree" stores the consent and then runs `onAgree`; "disagree"
@@ -20,7 +23,8 @@ public:
 
     // The page at `path` of the maker's web site (a setting).
     static QUrl pageUrl(const char* path);
-    // Opens the web page view `titleKey` for `path` on the root navigator;
-    // the dialog `over` steps aside until the page is closed.
-    static void openPage(const char* titleKey, const char* path, AppDialog* over);
+    // Opens the web page view `titleKey` for `path` on the root navigator
+    // (the bundled `document` when no web site is configured); the dialog
+    // `over` steps aside until the page is closed.
+    static void openPage(const char* titleKey, const char* path, const char* document, AppDialog* over);
 };

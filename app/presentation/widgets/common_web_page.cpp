@@ -1,13 +1,17 @@
 #include "presentation/widgets/common_web_page.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QHBoxLayout>
+#include <QTextBrowser>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/config/app_config.h"
 #include "core/log/log.h"
+#include "core/utils/app_pictures.h"
 #include "core/translations/translation_service.h"
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_palette.h"
@@ -29,7 +33,31 @@ bool CommonWebPage::openUrl(const QUrl& url) {
     return true;
 }
 
-CommonWebPage::CommonWebPage(const QString& title, const QUrl& url, QWidget* parent)
+QUrl CommonWebPage::siteUrl(const QString& path) {
+    QUrl url = AppConfig::current().webSiteUrl;
+    if (!url.isValid() || url.isEmpty()) return QUrl();
+    QString base = url.path();
+    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    url.setPath(base + path);
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return url;
+}
+
+QString CommonWebPage::documentHtml(const QString& name, const QString& language) {
+    AppPictures::registerResources();
+    const QString lang = language == QLatin1String("en") ? QStringLiteral("en") : QStringLiteral("zh");
+    QFile file(QStringLiteral(":/assets/documents/%1_%2.html").arg(name, lang));
+    if (name.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        Log::e("document missing: " + name + " (" + lang + ")");
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+QString CommonWebPage::documentText() const { return text_ ? text_->toPlainText() : QString(); }
+
+CommonWebPage::CommonWebPage(const QString& title, const QUrl& url, const QString& document, QWidget* parent)
     : QWidget(parent), title_(title), url_(url) {
     setObjectName(QStringLiteral("commonWebPage"));
     auto* outer = new QVBoxLayout(this);
@@ -61,6 +89,40 @@ CommonWebPage::CommonWebPage(const QString& title, const QUrl& url, QWidget* par
     bar->addWidget(heading, 1);
     bar->addSpacing(back->sizeHint().width());
     column->addLayout(bar);
+    const QColor fg = ViewPalette::onSurface(this);
+    heading->setPalette([&] {
+        QPalette pal = heading->palette();
+        pal.setColor(QPalette::WindowText, fg);
+        return pal;
+    }());
+
+    // No web site to open: our own document, read in the app.
+    const QString html = url.isEmpty() && !document.isEmpty()
+                             ? documentHtml(document, TranslationService::language())
+                             : QString();
+    if (!html.isEmpty()) {
+        shownDocument_ = document;
+        text_ = new QTextBrowser(page);
+        text_->setObjectName(QStringLiteral("webPageDocument"));
+        text_->setOpenLinks(false);
+        text_->setFrameShape(QFrame::NoFrame);
+        text_->document()->setDocumentMargin(20);
+        QFont tf = text_->font();
+        tf.setPixelSize(14);
+        text_->setFont(tf);
+        const QColor card = ViewPalette::card(this);
+        text_->setStyleSheet(QStringLiteral("QTextBrowser { background: rgba(%1, %2, %3, %4); color: %5;"
+                                            " border-radius: 16px; }")
+                                 .arg(card.red())
+                                 .arg(card.green())
+                                 .arg(card.blue())
+                                 .arg(card.alpha())
+                                 .arg(fg.name()));
+        text_->setHtml(html);
+        column->addWidget(text_, 1);
+        outer->addWidget(new PersonalizedBackgroundContainer(page, true, std::nullopt, std::nullopt, this));
+        return;
+    }
     column->addStretch(1);
 
     auto* address = new QLabel(url.toDisplayString(QUrl::RemoveUserInfo), page);
@@ -82,8 +144,7 @@ CommonWebPage::CommonWebPage(const QString& title, const QUrl& url, QWidget* par
     column->addWidget(open, 0, Qt::AlignHCenter);
     column->addStretch(2);
 
-    const QColor fg = ViewPalette::onSurface(this);
-    for (QLabel* l : {heading, address, status_}) {
+    for (QLabel* l : {address, status_}) {
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, fg);
         l->setPalette(pal);
@@ -95,6 +156,7 @@ CommonWebPage::CommonWebPage(const QString& title, const QUrl& url, QWidget* par
 
 bool CommonWebPage::openInBrowser() {
     triedOnce_ = true;
+    if (!shownDocument_.isEmpty()) return false;
     opened_ = openUrl(url_);
     status_->setText(opened_ ? QStringLiteral("✓") : QStringLiteral("✕"));
     return opened_;
@@ -102,6 +164,7 @@ bool CommonWebPage::openInBrowser() {
 
 void CommonWebPage::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    // The page loads when it is first shown, as a web view would.
-    if (!triedOnce_) openInBrowser();
+    // The page loads when it is first shown, as a web view would; a bundled
+    // document is already there.
+    if (!triedOnce_ && shownDocument_.isEmpty()) openInBrowser();
 }

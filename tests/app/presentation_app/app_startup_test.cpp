@@ -371,22 +371,27 @@ private slots:
     }
 
     // The two links open their pages on the root navigator over the dialog,
-    // which comes back when the page is closed.
+    // which comes back when the page is closed: the maker's pages in the
+    // browser when a web site is configured, our own texts in-app when not.
     void agreementLinksOpenTheirPages_data() {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("document");
         QTest::newRow("user protocol") << "user_protocol" << "用户协议"
-                                       << "https://maker.example/site/protocol/morvik_list_ios_eula.html";
+                                       << "https://maker.example/site/protocol/morvik_list_ios_eula.html" << "";
         QTest::newRow("privacy policy") << "privacy_policy" << "隐私政策"
-                                        << "https://maker.example/site/protocol/morvik_list_ios_privacy.html";
+                                        << "https://maker.example/site/protocol/morvik_list_ios_privacy.html" << "";
+        QTest::newRow("user protocol, no web site") << "user_protocol" << "用户协议" << "" << "user_agreement";
+        QTest::newRow("privacy policy, no web site") << "privacy_policy" << "隐私政策" << "" << "privacy_policy";
     }
     void agreementLinksOpenTheirPages() {
         QFETCH(QString, link);
         QFETCH(QString, title);
         QFETCH(QString, url);
+        QFETCH(QString, document);
         AppConfig config;
-        config.webSiteUrl = QUrl("https://maker.example/site/");
+        if (!url.isEmpty()) config.webSiteUrl = QUrl("https://maker.example/site/");
         AppConfig::setCurrent(config);
         start();
         QVERIFY(settled());
@@ -402,7 +407,13 @@ private slots:
         QVERIFY(page);
         QCOMPARE(page->title(), title);
         QCOMPARE(page->url(), QUrl(url));
-        QCOMPARE(browser_.opened, QList<QUrl>{QUrl(url)});
+        QCOMPARE(page->document(), document);
+        if (document.isEmpty()) {
+            QCOMPARE(browser_.opened, QList<QUrl>{QUrl(url)});
+        } else {
+            QVERIFY(browser_.opened.isEmpty());
+            QVERIFY(page->documentText().contains(title));
+        }
         QVERIFY(!dialog->isVisible());
         Q_EMIT page->backRequested();
         QTRY_COMPARE(root->depth(), 1);

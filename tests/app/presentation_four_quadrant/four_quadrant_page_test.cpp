@@ -556,7 +556,10 @@ private slots:
         auto* web = qobject_cast<CommonWebPage*>(nav_->top());
         QVERIFY(web);
         QCOMPARE(web->title(), QStringLiteral("Quadrant Tutorial"));
-        QCOMPARE(web->url().path(), QStringLiteral("/mvlist-docs/four-quadrant.html"));
+        // No web site configured: our own help page for the board.
+        QVERIFY(web->url().isEmpty());
+        QCOMPARE(web->document(), QStringLiteral("four_quadrant_help"));
+        QVERIFY(web->documentText().contains("Important and urgent"));
     }
 };
 

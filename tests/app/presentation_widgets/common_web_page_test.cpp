@@ -1,6 +1,10 @@
 #include <QDesktopServices>
 #include <QTest>
 
+#include <QTextBrowser>
+
+#include "core/config/app_config.h"
+#include "core/translations/translation_service.h"
 #include "presentation/widgets/common_web_page.h"
 
 // Takes the place of the browser for every scheme the test could open.
@@ -58,6 +62,59 @@ private slots:
         QCOMPARE(recorder.opened.size(), 1);
         QVERIFY(page.openInBrowser());
         QCOMPARE(recorder.opened.size(), 2);
+    }
+
+    // Without a web site our own texts show in-app, in the chosen language,
+    // and nothing goes to the browser; they say what this program does.
+    void bundledDocumentsShowWithoutAWebSite_data() {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("phrases");
+        QTest::newRow("agreement en") << "user_agreement" << "en" << QStringList{"End-User Agreement", "encrypted file"};
+        QTest::newRow("agreement zh") << "user_agreement" << "zh" << QStringList{"用户协议", "加密文件"};
+        QTest::newRow("privacy en") << "privacy_policy" << "en"
+                                    << QStringList{"Privacy Policy", "encrypted database file", "no telemetry",
+                                                   "configure a backend server and sign in"};
+        QTest::newRow("privacy zh") << "privacy_policy" << "zh" << QStringList{"隐私政策", "加密数据库文件", "遥测"};
+        QTest::newRow("board help en") << "four_quadrant_help" << "en"
+                                       << QStringList{"four-quadrant board", "Important and urgent"};
+        QTest::newRow("board help zh") << "four_quadrant_help" << "zh" << QStringList{"四象限", "重要且紧急"};
+    }
+    void bundledDocumentsShowWithoutAWebSite() {
+        QFETCH(QString, document);
+        QFETCH(QString, language);
+        QFETCH(QStringList, phrases);
+        AppConfig::setCurrent(AppConfig());
+        TranslationService::setLanguage(language);
+        const QUrl url = CommonWebPage::siteUrl("/protocol/page.html");
+        QVERIFY(url.isEmpty());
+        CommonWebPage page("Title", url, document);
+        page.resize(1024, 750);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.document(), document);
+        QVERIFY(page.findChild<QTextBrowser*>("webPageDocument")->isVisible());
+        for (const QString& phrase : phrases)
+            QVERIFY2(page.documentText().contains(phrase, Qt::CaseInsensitive), qPrintable(phrase));
+        QVERIFY(recorder.opened.isEmpty());
+        QVERIFY(!page.openInBrowser());
+        QVERIFY(recorder.opened.isEmpty());
+        TranslationService::setLanguage("zh");
+    }
+
+    // With a web site the address opens in the browser, document or not.
+    void webSiteWinsOverTheDocument() {
+        AppConfig config;
+        config.webSiteUrl = QUrl("https://maker.example/base/");
+        AppConfig::setCurrent(config);
+        const QUrl url = CommonWebPage::siteUrl("/protocol/page.html");
+        QCOMPARE(url, QUrl("https://maker.example/base/protocol/page.html"));
+        CommonWebPage page("Title", url, "privacy_policy");
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(page.document().isEmpty());
+        QCOMPARE(recorder.opened, QList<QUrl>{url});
+        AppConfig::setCurrent(AppConfig());
     }
 
     void pageWithAPlainAddressOpensNothing() {

@@ -228,11 +228,12 @@ void FourQuadrantSettingPage::onItemTap(int id) {
         case kFunctionFloat: c.functionStyle = QuadrantFunctionStyle::FLOAT; break;
         case kFunctionSimple: c.functionStyle = QuadrantFunctionStyle::SIMPLE; break;
         case kTutorial: {
-            QUrl url = AppConfig::current().webSiteUrl;
-            url.setPath(kTutorialPath);
+            // Our own help page for the board when no web site is configured.
+            const QUrl url = CommonWebPage::siteUrl(kTutorialPath);
             AppGetNavigation::to2(
                 [url] {
-                    auto* web = new CommonWebPage(TranslationService::tr("tutorial_four_quadrant"), url);
+                    auto* web = new CommonWebPage(TranslationService::tr("tutorial_four_quadrant"), url,
+                                                  QStringLiteral("four_quadrant_help"));
                     QObject::connect(web, &CommonWebPage::backRequested, web, [web] { AppGetNavigation::back2(web); });
                     return web;
                 },
