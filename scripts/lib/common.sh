@@ -13,6 +13,7 @@ APT_PACKAGES=(
   qcoro-qt6-dev libboost-json1.81-dev libical-dev uuid-dev libsqlite3-dev libbenchmark-dev
   postgresql-15 nodejs npm dbus
   taskwarrior
+  appstream
   fonts-noto-cjk fonts-noto-color-emoji
 )
 
