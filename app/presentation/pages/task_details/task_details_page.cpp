@@ -3,6 +3,7 @@
 #include "presentation/pages/four_quadrant/quadrant_levels.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QFileDialog>
@@ -54,6 +55,30 @@
 #include "presentation/widgets/normal_button.h"
 #include "presentation/widgets/toggle_switch.h"
 #include "presentation/widgets/view_updates.h"
+
+namespace {
+
+// Keeps `mark` at the top right corner of the watched box, `margin` in from
+// the top and the right, whenever the box is laid out anew.
+class KeepAtTopRight final : public QObject {
+public:
+    KeepAtTopRight(QWidget* mark, int margin, QObject* parent) : QObject(parent), mark_(mark), margin_(margin) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (mark_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+            auto* box = static_cast<QWidget*>(watched);
+            mark_->move(box->width() - mark_->width() - margin_, margin_);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> mark_;
+    int margin_;
+};
+
+}  // namespace
 
 namespace {
 
@@ -406,6 +431,7 @@ QWidget* TaskDetailsPage::nameArea() {
     finishMark_->setFixedSize(64, 64);
     finishMark_->setAttribute(Qt::WA_TransparentForMouseEvents);
     finishMark_->hide();
+    nameBox_->installEventFilter(new KeepAtTopRight(finishMark_, 10, nameBox_));
     column->addWidget(nameBox_);
 
     auto* tools = new QHBoxLayout;
