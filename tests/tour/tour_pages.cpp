@@ -36,7 +36,9 @@
 #include "presentation/pages/task_details/task_reminder_page.h"
 #include "presentation/routes/navigator.h"
 #include "presentation/shell/main_window_shell.h"
+#include "presentation/app/splash_screen.h"
 #include "presentation/widgets/app_widgets.h"
+#include "presentation/widgets/common_web_page.h"
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/setting_list_item_widget.h"
 #include "presentation/widgets/setting_model.h"
@@ -45,31 +47,6 @@ namespace tour {
 namespace {
 
 using Container = PersonalizedBackgroundContainer;
-
-// A picture of our own for the background: a diagonal gradient with a few
-// soft circles, so the mask over it shows.
-QString backgroundPicture() {
-    static const QString path = [] {
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-        const QString file = dir + "/morvik_tour_background.png";
-        QImage img(1024, 750, QImage::Format_RGB32);
-        QPainter p(&img);
-        QLinearGradient g(0, 0, 1024, 750);
-        g.setColorAt(0, QColor(0x5C6BC0));
-        g.setColorAt(1, QColor(0xFFB74D));
-        p.fillRect(img.rect(), g);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        for (int i = 0; i < 6; ++i) {
-            p.setBrush(QColor(255, 255, 255, 40));
-            p.drawEllipse(QPointF(120 + i * 160, 200 + (i % 3) * 150), 90, 90);
-        }
-        p.end();
-        img.save(file);
-        return file;
-    }();
-    return path;
-}
 
 // A page on the background with a heading, as every page will be.
 QWidget* pageWith(QWidget* canvas, const QString& heading) {
@@ -298,6 +275,29 @@ Task sampleEvent() {
 }
 
 void buildNewEvent(QWidget* canvas) { buildEditorPane(canvas, std::nullopt); }
+void buildDoneEvent(QWidget* canvas) {
+    Task task = sampleEvent();
+    task.setRepeatRule(QString());
+    task.setCompleted(true);
+    buildEditorPane(canvas, task);
+}
+
+// The launch screen as the window shows it before the root is ready.
+void buildSplash(QWidget* canvas) {
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* shell = new MainWindowShell(canvas);
+    layout->addWidget(shell);
+    shell->setBody(new SplashScreen);
+}
+
+// Our own texts as the consent dialog's links and the board's tutorial
+// show them when no web site is configured.
+void buildDocument(QWidget* canvas, const char* titleKey, const char* document) {
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new CommonWebPage(TranslationService::tr(titleKey), QUrl(), QString::fromLatin1(document)));
+}
 void buildExistingEvent(QWidget* canvas) { buildEditorPane(canvas, sampleEvent()); }
 
 template <class Picker>
@@ -317,6 +317,11 @@ const std::vector<Page>& pages() {
         {"loading", buildLoading},
         {"task_details_new", buildNewEvent},
         {"task_details_existing", buildExistingEvent},
+        {"task_details_done", buildDoneEvent},
+        {"splash", buildSplash},
+        {"user_agreement", [](QWidget* c) { buildDocument(c, "user_protocol", "user_agreement"); }},
+        {"privacy_policy", [](QWidget* c) { buildDocument(c, "privacy_policy", "privacy_policy"); }},
+        {"four_quadrant_help", [](QWidget* c) { buildDocument(c, "tutorial_four_quadrant", "four_quadrant_help"); }},
         {"repeat_type_page", buildPicker<RepeatTypePage>},
         {"repeat_end_page", buildPicker<RepeatEndPage>},
         {"task_reminder_page", buildPicker<TaskReminderPage>},
@@ -352,14 +357,14 @@ const std::vector<Page>& pages() {
 
 void prepare(bool dark) {
     // The pages read the background choice and the theme from a profile of
-    // their own; the theme is switched as the theme page does.
+    // their own (with the defaults a new user has); the theme is switched as
+    // the theme page does.
     static QTemporaryDir settings;
     if (!Get::isRegistered<StorageController>()) {
         Get::putInstance(StorageController::openIn(settings.path()));
         StorageController& storage = *Get::find<StorageController>();
         auto profile = storage.profile();
-        profile->settingConfig.personalizedBackgroundName = backgroundPicture();
-        profile->settingConfig.personalizedBackgroundMaskScale = 50;
+        // The background the user sees: the default picture and mask.
         storage.setProfile(profile);
         Get::putInstance(std::make_unique<ThemeController>(ThemeController::storageAccess(), nullptr));
     }

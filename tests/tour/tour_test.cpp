@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/translations/translation_service.h"
+#include "support/capture_stderr.h"
 #include "core/utils/toast_utils.h"
 #include "tour_pages.h"
 
@@ -64,13 +65,22 @@ private slots:
 
         QWidget canvas;
         canvas.setFixedSize(kWidth, kHeight);
-        p.build(&canvas);
-        canvas.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&canvas));
-        // Let slides and fades come to rest.
-        QTest::qWait(300);
-        const QImage shot = canvas.grab().toImage();
+        QImage shot;
+        bool exposed = false;
+        const QByteArray log = captureStderr([&] {
+            p.build(&canvas);
+            canvas.show();
+            exposed = QTest::qWaitForWindowExposed(&canvas);
+            // Let slides and fades come to rest.
+            QTest::qWait(300);
+            shot = canvas.grab().toImage();
+        });
+        std::fwrite(log.constData(), 1, size_t(log.size()), stderr);
         ToastUtils::dismiss();
+        QVERIFY(exposed);
+        // Every picture and document a page names is there.
+        QVERIFY2(!log.contains("picture missing"), log.constData());
+        QVERIFY2(!log.contains("document missing"), log.constData());
 
         QCOMPARE(shot.size(), QSize(kWidth, kHeight) * canvas.devicePixelRatioF());
         QVERIFY2(distinctColours(shot, 16) >= 16, "the page is (nearly) one flat colour");
