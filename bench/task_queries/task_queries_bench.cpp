@@ -101,6 +101,13 @@ void timed(benchmark::State& state, const std::string& name, const auto& body) {
     timed(state, name, body, [] {});
 }
 
+// What the board does for one quadrant: the list, and the events of the
+// rows it builds at first.
+void boardQuadrant(const TaskQueries& q, TaskLevel level, const QuadrantConfig& config) {
+    const EventList list = q.readFourQuadrantEventsFromLocal(TaskQueries::markOfLevel(level), config);
+    for (qsizetype i = 0; i < std::min<qsizetype>(list.size(), 50); ++i) benchmark::DoNotOptimize(list[i].name());
+}
+
 void reloadBoard(benchmark::State& state, ShowTimeScope scope) {
     auto& q = *fixture().queries;
     QuadrantConfig config;
@@ -109,7 +116,7 @@ void reloadBoard(benchmark::State& state, ShowTimeScope scope) {
     timed(state, name, [&] {
         for (TaskLevel level : {TaskLevel::IMP_UGT, TaskLevel::IMP_NO_UGT, TaskLevel::UGT_NO_IMP,
                                 TaskLevel::NO_IMP_NO_UGT})
-            benchmark::DoNotOptimize(q.readFourQuadrantTasksFromLocal(TaskQueries::markOfLevel(level), config));
+            boardQuadrant(q, level, config);
     });
 }
 BENCHMARK_CAPTURE(reloadBoard, all, ShowTimeScope::ALL)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -118,7 +125,7 @@ BENCHMARK_CAPTURE(reloadBoard, today, ShowTimeScope::TODAY)->UseManualTime()->Un
 void reloadAll(const TaskQueries& q) {
     const QuadrantConfig config;
     for (TaskLevel level : {TaskLevel::IMP_UGT, TaskLevel::IMP_NO_UGT, TaskLevel::UGT_NO_IMP, TaskLevel::NO_IMP_NO_UGT})
-        benchmark::DoNotOptimize(q.readFourQuadrantTasksFromLocal(TaskQueries::markOfLevel(level), config));
+        boardQuadrant(q, level, config);
 }
 
 // What the board pays in use: every write of an event is followed by a

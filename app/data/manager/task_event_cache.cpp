@@ -10,6 +10,7 @@
 
 #include "data/models/current_user.h"
 #include "data/models/task_store_conversion.h"
+#include <QString>
 #include "docdb/database.h"
 #include "jsonutil/json_util.h"
 
@@ -43,6 +44,11 @@ bool convertsAlike(const json::object& o) {
            hasTime(o, "startTime") && hasTime(o, "endTime") && hasTexts(o, "tags");
 }
 
+bool& indexingSetting() {
+    static bool on = true;
+    return on;
+}
+
 struct Registry {
     std::map<std::pair<const docdb::Database*, std::string>, std::weak_ptr<TaskEventCache>> caches;
 };
@@ -65,6 +71,10 @@ std::shared_ptr<TaskEventCache> TaskEventCache::of(const docdb::Store& store) {
 const std::vector<TaskEventCache::Entry>& TaskEventCache::entries() {
     const std::uint64_t revision = store_.revision();
     const std::optional<QString> user = CurrentUser::objectId();
+    if (indexing_ != indexingSetting()) {
+        indexing_ = indexingSetting();
+        current_ = false;
+    }
     if (current_ && revision == revision_ && user == user_) return entries_;
     std::optional<std::vector<docdb::RecordKey>> changed;
     if (current_ && user == user_) changed = store_.changedSince(revision_);
@@ -102,6 +112,30 @@ void TaskEventCache::readAll() {
     });
 }
 
+const TaskEventCache::Entry* TaskEventCache::find(const docdb::RecordKey& key) {
+    const auto& all = entries();
+    auto at = std::lower_bound(all.begin(), all.end(), key,
+                               [](const Entry& e, const docdb::RecordKey& k) { return e.key < k; });
+    return at != all.end() && at->key == key ? &*at : nullptr;
+}
+
+std::shared_ptr<const Task> TaskEventCache::decode(const Entry& entry) {
+    if (entry.decoded) return entry.decoded;
+    ++decodes_;
+    auto task = std::make_shared<const Task>(TaskStoreConversion::convertTarnvelToParseObject(entry.stored->as_object()));
+    if (entry.indexed) entry.decoded = task;
+    return task;
+}
+
+bool TaskEventCache::doneOn(const Entry& entry, std::string_view today) {
+    const json::array* days = entry.keys.completedDates;
+    if (!entry.hasRule) return days && !days->empty();
+    return StoredEventKeys::holds(days, today);
+}
+
+void TaskEventCache::setIndexing(bool on) { indexingSetting() = on; }
+bool TaskEventCache::indexing() { return indexingSetting(); }
+
 TaskEventCache::Entry TaskEventCache::readRecord(const docdb::RecordKey& key, const json::value& value) {
     ++recordReads_;
     Entry e;
@@ -112,15 +146,11 @@ TaskEventCache::Entry TaskEventCache::readRecord(const docdb::RecordKey& key, co
         if (const json::value* v = o->if_contains("pinned")) e.pinned = v->is_bool() && v->get_bool();
         e.sortIndex = StoredEventKeys::number(*o, "sortIndex").value_or(0);
         e.update = StoredEventKeys::number(*o, "updateTime").value_or(std::numeric_limits<qint64>::min());
-        if (convertsAlike(*o)) {
-            try {
-                Task task = TaskStoreConversion::convertTarnvelToParseObject(*o);
-                e.hasRule = !task.repeatRule().trimmed().isEmpty();
-                e.days = task.completedDates().value_or(QStringList());
-                e.task = std::move(task);
-            } catch (const std::exception&) {
-                // Converted again, and reported, at each query.
-            }
+        const json::value* days = o->if_contains("completedDates");
+        if (indexing_ && convertsAlike(*o) && (!days || hasTexts(*o, "completedDates"))) {
+            e.indexed = true;
+            if (const json::value* r = o->if_contains("repeatRule"); r && r->is_string() && !r->get_string().empty())
+                e.hasRule = !QString::fromUtf8(r->get_string().data(), qsizetype(r->get_string().size())).trimmed().isEmpty();
         }
     }
     return e;

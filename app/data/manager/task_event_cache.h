@@ -1,23 +1,24 @@
 #pragma once
-// The events of a "task" store as the queries read them, kept between
-// queries: for every record its selection keys and, when the conversion
-// depends on nothing but the record, the converted event. Each use first
-// catches up with the store: the records written since (by any path: the
-// manager, a transaction of the synchronisation, a rollback) are read again,
-// everything when the store no longer lists its changes that far back or
-// when another user has signed in (the events carry that user's access
-// list). A record whose conversion looks at the moment or the language
-// (a missing time, id or tag list) keeps no event and is converted at each
-// query, as are unreadable ones.
+// The index of a "task" store's events, kept between queries: for every
+// record the values the queries select and order on (numbers and the
+// record's own short texts, no decoded event). An event is decoded in full
+// only when a caller reads it (the rows a screen shows, the event edited);
+// a decoded event is kept until its record changes. Each use first catches
+// up with the store: the records written since (by any path: the manager, a
+// transaction of the synchronisation, a rollback) are read again, everything
+// when the store no longer lists its changes that far back or when another
+// user has signed in (the events carry that user's access list). A record
+// whose conversion looks at the moment or the language (a missing time, id
+// or tag list) is not indexed: it is converted at each query, as are
+// unreadable ones.
 //
 // One cache per store of an open database, shared by every TaskQueries on it.
 
 #include <QString>
-#include <QStringList>
 #include <boost/json.hpp>
-#include <vector>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "data/manager/stored_event_keys.h"
 #include "data/models/task.h"
@@ -30,16 +31,18 @@ public:
         // The stored value; valid while the cache is current.
         const boost::json::value* stored = nullptr;
         StoredEventKeys keys;
-        // The converted event when it can be kept.
-        std::optional<Task> task;
-        // For a kept event: whether it has a rule (blanks are none) and the
-        // days it was completed, which decide whether it is done now.
+        // The record converts alike at every query, so its rows are decided
+        // on the keys and the event is decoded only when read.
+        bool indexed = false;
+        // For an indexed record: whether it has a rule (blanks are none),
+        // which with the completed days in `keys` decides whether it is done.
         bool hasRule = false;
-        QStringList days;
         // The hand-made order's keys, as stored ("updateTime" absent: oldest).
         bool pinned = false;
         qint64 sortIndex = 0;
         qint64 update = 0;
+        // The decoded event of an indexed record, once somebody read it.
+        mutable std::shared_ptr<const Task> decoded;
     };
 
     static std::shared_ptr<TaskEventCache> of(const docdb::Store& store);
@@ -48,10 +51,28 @@ public:
 
     // The entries in store order, brought up to date first.
     const std::vector<Entry>& entries();
+    // The entry of `key` after catching up; nullptr when there is none.
+    const Entry* find(const docdb::RecordKey& key);
+    // The event of an entry of the current `entries()`. Throws what the
+    // conversion throws for an unreadable record.
+    std::shared_ptr<const Task> decode(const Entry& entry);
 
-    // How often the cache read the whole store, and single records.
+    // Whether `entry` is done on the day written `today` ("yyyy-MM-dd"),
+    // for an indexed entry.
+    static bool doneOn(const Entry& entry, std::string_view today);
+
+    const docdb::Store& store() const { return store_; }
+
+    // How often the cache read the whole store, single records and decoded
+    // events in full.
     int fullReads() const { return fullReads_; }
     int recordReads() const { return recordReads_; }
+    int decodes() const { return decodes_; }
+
+    // Off: no record is indexed, every query converts every record it takes
+    // in full (the reading the index must agree with; for tests).
+    static void setIndexing(bool on);
+    static bool indexing();
 
 private:
     void readAll();
@@ -61,8 +82,10 @@ private:
     // In key order, one after the other: queries walk them all.
     std::vector<Entry> entries_;
     bool current_ = false;
+    bool indexing_ = true;
     std::uint64_t revision_ = 0;
     std::optional<QString> user_;
     int fullReads_ = 0;
     int recordReads_ = 0;
+    int decodes_ = 0;
 };

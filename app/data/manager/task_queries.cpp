@@ -11,6 +11,8 @@
 #include "core/log/log.h"
 #include "core/utils/date_time_utils.h"
 #include "data/manager/task_event_cache.h"
+#include <memory>
+#include <string>
 #include "data/models/task_store_conversion.h"
 #include "docdb/json_compare.h"
 #include "recurrence/recurrence_rule.h"
@@ -174,19 +176,25 @@ Filter asFilter(Selection selection) {
 
 // An event found by a query with the keys its order needs, read from the
 // stored record (a converted event would give absent times a default of now).
+// An indexed entry is decoded only when the result is handed out.
 struct Row {
-    const Task* task = nullptr;
+    const TaskEventCache::Entry* entry = nullptr;
+    // Set for a record converted at this query.
+    std::shared_ptr<const Task> task;
     bool done = false;
     bool pinned = false;
     qint64 sortIndex = 0;
     qint64 update = std::numeric_limits<qint64>::min();
 };
 
-// The found entries of one query as rows. Events kept by the cache are
-// shared with it; the others are converted into `fresh`.
+// The found entries of one query as rows.
 class RowBuilder {
 public:
-    RowBuilder() : today_(Task::dayText(timebase::Clock::instance().now())) {}
+    explicit RowBuilder(std::shared_ptr<TaskEventCache> cache, TaskQueries::TagChoice tags = {})
+        : cache_(std::move(cache)),
+          tags_(std::move(tags)),
+          wantedTag_(tags_.tag.toStdString()),
+          today_(Task::dayText(timebase::Clock::instance().now()).toStdString()) {}
 
     void add(const TaskEventCache::Entry& e) {
         const json::value& value = *e.stored;
@@ -196,40 +204,89 @@ public:
             return;
         }
         Row row;
-        if (e.task) {
-            row.task = &*e.task;
-            row.done = e.hasRule ? e.days.contains(today_) : !e.days.isEmpty();
+        row.entry = &e;
+        if (e.indexed) {
+            if (!tagsTaken(e.keys.tags)) return;
+            row.done = TaskEventCache::doneOn(e, today_);
         } else {
             try {
-                fresh_.push_back(TaskStoreConversion::convertTarnvelToParseObject(value.get_object()));
+                row.task = std::make_shared<const Task>(
+                    TaskStoreConversion::convertTarnvelToParseObject(value.get_object()));
             } catch (const std::exception& ex) {
                 Log::e(QStringLiteral("Skipped an unreadable event record under key %1: %2")
                            .arg(QString::fromStdString(docdb::keyToString(e.key)), QString::fromUtf8(ex.what())));
                 return;
             }
-            row.task = &fresh_.back();
+            if (!tagsTaken(row.task->tags().value_or(QStringList()))) return;
             row.done = row.task->isCompleted();
         }
         row.pinned = e.pinned;
         row.sortIndex = e.sortIndex;
         row.update = e.update;
-        rows.push_back(row);
+        rows.push_back(std::move(row));
+    }
+
+    // The rows' events, decoded now.
+    QList<Task> tasks(const std::vector<Row>& found) const {
+        QList<Task> out;
+        out.reserve(qsizetype(found.size()));
+        for (const auto& row : found) {
+            if (row.task) {
+                out.append(*row.task);
+                continue;
+            }
+            try {
+                out.append(*cache_->decode(*row.entry));
+            } catch (const std::exception& ex) {
+                Log::e(QStringLiteral("Skipped an unreadable event record under key %1: %2")
+                           .arg(QString::fromStdString(docdb::keyToString(row.entry->key)),
+                                QString::fromUtf8(ex.what())));
+            }
+        }
+        return out;
+    }
+
+    // The rows as a list decoded when read.
+    EventList events(const std::vector<Row>& found) const {
+        EventList out;
+        out.reserve(found.size());
+        for (const auto& row : found) {
+            if (row.task) {
+                out.appendDecoded(row.task, row.done);
+            } else {
+                const auto* id = row.entry->keys.objectId;
+                out.appendIndexed(cache_, row.entry->key, id ? std::string(*id) : std::string(), row.done);
+            }
+        }
+        return out;
     }
 
     std::vector<Row> rows;
 
 private:
-    QString today_;
-    // Stable addresses for the rows.
-    std::deque<Task> fresh_;
-};
+    using Kind = TaskQueries::TagChoice::Kind;
+    bool tagsTaken(const json::array* tags) const {
+        switch (tags_.kind) {
+        case Kind::Any: return true;
+        case Kind::Untagged: return !tags || tags->empty();
+        case Kind::Tag: return Keys::holds(tags, wantedTag_);
+        }
+        return true;
+    }
+    bool tagsTaken(const QStringList& tags) const {
+        switch (tags_.kind) {
+        case Kind::Any: return true;
+        case Kind::Untagged: return tags.isEmpty();
+        case Kind::Tag: return tags.contains(tags_.tag);
+        }
+        return true;
+    }
 
-QList<Task> tasksOf(const std::vector<Row>& rows) {
-    QList<Task> out;
-    out.reserve(qsizetype(rows.size()));
-    for (const auto& row : rows) out.append(*row.task);
-    return out;
-}
+    std::shared_ptr<TaskEventCache> cache_;
+    TaskQueries::TagChoice tags_;
+    std::string wantedTag_;
+    std::string today_;
+};
 
 void byNewestUpdate(std::vector<Row>& rows) {
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.update > b.update; });
@@ -309,7 +366,12 @@ void TaskQueries::select(const std::function<bool(const StoredEventKeys&)>& sele
 }
 
 QList<Task> TaskQueries::readFourQuadrantTasksFromLocal(const QString& mark, const QuadrantConfig& config) const {
-    RowBuilder b;
+    return readFourQuadrantEventsFromLocal(mark, config).toList();
+}
+
+EventList TaskQueries::readFourQuadrantEventsFromLocal(const QString& mark, const QuadrantConfig& config,
+                                                       const TagChoice& tags) const {
+    RowBuilder b(cache_, tags);
     select(boardSelection(mark, config), {}, 0, [&](const auto& e) { b.add(e); });
     auto [open, done] = split(b.rows);
     byHandOrder(open, true);
@@ -317,7 +379,7 @@ QList<Task> TaskQueries::readFourQuadrantTasksFromLocal(const QString& mark, con
         byNewestUpdate(done);
         open.insert(open.end(), done.begin(), done.end());
     }
-    return tasksOf(open);
+    return b.events(open);
 }
 
 // With a config, the list follows the chosen order:
@@ -331,15 +393,15 @@ QList<Task> TaskQueries::readFourQuadrantTasksFromLocal(const QString& mark, con
 // The recycle bin is listed by newest update and leaves the config alone.
 QList<Task> TaskQueries::readListTasksFromLocal(const QString& mark, const std::optional<TaskConfig>& config) const {
     const Selection selection = listSelection(mark);
-    RowBuilder b;
+    RowBuilder b(cache_);
     const auto add = [&](const auto& e) { b.add(e); };
     if (!config) {
         select(selection, {}, 0, add);
-        return tasksOf(b.rows);
+        return b.tasks(b.rows);
     }
     if (isDeletedMark(mark)) {
         select(selection, {{"updateTime", false}}, 0, add);
-        return tasksOf(b.rows);
+        return b.tasks(b.rows);
     }
     std::vector<docdb::SortOrder> orders;
     if (config->sinkDoneTasks) orders.push_back({"completedDates", true});
@@ -361,7 +423,7 @@ QList<Task> TaskQueries::readListTasksFromLocal(const QString& mark, const std::
     if (!handOrder && !config->sinkDoneTasks) {
         if (config->hideDoneTasks)
             rows.erase(std::remove_if(rows.begin(), rows.end(), [](const Row& r) { return r.done; }), rows.end());
-        return tasksOf(rows);
+        return b.tasks(rows);
     }
     auto [open, done] = split(rows);
     if (handOrder) {
@@ -369,17 +431,17 @@ QList<Task> TaskQueries::readListTasksFromLocal(const QString& mark, const std::
         byNewestUpdate(done);
     }
     if (!config->hideDoneTasks) open.insert(open.end(), done.begin(), done.end());
-    return tasksOf(open);
+    return b.tasks(open);
 }
 
 QList<Task> TaskQueries::readTodayFinishedListTasksFromLocal() const {
     const Today t = Today::now();
-    RowBuilder b;
+    RowBuilder b(cache_);
     select([t](const Keys& k) { return startsToday(k, t) || k.rule().has_value(); }, {}, 0,
            [&](const auto& e) { b.add(e); });
     auto [open, done] = split(b.rows);
     byNewestUpdate(done);
-    return tasksOf(done);
+    return b.tasks(done);
 }
 
 QList<Task> TaskQueries::readFourQuadrantFinishedTasksFromLocal(const QString& quadrantMark, const QDate& day) const {
@@ -389,27 +451,28 @@ QList<Task> TaskQueries::readFourQuadrantFinishedTasksFromLocal(const QString& q
         return {};
     }
     const std::string dayText = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    RowBuilder b;
+    RowBuilder b(cache_);
     select([l = toIndex(*level), dayText](const Keys& k) { return k.hasLevel(l) && Keys::holds(k.completedDates, dayText); },
            {}, 0, [&](const auto& e) { b.add(e); });
-    return tasksOf(b.rows);
+    return b.tasks(b.rows);
 }
 
 std::optional<Task> TaskQueries::readTaskWithId(const QString& objectId) const {
     const std::string id = objectId.toStdString();
-    RowBuilder b;
+    RowBuilder b(cache_);
     select([&id](const Keys& k) { return k.objectId && std::string_view(*k.objectId) == id; }, {}, 1,
            [&](const auto& e) { b.add(e); });
-    if (b.rows.empty()) return std::nullopt;
-    return *b.rows.front().task;
+    const QList<Task> found = b.tasks(b.rows);
+    if (found.isEmpty()) return std::nullopt;
+    return found.front();
 }
 
 QList<Task> TaskQueries::readTasksMatchName(const QString& text) const {
     // A byte search of UTF-8 texts finds exactly the character substrings.
-    RowBuilder b;
+    RowBuilder b(cache_);
     select([needle = text.toStdString()](const Keys& k) {
                return k.name && std::string_view(*k.name).find(needle) != std::string_view::npos;
            },
            {}, 0, [&](const auto& e) { b.add(e); });
-    return tasksOf(b.rows);
+    return b.tasks(b.rows);
 }

@@ -4,7 +4,8 @@
 // quadrant marks, ...) and shaped by the board's or the event lists' display
 // settings. Every call sees the store as it is at that moment and hands out
 // events of its own; the decoded records are kept between calls and read
-// again when they change (TaskEventCache). A record that cannot be read is
+// again when they change (TaskEventCache). Events are selected and ordered
+// on the cache's index and decoded in full only when handed out. A record that cannot be read is
 // logged and skipped.
 
 #include <QDate>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/manager/event_list.h"
 #include "data/models/quadrant_config.h"
 #include "data/models/task.h"
 #include "data/models/task_config.h"
@@ -23,6 +25,13 @@
 
 class TaskEventCache;
 struct StoredEventKeys;
+
+// Which tags the board shows: all events, those without a tag, or those
+// holding one tag (compared as a whole text).
+struct EventTagChoice {
+    enum class Kind { Any, Untagged, Tag } kind = Kind::Any;
+    QString tag;
+};
 
 class TaskQueries {
 public:
@@ -58,6 +67,10 @@ public:
     // open events first (pinned, then sort index ascending, then newest
     // update), then, unless hidden, the done ones by newest update.
     QList<Task> readFourQuadrantTasksFromLocal(const QString& mark, const QuadrantConfig& config) const;
+    using TagChoice = EventTagChoice;
+    // The same quadrant, only the events with `tags`, each decoded when read.
+    EventList readFourQuadrantEventsFromLocal(const QString& mark, const QuadrantConfig& config,
+                                              const TagChoice& tags = {}) const;
     // The events of a list. Without a config in the store's order; with one
     // in the config's order (see the implementation for the details).
     QList<Task> readListTasksFromLocal(const QString& mark, const std::optional<TaskConfig>& config = std::nullopt) const;

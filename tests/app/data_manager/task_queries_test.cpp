@@ -2,7 +2,9 @@
 #include <QTest>
 #include <memory>
 
+#include "data/manager/task_event_cache.h"
 #include "data/manager/task_queries.h"
+#include <cstdio>
 #include "docdb/database.h"
 #include "timebase/clock.h"
 
@@ -328,6 +330,40 @@ private slots:
         QCOMPARE(names(q.readTodayFinishedListTasksFromLocal()), (QStringList{"biweekly"}));
     }
 
+    // The board's lists decode an event only when it is read, and a read
+    // gives the same event as the full decode.
+    void boardListDecodesWhenRead() {
+        if (!TaskEventCache::indexing()) QSKIP("only on the index");
+        auto s = fresh("task");
+        batch([&] {
+            for (int i = 0; i < 300; ++i) s.add(rec(("e" + std::to_string(i)).c_str(), 1, kJan, {{"sortIndex", i}}));
+        });
+        const TQ q(s);
+        const auto cache = TaskEventCache::of(s);
+        QuadrantConfig config;
+        config.repeat = ShowRepeat::ALL;
+        config.showTimeScope = ShowTimeScope::ALL;
+        const int before = cache->decodes();
+        const EventList list = q.readFourQuadrantEventsFromLocal("TaskListImportantNoUrgent", config);
+        QCOMPARE(list.size(), 300);
+        QCOMPARE(cache->decodes(), before);
+        QCOMPARE(list.objectId(299), QStringLiteral("id_e299"));
+        QCOMPARE(list.indexOf("id_e7"), 7);
+        QCOMPARE(cache->decodes(), before);
+        QCOMPARE(list[3].name(), QStringLiteral("e3"));
+        QCOMPARE(list.first().name(), QStringLiteral("e0"));
+        QCOMPARE(cache->decodes(), before + 2);
+        // Read again, by this list or the next query: kept.
+        QCOMPARE(q.readFourQuadrantEventsFromLocal("TaskListImportantNoUrgent", config)[3].name(), QStringLiteral("e3"));
+        QCOMPARE(cache->decodes(), before + 2);
+        // A changed record is decoded again with its new values.
+        json::object changed = s.get(docdb::RecordKey(std::int64_t(4)))->as_object();
+        changed["name"] = "renamed";
+        s.put(docdb::RecordKey(std::int64_t(4)), changed);
+        QCOMPARE(q.readFourQuadrantEventsFromLocal("TaskListImportantNoUrgent", config)[3].name(),
+                 QStringLiteral("renamed"));
+    }
+
     void smallerQueries() {
         const TQ q = fixture();
         // Done now: "work" has no rule and was done yesterday, "monWed" was done today;
@@ -353,5 +389,17 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TaskQueriesTest)
+// Every table twice: once on the index (events decoded when read), once with
+// every record decoded in full at each query; both must give the same lists.
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int failed = 0;
+    for (const bool indexing : {true, false}) {
+        TaskEventCache::setIndexing(indexing);
+        std::printf("-- %s\n", indexing ? "on the index" : "every record decoded in full");
+        TaskQueriesTest test;
+        failed += QTest::qExec(&test, argc, argv);
+    }
+    return failed;
+}
 #include "task_queries_test.moc"

@@ -11,8 +11,8 @@ namespace {
 const QList<TaskLevel> kLeftTop = {TaskLevel::IMP_UGT, TaskLevel::IMP_NO_UGT, TaskLevel::UGT_NO_IMP,
                                    TaskLevel::NO_IMP_NO_UGT};
 
-QList<QList<Task>> shownLists(const FourQuadrantController& board) {
-    QList<QList<Task>> out;
+QList<EventList> shownLists(const FourQuadrantController& board) {
+    QList<EventList> out;
     for (TaskLevel level : kLeftTop) out << board.listOf(level);
     return out;
 }

@@ -441,6 +441,31 @@ private slots:
         QVERIFY(!page_->panel(0)->findChild<QToolButton*>(QStringLiteral("moreRows0")));
     }
 
+    // An event edited after the board was built shows its new values, in a
+    // shown row and in a row built later from the same list.
+    void editedEventShowsItsNewValues() {
+        QStringList events;
+        const int batch = FourQuadrantPage::kRowBatch;
+        for (int i = 0; i < batch + 5; ++i) events << QStringLiteral("E%1:0:%1").arg(i);
+        f_.add(events.join(','));
+        QVERIFY(show());
+        const auto rename = [&](const QString& from, const QString& to) {
+            Task t = *f_.byName(from);
+            t.setName(to);
+            t.setNote(QStringLiteral("changed"));
+            QVERIFY(TaskListManager::instance().updateTask(t));
+            settle();
+        };
+        rename(QStringLiteral("E1"), QStringLiteral("first edited"));
+        QCOMPARE(page_->rows(0)[1]->task().name(), QStringLiteral("first edited"));
+        QCOMPARE(page_->rows(0)[1]->task().note(), QStringLiteral("changed"));
+        rename(QStringLiteral("E%1").arg(batch + 2), QStringLiteral("hidden edited"));
+        page_->panel(0)->findChild<QToolButton*>(QStringLiteral("moreRows0"))->click();
+        settle();
+        QCOMPARE(page_->rows(0)[batch + 2]->task().name(), QStringLiteral("hidden edited"));
+        QCOMPARE(page_->rows(0)[1]->task().name(), QStringLiteral("first edited"));
+    }
+
     // The tools change the board's filters; the tag choice is not saved.
     void tools() {
         f_.add("A:0:0:tag=Work,B:0:0");

@@ -136,7 +136,7 @@ QString FourQuadrantController::mapKey(TaskLevel level) {
     return {};
 }
 
-QList<Task> FourQuadrantController::listOf(TaskLevel level) const { return map_.value(mapKey(level)); }
+EventList FourQuadrantController::listOf(TaskLevel level) const { return map_.value(mapKey(level)); }
 
 QuadrantConfig FourQuadrantController::unfilteredConfig() {
     QuadrantConfig config;
@@ -146,26 +146,24 @@ QuadrantConfig FourQuadrantController::unfilteredConfig() {
     return config;
 }
 
-QList<Task> FourQuadrantController::readQuadrant(TaskLevel level, const QuadrantConfig& config) const {
+EventList FourQuadrantController::readQuadrant(TaskLevel level, const QuadrantConfig& config,
+                                              const TaskQueries::TagChoice& tags) const {
     if (!databaseOpen()) return {};
     try {
         TaskQueries queries(TarnvelManager::store(TarnvelManager::kTaskStore));
-        return queries.readFourQuadrantTasksFromLocal(TaskQueries::markOfLevel(level), config);
+        return queries.readFourQuadrantEventsFromLocal(TaskQueries::markOfLevel(level), config, tags);
     } catch (const std::exception& e) {
         Log::e(std::string("The board cannot read its events: ") + e.what());
         return {};
     }
 }
 
-QList<Task> FourQuadrantController::filterByTag(QList<Task> list) const {
+TaskQueries::TagChoice FourQuadrantController::tagChoice() const {
+    using Kind = TaskQueries::TagChoice::Kind;
     const qsizetype choice = tagItems_.indexOf(tagDDValue_);
-    if (choice <= 0) return list;
-    if (choice == 1) {
-        list.removeIf([](const Task& t) { return !t.tags().value_or(QStringList()).isEmpty(); });
-        return list;
-    }
-    list.removeIf([this](const Task& t) { return !t.tags().value_or(QStringList()).contains(tagDDValue_); });
-    return list;
+    if (choice <= 0) return {};
+    if (choice == 1) return {Kind::Untagged, {}};
+    return {Kind::Tag, tagDDValue_};
 }
 
 void FourQuadrantController::loadFourQuadrantList() {
@@ -173,7 +171,7 @@ void FourQuadrantController::loadFourQuadrantList() {
     const QuadrantConfig config = StorageController::self().profile()->quadrantConfig;
     QuadrantMap map;
     for (int i = 0; i < 4; ++i) {
-        lists_[i] = filterByTag(readQuadrant(kLevels[i], config));
+        lists_[i] = readQuadrant(kLevels[i], config, tagChoice());
         map.insert(mapKey(kLevels[i]), lists_[i]);
     }
     map_ = map;
@@ -261,7 +259,7 @@ bool FourQuadrantController::deleteTask(const Task& task) {
 }
 
 void FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, int newItemIndex, int newListIndex,
-                                           const QList<QList<Task>>& shown, const QList<TaskLevel>& levels) {
+                                           const QList<EventList>& shown, const QList<TaskLevel>& levels) {
     Log::d(QStringLiteral("%1 - %2 - %3 - %4").arg(oldItemIndex).arg(oldListIndex).arg(newItemIndex).arg(newListIndex));
     const auto valid = [&](int list) { return list >= 0 && list < shown.size() && list < levels.size(); };
     if (!valid(oldListIndex) || !valid(newListIndex) || oldItemIndex < 0 ||
@@ -280,15 +278,18 @@ void FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, i
     const TaskLevel targetLevel = levels[newListIndex];
     const TaskLevel sourceLevel = levels[oldListIndex];
 
-    // The target as shown, without the moved event.
-    QList<Task> target = shown[newListIndex];
-    if (sameList) target.removeAt(oldItemIndex);
+    // The target as shown, without the moved event: positions in
+    // shown[newListIndex].
+    const EventList& targetList = shown[newListIndex];
+    QList<qsizetype> target;
+    for (qsizetype i = 0; i < targetList.size(); ++i)
+        if (!sameList || i != oldItemIndex) target.append(i);
     newItemIndex = std::clamp(newItemIndex, 0, int(target.size()));
 
     // The whole quadrant's open events, in their current order, without the
     // moved one; the filters of the board may hide some of them.
     const auto openOf = [&](TaskLevel level) {
-        QList<Task> open = readQuadrant(level, unfilteredConfig());
+        QList<Task> open = readQuadrant(level, unfilteredConfig()).toList();
         open.removeIf([&](const Task& t) { return t.isCompleted() || t.objectId() == movedId; });
         return open;
     };
@@ -303,13 +304,13 @@ void FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, i
     // it was dropped on, else after the last shown open event above the
     // drop, else at the end of the open events.
     qsizetype insertAt = targetOpen.size();
-    if (newItemIndex < target.size() && !target[newItemIndex].isCompleted()) {
-        const qsizetype at = positionOf(targetOpen, target[newItemIndex].objectId());
+    if (newItemIndex < target.size() && !targetList.isCompleted(target[newItemIndex])) {
+        const qsizetype at = positionOf(targetOpen, targetList.objectId(target[newItemIndex]));
         if (at >= 0) insertAt = at;
     } else {
         for (int i = std::min(newItemIndex, int(target.size())) - 1; i >= 0; --i) {
-            if (target[i].isCompleted()) continue;
-            const qsizetype at = positionOf(targetOpen, target[i].objectId());
+            if (targetList.isCompleted(target[i])) continue;
+            const qsizetype at = positionOf(targetOpen, targetList.objectId(target[i]));
             if (at >= 0) {
                 insertAt = at + 1;
                 break;
@@ -317,8 +318,10 @@ void FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, i
         }
     }
     Task movedNow = moved;
-    for (const Task& t : readQuadrant(sourceLevel, unfilteredConfig()))
-        if (t.objectId() == movedId) movedNow = t;
+    {
+        const EventList source = readQuadrant(sourceLevel, unfilteredConfig());
+        if (const qsizetype at = source.indexOf(movedId); at >= 0) movedNow = source[at];
+    }
     targetOpen.insert(insertAt, movedNow);
 
     QList<Task> writes;

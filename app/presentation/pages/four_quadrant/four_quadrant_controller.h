@@ -15,6 +15,8 @@
 
 #include "core/constants/app_enums.h"
 #include "data/manager/board_reloader.h"
+#include "data/manager/event_list.h"
+#include "data/manager/task_queries.h"
 #include "data/models/quadrant_config.h"
 #include "data/models/task.h"
 #include "presentation/pages/four_quadrant/move_controller.h"
@@ -37,7 +39,9 @@ public:
     // synchronisation brings.
     static constexpr int kSignInReloadMs = 4000;
 
-    using QuadrantMap = QMap<QString, QList<Task>>;
+    // Each list decodes an event when a row reads it: the board shows a few
+    // rows of quadrants that may hold tens of thousands.
+    using QuadrantMap = QMap<QString, EventList>;
 
     // Runs onInit: reads the board's filters from the profile, sets up the
     // tag choices, loads the lists and follows the profile and user streams.
@@ -62,14 +66,14 @@ public:
     ShowTimeScope timeDDValue() const { return timeDDValue_; }
     void setTimeDDValue(ShowTimeScope value);
 
-    const QList<Task>& list4IU() const { return lists_[0]; }
-    const QList<Task>& list4INU() const { return lists_[1]; }
-    const QList<Task>& list4NIU() const { return lists_[2]; }
-    const QList<Task>& list4NINU() const { return lists_[3]; }
+    const EventList& list4IU() const { return lists_[0]; }
+    const EventList& list4INU() const { return lists_[1]; }
+    const EventList& list4NIU() const { return lists_[2]; }
+    const EventList& list4NINU() const { return lists_[3]; }
     // The published lists under the four keys.
     const QuadrantMap& fourQuadrantMap() const { return map_; }
     // The list of one level from the published map.
-    QList<Task> listOf(TaskLevel level) const;
+    EventList listOf(TaskLevel level) const;
     static QString mapKey(TaskLevel level);
 
     // Reads the four quadrants and publishes them as a new map. Without an
@@ -107,7 +111,7 @@ public:
     // place), the moved one takes the target's level, only events whose
     // index or level changed are written, and the board reloads once.
     void onItemReorder(int oldItemIndex, int oldListIndex, int newItemIndex, int newListIndex,
-                       const QList<QList<Task>>& shown, const QList<TaskLevel>& levels);
+                       const QList<EventList>& shown, const QList<TaskLevel>& levels);
 
     // The filters that select a quadrant regardless of the board's own.
     static QuadrantConfig unfilteredConfig();
@@ -122,8 +126,9 @@ private:
     void setupTags();
     void onProfile(std::shared_ptr<ProfileModel> profile);
     void onUser(const std::optional<User>& user);
-    QList<Task> readQuadrant(TaskLevel level, const QuadrantConfig& config) const;
-    QList<Task> filterByTag(QList<Task> list) const;
+    EventList readQuadrant(TaskLevel level, const QuadrantConfig& config,
+                           const TaskQueries::TagChoice& tags = {}) const;
+    TaskQueries::TagChoice tagChoice() const;
     void saveProfile(const std::shared_ptr<ProfileModel>& profile);
 
     MoveController* moveController_ = nullptr;
@@ -132,7 +137,7 @@ private:
     QStringList tagItems_;
     ShowRepeat repeatDDValue_ = ShowRepeat::ALL;
     ShowTimeScope timeDDValue_ = ShowTimeScope::ALL;
-    QList<Task> lists_[4];
+    EventList lists_[4];
     QuadrantMap map_;
     timebase::ClockTimer* signInReload_ = nullptr;
 };

@@ -565,7 +565,7 @@ FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParamete
         auto list = std::make_shared<DragAndDropList>();
         if (config.titleStyle == QuadrantTitleStyle::TOP) list->header = buildStrip(position, false);
         if (config.titleStyle == QuadrantTitleStyle::BOTTOM) list->lastTarget = buildStrip(position, true);
-        const QList<Task>& tasks = quadrantLists_[position];
+        const EventList& tasks = quadrantLists_[position];
         const int shown = std::min<int>(tasks.size(), rowLimit_[position]);
         for (int i = 0; i < shown; ++i) {
             const Task& task = tasks[i];
@@ -577,7 +577,7 @@ FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParamete
             connect(row, &FourQuadrantTaskItem::moveRequested, this, &FourQuadrantPage::moveByKeyboard);
             auto item = std::make_shared<DragAndDropItem>();
             item->child = row;
-            item->canDrag = !task.isCompleted();
+            item->canDrag = !tasks.isCompleted(i);
             list->children.append(item);
         }
         if (shown < tasks.size()) {
@@ -653,18 +653,17 @@ void FourQuadrantPage::openNewTask(std::optional<TaskLevel> level) {
 
 void FourQuadrantPage::moveByKeyboard(const Task& task, int step) {
     for (int position = 0; position < quadrantLists_.size(); ++position) {
-        const QList<Task>& list = quadrantLists_[position];
-        for (int i = 0; i < list.size(); ++i) {
-            if (list[i].objectId() != task.objectId()) continue;
-            const int to = i + step;
-            // Only among the open events, which come first.
-            if (task.isCompleted() || to < 0 || to >= list.size() || list[to].isCompleted()) return;
-            const QString id = task.objectId();
-            controller_.onItemReorder(i, position, to, position, quadrantLists_, quadrantLevels_);
-            for (FourQuadrantTaskItem* row : rows(position))
-                if (row->task().objectId() == id) row->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+        const EventList& list = quadrantLists_[position];
+        const int i = int(list.indexOf(task.objectId()));
+        if (i < 0) continue;
+        const int to = i + step;
+        // Only among the open events, which come first.
+        if (task.isCompleted() || to < 0 || to >= list.size() || list.isCompleted(to)) return;
+        const QString id = task.objectId();
+        controller_.onItemReorder(i, position, to, position, quadrantLists_, quadrantLevels_);
+        for (FourQuadrantTaskItem* row : rows(position))
+            if (row->task().objectId() == id) row->setFocus(Qt::OtherFocusReason);
+        return;
     }
 }
 

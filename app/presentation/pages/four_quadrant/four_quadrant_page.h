@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "core/constants/app_enums.h"
+#include "data/manager/event_list.h"
 #include "data/models/task.h"
 #include "presentation/pages/four_quadrant/four_quadrant_function_widget.h"
 #include "presentation/widgets/drag_list/drag_and_drop_lists.h"
@@ -40,7 +41,7 @@ public:
     // row that builds the next batch, so a huge store never freezes the board.
     static constexpr int kRowBatch = 50;
 
-    const QList<QList<Task>>& quadrantLists() const { return quadrantLists_; }
+    const QList<EventList>& quadrantLists() const { return quadrantLists_; }
     const QList<TaskLevel>& quadrantLevels() const { return quadrantLevels_; }
     qreal axisAngle() const { return axisAngle_; }
     qreal fanSize() const { return fanSize_; }
@@ -86,7 +87,7 @@ private:
     FourQuadrantController& controller_;
     qreal fanSize_ = kFanSize;
     qreal axisAngle_ = 0;
-    QList<QList<Task>> quadrantLists_;
+    QList<EventList> quadrantLists_;
     QList<TaskLevel> quadrantLevels_;
     int rowLimit_[4] = {kRowBatch, kRowBatch, kRowBatch, kRowBatch};
 

@@ -1,0 +1,62 @@
+#include "data/manager/event_list.h"
+
+#include <exception>
+
+#include "core/log/log.h"
+#include "data/manager/task_event_cache.h"
+
+const Task& EventList::at(qsizetype i) const {
+    const Row& row = (*rows_)[std::size_t(i)];
+    if (!row.task) {
+        try {
+            const TaskEventCache::Entry* entry = cache_ ? cache_->find(row.key) : nullptr;
+            if (entry && entry->stored->is_object()) row.task = cache_->decode(*entry);
+        } catch (const std::exception& e) {
+            Log::e(QStringLiteral("An event record could not be read: ") + QString::fromUtf8(e.what()));
+        }
+        if (!row.task) {
+            Task gone;
+            gone.setObjectId(QString::fromStdString(row.objectId));
+            row.task = std::make_shared<const Task>(std::move(gone));
+        }
+    }
+    return *row.task;
+}
+
+QString EventList::objectId(qsizetype i) const {
+    const Row& row = (*rows_)[std::size_t(i)];
+    return row.task ? row.task->objectId() : QString::fromStdString(row.objectId);
+}
+
+qsizetype EventList::indexOf(const QString& objectId) const {
+    const std::string id = objectId.toStdString();
+    for (qsizetype i = 0; i < size(); ++i) {
+        const Row& row = (*rows_)[std::size_t(i)];
+        if (row.task ? row.task->objectId() == objectId : row.objectId == id) return i;
+    }
+    return -1;
+}
+
+QList<Task> EventList::toList() const {
+    QList<Task> out;
+    out.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i) out.append(at(i));
+    return out;
+}
+
+std::vector<EventList::Row>& EventList::rows() {
+    if (!rows_) rows_ = std::make_shared<std::vector<Row>>();
+    return *rows_;
+}
+
+void EventList::reserve(std::size_t n) { rows().reserve(n); }
+
+void EventList::appendIndexed(const std::shared_ptr<TaskEventCache>& cache, const docdb::RecordKey& key,
+                              std::string objectId, bool done) {
+    cache_ = cache;
+    rows().push_back(Row{key, std::move(objectId), done, nullptr});
+}
+
+void EventList::appendDecoded(std::shared_ptr<const Task> task, bool done) {
+    rows().push_back(Row{docdb::RecordKey{}, task->objectId().toStdString(), done, std::move(task)});
+}
