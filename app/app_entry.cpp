@@ -2,6 +2,7 @@
 #include "core/config/app_config.h"
 #include "core/host/host_services.h"
 #include "core/log/log.h"
+#include "core/startup/app_exit.h"
 #include "core/startup/initiator.h"
 #include "data/service/data_service.h"
 #include "hostabi/host_abi.h"
@@ -25,6 +26,7 @@ __attribute__((visibility("default"))) int app_entry(hostabi::HostContext* conte
                                : QStringLiteral("backend: none, working locally"));
     // The background synchronisation ends every start-up; nobody awaits it.
     Initiator::setBackgroundSync([] { DataService::syncParseData(); });
+    AppExit::install();
     AppStartup::begin(context->mainWindow);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app_library_loader.h"
+#include "hostabi/process_end.h"
 #include "main_host_window.h"
 
 int main(int argc, char** argv) {
@@ -30,5 +31,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "morvik: the application failed to start (code %d)\n", rc);
         return rc;
     }
-    return QApplication::exec();
+    // The library has synced what it keeps when the loop quit.
+    hostabi::endProcess(QApplication::exec());
 }

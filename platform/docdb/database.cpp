@@ -355,6 +355,14 @@ void Database::load() {
     if (compactAfter || shouldCompact(stats_.obsolete, stats_.lines)) compact();
 }
 
+bool Database::sync(std::string* error) {
+    std::string reason;
+    if (file_.sync(&reason)) return true;
+    Log::e("docdb: cannot sync " + path_ + ": " + reason);
+    if (error) *error = reason;
+    return false;
+}
+
 Database::StoreData* Database::findStore(const std::string& name) {
     auto it = stores_.find(name);
     return it == stores_.end() ? nullptr : &it->second;

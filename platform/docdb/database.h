@@ -85,6 +85,11 @@ public:
         }
     }
 
+    // Makes every committed line durable (each commit already synced its
+    // own); false (with `error`) when the file cannot be synced. For the
+    // end of the process, which then skips freeing the records one by one.
+    bool sync(std::string* error = nullptr);
+
     // Rewrites the file with the live records only. False (logged) on
     // failure, the old file untouched.
     bool compact();

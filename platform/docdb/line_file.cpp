@@ -96,4 +96,8 @@ bool LineFile::syncDirectory(const std::string& dir, std::string* error) {
     return ok;
 }
 
+
+
+bool LineFile::sync(std::string* error) { return fd_ < 0 || syncFd(fd_, error); }
+
 }  // namespace docdb

@@ -22,6 +22,8 @@ public:
 
     // Appends `data` and syncs it; on failure the file keeps its old length.
     bool append(std::string_view data, std::string* error);
+    // Makes everything written durable (true when nothing is open).
+    bool sync(std::string* error);
 
     // A new empty file at `path` (mode 0600, replacing any) open for writing;
     // -1 on failure.

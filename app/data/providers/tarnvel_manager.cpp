@@ -57,6 +57,11 @@ docdb::Store TarnvelManager::store(const char* name) {
     return db->store(name);
 }
 
+bool TarnvelManager::flush() {
+    const auto& db = openDatabase();
+    return !db || db->sync();
+}
+
 void TarnvelManager::close() {
     eventCache().reset();
     openDatabase().reset();

@@ -40,4 +40,7 @@ public:
 
     // Drops this process's reference to the database (tests, shut-down).
     static void close();
+    // Syncs the open database file (nothing to do when none is open); false
+    // when it cannot be synced (logged).
+    static bool flush();
 };
