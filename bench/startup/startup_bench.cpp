@@ -1,8 +1,12 @@
 // The whole program's start-up, offscreen: from starting the host binary to
-// its first shown frame of the desktop layout, with an empty profile and with
-// a database of 100,000 events, and the resident memory once it idles. The
-// program reports both itself (MORVIK_EXIT_AFTER_FIRST_FRAME); the time is
-// taken here, from the process start to that report.
+// its first shown frame of the desktop layout (the board with its rows
+// painted), with an empty profile and with databases of 10,000 and 100,000
+// events; the resident memory after 5 s of idling; and the quit (from the
+// quit to the process being gone). Each start of the program is paired with
+// a start of a bare Qt Widgets window built in the same tree, so the ratio
+// holds on a loaded machine. The program reports itself
+// (MORVIK_EXIT_AFTER_FIRST_FRAME); the times are taken here, from the
+// process start to that report.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -26,6 +30,7 @@ namespace json = boost::json;
 namespace {
 
 constexpr int kRuns = 5;
+constexpr int kIdleMs = 5000;
 constexpr double kEmptyTargetMs = 300;
 constexpr double kLargeTargetMs = 1200;
 constexpr double kIdleTargetMb = 80;
@@ -33,6 +38,8 @@ constexpr double kIdleTargetMb = 80;
 struct Sample {
     double firstFrameMs = 0;
     double rssMb = 0;
+    double quitMs = 0;
+    double referenceMs = 0;
 };
 
 std::map<std::string, std::vector<Sample>>& samples() {
@@ -90,19 +97,47 @@ void fillHome(const QTemporaryDir& home, int count) {
     });
 }
 
+QProcessEnvironment offscreen() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/morvik-bench-bus");
+    return env;
+}
+
+// One start of the bare window: the time to its first frame, 0 on failure.
+double referenceOnce() {
+    QProcess p;
+    p.setProcessEnvironment(offscreen());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral(MORVIK_REFERENCE_BIN), {});
+    if (!p.waitForStarted(10000)) return 0;
+    QByteArray seen;
+    double ms = 0;
+    while (!ms && p.state() != QProcess::NotRunning && t.elapsed() < 30000) {
+        p.waitForReadyRead(100);
+        seen += p.readAllStandardOutput();
+        if (seen.contains("reference first frame:")) ms = double(t.nsecsElapsed()) / 1e6;
+    }
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return ms;
+}
+
 // One start of the program in `home`; false when it did not report.
 bool runOnce(const QTemporaryDir& home, Sample& out) {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcessEnvironment env = offscreen();
     env.insert("XDG_DATA_HOME", QDir(home.path()).filePath("data"));
     env.insert("XDG_CONFIG_HOME", QDir(home.path()).filePath("config"));
     env.insert("XDG_CACHE_HOME", QDir(home.path()).filePath("cache"));
     env.insert("MORVIK_EXIT_AFTER_FIRST_FRAME", "1");
-    env.insert("MORVIK_IDLE_MS", "1500");
+    env.insert("MORVIK_IDLE_MS", QString::number(kIdleMs));
     env.remove("MORVIK_BACKEND_URL");
-    // No desktop session: the program must not wait for one.
-    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/morvik-bench-bus");
+    // No desktop session (see offscreen()): the program must not wait for one.
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.setStandardErrorFile(QProcess::nullDevice());
@@ -120,11 +155,19 @@ bool runOnce(const QTemporaryDir& home, Sample& out) {
             frame = true;
         }
     }
+    // The program reports its memory right before it quits.
+    QElapsedTimer quit;
+    while (frame && !seen.contains("morvik idle rss:") && p.state() != QProcess::NotRunning && t.elapsed() < 90000) {
+        p.waitForReadyRead(20);
+        seen += p.readAllStandardOutput();
+    }
+    quit.start();
     if (!p.waitForFinished(30000)) {
         p.kill();
         p.waitForFinished();
         return false;
     }
+    out.quitMs = double(quit.nsecsElapsed()) / 1e6;
     seen += p.readAllStandardOutput();
     const int at = seen.indexOf("morvik idle rss:");
     if (!frame || at < 0) {
@@ -136,7 +179,7 @@ bool runOnce(const QTemporaryDir& home, Sample& out) {
 }
 
 void startUp(benchmark::State& state, int events) {
-    const std::string name = events ? "100k_events" : "empty";
+    const std::string name = events >= 100'000 ? "100k" : events ? "10k" : "empty";
     std::unique_ptr<QTemporaryDir> large;
     if (events) {
         large = std::make_unique<QTemporaryDir>();
@@ -147,6 +190,7 @@ void startUp(benchmark::State& state, int events) {
         std::unique_ptr<QTemporaryDir> fresh;
         if (!events) fresh = std::make_unique<QTemporaryDir>();
         Sample s;
+        s.referenceMs = referenceOnce();
         if (!runOnce(events ? *large : *fresh, s)) {
             state.SkipWithError("the program gave no report");
             return;
@@ -156,6 +200,7 @@ void startUp(benchmark::State& state, int events) {
     }
 }
 BENCHMARK_CAPTURE(startUp, empty, 0)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startUp, events_10k, 10'000)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(startUp, events_100k, 100'000)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void report(const char* name, double ours, double reference, const char* unit) {
@@ -170,18 +215,31 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    auto figures = [](const std::string& name, bool frame) {
+    auto figure = [](const std::string& name, double Sample::*field) {
         std::vector<double> v;
-        for (const Sample& s : samples()[name]) v.push_back(frame ? s.firstFrameMs : s.rssMb);
+        for (const Sample& s : samples()[name]) v.push_back(s.*field);
         return median(v);
     };
-    if (!samples()["empty"].empty()) {
-        report("startup_first_frame_empty", figures("empty", true), kEmptyTargetMs, "ms");
-        report("startup_idle_rss_empty", figures("empty", false), kIdleTargetMb, "MB");
+    for (const char* name : {"empty", "10k", "100k"}) {
+        if (samples()[name].empty()) continue;
+        const double ours = figure(name, &Sample::firstFrameMs);
+        const double reference = figure(name, &Sample::referenceMs);
+        std::printf("bench startup_first_frame_%s: ours %.0f ms, reference %.0f ms, ratio %.2f\n", name, ours,
+                    reference, reference > 0 ? ours / reference : 0.0);
     }
-    if (!samples()["100k_events"].empty()) {
-        report("startup_first_frame_100k_events", figures("100k_events", true), kLargeTargetMs, "ms");
-        std::printf("bench startup_idle_rss_100k_events: %.1f MB\n", figures("100k_events", false));
+    for (const char* name : {"empty", "10k", "100k"}) {
+        if (!samples()[name].empty())
+            std::printf("bench startup_idle_rss_%s: %.1f MB\n", name, figure(name, &Sample::rssMb));
+    }
+    if (!samples()["100k"].empty()) std::printf("bench quit_100k: %.0f ms\n", figure("100k", &Sample::quitMs));
+    // The earlier figures, against their fixed targets.
+    if (!samples()["empty"].empty()) {
+        report("startup_first_frame_empty_target", figure("empty", &Sample::firstFrameMs), kEmptyTargetMs, "ms");
+        report("startup_idle_rss_empty_target", figure("empty", &Sample::rssMb), kIdleTargetMb, "MB");
+    }
+    if (!samples()["100k"].empty()) {
+        report("startup_first_frame_100k_events", figure("100k", &Sample::firstFrameMs), kLargeTargetMs, "ms");
+        std::printf("bench startup_idle_rss_100k_events: %.1f MB\n", figure("100k", &Sample::rssMb));
     }
     return 0;
 }
