@@ -1,6 +1,8 @@
 #include "presentation/pages/four_quadrant/four_quadrant_task_item.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,14 +33,23 @@ QPushButton* actionButton(const QColor& color, const QString& icon, const QStrin
     return b;
 }
 
+// The rows' small icons, drawn once per name, colour and size: a board
+// builds hundreds of rows with the same few icons.
+QPixmap rowIcon(const QString& name, const QColor& color, int size) {
+    static QHash<QString, QPixmap> drawn;
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4").arg(name).arg(color.rgba()).arg(size).arg(qApp->devicePixelRatio());
+    auto it = drawn.constFind(key);
+    if (it != drawn.constEnd()) return *it;
+    QPixmap pixmap = IconUtils::icon(name, color, size).pixmap(size);
+    drawn.insert(key, pixmap);
+    return pixmap;
+}
+
 }  // namespace
 
-FourQuadrantTaskItem::FourQuadrantTaskItem(const Task& task, QWidget* parent)
-    : QWidget(parent), task_(task), face_(new QWidget(this)) {
-    setFixedHeight(kHeight);
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(task.name());
-
+void FourQuadrantTaskItem::makeActions() {
+    if (tomatoAction_) return;
     tomatoAction_ = actionButton(QColor::fromRgba(AppColors::colorGreen), QStringLiteral("alarm"),
                                  TranslationService::tr("tomato_clock"), this);
     deleteAction_ = actionButton(QColor::fromRgba(AppColors::colorRed), QStringLiteral("delete"), QString(), this);
@@ -53,6 +64,24 @@ FourQuadrantTaskItem::FourQuadrantTaskItem(const Task& task, QWidget* parent)
         openPane(0);
         emit deleteRequested(task_);
     });
+    layoutFace();
+}
+
+QPushButton* FourQuadrantTaskItem::tomatoAction() const {
+    const_cast<FourQuadrantTaskItem*>(this)->makeActions();
+    return tomatoAction_;
+}
+
+QPushButton* FourQuadrantTaskItem::deleteAction() const {
+    const_cast<FourQuadrantTaskItem*>(this)->makeActions();
+    return deleteAction_;
+}
+
+FourQuadrantTaskItem::FourQuadrantTaskItem(const Task& task, QWidget* parent)
+    : QWidget(parent), task_(task), face_(new QWidget(this)) {
+    setFixedHeight(kHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(task.name());
 
     face_->setAutoFillBackground(false);
     auto* row = new QHBoxLayout(face_);
@@ -77,7 +106,7 @@ FourQuadrantTaskItem::FourQuadrantTaskItem(const Task& task, QWidget* parent)
             if (!shown) return;
             iconNames_ << QString::fromLatin1(identifier);
             auto* l = new QLabel(face_);
-            l->setPixmap(IconUtils::icon(QString::fromLatin1(identifier), iconColor, kIconSize).pixmap(kIconSize));
+            l->setPixmap(rowIcon(QString::fromLatin1(identifier), iconColor, kIconSize));
             l->setFixedSize(kIconSize, kIconSize);
             line->addWidget(l);
         };
@@ -109,10 +138,13 @@ void FourQuadrantTaskItem::resizeEvent(QResizeEvent*) { layoutFace(); }
 
 void FourQuadrantTaskItem::layoutFace() {
     const int half = width() / 2;
-    tomatoAction_->setGeometry(0, 0, half, height());
-    deleteAction_->setGeometry(width() - half, 0, half, height());
-    tomatoAction_->setVisible(offset_ > 0);
-    deleteAction_->setVisible(offset_ < 0);
+    if (offset_ != 0) makeActions();
+    if (tomatoAction_) {
+        tomatoAction_->setGeometry(0, 0, half, height());
+        deleteAction_->setGeometry(width() - half, 0, half, height());
+        tomatoAction_->setVisible(offset_ > 0);
+        deleteAction_->setVisible(offset_ < 0);
+    }
     face_->setGeometry(offset_, 0, width(), height());
     face_->raise();
 }

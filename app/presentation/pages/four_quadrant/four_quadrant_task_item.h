@@ -27,8 +27,9 @@ public:
     QStringList iconNames() const { return iconNames_; }
     QLabel* nameLabel() const { return name_; }
     SelectIconButton* checkButton() const { return check_; }
-    QPushButton* tomatoAction() const { return tomatoAction_; }
-    QPushButton* deleteAction() const { return deleteAction_; }
+    // The panes' buttons, made at the first swipe (most rows never have one).
+    QPushButton* tomatoAction() const;
+    QPushButton* deleteAction() const;
     // The horizontal offset of the row's face: > 0 shows the start pane.
     int swipeOffset() const { return offset_; }
     void setSwipeOffset(int offset);
@@ -55,14 +56,15 @@ protected:
 
 private:
     void layoutFace();
+    void makeActions();
 
     Task task_;
     QStringList iconNames_;
     QWidget* face_;
     SelectIconButton* check_;
     QLabel* name_;
-    QPushButton* tomatoAction_;
-    QPushButton* deleteAction_;
+    QPushButton* tomatoAction_ = nullptr;
+    QPushButton* deleteAction_ = nullptr;
     int offset_ = 0;
     int pressOffset_ = 0;
     QPoint pressPos_;
