@@ -1,6 +1,7 @@
 #include "data/manager/event_list.h"
 
 #include <exception>
+#include <string_view>
 
 #include "core/log/log.h"
 #include "data/manager/task_event_cache.h"
@@ -23,16 +24,30 @@ const Task& EventList::at(qsizetype i) const {
     return *row.task;
 }
 
+namespace {
+
+// The id of an undecoded row: given when the row was made, else the one its
+// record holds now (ids do not change).
+std::string_view idOf(const std::string& given, TaskEventCache* cache, const docdb::RecordKey& key) {
+    if (!given.empty() || !cache) return given;
+    const TaskEventCache::Entry* entry = cache->find(key);
+    return entry && entry->keys.objectId ? std::string_view(*entry->keys.objectId) : std::string_view();
+}
+
+}  // namespace
+
 QString EventList::objectId(qsizetype i) const {
     const Row& row = (*rows_)[std::size_t(i)];
-    return row.task ? row.task->objectId() : QString::fromStdString(row.objectId);
+    if (row.task) return row.task->objectId();
+    const std::string_view id = idOf(row.objectId, cache_.get(), row.key);
+    return QString::fromUtf8(id.data(), qsizetype(id.size()));
 }
 
 qsizetype EventList::indexOf(const QString& objectId) const {
     const std::string id = objectId.toStdString();
     for (qsizetype i = 0; i < size(); ++i) {
         const Row& row = (*rows_)[std::size_t(i)];
-        if (row.task ? row.task->objectId() == objectId : row.objectId == id) return i;
+        if (row.task ? row.task->objectId() == objectId : idOf(row.objectId, cache_.get(), row.key) == id) return i;
     }
     return -1;
 }

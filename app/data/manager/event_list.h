@@ -6,7 +6,8 @@
 //
 // A row is decoded from the store as it is when first read: read after its
 // record changed it shows the new values, and a row whose record was
-// removed since reads as an event with only its id.
+// removed since reads as an empty event (the board reloads after every
+// change, so it never shows one).
 
 #include <QList>
 #include <QString>

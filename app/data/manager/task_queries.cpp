@@ -254,8 +254,9 @@ public:
             if (row.task) {
                 out.appendDecoded(row.task, row.done);
             } else {
-                const auto* id = row.entry->keys.objectId;
-                out.appendIndexed(cache_, row.entry->key, id ? std::string(*id) : std::string(), row.done);
+                // The id is looked up in the index when asked for: a reload
+                // copies no text per row.
+                out.appendIndexed(cache_, row.entry->key, std::string(), row.done);
             }
         }
         return out;
