@@ -7,13 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <algorithm>
-#include <atomic>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
-#include "docdb/line_decoding.h"
 #include "logging/log.h"
 
 namespace docdb {
@@ -109,74 +104,7 @@ void readLines(const std::string& path, F&& onLine) {
     if (!carry.empty()) onLine(std::string_view(carry), false);
 }
 
-// One line of the file read ahead of its turn: decoded by the codec, else
-// taken as a plain JSON line.
-struct ParsedLine {
-    std::string text;
-    bool complete = true;
-    bool ok = false;
-    bool plain = false;
-    json::object row;
-};
-
-constexpr std::size_t kBatchLines = 4096;
-// Below this many lines a batch is parsed on the calling thread.
-constexpr std::size_t kLinesPerThread = 512;
-
-void parseRange(ParsedLine* begin, ParsedLine* end, const LineCodec* codec) {
-    json::parser parser;
-    std::string decoded;
-    auto parseObject = [&](std::string_view text, json::object& out) -> bool {
-        boost::system::error_code ec;
-        parser.reset();
-        parser.write(text.data(), text.size(), ec);
-        if (ec) return false;
-        json::value v = parser.release();
-        if (!v.is_object()) return false;
-        out = std::move(v.get_object());
-        return true;
-    };
-    for (ParsedLine* p = begin; p != end; ++p) {
-        if (codec && codec->decode(p->text, decoded)) p->ok = parseObject(decoded, p->row);
-        if (!p->ok) {
-            p->ok = parseObject(p->text, p->row);
-            p->plain = p->ok;
-        }
-        std::string().swap(p->text);
-    }
-}
-
-std::atomic<unsigned> decodeThreads{0};
-
-void parseLines(std::vector<ParsedLine>& lines, const LineCodec* codec) {
-    static const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    const unsigned wanted = decodeThreads.load();
-    const std::size_t threads = std::min<std::size_t>(wanted ? wanted : cores, lines.size() / kLinesPerThread);
-    if (threads <= 1) {
-        parseRange(lines.data(), lines.data() + lines.size(), codec);
-        return;
-    }
-    std::vector<std::thread> workers;
-    workers.reserve(threads - 1);
-    const std::size_t share = (lines.size() + threads - 1) / threads;
-    std::size_t t = 1;
-    for (; t < threads; ++t) {
-        ParsedLine* from = lines.data() + std::min(lines.size(), t * share);
-        ParsedLine* to = lines.data() + std::min(lines.size(), (t + 1) * share);
-        try {
-            workers.emplace_back(parseRange, from, to, codec);
-        } catch (const std::system_error&) {
-            break;  // no thread to be had: the rest here
-        }
-    }
-    parseRange(lines.data(), lines.data() + std::min(lines.size(), share), codec);
-    if (t < threads) parseRange(lines.data() + std::min(lines.size(), t * share), lines.data() + lines.size(), codec);
-    for (auto& w : workers) w.join();
-}
-
 }  // namespace
-
-void setDecodeThreads(unsigned threads) { decodeThreads.store(threads); }
 
 std::shared_ptr<Database> Database::open(const std::string& pathArg, Options options) {
     const std::string path = normalPath(pathArg);
@@ -301,6 +229,7 @@ void Database::load() {
     std::int64_t plain = 0;
     std::int64_t lineNo = 0;
     bool lastComplete = true;
+    std::string decoded;
     json::parser parser;
     StoreData* cachedStore = nullptr;
     std::string cachedName;
@@ -326,93 +255,79 @@ void Database::load() {
         Log::e("docdb: skipped unreadable line " + std::to_string(n) + " of " + path_);
     };
 
-    // The lines after the meta line are decoded and parsed in batches on
-    // several threads (each line stands alone), then applied one by one in
-    // file order: the records and the errors are those of one thread.
-    std::vector<ParsedLine> batch;
-    auto apply = [&](ParsedLine& parsed) {
-        ++lineNo;
-        ++stats_.lines;
-        lastComplete = parsed.complete;
-        lastBad = false;
-        json::object& row = parsed.row;
-        const bool isPlain = parsed.plain;
-        if (!parsed.ok) {
-            markBad(lineNo);
-            return;
-        }
-        const json::value* keyValue = row.if_contains("key");
-        if (!keyValue) {
-            if (row.contains("version")) {
-                checkMeta(row);
-                if (const auto* v = row.if_contains("version"); v && v->is_int64())
-                    version_ = static_cast<int>(v->get_int64());
-                return;
-            }
-            markBad(lineNo);
-            return;
-        }
-        std::optional<RecordKey> key = keyFromJson(*keyValue);
-        const json::value* storeValue = row.if_contains("store");
-        json::value* value = row.if_contains("value");
-        const json::value* deleted = row.if_contains("deleted");
-        const bool isDeletion = deleted && deleted->is_bool() && deleted->get_bool();
-        if (!key || (storeValue && !storeValue->is_string()) || (!value && !isDeletion)) {
-            markBad(lineNo);
-            return;
-        }
-        if (isPlain && options_.codec) {
-            ++plain;
-            compactAfter = true;
-        }
-        const std::string_view storeName = storeValue ? std::string_view(storeValue->get_string()) : std::string_view();
-        if (!cachedValid || cachedName != storeName) {
-            cachedName.assign(storeName);
-            cachedStore = &stores_[cachedName];
-            cachedValid = true;
-        }
-        StoreData& s = *cachedStore;
-        bool superseded;
-        if (isDeletion) {
-            superseded = s.records.erase(*key) > 0;
-            superseded = !s.tombstones.insert(*key).second || superseded;
-        } else {
-            superseded = s.tombstones.erase(*key) > 0;
-            auto hint = s.records.empty() ? s.records.end() : std::prev(s.records.end());
-            if (!s.records.empty() && hint->first < *key) {
-                s.records.emplace_hint(s.records.end(), std::move(*key), std::move(*value));
-            } else {
-                auto [it, inserted] = s.records.try_emplace(std::move(*key));
-                it->second = std::move(*value);
-                superseded = superseded || !inserted;
-            }
-        }
-        if (superseded) ++stats_.obsolete;
-    };
-    auto applyBatch = [&] {
-        parseLines(batch, options_.codec.get());
-        for (auto& parsed : batch) apply(parsed);
-        batch.clear();
-    };
-
     if (fileExists(path_)) {
         readLines(path_, [&](std::string_view line, bool complete) {
+            ++lineNo;
+            ++stats_.lines;
+            lastComplete = complete;
+            lastBad = false;
+            json::object row;
             if (!sawMeta) {
-                ++lineNo;
-                ++stats_.lines;
-                lastComplete = complete;
-                lastBad = false;
-                json::object row;
                 if (!parseObject(line, row) || !row.contains("version")) throw DatabaseError::invalidFormat();
                 checkMeta(row);
                 if (const auto* v = row.if_contains("version"); v && v->is_int64()) version_ = static_cast<int>(v->get_int64());
                 sawMeta = true;
                 return;
             }
-            batch.push_back(ParsedLine{std::string(line), complete, false, false, {}});
-            if (batch.size() >= kBatchLines) applyBatch();
+            bool isPlain = false;
+            bool ok = false;
+            if (options_.codec && options_.codec->decode(line, decoded)) ok = parseObject(decoded, row);
+            if (!ok) {
+                ok = parseObject(line, row);
+                isPlain = ok;
+            }
+            if (!ok) {
+                markBad(lineNo);
+                return;
+            }
+            const json::value* keyValue = row.if_contains("key");
+            if (!keyValue) {
+                if (row.contains("version")) {
+                    checkMeta(row);
+                    if (const auto* v = row.if_contains("version"); v && v->is_int64())
+                        version_ = static_cast<int>(v->get_int64());
+                    return;
+                }
+                markBad(lineNo);
+                return;
+            }
+            std::optional<RecordKey> key = keyFromJson(*keyValue);
+            const json::value* storeValue = row.if_contains("store");
+            json::value* value = row.if_contains("value");
+            const json::value* deleted = row.if_contains("deleted");
+            const bool isDeletion = deleted && deleted->is_bool() && deleted->get_bool();
+            if (!key || (storeValue && !storeValue->is_string()) || (!value && !isDeletion)) {
+                markBad(lineNo);
+                return;
+            }
+            if (isPlain && options_.codec) {
+                ++plain;
+                compactAfter = true;
+            }
+            const std::string_view storeName = storeValue ? std::string_view(storeValue->get_string()) : std::string_view();
+            if (!cachedValid || cachedName != storeName) {
+                cachedName.assign(storeName);
+                cachedStore = &stores_[cachedName];
+                cachedValid = true;
+            }
+            StoreData& s = *cachedStore;
+            bool superseded;
+            if (isDeletion) {
+                superseded = s.records.erase(*key) > 0;
+                superseded = !s.tombstones.insert(*key).second || superseded;
+            } else {
+                superseded = s.tombstones.erase(*key) > 0;
+                auto hint = s.records.empty() ? s.records.end() : std::prev(s.records.end());
+                if (!s.records.empty() && hint->first < *key) {
+                    s.records.emplace_hint(s.records.end(), std::move(*key), std::move(*value));
+                } else {
+                    auto [it, inserted] = s.records.try_emplace(std::move(*key));
+                    it->second = std::move(*value);
+                    superseded = superseded || !inserted;
+                }
+            }
+            if (superseded) ++stats_.obsolete;
         });
-        applyBatch();
     }
 
     // The first line could not be read at all (an empty file is new).

@@ -11,9 +11,6 @@
 #include <csignal>
 
 #include "docdb/database.h"
-#include "docdb/line_decoding.h"
-#include <map>
-#include <vector>
 #include "docdb/xxtea_codec.h"
 
 using namespace docdb;
@@ -221,56 +218,6 @@ private slots:
         Store tasks = db->store("task");
         QCOMPARE(tasks.findKeys(), (std::vector<RecordKey>{std::int64_t(1), std::int64_t(2)}));
         QCOMPARE(fileLines(path_), (QList<QByteArray>{metaLine(), one, two}));
-    }
-
-    // A file of many lines is decoded on several threads: the records, the
-    // counters, the skipped lines and the rewritten file are those of one
-    // thread, bad lines of every kind spread through it included.
-    void manyLinesReadAlikeOnAnyNumberOfThreads() {
-        const QByteArray bad[] = {QByteArray("#!@ not a line"),
-                                  encrypted("{\"key\":9,\"store\":\"task\",\"value\":{}}", "x"),
-                                  encrypted("{\"store\":\"task\",\"value\":{\"name\":\"lost\"}}"),
-                                  encrypted("[1,2,3]"), QByteArray()};
-        QByteArray bytes = metaLine() + "\n";
-        for (int i = 1; i <= 30000; ++i) {
-            const std::string n = std::to_string(i);
-            if (i % 997 == 0) bytes += bad[(i / 997) % 5] + "\n";
-            else if (i % 1013 == 0) bytes += "{\"key\":" + QByteArray::fromStdString(n) + ",\"store\":\"task\",\"value\":{\"plain\":true}}\n";
-            else if (i % 89 == 0) bytes += encrypted("{\"key\":" + std::to_string(i - 50) + ",\"store\":\"task\",\"deleted\":true}") + "\n";
-            else if (i % 31 == 0) bytes += encrypted("{\"key\":" + std::to_string(i % 500) + ",\"value\":{\"again\":" + n + "}}") + "\n";
-            else bytes += encrypted("{\"key\":" + n + ",\"store\":\"task\",\"value\":{\"n\":" + n + ",\"name\":\"event " + n + "\"}}") + "\n";
-        }
-        bytes += encrypted("{\"key\":1,\"store\":\"task\",\"value\":{\"torn\":").left(40);  // a torn last line
-        struct Seen {
-            std::map<std::string, std::vector<std::pair<RecordKey, json::value>>> stores;
-            Database::Stats stats;
-            QList<QByteArray> file;
-        };
-        const auto read = [&](unsigned threads, const QString& path) {
-            writeFile(path, bytes);
-            setDecodeThreads(threads);
-            Seen seen;
-            {
-                auto db = openDb(path);
-                seen.stats = db->stats();
-                for (const std::string& name : db->storeNames()) {
-                    db->store(name).forEach([&](const RecordKey& k, const json::value& v) {
-                        seen.stores[name].emplace_back(k, v);
-                    });
-                }
-            }
-            setDecodeThreads(0);
-            seen.file = fileLines(path);
-            return seen;
-        };
-        const Seen one = read(1, tmp_.filePath(QStringLiteral("one/parse_tarnvel.db")));
-        const Seen many = read(6, tmp_.filePath(QStringLiteral("many/parse_tarnvel.db")));
-        QVERIFY(one.stores.at("task").size() > 20000);
-        QVERIFY(one.stores.count(""));
-        QVERIFY(one.stores == many.stores);
-        QCOMPARE(many.stats.lines, one.stats.lines);
-        QCOMPARE(many.stats.obsolete, one.stats.obsolete);
-        QCOMPARE(many.file, one.file);
     }
 
     void deletedRecordsStayDeleted() {
