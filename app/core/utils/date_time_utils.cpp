@@ -4,6 +4,7 @@
 #include <QTimeZone>
 
 #include "core/log/log.h"
+#include "core/translations/translation_service.h"
 #include "timebase/clock.h"
 
 namespace {
@@ -68,7 +69,9 @@ QDateTime DateTimeUtils::resetWith(const QDateTime& t, int hour, int minute) {
 
 QString DateTimeUtils::format(const std::optional<QDateTime>& t, const QString& pattern) {
     if (!t) return QString();
-    return QLocale().toString(t->toLocalTime(), pattern);
+    // The language of the texts, so a Chinese screen never shows English
+    // weekdays even where the process locale was not switched with it.
+    return QLocale(TranslationService::language()).toString(t->toLocalTime(), pattern);
 }
 
 QDateTime DateTimeUtils::nextInstanceOfTime(qint64 msSinceEpoch) {

@@ -38,8 +38,8 @@ public:
     static QDateTime resetWith(const QDateTime& t, int hour, int minute);
 
     // t formatted with `pattern` (QLocale's date-time pattern syntax, e.g.
-    // "yyyy-MM-dd HH:mm", "MMM d", "dddd") in the current UI locale, which is
-    // the default QLocale; the empty text for none.
+    // "yyyy-MM-dd HH:mm", "MMM d", "dddd") in the language the texts are
+    // shown in; the empty text for none.
     static QString format(const std::optional<QDateTime>& t, const QString& pattern);
 
     // The next moment at the local hour and minute of `msSinceEpoch`

@@ -2,6 +2,7 @@
 #include <QTest>
 #include <ctime>
 
+#include "core/translations/translation_service.h"
 #include "core/utils/date_time_utils.h"
 #include "timebase/clock.h"
 
@@ -122,14 +123,26 @@ private slots:
         QCOMPARE(DateTimeUtils::isToday(t), today);
     }
 
+    void format_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("digits") << "en" << "yyyy-MM-dd HH:mm" << "2026-03-29 03:05";
+        QTest::newRow("English weekday") << "en" << "ddd MMMdd HH:mm" << "Sun Mar29 03:05";
+        QTest::newRow("English long") << "en" << "MMM d, dddd" << "Mar 29, Sunday";
+        QTest::newRow("Chinese weekday") << "zh" << "ddd MMMdd HH:mm" << "周日 3月29 03:05";
+        QTest::newRow("Chinese long") << "zh" << "dddd" << "星期日";
+    }
     void format() {
+        QFETCH(QString, language);
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        // The process locale stays English: dates follow the texts' language.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QCOMPARE(DateTimeUtils::format(std::nullopt, "yyyy-MM-dd"), QString());
-        QCOMPARE(DateTimeUtils::format(std::nullopt, ""), QString());
-        QCOMPARE(DateTimeUtils::format(at(2026, 3, 29, 3, 5), "yyyy-MM-dd HH:mm"), QString("2026-03-29 03:05"));
-        QCOMPARE(DateTimeUtils::format(at(2026, 3, 29), "MMM d, dddd"), QString("Mar 29, Sunday"));
-        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-        QCOMPARE(DateTimeUtils::format(at(2026, 3, 29), "dddd"), QString("星期日"));
+        TranslationService::setLanguage(language);
+        QCOMPARE(DateTimeUtils::format(std::nullopt, pattern), QString());
+        QCOMPARE(DateTimeUtils::format(at(2026, 3, 29, 3, 5), pattern), text);
+        TranslationService::setLanguage("zh");
     }
 };
 

@@ -1,5 +1,6 @@
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "core/translations/translation_service.h"
@@ -350,7 +351,14 @@ private slots:
         QTest::addColumn<int>("allDay");  // -1 absent
         QTest::addColumn<bool>("withStart");
         QTest::addColumn<QString>("expected");
-        const QString never = TranslationService::tr("never");
+        // The rows below are English.
+        const QString never = [] {
+            const QString before = TranslationService::language();
+            TranslationService::setLanguage(QStringLiteral("en"));
+            const QString text = TranslationService::tr("never");
+            TranslationService::setLanguage(before);
+            return text;
+        }();
         QTest::newRow("all-day") << "en_US" << 1 << true << "Sun Mar29";
         QTest::newRow("timed") << "en_US" << 0 << true << "Sun Mar29 09:05";
         QTest::newRow("Chinese all-day") << "zh_CN" << 1 << true << QString("周日 3月29");
@@ -362,7 +370,10 @@ private slots:
         QFETCH(int, allDay);
         QFETCH(bool, withStart);
         QFETCH(QString, expected);
-        QLocale::setDefault(QLocale(locale));
+        // Dates follow the language the texts are shown in.
+        const QString before = TranslationService::language();
+        TranslationService::setLanguage(locale.left(2));
+        const auto restore = qScopeGuard([before] { TranslationService::setLanguage(before); });
         Task t = Task::init(TaskLevel::IMP_UGT, {.startTime = QDateTime(QDate(2026, 3, 29), QTime(9, 5))});
         if (allDay < 0) t.unset("isAllDay");
         else t.setIsAllDay(allDay == 1);

@@ -369,6 +369,73 @@ private slots:
         QCOMPARE(c->isAllDay(), allDay);
     }
 
+    // Wall-clock times the zone skips: the pickers give the first moment
+    // after the gap, and the event is stored with that valid time.
+    void picksTimesInADaylightSavingGap_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<bool>("allDay");
+        QTest::addColumn<bool>("start");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<qint64>("utcMs");  // the picked moment
+        const auto utc = [](int y, int mo, int d, int h, int mi) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC).toMSecsSinceEpoch();
+        };
+        // Berlin jumps 02:00 -> 03:00 CEST (01:00 UTC) on 29 March 2026.
+        QTest::newRow("Berlin start 02:30") << QByteArray("Europe/Berlin") << false << true << QDate(2026, 3, 29)
+                                            << QTime(2, 30) << utc(2026, 3, 29, 1, 0);
+        QTest::newRow("Berlin end 02:30") << QByteArray("Europe/Berlin") << false << false << QDate(2026, 3, 29)
+                                          << QTime(2, 30) << utc(2026, 3, 29, 1, 0);
+        // Santiago skips midnight: 00:00 -> 01:00 -03 (04:00 UTC) on 6 September 2026.
+        QTest::newRow("Santiago start at midnight") << QByteArray("America/Santiago") << false << true
+                                                    << QDate(2026, 9, 6) << QTime(0, 0) << utc(2026, 9, 6, 4, 0);
+        QTest::newRow("Santiago all-day start") << QByteArray("America/Santiago") << true << true << QDate(2026, 9, 6)
+                                                << QTime() << utc(2026, 9, 6, 4, 0);
+        QTest::newRow("Santiago all-day end") << QByteArray("America/Santiago") << true << false << QDate(2026, 9, 6)
+                                              << QTime() << utc(2026, 9, 6, 4, 0);
+        QTest::newRow("Santiago end at 00:30") << QByteArray("America/Santiago") << false << false
+                                               << QDate(2026, 9, 6) << QTime(0, 30) << utc(2026, 9, 6, 4, 0);
+    }
+    void picksTimesInADaylightSavingGap() {
+        QFETCH(QByteArray, zone);
+        QFETCH(bool, allDay);
+        QFETCH(bool, start);
+        QFETCH(QDate, day);
+        QFETCH(QTime, time);
+        QFETCH(qint64, utcMs);
+        ZoneScope scope(zone);
+        QTemporaryDir dir;
+        Get::putInstance(StorageController::openIn(dir.path()));
+        TarnvelManager::init();
+        TarnvelManager::store(TarnvelManager::kTaskStore).clear();
+        TaskListManager::resetInstance();
+
+        TaskController c;
+        const QDateTime before = QDateTime(day.addDays(-1), QTime(20, 0), Qt::LocalTime);
+        c.initTask(TaskLevel::IMP_UGT, before);
+        c.setEndTime(before.addSecs(3600));
+        c.setIsAllDay(allDay);
+        c.setName("Across the gap");
+        const std::optional<QTime> t = time.isValid() ? std::optional<QTime>(time) : std::nullopt;
+        QVERIFY(start ? c.chooseStart(day, t) : c.chooseEnd(day, t));
+        const QDateTime picked = start ? c.startTime() : c.endTime();
+        QVERIFY(picked.isValid());
+        QCOMPARE(picked.toMSecsSinceEpoch(), utcMs);
+        if (start) {
+            QVERIFY(c.endTime().isValid());
+            QCOMPARE(c.endTime().toMSecsSinceEpoch(), allDay ? utcMs : utcMs + 3600 * 1000);
+        }
+        QVERIFY(c.saveTask(true));
+        const auto stored = storedTask(c.task()->objectId());
+        QVERIFY(stored);
+        QVERIFY(stored->startTime() && stored->startTime()->isValid());
+        QVERIFY(stored->endTime() && stored->endTime()->isValid());
+        QCOMPARE((start ? *stored->startTime() : *stored->endTime()).toMSecsSinceEpoch(), utcMs);
+
+        TaskListManager::resetInstance();
+        TarnvelManager::close();
+    }
+
     void pickerFirstDays() {
         auto c = editing("2024-03-01 10:00", "2024-03-09 12:00");
         QCOMPARE(c->firstStartPickerDay(), QDate(2024, 3, 1));

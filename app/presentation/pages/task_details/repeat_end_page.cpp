@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/utils/date_time_utils.h"
 #include "presentation/pages/task_details/task_controller.h"
 #include "presentation/widgets/date_time_picker.h"
 
@@ -26,6 +27,6 @@ bool RepeatEndPage::apply(const SettingItemModel& row) {
     const auto day = DateTimePicker::pickDate(this, std::max(initial, start), start, kLastDay);
     // A dismissed picker changes nothing.
     if (!day) return true;
-    controller_->repeatEndRule(QDateTime(*day, QTime(23, 59, 59), Qt::LocalTime));
+    controller_->repeatEndRule(DateTimeUtils::localAt(*day, QTime(23, 59, 59)));
     return true;
 }

@@ -161,14 +161,14 @@ void TaskController::recheckRule() {
 bool TaskController::chooseStart(const QDate& day, std::optional<QTime> time) {
     if (!task_ || !day.isValid()) return false;
     if (isAllDay()) {
-        const QDateTime midnight(day, QTime(0, 0), Qt::LocalTime);
+        const QDateTime midnight = DateTimeUtils::localAt(day, QTime(0, 0));
         update([&](Task& t) {
             t.setStartTime(midnight);
             t.setEndTime(midnight);
         });
     } else {
         if (!time || !time->isValid()) return false;
-        const QDateTime start(day, QTime(time->hour(), time->minute()), Qt::LocalTime);
+        const QDateTime start = DateTimeUtils::localAt(day, QTime(time->hour(), time->minute()));
         update([&](Task& t) {
             t.setStartTime(start);
             t.setEndTime(start.addSecs(3600));
@@ -182,10 +182,10 @@ bool TaskController::chooseEnd(const QDate& day, std::optional<QTime> time) {
     if (!task_ || !day.isValid()) return false;
     QDateTime end;
     if (isAllDay()) {
-        end = QDateTime(day, QTime(0, 0), Qt::LocalTime);
+        end = DateTimeUtils::localAt(day, QTime(0, 0));
     } else {
         if (!time || !time->isValid()) return false;
-        end = QDateTime(day, QTime(time->hour(), time->minute()), Qt::LocalTime);
+        end = DateTimeUtils::localAt(day, QTime(time->hour(), time->minute()));
     }
     if (end < startTime()) return false;
     setEndTime(end);
