@@ -65,4 +65,31 @@ public:
         const char* titleKey;
     };
     static QList<ThemeChoice> themeChoices();
+
+    // Legibility in the dark theme. Text needs a contrast of 4.5 : 1 with
+    // what it sits on, marks and icons 3 : 1 (the usual accessibility
+    // thresholds); where a colour falls short on a dark ground, a lighter
+    // variant of the same hue is used.
+    static constexpr double kTextContrast = 4.5;
+    static constexpr double kMarkContrast = 3.0;
+    // What a dark page looks like behind its text: the background picture
+    // under the dark theme's mask, as measured on the login page.
+    static constexpr QRgb kDarkPageBackdrop = 0xFF574D52u;
+
+    // The contrast ratio of two opaque colours, 1 to 21.
+    static double contrastRatio(const QColor& a, const QColor& b);
+    // `color` itself when it reaches `ratio` on `background`, else the least
+    // lighter variant of its hue that does (white at the end).
+    static QColor lighterToReach(const QColor& color, const QColor& background, double ratio);
+    // The error text colour for the theme shown (`colorFailure` in the light
+    // theme, its readable lighter variant in the dark one).
+    static QColor errorText(bool dark);
+    // The colour of a small mark (the finished mark on a row) of `color`
+    // over the board panel of `level`: unchanged in the light theme, lighter
+    // where needed in the dark one.
+    static QColor markOnLevel(const QColor& color, int level, bool dark);
+    // What a board panel of `level` looks like in the dark theme: its level
+    // colour at the panels' alpha over the dark page.
+    static constexpr int kPanelAlpha = 200;
+    static QColor darkPanelGround(int level);
 };

@@ -1,4 +1,5 @@
 #include <QTest>
+#include <cmath>
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_style.h"
@@ -34,6 +35,66 @@ private slots:
         QFETCH(quint32, actual);
         QFETCH(quint32, expected);
         QCOMPARE(hex(actual), hex(expected));
+    }
+
+    // Known ratios of the contrast formula.
+    void contrastRatio_data() {
+        QTest::addColumn<QColor>("a");
+        QTest::addColumn<QColor>("b");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("same colour") << QColor(0x57, 0x4D, 0x52) << QColor(0x57, 0x4D, 0x52) << 1.0;
+        QTest::newRow("failure red on the dark page") << QColor::fromRgba(AppColors::colorFailure)
+                                                      << QColor::fromRgba(AppColors::kDarkPageBackdrop) << 1.6;
+    }
+    void contrastRatio() {
+        QFETCH(QColor, a);
+        QFETCH(QColor, b);
+        QFETCH(double, ratio);
+        QVERIFY2(std::abs(AppColors::contrastRatio(a, b) - ratio) < 0.05, qPrintable(QString::number(AppColors::contrastRatio(a, b))));
+        QCOMPARE(AppColors::contrastRatio(a, b), AppColors::contrastRatio(b, a));
+    }
+
+    // The dark theme's lighter variants reach 4.5 : 1 for text and 3 : 1
+    // for marks, keep their hue, and the light theme keeps its colours.
+    void darkVariants_data() {
+        QTest::addColumn<QColor>("variant");
+        QTest::addColumn<QColor>("original");
+        QTest::addColumn<QColor>("ground");
+        QTest::addColumn<double>("needed");
+        const QColor failure = QColor::fromRgba(AppColors::colorFailure);
+        QTest::newRow("login error text") << AppColors::errorText(true) << failure
+                                          << QColor::fromRgba(AppColors::kDarkPageBackdrop) << AppColors::kTextContrast;
+        for (const AppColors::ThemeChoice& choice : AppColors::themeChoices()) {
+            if (choice.value == AppColors::colorCustom) continue;
+            const QColor primary = QColor::fromRgba(choice.value);
+            for (int level = 0; level < AppColors::kLevelCount; ++level)
+                QTest::addRow("%s done mark on level %d", choice.titleKey, level)
+                    << AppColors::markOnLevel(primary, level, true) << primary << AppColors::darkPanelGround(level)
+                    << AppColors::kMarkContrast;
+        }
+    }
+    void darkVariants() {
+        QFETCH(QColor, variant);
+        QFETCH(QColor, original);
+        QFETCH(QColor, ground);
+        QFETCH(double, needed);
+        QVERIFY2(AppColors::contrastRatio(variant, ground) >= needed,
+                 qPrintable(QStringLiteral("%1 on %2: %3").arg(variant.name(), ground.name())
+                                .arg(AppColors::contrastRatio(variant, ground))));
+        if (variant != original && variant != QColor(Qt::white)) {
+            const int hueShift = std::abs(variant.toHsl().hslHue() - original.toHsl().hslHue());
+            QVERIFY2(std::min(hueShift, 360 - hueShift) <= 3, qPrintable(variant.name()));
+            QVERIFY(variant.lightnessF() > original.lightnessF());
+        }
+        // Already readable colours stay as they are.
+        QCOMPARE(AppColors::lighterToReach(QColor(Qt::white), ground, needed), QColor(Qt::white));
+    }
+    void lightThemeKeepsItsColours() {
+        QCOMPARE(AppColors::errorText(false), QColor::fromRgba(AppColors::colorFailure));
+        const QColor red = QColor::fromRgba(AppColors::colorRed);
+        for (int level = 0; level < AppColors::kLevelCount; ++level)
+            QCOMPARE(AppColors::markOnLevel(red, level, false), red);
     }
 
     void themeChoicesInPageOrder() {

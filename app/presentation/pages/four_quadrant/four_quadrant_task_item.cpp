@@ -170,7 +170,9 @@ void FourQuadrantTaskItem::paintEvent(QPaintEvent*) {
     p.setPen(QPen(ViewPalette::divider(this), 0.5));
     p.drawLine(QPointF(faceRect.left(), height() - 0.25), QPointF(faceRect.right() + 1, height() - 0.25));
     if (task_.isCompleted())
-        BoardPictures::paintFinishedMark(p, QRectF(faceRect.right() - 34, 10, 30, 30), ViewPalette::primary(this));
+        BoardPictures::paintFinishedMark(
+            p, QRectF(faceRect.right() - 34, 10, 30, 30),
+            AppColors::markOnLevel(ViewPalette::primary(this), toIndex(task_.level()), ViewPalette::isDark(this)));
     if (hasFocus()) {
         p.setPen(QPen(ViewPalette::primary(this), 1.5));
         p.setBrush(Qt::NoBrush);

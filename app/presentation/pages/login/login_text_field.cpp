@@ -133,7 +133,9 @@ void LoginTextField::restyle() {
     pal.setColor(QPalette::PlaceholderText, hint);
     edit_->setPalette(pal);
     QPalette mp = message_->palette();
-    mp.setColor(QPalette::WindowText, theme.error.isValid() ? theme.error : QColor::fromRgba(AppColors::colorFailure));
+    // The dark theme's error red is unreadable on a dark page: its lighter
+    // variant there.
+    mp.setColor(QPalette::WindowText, AppColors::errorText(ViewPalette::isDark(this)));
     message_->setPalette(mp);
     update();
 }
