@@ -81,6 +81,23 @@ QString AppStyleSheet::build(const AppTheme& t) {
     // Scroll areas are see-through so pages show the background picture.
     s += QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }\n");
 
+    // Scroll bars: thin, on a clear track, the handle in the text colour
+    // (the accent while dragged), so they sit on any background picture.
+    QColor handle = t.onColor;
+    handle.setAlpha(90);
+    QColor handleHover = t.onColor;
+    handleHover.setAlpha(150);
+    s += QStringLiteral(
+             "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 1px; border: none; }\n"
+             "QScrollBar:horizontal { background: transparent; height: 6px; margin: 1px 2px; border: none; }\n"
+             "QScrollBar::handle:vertical { background: %1; min-height: 24px; border-radius: 2px; }\n"
+             "QScrollBar::handle:horizontal { background: %1; min-width: 24px; border-radius: 2px; }\n"
+             "QScrollBar::handle:hover { background: %2; }\n"
+             "QScrollBar::handle:pressed { background: %3; }\n"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }\n"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n")
+             .arg(css(handle), css(handleHover), primary);
+
     s += QStringLiteral("%1 { background: transparent; }\n").arg(sel(kRolePage));
     s += QStringLiteral("%1 { background: transparent; border: none; }\n").arg(sel(kRoleAppBar));
     s += QStringLiteral("%1 { color: %2; font-size: %3pt; font-weight: bold; }\n")

@@ -1,6 +1,7 @@
 #include "presentation/widgets/circle_button.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QHelpEvent>
@@ -8,6 +9,7 @@
 
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/text_fit.h"
 
 CircleButton::CircleButton(const QString& title, QWidget* parent) : QAbstractButton(parent) {
     setObjectName(QStringLiteral("circleButton"));
@@ -20,6 +22,14 @@ CircleButton::CircleButton(const QString& title, QWidget* parent) : QAbstractBut
 void CircleButton::setTitle(const QString& title) {
     title_ = title;
     setAccessibleName(title);
+    // A shortened caption ("Sh" for "Show All") is unreadable on its own:
+    // the whole title shows on hover. A tooltip set for a child face stays.
+    QString shown = AppStyle::circleButtonTitle(title);
+    shown.remove(QLatin1Char('\n'));
+    if (shown != title.trimmed())
+        setToolTip(title);
+    else if (!child_)
+        setToolTip(QString());
     update();
 }
 
@@ -89,6 +99,8 @@ void CircleButton::paintEvent(QPaintEvent*) {
     for (int step = 0; step < 10; ++step) {
         const QRectF need = QFontMetricsF(font).boundingRect(inner, Qt::AlignCenter, text);
         if (need.width() <= inner.width() && need.height() <= inner.height()) break;
+        // Never below the smallest readable size.
+        if (QFontInfo(font).pixelSize() * 0.9 < TextFit::kMinPixelSize) break;
         font.setPointSizeF(font.pointSizeF() * 0.9);
     }
     p.setFont(font);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/theme/app_theme.h"
+#include "presentation/widgets/text_fit.h"
 
 NormalButton::NormalButton(const QString& title, QWidget* parent)
     : QAbstractButton(parent), ripple_(new QVariantAnimation(this)) {
@@ -71,6 +72,18 @@ double NormalButton::cornerRadius() const { return buttonSize_.height() / 5.0; }
 
 QRect NormalButton::buttonRect() const { return QRect(QPoint(margin_.left(), margin_.top()), buttonSize_); }
 
+QRectF NormalButton::textRect() const {
+    // The corners round off only the ends of the top and bottom edges.
+    const qreal inset = 3;
+    return QRectF(buttonRect()).adjusted(inset, 1, -inset, -1);
+}
+
+TextFit::Result NormalButton::fittedText() const {
+    QFont font = this->font();
+    font.setPointSizeF(fontSize_);
+    return TextFit::fit(text(), font, textRect().size());
+}
+
 bool NormalButton::rippleRunning() const { return ripple_->state() == QAbstractAnimation::Running; }
 
 bool NormalButton::hitButton(const QPoint& pos) const { return buttonRect().contains(pos); }
@@ -130,11 +143,10 @@ void NormalButton::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(2, 2, -2, -2), cornerRadius(), cornerRadius());
     }
-    QFont font = this->font();
-    font.setPointSizeF(fontSize_);
-    p.setFont(font);
     p.setPen(textColor());
-    p.drawText(box, Qt::AlignCenter, text());
+    // Long labels ("NOT Imp. NOT Ugt.") wrap or shrink, never below 10 px,
+    // and keep clear of the rounded edges.
+    TextFit::draw(p, textRect(), fittedText());
 }
 
 void NormalButton::changeEvent(QEvent* event) {

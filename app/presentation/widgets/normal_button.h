@@ -3,6 +3,8 @@
 #include <QMargins>
 #include <optional>
 
+#include "presentation/widgets/text_fit.h"
+
 class QVariantAnimation;
 
 // A rounded rectangle button (corner radius height / 5) with a centred title
@@ -35,6 +37,9 @@ public:
     // The rectangle drawn, inside the margin.
     QRect buttonRect() const;
     bool rippleRunning() const;
+    // Where the title is drawn, and the title as fitted there.
+    QRectF textRect() const;
+    TextFit::Result fittedText() const;
 
     QSize sizeHint() const override;
 

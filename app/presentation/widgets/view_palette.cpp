@@ -23,7 +23,17 @@ AppTheme themeFor(const QWidget* w) {
 
 }  // namespace
 
-bool ViewPalette::isDark(const QWidget* w) { return paletteOf(w).color(QPalette::Window).lightness() < 128; }
+bool ViewPalette::isDark(const QWidget* w) {
+    // The brightness is the window's: inside it, style sheets rewrite the
+    // palettes of see-through widgets ("background: transparent" leaves a
+    // scroll area's content with a transparent or black window colour),
+    // which says nothing about the theme. A part themed on its own (the
+    // date and time pickers) is a window of its own.
+    const QWidget* window = w ? w->window() : nullptr;
+    const QColor colour = window ? window->palette().color(QPalette::Window) : QColor();
+    if (colour.isValid() && colour.alpha() == 255) return colour.lightness() < 128;
+    return QApplication::palette().color(QPalette::Window).lightness() < 128;
+}
 
 QColor ViewPalette::primary(const QWidget* w) { return paletteOf(w).color(QPalette::Highlight); }
 

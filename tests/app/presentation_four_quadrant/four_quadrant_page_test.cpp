@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+#include <QWidgetAction>
 
 #include "board_fixture.h"
 #include "core/utils/toast_utils.h"
@@ -19,6 +22,11 @@
 #include "presentation/widgets/circle_button.h"
 #include "presentation/widgets/loading_overlay.h"
 #include "presentation/widgets/select_icon_button.h"
+#include "presentation/widgets/view_palette.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_applier.h"
+#include <QScopeGuard>
 #include "presentation/widgets/setting_list_item_widget.h"
 
 using boardtest::BoardFixture;
@@ -142,7 +150,9 @@ private slots:
         }
         if (stripHeight) {
             QWidget* strip = page_->titleStrip(1);
-            QVERIFY(strip->findChild<QLabel*>()->text().startsWith(QStringLiteral("Imp. NOT Ugt.(Plan)")));
+            QWidget* title = strip->findChild<QWidget*>(QStringLiteral("stripTitle"));
+            QVERIFY(title);
+            QCOMPARE(title->accessibleName(), QStringLiteral("Imp. NOT Ugt.(Plan)"));
             // The footer acts as a whole; the header only through its icon.
             QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(5, 5));
             QCOMPARE(opened_.size(), stripHeight == 50 ? 1 : 0);
@@ -171,6 +181,151 @@ private slots:
             QCOMPARE(page_->fanSize(), 65.0);
             QVERIFY(fan->isVisible());
         }
+    }
+
+    // The centre handle never covers a strip's title or its add button,
+    // wherever the user drags the centre.
+    void stripsKeepClearOfTheHandle_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QPointF>("drag");  // moves of the centre point
+        for (int style : {2, 3})
+            for (const QPointF& d : {QPointF(0, 0), QPointF(-300, 0), QPointF(300, 0), QPointF(0, -400), QPointF(0, 400),
+                                     QPointF(-137, 91)})
+                QTest::addRow("%s %g,%g", style == 2 ? "TOP" : "BOTTOM", d.x(), d.y()) << style << d;
+    }
+    void stripsKeepClearOfTheHandle() {
+        QFETCH(int, style);
+        QFETCH(QPointF, drag);
+        setConfig([&](QuadrantConfig& c) { c.titleStyle = *fromIndex<QuadrantTitleStyle>(style); });
+        QVERIFY(show());
+        f_.board().moveController()->move(drag);
+        settle();
+        QWidget* handle = page_->centerButton();
+        QWidget* stack = page_->dragLists()->stack();
+        const QRect handleRect(handle->mapTo(stack, QPoint()), handle->size());
+        for (int p = 0; p < 4; ++p) {
+            QWidget* strip = page_->titleStrip(p);
+            QVERIFY(strip);
+            for (QWidget* part : {strip->findChild<QWidget*>(QStringLiteral("stripTitle")),
+                                  strip->findChild<QWidget*>(QStringLiteral("stripAdd"))}) {
+                QVERIFY(part);
+                const QRect partRect(part->mapTo(stack, QPoint()), part->size());
+                QVERIFY2(!partRect.intersects(handleRect),
+                         qPrintable(QStringLiteral("position %1: %2 at %3,%4 %5x%6 under the handle at %7,%8")
+                                        .arg(p).arg(part->objectName()).arg(partRect.x()).arg(partRect.y())
+                                        .arg(partRect.width()).arg(partRect.height()).arg(handleRect.x()).arg(handleRect.y())));
+            }
+        }
+    }
+
+    // The last row of a full quadrant can be scrolled out from under the
+    // floating bar.
+    void theLastRowIsReachable_data() {
+        QTest::addColumn<int>("functionStyle");
+        QTest::newRow("DEFAULT") << 0;
+        QTest::newRow("FLOAT") << 1;
+        QTest::newRow("SIMPLE") << 2;
+    }
+    void theLastRowIsReachable() {
+        QFETCH(int, functionStyle);
+        setConfig([&](QuadrantConfig& c) {
+            c.functionStyle = *fromIndex<QuadrantFunctionStyle>(functionStyle);
+            c.titleStyle = QuadrantTitleStyle::TOP;
+        });
+        QStringList events;
+        for (int i = 0; i < 20; ++i) events << QStringLiteral("E%1:3:%1").arg(i);
+        f_.add(events.join(','));
+        QVERIFY(show());
+        QWidget* panel = page_->panel(3);
+        auto* scroll = panel->findChild<QAbstractScrollArea*>();
+        QVERIFY(scroll);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        settle();
+        FourQuadrantTaskItem* last = page_->rows(3).last();
+        QWidget* bar = page_->functionBar();
+        const int rowBottom = last->mapTo(page_, QPoint(0, last->height())).y();
+        const int visibleBottom =
+            std::min(scroll->viewport()->mapTo(page_, QPoint(0, scroll->viewport()->height())).y(),
+                     bar->mapTo(page_, QPoint()).y());
+        QVERIFY2(rowBottom <= visibleBottom, qPrintable(QStringLiteral("%1 > %2").arg(rowBottom).arg(visibleBottom)));
+    }
+
+    // A filter choice and its reset leave the search and settings icons
+    // readable; every shortened caption has its whole text as a tooltip.
+    void toolsStayReadable_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void toolsStayReadable() {
+        QFETCH(bool, dark);
+        // The application's own theme and style sheet, as the program runs.
+        ThemeApplier::apply(AppTheme::build(QColor::fromRgba(AppColors::colorRed), dark));
+        const auto restore = qScopeGuard([] {
+            ThemeApplier::apply(AppTheme::light(QColor::fromRgba(AppColors::colorRed)));
+            qApp->setStyleSheet(QString());
+            qApp->setPalette(QPalette());
+        });
+        f_.add("A:0:0:tag=Work,B:0:0");
+        QVERIFY(show());
+        // The spread of lightness inside the circle: icon against fill.
+        const auto spreadOf = [](QWidget* w) {
+            const QImage image = w->grab().toImage();
+            const QPointF centre(image.width() / 2.0, image.height() / 2.0);
+            int lo = 255, hi = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    if (QLineF(centre, QPointF(x, y)).length() > image.width() * 0.3) continue;
+                    const int l = QColor(image.pixel(x, y)).lightness();
+                    lo = std::min(lo, l);
+                    hi = std::max(hi, l);
+                }
+            return hi - lo;
+        };
+        for (int round = 0; round < 3; ++round) {
+            FourQuadrantFunctionWidget* tools = page_->functionWidget();
+            QVERIFY2(spreadOf(tools->searchButton()) > 100, qPrintable(QString::number(spreadOf(tools->searchButton()))));
+            QVERIFY2(spreadOf(tools->settingButton()) > 100, qPrintable(QString::number(spreadOf(tools->settingButton()))));
+            QCOMPARE(tools->searchButton()->accessibleName(), TranslationService::tr("search_hint"));
+            QVERIFY(!tools->settingButton()->toolTip().isEmpty());
+            for (CircleButton* b : {tools->doneButton(), tools->timeButton(), tools->repeatButton(), tools->tagButton()}) {
+                QCOMPARE(b->toolTip(), b->title());
+                QCOMPARE(b->accessibleName(), b->title());
+                QVERIFY(b->caption().size() < b->title().size());
+            }
+            if (round == 0) tools->tagMenu()->actions()[1]->trigger();     // a filter
+            if (round == 1) tools->tagMenu()->actions()[0]->trigger();     // reset
+            settle();
+        }
+    }
+
+    // The drop-down choices: the first in the display-text colour, the
+    // others in the theme colour, all as wide as the menu.
+    void menuChoices() {
+        QVERIFY(show());
+        FourQuadrantFunctionWidget* tools = page_->functionWidget();
+        const AppTheme theme = AppTheme::build(ViewPalette::primary(tools), ViewPalette::isDark(tools));
+        for (QMenu* menu : {tools->timeMenu(), tools->repeatMenu(), tools->tagMenu()}) {
+            const QList<QAction*> actions = menu->actions();
+            QVERIFY(!actions.isEmpty());
+            for (int i = 0; i < actions.size(); ++i) {
+                auto* choice = static_cast<QWidgetAction*>(actions[i])->defaultWidget();
+                QVERIFY(choice);
+                QCOMPARE(choice->size(), QSize(FourQuadrantFunctionWidget::kMenuWidth,
+                                               FourQuadrantFunctionWidget::kMenuItemHeight));
+                QCOMPARE(choice->property("choiceColor").value<QColor>(), i == 0 ? theme.displayText : theme.primary);
+                QCOMPARE(choice->accessibleName(), actions[i]->text());
+            }
+        }
+        // A click on a choice applies it and closes the menu.
+        QMenu* menu = tools->timeMenu();
+        QTest::mouseClick(tools->timeButton(), Qt::LeftButton);
+        QTRY_VERIFY(menu->isVisible());
+        QWidget* today = static_cast<QWidgetAction*>(menu->actions()[2])->defaultWidget();
+        QTest::mouseClick(today, Qt::LeftButton, {}, today->rect().center());
+        settle();
+        QCOMPARE(f_.board().timeDDValue(), ShowTimeScope::TODAY);
+        QCOMPARE(page_->functionWidget()->timeButton()->title(), QStringLiteral("Today"));
     }
 
     // What each function style shows and what the bar does.

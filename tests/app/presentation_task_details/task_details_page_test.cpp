@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -125,6 +127,13 @@ class TaskDetailsPageTest : public QObject {
         return page;
     }
 
+    void showEverySection() {
+        auto profile = storage().profile();
+        TaskConfig& c = profile->taskConfig;
+        c.hideFourQuadrant = c.hidePinned = c.hideTime = c.hideRepeat = c.hideRemind = c.hideTags = c.hideMark = false;
+        storage().setProfile(profile);
+    }
+
     void signIn(const QStringList& tags, const QString& backendUrl) {
         parse::ParseClientSettings s;
         s.serverUrl = backendUrl;
@@ -168,6 +177,8 @@ private slots:
 
     void cleanup() {
         ToastUtils::dismiss();
+        TranslationService::setLanguage(QStringLiteral("en"));
+        QLocale::setDefault(QLocale::system());
         window_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DateTimePicker::setDatePicker({});
@@ -255,6 +266,65 @@ private slots:
             QCOMPARE(b->fillColor() == AppStyle::getBackgroundColor(TaskLevel::UGT_NO_IMP), selected);
         }
         QCOMPARE(shown, levels);
+    }
+
+    // Toggling a switch rebuilds the rows; the toggled one stays where it
+    // was on the screen, so the next click lands where the user aims.
+    void aToggleKeepsItsRowInPlace_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("all day") << "all_day_switch";
+        QTest::newRow("pinned") << "pinned_switch";
+    }
+    void aToggleKeepsItsRowInPlace() {
+        QFETCH(QString, name);
+        showEverySection();
+        Navigator* nav = addNavigator(99901);
+        nav->resize(500, 420);  // short enough to scroll
+        TaskDetailsPage* page = openEditor(nav);
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QTest::qWait(600);  // the page has slid in
+        auto* scroll = page->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QVERIFY(scroll->verticalScrollBar()->maximum() >= 60);
+        for (int scrolled : {0, 60}) {
+            scroll->verticalScrollBar()->setValue(scrolled);
+            QCoreApplication::processEvents();
+            auto* before = page->findChild<QAbstractButton*>(name);
+            QVERIFY(before);
+            const QPoint at = before->mapTo(window_.get(), QPoint(0, 0));
+            const bool was = before->isChecked();
+            QTest::mouseClick(before, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            auto* after = page->findChild<QAbstractButton*>(name);
+            QVERIFY(after);
+            QCOMPARE(after->isChecked(), !was);
+            QCOMPARE(after->mapTo(window_.get(), QPoint(0, 0)), at);
+        }
+    }
+
+    // Dates and weekdays follow the chosen language.
+    void datesFollowTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("en") << "en" << "Tue Mar05 10:05";
+        QTest::newRow("zh") << "zh" << QString::fromUtf8("周二 3月05 10:05");
+    }
+    void datesFollowTheLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, start);
+        showEverySection();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        TranslationService::setLanguage(language);
+        Navigator* nav = addNavigator(99901);
+        TaskDetailsPage* page = openEditor(nav);
+        auto* row = page->findChild<QWidget*>(QStringLiteral("start_row"));
+        QVERIFY(row);
+        QStringList texts;
+        for (QLabel* l : row->findChildren<QLabel*>()) texts << l->text();
+        TranslationService::setLanguage(QStringLiteral("en"));
+        QLocale::setDefault(QLocale::system());
+        QVERIFY2(texts.contains(start), qPrintable(texts.join(" | ")));
     }
 
     // A section switched off stays off in later editors until switched on.

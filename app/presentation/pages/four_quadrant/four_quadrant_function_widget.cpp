@@ -2,8 +2,12 @@
 #include "presentation/widgets/layout_utils.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QWidgetAction>
 
 #include "core/icons/icon_utils.h"
 #include "core/theme/app_theme.h"
@@ -44,6 +48,69 @@ void markActive(CircleButton* b, bool active) {
     }
 }
 
+// One choice of a drop-down, drawn by us: a menu's style sheet cannot
+// colour a single item, and the first choice (the one that clears the
+// filter) reads in the display-text colour while the others read in the
+// theme colour. The title is centred, bold, 12 px, elided at its end.
+class MenuChoice : public QWidget {
+public:
+    MenuChoice(QWidgetAction* action, QMenu* menu, const QColor& color, const QColor& hover)
+        : QWidget(menu), action_(action), menu_(menu), color_(color), hover_(hover) {
+        setObjectName(QStringLiteral("menuChoice"));
+        setFixedSize(FourQuadrantFunctionWidget::kMenuWidth, FourQuadrantFunctionWidget::kMenuItemHeight);
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(action->text());
+        setToolTip(action->text());
+        setProperty("choiceColor", color);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const bool active = underMouse() || hasFocus();
+        if (active) p.fillRect(rect(), hover_);
+        QFont f = font();
+        f.setPixelSize(12);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(color_);
+        const QRect box = rect().adjusted(8, 0, -8, 0);
+        p.drawText(box, Qt::AlignCenter, QFontMetrics(f).elidedText(action_->text(), Qt::ElideRight, box.width()));
+    }
+    void enterEvent(QEnterEvent*) override {
+        setFocus(Qt::MouseFocusReason);
+        update();
+    }
+    void leaveEvent(QEvent*) override { update(); }
+    void focusInEvent(QFocusEvent*) override { update(); }
+    void focusOutEvent(QFocusEvent*) override { update(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) choose();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        switch (e->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Space: choose(); return;
+            default: QWidget::keyPressEvent(e);
+        }
+    }
+
+private:
+    void choose() {
+        // Close first: the choice rebuilds the tools, and with them this menu.
+        QPointer<QWidgetAction> action = action_;
+        menu_->close();
+        if (action) action->trigger();
+    }
+    QPointer<QWidgetAction> action_;
+    QMenu* menu_;
+    QColor color_;
+    QColor hover_;
+};
+
 }  // namespace
 
 FourQuadrantFunctionWidget::FourQuadrantFunctionWidget(bool inSettingPage, QWidget* parent)
@@ -75,15 +142,17 @@ void FourQuadrantFunctionWidget::clear() {
 QMenu* FourQuadrantFunctionWidget::makeMenu(const QStringList& titles, CircleButton* button,
                                             std::function<void(int)> chosen) {
     auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("fourQuadrantMenu"));
     const AppTheme theme = AppTheme::build(ViewPalette::primary(this), ViewPalette::isDark(this));
     menu->setFixedWidth(kMenuWidth);
-    menu->setStyleSheet(QStringLiteral("QMenu { border-radius: 4px; padding: 0; }"
-                                       "QMenu::item { height: %1px; padding: 0 8px; font-size: 12px;"
-                                       " font-weight: bold; color: %2; }")
-                            .arg(kMenuItemHeight)
-                            .arg(theme.primary.name()));
+    menu->setStyleSheet(QStringLiteral("QMenu { border-radius: 4px; padding: 0; }"));
+    QColor hover = theme.primary;
+    hover.setAlpha(40);
     for (int i = 0; i < titles.size(); ++i) {
-        QAction* a = menu->addAction(titles[i]);
+        auto* a = new QWidgetAction(menu);
+        a->setText(titles[i]);
+        a->setDefaultWidget(new MenuChoice(a, menu, i == 0 ? theme.displayText : theme.primary, hover));
+        menu->addAction(a);
         connect(a, &QAction::triggered, this, [chosen, i] { chosen(i); });
     }
     connect(button, &QAbstractButton::clicked, menu, [menu, button, n = int(titles.size())] {
@@ -142,6 +211,7 @@ void FourQuadrantFunctionWidget::rebuild() {
     search_ = new CircleButton(QString(), this);
     search_->setChild(iconFace("search", iconColor));
     search_->setAccessibleName(TranslationService::tr("search_hint"));
+    search_->setToolTip(TranslationService::tr("search_hint"));
     connect(search_, &QAbstractButton::clicked, this, [] {
         const auto factory = searchFactory();
         AppGetNavigation::to2(factory ? factory : [] { return new PlaceholderPage(QStringLiteral("search_hint")); },
@@ -153,6 +223,7 @@ void FourQuadrantFunctionWidget::rebuild() {
         setting_ = new CircleButton(QString(), this);
         setting_->setChild(iconFace("settings", iconColor));
         setting_->setAccessibleName(TranslationService::tr("four_quadrant_setting"));
+        setting_->setToolTip(TranslationService::tr("four_quadrant_setting"));
         connect(setting_, &QAbstractButton::clicked, this,
                 [] { AppGetNavigation::to2([] { return new FourQuadrantSettingPage; }, kBoardNavigator); });
         row->addWidget(setting_);

@@ -8,12 +8,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtMath>
 
 #include "core/icons/icon_utils.h"
 #include "core/log/log.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/translations/translation_service.h"
@@ -32,6 +34,7 @@
 #include "presentation/widgets/drag_list/drag_and_drop_list_wrapper.h"
 #include "presentation/widgets/drag_list/drag_and_drop_lists.h"
 #include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/text_fit.h"
 #include "presentation/widgets/view_palette.h"
 
 namespace {
@@ -72,6 +75,24 @@ public:
         }
     }
 
+    // Room below the last row, so a row under the floating function bar
+    // can still be scrolled into view. Applied to whatever scrolling view
+    // the panel holds: a scroll area's content gets a bottom margin, any
+    // other scrolling view a bottom margin of its own.
+    void setBottomRoom(int room) {
+        for (QAbstractScrollArea* area : findChildren<QAbstractScrollArea*>()) {
+            if (auto* scroll = qobject_cast<QScrollArea*>(area); scroll && scroll->widget()) {
+                QMargins m = scroll->widget()->contentsMargins();
+                m.setBottom(room);
+                scroll->widget()->setContentsMargins(m);
+            } else {
+                QMargins m = area->contentsMargins();
+                m.setBottom(room);
+                area->setContentsMargins(m);
+            }
+        }
+    }
+
 protected:
     void resizeEvent(QResizeEvent*) override {
         if (tip_) {
@@ -82,7 +103,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         QColor c = AppStyle::getBackgroundColor(level_);
-        c.setAlpha(200);
+        c.setAlpha(AppColors::kPanelAlpha);
         p.fillRect(rect(), c);
     }
 
@@ -99,6 +120,9 @@ public:
         : QWidget(parent), position_(position), level_(level), onTap_(std::move(onTap)) {
         setObjectName(QStringLiteral("fanTitle%1").arg(position));
         setCursor(Qt::PointingHandCursor);
+        // The disc is small: a long name shows elided, the whole on hover.
+        setToolTip(FourQuadrantPage::quadrantTitle(level));
+        setAccessibleName(FourQuadrantPage::quadrantTitle(level));
     }
 
 protected:
@@ -117,34 +141,32 @@ protected:
         p.fillPath(path, AppStyle::getBackgroundHighlightColor(level_));
 
         static const qreal kTurn[4] = {7 * M_PI / 4, M_PI / 4, 5 * M_PI / 4, 3 * M_PI / 4};
-        // The text sits on the disc's bisector, 7 away from the two sides.
-        const qreal dx = position_ % 2 == 0 ? -1 : 1;
-        const qreal dy = position_ < 2 ? -1 : 1;
-        const QPointF at = centre + QPointF(dx * (s * 0.45 + 7) / M_SQRT2, dy * (s * 0.45 + 7) / M_SQRT2);
-        p.translate(at);
-        qreal turn = qRadiansToDegrees(kTurn[position_]);
-        // Keep the text upright: turn by the bisector's angle within +-90.
-        turn = std::fmod(turn + 360.0, 360.0);
+        // The text runs across the disc's bisector. Keep it upright: turn by
+        // the bisector's angle within +-90.
+        qreal turn = std::fmod(qRadiansToDegrees(kTurn[position_]) + 360.0, 360.0);
         if (turn > 90 && turn < 270) turn -= 180;
+        p.translate(centre);
         p.rotate(turn);
+        // In the turned frame, which way along y leads away from the centre.
+        const QPointF away(position_ % 2 == 0 ? -1 : 1, position_ < 2 ? -1 : 1);
+        const qreal a = qDegreesToRadians(-turn);
+        const qreal awayY = away.x() * std::sin(a) + away.y() * std::cos(a);
+        const qreal sign = awayY < 0 ? -1 : 1;
+
         QFont bold = font();
         bold.setPixelSize(12);
         bold.setBold(true);
         QFont plain = bold;
         plain.setBold(false);
-        const qreal width = s * 0.8;
-        const QString name = AppStyle::getName(level_);
-        const QString advice = TranslationService::tr(kAdviceKeys[toIndex(level_)]);
-        const auto fitted = [&](QFont f, const QString& text) {
-            const qreal w = QFontMetricsF(f).horizontalAdvance(text);
-            if (w > width && w > 0) f.setPixelSize(std::max(6, int(12 * width / w)));
-            return f;
-        };
         p.setPen(ViewPalette::onSurface(this));
-        p.setFont(fitted(bold, name));
-        p.drawText(QRectF(-width / 2, -16, width, 16), Qt::AlignCenter, name);
-        p.setFont(fitted(plain, advice));
-        p.drawText(QRectF(-width / 2, 0, width, 16), Qt::AlignCenter, advice);
+        for (const FourQuadrantPage::FanLine& line : FourQuadrantPage::fanLines(s)) {
+            const QFont& f = line.name ? bold : plain;
+            const QString text =
+                line.name ? AppStyle::getName(level_) : TranslationService::tr(kAdviceKeys[toIndex(level_)]);
+            const TextFit::Result fitted = TextFit::fit(text, f, QSizeF(line.width, line.far - line.near), 1);
+            const qreal top = sign < 0 ? -line.far : line.near;
+            TextFit::draw(p, QRectF(-line.width / 2, top, line.width, line.far - line.near), fitted);
+        }
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
@@ -371,14 +393,20 @@ public:
         setObjectName(QStringLiteral("%1Strip%2").arg(footer ? "footer" : "header").arg(position));
         setFixedHeight(footer ? 50 : 30);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(8, 0, 4, 0);
-        auto* title = new QLabel(FourQuadrantPage::quadrantTitle(level), this);
-        title->setWordWrap(true);
+        // The centre handle sits on the panel's inner corner, over the end
+        // of a strip next to the centre: that end stays free of title and
+        // button, wherever the centre is.
+        const int clear = int(MoveController::kButtonSize / 2) + 4;
+        const bool centreOnLeft = position % 2 == 1;
+        row->setContentsMargins(centreOnLeft ? clear : 8, 0, centreOnLeft ? 4 : clear, 0);
+        auto* title = new FittedLabel(FourQuadrantPage::quadrantTitle(level), this);
+        title->setObjectName(QStringLiteral("stripTitle"));
         QFont f = title->font();
         f.setPixelSize(12);
         f.setBold(true);
         title->setFont(f);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setToolTip(title->text());
         row->addWidget(title, 1);
         auto* add = new QToolButton(this);
         add->setObjectName(QStringLiteral("stripAdd"));
@@ -467,6 +495,23 @@ qreal FourQuadrantPage::angleFor(QuadrantDirection direction) {
         case QuadrantDirection::rightBottom: return M_PI;
     }
     return 0;
+}
+
+QList<FourQuadrantPage::FanLine> FourQuadrantPage::fanLines(qreal side) {
+    const qreal radius = side - 2;
+    const qreal inset = 3;  // from the straight sides
+    const auto chord = [&](qreal nearD, qreal farD) {
+        const qreal bySides = nearD - inset * M_SQRT2;
+        const qreal byArc = farD < radius ? std::sqrt(radius * radius - farD * farD) : 0;
+        return 2 * std::max<qreal>(0, std::min(bySides, byArc));
+    };
+    // Where the two chords together are widest (about 65 and 51 for a side
+    // of 65), one 10 px line each.
+    const qreal lineHeight = 12;
+    const qreal outerFar = side * 54 / 65, outerNear = outerFar - lineHeight;
+    const qreal innerFar = outerNear, innerNear = innerFar - lineHeight;
+    return {{true, outerNear, outerFar, chord(outerNear, outerFar)},
+            {false, innerNear, innerFar, chord(innerNear, innerFar)}};
 }
 
 QString FourQuadrantPage::quadrantTitle(TaskLevel level) {
@@ -598,8 +643,11 @@ FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParamete
         }
         built.lists.append(list);
         auto* wrapper = new DragAndDropListWrapper(list, parameters);
-        panels << new QuadrantPanel(position, quadrantLevels_[position], wrapper, quadrantLists_[position].isEmpty(),
-                                    stack);
+        auto* panel = new QuadrantPanel(position, quadrantLevels_[position], wrapper,
+                                        quadrantLists_[position].isEmpty(), stack);
+        if (position >= 2 && config.functionStyle != QuadrantFunctionStyle::DEFAULT)
+            panel->setBottomRoom(int(MoveController::kFunctionViewHeight));
+        panels << panel;
         if (config.titleStyle == QuadrantTitleStyle::CENTER)
             fans << new FanTitle(position, quadrantLevels_[position],
                                  [move, position] { move->moveToEdge(innerCorner(position)); }, stack);

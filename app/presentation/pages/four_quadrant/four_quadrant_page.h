@@ -73,6 +73,19 @@ public:
     // The centre button's tap: hides or shows the corner titles.
     void toggleFanSize();
 
+    // The two lines of a corner title, measured along the disc's bisector
+    // from the centre point: the short name (outer, where the quarter disc
+    // is widest) and the advice (inner). A line may use the chord the
+    // quarter disc leaves at its inner edge (the straight sides) and at its
+    // outer edge (the arc).
+    struct FanLine {
+        bool name;
+        qreal near;
+        qreal far;
+        qreal width;
+    };
+    static QList<FanLine> fanLines(qreal fanSize);
+
     // The quadrant title of a level: "short name(advice)".
     static QString quadrantTitle(TaskLevel level);
 

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -516,7 +517,22 @@ void TaskDetailsPage::setSectionHidden(Section section, bool hidden) {
 
 void TaskDetailsPage::rebuildSections() {
     if (!sections_) return;
+    // A rebuild must not move what the user looks at (a toggled switch stays
+    // under the pointer): the rows keep their height while they are
+    // replaced, the scroll position is kept, and a focused control hands its
+    // focus to the section box first, since hiding a focused control moves
+    // the focus on and the scroll area scrolls to wherever it lands.
+    QScrollBar* bar = scroll_ ? scroll_->verticalScrollBar() : nullptr;
+    const int scrolled = bar ? bar->value() : 0;
+    QString focused;
+    if (QWidget* f = QApplication::focusWidget(); f && sections_->isAncestorOf(f) && f != noteEdit_) {
+        focused = f->objectName();
+        sections_->setFocus(Qt::OtherFocusReason);
+    }
+    sections_->setMinimumHeight(sections_->height());
     // The note field outlives the rows it sits in.
+    const bool noteFocused = noteEdit_->hasFocus();
+    if (noteFocused) sections_->setFocus(Qt::OtherFocusReason);
     noteEdit_->hide();
     noteEdit_->setParent(this);
     auto* column = static_cast<QVBoxLayout*>(sections_->layout());
@@ -539,6 +555,16 @@ void TaskDetailsPage::rebuildSections() {
         column->addWidget(sectionRow(s, content));
     }
     column->addWidget(ignoredRow());
+    sections_->setMinimumHeight(0);
+    if (content_ && content_->layout()) content_->layout()->activate();
+    if (bar) bar->setValue(scrolled);
+    if (noteFocused && noteEdit_->isVisible()) {
+        noteEdit_->setFocus(Qt::OtherFocusReason);
+    } else if (!focused.isEmpty()) {
+        if (auto* again = sections_->findChild<QWidget*>(focused); again && again->isVisible())
+            again->setFocus(Qt::OtherFocusReason);
+    }
+    if (bar) bar->setValue(scrolled);
 }
 
 QWidget* TaskDetailsPage::sectionRow(Section section, QWidget* content) {
@@ -579,7 +605,7 @@ QWidget* TaskDetailsPage::levelSection() {
         auto* b = new NormalButton(AppStyle::getName(level), gridBox);
         b->setObjectName(QStringLiteral("level_%1").arg(toIndex(level)));
         b->setButtonSize(100, 30);
-        b->setFontSize(8);
+        b->setFontSize(10);
         if (level == current) {
             b->setColor(AppStyle::getBackgroundColor(level));
             b->setBorderColor(QColor(Qt::gray));
