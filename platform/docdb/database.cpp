@@ -1,6 +1,7 @@
 #include "docdb/database.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,6 +134,7 @@ Database::Database(std::string path, Options options) : path_(std::move(path)), 
 }
 
 Database::~Database() {
+    if (lockFd_ >= 0) ::close(lockFd_);
     std::lock_guard lock(registryMutex());
     auto& table = registry();
     if (auto it = table.find(path_); it != table.end() && it->second.database.expired()) table.erase(it);
@@ -219,9 +221,37 @@ void Database::adoptLeftover(const std::string& tmpPath) {
     }
 }
 
+void Database::lockFile() {
+    // Two programs appending to one file keep only one's commits after the
+    // next compaction: the second opener is refused instead.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) throw DatabaseError(DatabaseError::Kind::Io, LineFile::errnoText(("cannot open " + path_).c_str()));
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            ::close(fd);
+            if (err == EINTR) continue;
+            if (err == EWOULDBLOCK) throw DatabaseError::locked(path_);
+            errno = err;
+            throw DatabaseError(DatabaseError::Kind::Io, LineFile::errnoText(("cannot lock " + path_).c_str()));
+        }
+        // The holder's compaction may have renamed a new file over the one
+        // opened here: the lock counts only on the file now at the path.
+        struct stat held {}, current {};
+        if (::fstat(fd, &held) == 0 && ::stat(path_.c_str(), &current) == 0 && held.st_dev == current.st_dev &&
+            held.st_ino == current.st_ino) {
+            lockFd_ = fd;
+            return;
+        }
+        ::close(fd);
+    }
+    throw DatabaseError(DatabaseError::Kind::Io, "cannot lock " + path_ + ": the file keeps being replaced");
+}
+
 void Database::load() {
     makeFolders(fs::path(dir_));
     if (!fileExists(path_) && fileExists(tmpPath_)) adoptLeftover(tmpPath_);
+    lockFile();
 
     bool sawMeta = false;
     bool compactAfter = false;
@@ -546,12 +576,23 @@ bool Database::compact() {
         if (!ok) break;
     }
     ok = ok && LineFile::writeAll(fd, buffer, &error) && LineFile::syncFd(fd, &error);
-    ::close(fd);
+    // The new file is locked before it takes the name, so no other program
+    // can open and lock it in between; its descriptor then holds the lock.
+    if (ok && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = LineFile::errnoText("cannot lock the new file");
+        ok = false;
+    }
     // Renamed over the old file, never delete-then-rename: at every moment
     // one complete database file exists.
     if (ok && ::rename(tmpPath_.c_str(), path_.c_str()) != 0) {
         error = LineFile::errnoText("rename failed");
         ok = false;
+    }
+    if (ok) {
+        if (lockFd_ >= 0) ::close(lockFd_);
+        lockFd_ = fd;
+    } else {
+        ::close(fd);
     }
     if (!ok) {
         ::unlink(tmpPath_.c_str());

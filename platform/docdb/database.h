@@ -45,8 +45,9 @@ public:
     // Opens (or creates) the database file at `path`. Opening a path that is
     // already open in this process gives back that database. Throws
     // DatabaseError: InvalidFormat, InvalidSignature (also when the path is
-    // open with another codec) or Io. A failed opening leaves the file as it
-    // was.
+    // open with another codec), Locked (another program has it open) or Io.
+    // A failed opening leaves the file as it was. While open, the file is
+    // held with an exclusive flock, so a second program cannot open it.
     static std::shared_ptr<Database> open(const std::string& path, Options options);
 
     ~Database();
@@ -120,6 +121,7 @@ private:
     Database(std::string path, Options options);
 
     void load();
+    void lockFile();
     void adoptLeftover(const std::string& tmpPath);
     std::string metaLine() const;
     void checkMeta(const boost::json::object& meta) const;
@@ -148,6 +150,9 @@ private:
     std::uint64_t changeCount_ = 0;
     Stats stats_;
     LineFile file_;
+    // Holds the file's flock: a descriptor of its own, so that reopening the
+    // append handle never lets go of the lock.
+    int lockFd_ = -1;
     // The file ends without a line feed (a torn line): the next append
     // starts with one.
     bool needsLeadingNewline_ = false;

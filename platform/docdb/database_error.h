@@ -16,6 +16,8 @@ public:
         Io,
         // A write inside a transaction that had already failed.
         Aborted,
+        // Another program has the file open (it holds the file's lock).
+        Locked,
     };
 
     DatabaseError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
@@ -24,6 +26,9 @@ public:
 
     static DatabaseError invalidFormat() { return {Kind::InvalidFormat, "Invalid database format"}; }
     static DatabaseError invalidSignature() { return {Kind::InvalidSignature, "Invalid codec signature"}; }
+    static DatabaseError locked(const std::string& path) {
+        return {Kind::Locked, "the database file " + path + " is in use by another program"};
+    }
 
 private:
     Kind kind_;

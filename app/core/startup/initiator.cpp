@@ -97,6 +97,15 @@ void Initiator::openDatabase() {
     const QString path = TarnvelManager::databasePath();
     try {
         TarnvelManager::init();
+    } catch (const docdb::DatabaseError& e) {
+        const QString reason = QString::fromUtf8(e.what());
+        Log::e(QStringLiteral("start-up: the database %1 cannot be opened: %2").arg(path, reason));
+        // Another program works on this very file: moving it aside would
+        // pull it from under that program, so there is nothing to set aside.
+        if (e.kind() == docdb::DatabaseError::Kind::Locked) throw StartupFailure(StartupFailure::Step::Database, reason, {});
+        const QFileInfo info(path);
+        throw StartupFailure(StartupFailure::Step::Database, reason,
+                             {path, info.dir().filePath(QLatin1Char('~') + info.fileName())});
     } catch (const std::exception& e) {
         const QString reason = QString::fromUtf8(e.what());
         Log::e(QStringLiteral("start-up: the database %1 cannot be opened: %2").arg(path, reason));

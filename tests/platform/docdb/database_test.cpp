@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -429,6 +430,62 @@ private slots:
         tasks.add(task("c"));
         db.reset();
         QCOMPARE(openDb(path_)->store("task").count(), size_t(2));
+    }
+
+    // Two programs on one file: whoever opens it second is refused with the
+    // file's name, writes nothing, and the first keeps every commit; the
+    // lock holds through a compaction, which puts a new file at the path.
+    void secondProgramIsRefused() {
+        const QString path = path_;
+        auto runChild = [&](QProcess& child, const QStringList& extra) {
+            child.start(QStringLiteral(DOCDB_OPEN_CHILD), QStringList{path} + extra);
+            QVERIFY(child.waitForStarted());
+        };
+        auto expectRefused = [&] {
+            const QByteArray before = readFile(path);
+            QProcess child;
+            runChild(child, {});
+            QVERIFY(child.waitForFinished(10000));
+            const QString out = QString::fromUtf8(child.readAllStandardOutput());
+            QCOMPARE(child.exitCode(), 3);
+            QVERIFY2(out.startsWith(QStringLiteral("refused %1 ").arg(int(DatabaseError::Kind::Locked))),
+                     qPrintable(out));
+            QVERIFY2(out.contains(QFileInfo(path).absoluteFilePath()), qPrintable(out));
+            QCOMPARE(readFile(path), before);
+        };
+
+        {
+            auto db = openDb(path);
+            Store tasks = db->store("task");
+            db->transaction([&] {
+                for (int i = 0; i < 20; ++i) tasks.add(task("t"));
+            });
+            expectRefused();
+            for (int k = 1; k <= 6; ++k) tasks.put(RecordKey(std::int64_t(3)), json::object{{"round", k}});
+            QCOMPARE(db->stats().obsolete, 0);  // compacted: a new file now has the name
+            expectRefused();
+            tasks.add(task("after"));
+        }
+
+        // The other way round: while the other program holds it, opening
+        // here fails with the file's name; after it quits, its record is there.
+        QProcess holder;
+        runChild(holder, {QStringLiteral("hold")});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("opened"));
+        try {
+            openDb(path);
+            QFAIL("opened a file another program holds");
+        } catch (const DatabaseError& e) {
+            QCOMPARE(e.kind(), DatabaseError::Kind::Locked);
+            QVERIFY2(QString::fromStdString(e.what()).contains(QFileInfo(path).absoluteFilePath()), e.what());
+        }
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        QCOMPARE(holder.exitCode(), 0);
+        auto db = openDb(path);
+        QCOMPARE(db->store("task").count(), size_t(22));
+        QCOMPARE(db->store("task").get(RecordKey(std::int64_t(22)))->as_object().at("by"), json::value("child"));
     }
 };
 
