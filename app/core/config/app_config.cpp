@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QStandardPaths>
 #include <optional>
 
@@ -29,6 +30,22 @@ std::optional<QUrl> parseAddress(const QString& text, const char* what) {
 
 void applyAddress(QUrl& target, const QString& text, const char* what) {
     if (auto url = parseAddress(text, what)) target = *url;
+}
+
+// The backend gets the session token with every request, so plain http is
+// taken only when the traffic never leaves this computer. A refused address
+// leaves the application local-only rather than falling back to another one.
+void applyBackendAddress(QUrl& target, const QString& text, const char* what) {
+    auto url = parseAddress(text, what);
+    if (!url) return;
+    if (url->scheme().toLower() == QLatin1String("http") && !AppConfig::isLoopbackHost(url->host())) {
+        Log::e(QStringLiteral("config: %1 \"%2\" refused: plain http would send the session token in clear; "
+                              "use https, or http only to 127.0.0.1, ::1 or localhost. Working locally.")
+                   .arg(QLatin1String(what), text));
+        target = QUrl();
+        return;
+    }
+    target = *url;
 }
 
 std::optional<AppConfig>& currentConfig() {
@@ -71,7 +88,7 @@ AppConfig AppConfig::load(const QString& pathArg) {
                     }
                     return jsonutil::toQString(v->get_string());
                 };
-                applyAddress(config.backendUrl, text("backendUrl"), "backendUrl");
+                applyBackendAddress(config.backendUrl, text("backendUrl"), "backendUrl");
                 applyAddress(config.webSiteUrl, text("webSiteUrl"), "webSiteUrl");
                 applyAddress(config.soundServerUrl, text("soundServerUrl"), "soundServerUrl");
                 const QString password = text("databasePassword");
@@ -82,13 +99,20 @@ AppConfig AppConfig::load(const QString& pathArg) {
 
     auto env = [](const char* name) { return qEnvironmentVariable(name); };
     if (qEnvironmentVariableIsSet("MORVIK_BACKEND_URL"))
-        applyAddress(config.backendUrl, env("MORVIK_BACKEND_URL"), "MORVIK_BACKEND_URL");
+        applyBackendAddress(config.backendUrl, env("MORVIK_BACKEND_URL"), "MORVIK_BACKEND_URL");
     if (qEnvironmentVariableIsSet("MORVIK_WEB_SITE_URL"))
         applyAddress(config.webSiteUrl, env("MORVIK_WEB_SITE_URL"), "MORVIK_WEB_SITE_URL");
     if (qEnvironmentVariableIsSet("MORVIK_SOUND_SERVER_URL"))
         applyAddress(config.soundServerUrl, env("MORVIK_SOUND_SERVER_URL"), "MORVIK_SOUND_SERVER_URL");
     if (!env("MORVIK_DB_PASSWORD").isEmpty()) config.databasePassword = env("MORVIK_DB_PASSWORD");
     return config;
+}
+
+bool AppConfig::isLoopbackHost(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    QHostAddress address;
+    // QHostAddress takes only a complete address: "127.0.0.1.example.org" is no address.
+    return address.setAddress(host) && address.isLoopback();
 }
 
 const AppConfig& AppConfig::current() {

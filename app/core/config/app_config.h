@@ -6,7 +6,8 @@
 // config.json in the configuration folder; environment variables override
 // the file:
 //   MORVIK_CONFIG            path of the config file itself
-//   MORVIK_BACKEND_URL       backend server address, e.g. http://127.0.0.1:1337/parse
+//   MORVIK_BACKEND_URL       backend server address: https, or http to this computer
+//                            only, e.g. http://127.0.0.1:1337/parse
 //   MORVIK_WEB_SITE_URL      the maker's web site (agreement and help pages)
 //   MORVIK_SOUND_SERVER_URL  base address of the downloadable sounds
 //   MORVIK_DB_PASSWORD       codec password of the local database file
@@ -26,6 +27,9 @@ struct AppConfig {
     // Reads the file at `path` (missing is fine) and then the environment.
     // A malformed file or value is logged and its defaults kept.
     static AppConfig load(const QString& path = defaultPath());
+
+    // 127.0.0.0/8, ::1 or "localhost": the only hosts plain http is taken for.
+    static bool isLoopbackHost(const QString& host);
 
     // The process-wide configuration, loaded at first use.
     static const AppConfig& current();

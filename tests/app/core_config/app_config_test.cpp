@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "core/config/app_config.h"
+#include "support/capture_stderr.h"
 
 class AppConfigTest : public QObject {
     Q_OBJECT
@@ -60,6 +61,52 @@ private slots:
         QCOMPARE(c.backendUrl.toString(), backend);
         QCOMPARE(c.hasBackend(), !backend.isEmpty());
         QCOMPARE(c.databasePassword, password);
+    }
+
+    // The session token goes with every backend request: plain http only to
+    // this computer. Nothing here connects anywhere; the addresses are only read.
+    void backendAddressScheme_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("http 127.0.0.1") << "http://127.0.0.1:1337/parse" << "http://127.0.0.1:1337/parse";
+        QTest::newRow("http elsewhere in 127/8") << "http://127.8.9.10/parse" << "http://127.8.9.10/parse";
+        QTest::newRow("http ::1") << "http://[::1]:1337/parse/" << "http://[::1]:1337/parse";
+        QTest::newRow("http localhost") << "http://LocalHost:1337/parse" << "http://localhost:1337/parse";
+        QTest::newRow("http LAN address") << "http://192.168.1.20:1337/parse" << "";
+        QTest::newRow("http 10/8 address") << "http://10.0.0.2/parse" << "";
+        QTest::newRow("http host name") << "http://parse.example.org/parse" << "";
+        QTest::newRow("http name posing as loopback") << "http://127.0.0.1.example.org/parse" << "";
+        QTest::newRow("http localhost sub-domain") << "http://localhost.example.org/parse" << "";
+        QTest::newRow("http IPv4-mapped LAN") << "http://[::ffff:192.168.1.20]/parse" << "";
+        QTest::newRow("http unspecified address") << "http://0.0.0.0:1337/parse" << "";
+        QTest::newRow("https host name") << "https://parse.example.org/parse" << "https://parse.example.org/parse";
+        QTest::newRow("https LAN address") << "https://192.168.1.20/parse" << "https://192.168.1.20/parse";
+    }
+    void backendAddressScheme() {
+        QFETCH(QString, address);
+        QFETCH(QString, backend);
+        QTemporaryDir dir;
+        const bool refused = backend.isEmpty();
+        // From the file and from the environment alike.
+        for (const bool fromEnvironment : {false, true}) {
+            QFile f(dir.filePath("config.json"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            // A good file value must not come back when the environment's is refused.
+            f.write(fromEnvironment ? QByteArray("{\"backendUrl\":\"https://a.example/parse\"}")
+                                    : "{\"backendUrl\":\"" + address.toUtf8() + "\"}");
+            f.close();
+            if (fromEnvironment) qputenv("MORVIK_BACKEND_URL", address.toUtf8());
+            AppConfig c;
+            const QString log = QString::fromUtf8(captureStderr([&] { c = AppConfig::load(f.fileName()); }));
+            QCOMPARE(c.backendUrl.toString(), backend);
+            QCOMPARE(c.hasBackend(), !refused);
+            QCOMPARE(log.contains("refused"), refused);
+            if (refused) {
+                QVERIFY2(log.contains(address) && log.contains("Working locally"), qPrintable(log));
+                QVERIFY(log.contains(fromEnvironment ? "MORVIK_BACKEND_URL" : "backendUrl"));
+            }
+            qunsetenv("MORVIK_BACKEND_URL");
+        }
     }
 };
 
