@@ -5,6 +5,7 @@
 #include "app_library_loader.h"
 #include "hostabi/process_end.h"
 #include "main_host_window.h"
+#include "single_instance.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -15,8 +16,28 @@ int main(int argc, char** argv) {
     app.setProperty("packageName", QStringLiteral("morvik"));
     QApplication::setQuitOnLastWindowClosed(true);
 
+    // Before anything reads or writes the data folder: a second program on
+    // it would lose one of the two programs' commits.
+    SingleInstance instance(SingleInstance::defaultDataFolder());
+    switch (instance.start()) {
+    case SingleInstance::Outcome::HandedOver:
+        std::fprintf(stderr, "morvik: already running on %s; its window was brought to the front\n",
+                     qPrintable(SingleInstance::defaultDataFolder()));
+        return 0;
+    case SingleInstance::Outcome::Failed:
+        std::fprintf(stderr, "morvik: %s\n", qPrintable(instance.error()));
+        return 1;
+    case SingleInstance::Outcome::First:
+        break;
+    }
+
     MainHostWindow window(QRect(0, 0, 800, 600));
     window.setUp();
+    QObject::connect(&instance, &SingleInstance::requested, &window, [&window](const QByteArray& request) {
+        std::fprintf(stderr, "morvik: another start asked for the window (%s); bringing it to the front\n",
+                     request.constData());
+        SingleInstance::bringToFront(&window);
+    });
 
     const AppLibrary library = loadAppLibrary(QCoreApplication::applicationDirPath());
     if (!library.ok()) {

@@ -40,6 +40,8 @@ class HostTest : public QObject {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        // A data folder of its own: the host locks it.
+        env.insert("XDG_DATA_HOME", dir.filePath("data"));
         // Make sure no loader search path could find a library either.
         env.insert("LD_LIBRARY_PATH", cwd.isEmpty() ? dir.path() : cwd);
         p.setProcessEnvironment(env);

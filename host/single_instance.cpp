@@ -1,0 +1,145 @@
+#include "single_instance.h"
+
+#include <sys/stat.h>
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QThread>
+#include <QWidget>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxRequest = 1024;
+// How long a later start keeps trying to reach the running program, which
+// may have taken the lock a moment ago and not be listening yet.
+constexpr int kHandOverMs = 10000;
+
+// Creates the missing folders of `path`, each private to the user.
+bool makeFolders(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) return true;
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath() && !makeFolders(parent)) return false;
+    return ::mkdir(QFile::encodeName(info.absoluteFilePath()).constData(), 0700) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(QString dataFolder, QObject* parent)
+    : QObject(parent), dataFolder_(std::move(dataFolder)) {}
+
+SingleInstance::~SingleInstance() {
+    if (server_) server_->close();
+}
+
+QString SingleInstance::defaultDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+QString SingleInstance::lockPath() const { return QDir(dataFolder_).filePath(QStringLiteral("morvik.lock")); }
+
+QString SingleInstance::serverName(const QString& dataFolder) {
+    QString folder = QFileInfo(dataFolder).canonicalFilePath();
+    if (folder.isEmpty()) folder = QFileInfo(dataFolder).absoluteFilePath();
+    const QString id = QStringLiteral("morvik-%1").arg(QString::fromLatin1(
+        QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex().left(20)));
+    // The user's own runtime folder (0700), so no other user can put a
+    // socket of that name in the way; a short path, as socket paths must be.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? id : QDir(runtime).filePath(id);
+}
+
+SingleInstance::Outcome SingleInstance::start(const QByteArray& request) {
+    if (!makeFolders(dataFolder_)) {
+        error_ = QStringLiteral("cannot create the data folder %1: %2").arg(dataFolder_, QString::fromLocal8Bit(strerror(errno)));
+        return Outcome::Failed;
+    }
+    const QDeadlineTimer deadline(kHandOverMs);
+    for (;;) {
+        lock_ = std::make_unique<QLockFile>(lockPath());
+        // Never stale while its program lives; a crashed program's lock is
+        // taken over (QLockFile checks whether the holder still runs).
+        lock_->setStaleLockTime(0);
+        if (lock_->tryLock(0)) {
+            QFile::setPermissions(lockPath(), QFile::ReadOwner | QFile::WriteOwner);
+            listen();
+            return Outcome::First;
+        }
+        if (lock_->error() != QLockFile::LockFailedError) {
+            error_ = QStringLiteral("cannot lock the data folder: cannot create %1").arg(lockPath());
+            return Outcome::Failed;
+        }
+        const Outcome handed = handOver(request);
+        if (handed == Outcome::HandedOver) return handed;
+        if (deadline.hasExpired()) break;
+        QThread::msleep(100);
+    }
+    qint64 pid = 0;
+    QString host, app;
+    lock_->getLockInfo(&pid, &host, &app);
+    error_ = QStringLiteral("another copy (process %1) holds %2 but does not answer on %3")
+                 .arg(pid)
+                 .arg(lockPath(), serverName(dataFolder_));
+    return Outcome::Failed;
+}
+
+bool SingleInstance::listen() {
+    const QString name = serverName(dataFolder_);
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    // Holding the lock, any socket of that name is a crashed program's.
+    QLocalServer::removeServer(name);
+    if (!server_->listen(name)) {
+        qWarning("morvik: cannot listen on %s: %s; later starts cannot reach this one", qPrintable(name),
+                 qPrintable(server_->errorString()));
+        return false;
+    }
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = server_->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket = QPointer<QLocalSocket>(socket)] {
+                if (!socket) return;
+                if (!socket->canReadLine()) {
+                    if (socket->bytesAvailable() > kMaxRequest) socket->abort();
+                    return;
+                }
+                const QByteArray request = socket->readLine(kMaxRequest).trimmed();
+                socket->write("ok\n");
+                socket->flush();
+                socket->disconnectFromServer();
+                Q_EMIT requested(request);
+            });
+        }
+    });
+    return true;
+}
+
+SingleInstance::Outcome SingleInstance::handOver(const QByteArray& request) {
+    QLocalSocket socket;
+    socket.connectToServer(serverName(dataFolder_));
+    if (!socket.waitForConnected(1000)) return Outcome::Failed;
+    socket.write(request + '\n');
+    if (!socket.waitForBytesWritten(2000)) return Outcome::Failed;
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(5000)) return Outcome::Failed;
+    }
+    return socket.readLine(16).trimmed() == "ok" ? Outcome::HandedOver : Outcome::Failed;
+}
+
+void SingleInstance::bringToFront(QWidget* window) {
+    if (!window) return;
+    window->show();
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->raise();
+    window->activateWindow();
+}
