@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/parse_master.h"
 #include "support/test_backend.h"
 
 // Proves the harness: the real Parse Server answers its health check and
@@ -42,6 +43,8 @@ private slots:
 
     void createsAndReadsAnObject() {
         REQUIRE_TEST_BACKEND();
+        // Clients cannot create classes; the harness's master key can.
+        QVERIFY(testsupport::ensureTestClass("HarnessProbe"));
         int status = 0;
         const QJsonObject created = send("POST", "/classes/HarnessProbe", {{"name", "probe"}, {"n", 7}}, &status);
         QCOMPARE(status, 201);

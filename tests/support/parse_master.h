@@ -41,4 +41,18 @@ inline MasterAnswer masterRequest(const QByteArray& verb, const QString& path, c
     return out;
 }
 
+// Makes the class `name` with the master key, open to every client. Clients
+// cannot create classes on the backend; tests that probe the client with
+// classes of their own make them first. A class that exists already is fine.
+inline bool ensureTestClass(const QString& name) {
+    const MasterAnswer answer =
+        masterRequest("POST", "/schemas/" + name,
+                      QByteArray::fromStdString(boost::json::serialize(
+                          boost::json::object{{"className", jsonutil::toJsonString(name)}})));
+    if (answer.status == 201 || answer.status == 200) return true;
+    // 103: the class exists.
+    const auto* code = answer.body.is_object() ? answer.body.as_object().if_contains("code") : nullptr;
+    return code && code->is_int64() && code->as_int64() == 103;
+}
+
 }  // namespace testsupport

@@ -12,6 +12,7 @@
 #include "jsonutil/json_util.h"
 #include "parse/memory_state_store.h"
 #include "parse/parse_client.h"
+#include "support/parse_master.h"
 #include "support/test_backend.h"
 
 using namespace parse;
@@ -100,6 +101,14 @@ class ParseBackendTest : public QObject {
     }
 
 private slots:
+    // Clients cannot create classes on the backend: the probes' classes are
+    // made with the master key.
+    void initTestCase() {
+        if (testsupport::parseUrl().isEmpty()) return;
+        for (const char* name : {"AclProbe", "LinkProbe", "QueryProbe"})
+            QVERIFY2(testsupport::ensureTestClass(QString::fromLatin1(name)), name);
+    }
+
     void signUpLogInMeLogOut() {
         REQUIRE_TEST_BACKEND();
         auto store = std::make_shared<MemoryStateStore>();
