@@ -6,6 +6,14 @@
 // The classes the application writes, each object owned by one user.
 const RECORD_CLASSES = ['Task', 'Tomato', 'Schedule', 'DailySummary', 'Note'];
 
+// Fields the application looks records up by. A query on a field that no
+// object has brought yet fails on PostgreSQL, and the classes now exist
+// before their first object, so these are declared up front.
+const RECORD_FIELDS = {
+  createdTime: { type: 'Date' },
+  updateTime: { type: 'Date' },
+};
+
 // Nothing without a session; with one, the objects' ACLs decide.
 const SIGNED_IN = { requiresAuthentication: true };
 const RECORD_PERMISSIONS = {
@@ -51,12 +59,15 @@ async function applyClassPermissions(serverURL, masterKey, headers = {}) {
     if (!response.ok) throw new Error(`${method} ${path}: ${response.status} ${JSON.stringify(answer)}`);
     return answer;
   };
-  const existing = new Set(((await call('GET', '/schemas')).results || []).map((s) => s.className));
-  const wanted = RECORD_CLASSES.map((name) => [name, RECORD_PERMISSIONS]);
-  wanted.push(['_User', USER_PERMISSIONS]);
-  for (const [className, classLevelPermissions] of wanted) {
-    await call(existing.has(className) ? 'PUT' : 'POST', `/schemas/${className}`, { className, classLevelPermissions });
+  const existing = new Map(((await call('GET', '/schemas')).results || []).map((s) => [s.className, s.fields || {}]));
+  const wanted = RECORD_CLASSES.map((name) => [name, RECORD_PERMISSIONS, RECORD_FIELDS]);
+  wanted.push(['_User', USER_PERMISSIONS, {}]);
+  for (const [className, classLevelPermissions, fields] of wanted) {
+    const present = existing.get(className);
+    // Only the missing fields: the schema endpoint refuses to redeclare one.
+    const missing = Object.fromEntries(Object.entries(fields).filter(([name]) => !present || !(name in present)));
+    await call(present ? 'PUT' : 'POST', `/schemas/${className}`, { className, classLevelPermissions, fields: missing });
   }
 }
 
-module.exports = { RECORD_CLASSES, RECORD_PERMISSIONS, USER_PERMISSIONS, applyClassPermissions };
+module.exports = { RECORD_CLASSES, RECORD_FIELDS, RECORD_PERMISSIONS, USER_PERMISSIONS, applyClassPermissions };

@@ -342,17 +342,17 @@ private slots:
         QCOMPARE(namesIn(TarnvelManager::kTaskStore), QStringList({"made offline"}));
         QCOMPARE(ownCount("Task", user, token_), qint64(1));
 
-        // Another user and an anonymous request see none of it.
+        // Another user sees none of it; a request without a session may not
+        // even look.
         QStringList ours = tomatoIds;
         for (const char* s : stores) ours += idsIn(s);
         auto other = otherUser();
         auto anonymous = parse::ParseClient::create(settingsFor(testsupport::parseUrl()));
-        for (const auto& reader : {other, anonymous}) {
-            for (const QString& c : classes + QStringList{"Tomato"}) {
-                const auto found = QCoro::waitFor(reader->find(parse::ParseQuery(c)));
-                QVERIFY(found.success());
-                for (const auto& o : found.result()) QVERIFY2(!ours.contains(o.objectId()), qPrintable(c));
-            }
+        for (const QString& c : classes + QStringList{"Tomato"}) {
+            const auto found = QCoro::waitFor(other->find(parse::ParseQuery(c)));
+            QVERIFY(found.success());
+            for (const auto& o : found.result()) QVERIFY2(!ours.contains(o.objectId()), qPrintable(c));
+            QVERIFY2(!QCoro::waitFor(anonymous->find(parse::ParseQuery(c))).success(), qPrintable(c));
         }
         Task probe;
         probe.setObjectId(taskId);
