@@ -1,16 +1,21 @@
 #include "filecache/file_cache.h"
 
-#include <QCoroNetworkReply>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <coroutine>
+#include <memory>
+#include <utility>
+#include <unistd.h>
 
 #include "logging/log.h"
+#include "safefile/safe_file.h"
 #include "timebase/clock.h"
 
 namespace filecache {
@@ -52,16 +57,54 @@ private:
 
 qint64 nowMs() { return timebase::Clock::instance().nowMs(); }
 
+// Waits for a reply to finish or to be destroyed, and resumes at once (no
+// queued call: QCoro's own wait resumes through a queued call bound to the
+// reply, so a reply deleted before that call arrives never resumes it and
+// the waiting coroutine stays suspended for good).
+class ReplyEnd {
+public:
+    explicit ReplyEnd(QNetworkReply* reply) : reply_(reply) {}
+    bool await_ready() const noexcept { return !reply_ || reply_->isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        auto connections = std::make_shared<std::pair<QMetaObject::Connection, QMetaObject::Connection>>();
+        auto resume = [connections, waiting] {
+            QObject::disconnect(connections->first);
+            QObject::disconnect(connections->second);
+            waiting.resume();
+        };
+        connections->first = QObject::connect(reply_.data(), &QNetworkReply::finished, resume);
+        connections->second = QObject::connect(reply_.data(), &QObject::destroyed, resume);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    QPointer<QNetworkReply> reply_;
+};
+
+// Creates the index file empty and private when it is missing, and narrows
+// one an older version left readable to others.
+void privateIndexFile(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    safefile::makePrivate(path);
+}
+
 }  // namespace
 
 FileCache::FileCache(Options options, QObject* parent)
     : QObject(parent), options_(std::move(options)), network_(std::make_unique<QNetworkAccessManager>()) {
     network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (options_.directory.isEmpty() || !QDir().mkpath(options_.directory)) {
-        Log::e(QStringLiteral("FileCache: cannot create the folder \"%1\"").arg(options_.directory));
+    QString why;
+    if (options_.directory.isEmpty() || !safefile::makeFolder(options_.directory, &why)) {
+        Log::e(QStringLiteral("FileCache: cannot create the folder \"%1\": %2").arg(options_.directory, why));
         return;
     }
-    const QByteArray path = QDir(options_.directory).filePath(indexFileName()).toUtf8();
+    const QString indexPath = QDir(options_.directory).filePath(indexFileName());
+    // SQLite creates its file after the umask and gives its journal the
+    // file's mode: made private first, both stay private.
+    privateIndexFile(indexPath);
+    const QByteArray path = indexPath.toUtf8();
     if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         Log::e(QStringLiteral("FileCache: cannot open the index: %1").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
         sqlite3_close(db_);
@@ -79,7 +122,8 @@ FileCache::FileCache(Options options, QObject* parent)
         Log::w(std::string_view("FileCache: the index is unreadable; starting an empty one"));
         sqlite3_close(db_);
         db_ = nullptr;
-        QFile::remove(QString::fromUtf8(path));
+        QFile::remove(indexPath);
+        privateIndexFile(indexPath);
         if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
             !exec("CREATE TABLE IF NOT EXISTS files (url TEXT PRIMARY KEY NOT NULL, file TEXT NOT NULL,"
                   " bytes INTEGER NOT NULL, stored_ms INTEGER NOT NULL, used_ms INTEGER NOT NULL)")) {
@@ -90,6 +134,13 @@ FileCache::FileCache(Options options, QObject* parent)
 }
 
 FileCache::~FileCache() {
+    // Downloads still running end now, each as a failed fetch, so every
+    // coroutine waiting on one runs to its end instead of staying suspended
+    // (and leaked) on a reply that is deleted with the network manager.
+    closing_ = true;
+    if (network_ && QCoreApplication::instance()) {
+        for (QNetworkReply* reply : network_->findChildren<QNetworkReply*>()) reply->abort();
+    }
     if (db_) sqlite3_close(db_);
 }
 
@@ -163,13 +214,13 @@ QCoro::Task<FetchResult> FileCache::fetch(QUrl url) {
                              if (reply) reply->abort();
                          }
                      });
-    co_await qCoro(reply.data()).waitForFinished();
+    co_await ReplyEnd(reply.data());
     if (!reply) {
         result.error = QStringLiteral("the download was dropped");
         co_return result;
     }
     reply->deleteLater();
-    if (!self) {
+    if (!self || self->closing_) {
         result.error = QStringLiteral("the picture cache was closed");
         co_return result;
     }
@@ -199,9 +250,10 @@ QCoro::Task<FetchResult> FileCache::fetch(QUrl url) {
 bool FileCache::store(const QUrl& url, const QByteArray& bytes, QString* path, QString* error) {
     const QString file = fileFor(url);
     const QString target = QDir(options_.directory).filePath(file);
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        *error = QStringLiteral("cannot write \"%1\": %2").arg(target, out.errorString());
+    QString why;
+    if (!safefile::writeFile(target, bytes, &why)) {
+        *error = QStringLiteral("cannot write \"%1\": %2").arg(target, why);
+        Log::e(QStringLiteral("FileCache: %1").arg(*error));
         return false;
     }
     Statement q(db_, "INSERT OR REPLACE INTO files (url, file, bytes, stored_ms, used_ms) VALUES (?1, ?2, ?3, ?4, ?4)");

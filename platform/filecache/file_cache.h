@@ -71,6 +71,7 @@ private:
 
     Options options_;
     sqlite3* db_ = nullptr;
+    bool closing_ = false;
     std::unique_ptr<QNetworkAccessManager> network_;
 };
 

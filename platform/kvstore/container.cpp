@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <exception>
 
 #include "jsonutil/json_util.h"
 #include "logging/log.h"
+#include "safefile/safe_file.h"
 #include "timebase/clock.h"
 
 namespace kvstore {
@@ -41,25 +41,6 @@ ReadResult readObjectFile(const QString& path, json::object& out, std::string& w
     return ReadResult::Ok;
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString& why) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        why = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        why = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    // commit() flushes, syncs and renames over the old file.
-    if (!file.commit()) {
-        why = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 // Moves an unreadable file out of the way under a time-stamped name, so the
 // user's data is never deleted by a recovery.
 void moveAside(const QString& path) {
@@ -68,8 +49,10 @@ void moveAside(const QString& path) {
     QString target = path + QStringLiteral(".corrupt-") + stamp;
     for (int n = 1; QFileInfo::exists(target); ++n)
         target = path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
-    if (QFile::rename(path, target))
+    if (QFile::rename(path, target)) {
+        safefile::makePrivate(target);
         Log::w("settings store: moved the unreadable file " + path + " to " + target);
+    }
     else
         Log::e("settings store: could not move the unreadable file " + path + " aside");
 }
@@ -201,17 +184,17 @@ bool Container::persist() const {
         Log::e("settings store: " + name_ + " cannot be encoded: " + QString::fromUtf8(ex.what()));
         return false;
     }
-    if (!QDir().mkpath(folder_)) {
-        Log::e("settings store: cannot create the folder " + folder_ + "; " + name_ + " was not saved");
+    QString why;
+    if (!safefile::makeFolder(folder_, &why)) {
+        Log::e("settings store: " + why + "; " + name_ + " was not saved");
         return false;
     }
-    QString why;
-    if (!writeFileAtomically(filePath(), bytes, why)) {
+    if (!safefile::writeFile(filePath(), bytes, &why)) {
         Log::e("settings store: writing " + filePath() + " failed: " + why);
         return false;
     }
     // The backup follows the main file, so one of the two is always whole.
-    if (!writeFileAtomically(backupPath(), bytes, why)) {
+    if (!safefile::writeFile(backupPath(), bytes, &why)) {
         Log::e("settings store: writing " + backupPath() + " failed: " + why);
         return false;
     }

@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <exception>
 
 #include "jsonutil/json_util.h"
 #include "logging/log.h"
 #include "notify/wall_clock.h"
+#include "safefile/safe_file.h"
 #include "timebase/clock.h"
 
 namespace notify {
@@ -239,8 +239,9 @@ void NotificationScheduler::load() {
         // Keep a copy of the original before the next save replaces it.
         const QString copy = filePath_ + QStringLiteral(".damaged-") +
                              QDateTime::fromMSecsSinceEpoch(nowMs()).toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        if (!QFile::copy(filePath_, copy))
-            Log::e(QStringLiteral("could not keep a copy of %1 as %2").arg(filePath_, copy));
+        QString why;
+        if (!safefile::copyFile(filePath_, copy, &why))
+            Log::e(QStringLiteral("could not keep a copy of %1 as %2: %3").arg(filePath_, copy, why));
     }
 }
 
@@ -250,12 +251,14 @@ void NotificationScheduler::moveAside(const QString& reason) {
                          QDateTime::fromMSecsSinceEpoch(nowMs()).toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = base;
     for (int n = 1; QFile::exists(aside); ++n) aside = base + QStringLiteral("~%1").arg(n);
-    if (QFile::rename(filePath_, aside))
+    if (QFile::rename(filePath_, aside)) {
+        safefile::makePrivate(aside);
         Log::e(QStringLiteral("pending notifications in %1 are damaged (%2); moved to %3 and starting empty")
                    .arg(filePath_, reason, aside));
-    else
+    } else {
         Log::e(QStringLiteral("pending notifications in %1 are damaged (%2) and could not be moved aside; starting empty")
                    .arg(filePath_, reason));
+    }
 }
 
 void NotificationScheduler::save() {
@@ -265,20 +268,11 @@ void NotificationScheduler::save() {
     root["version"] = kFileVersion;
     root["requests"] = std::move(list);
 
-    const QFileInfo info(filePath_);
-    if (!QDir().mkpath(info.absolutePath())) {
-        Log::e(QStringLiteral("pending notifications not saved: cannot create %1").arg(info.absolutePath()));
-        return;
-    }
-    QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Log::e(QStringLiteral("pending notifications not saved to %1: %2").arg(filePath_, file.errorString()));
-        return;
-    }
     const std::string text = jsonutil::pretty(root);
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    if (!file.commit())
-        Log::e(QStringLiteral("pending notifications not saved to %1: %2").arg(filePath_, file.errorString()));
+    QString why;
+    // On failure the file keeps the list of the last successful save.
+    if (!safefile::writeFile(filePath_, QByteArray::fromStdString(text), &why))
+        Log::e(QStringLiteral("pending notifications not saved to %1: %2").arg(filePath_, why));
 }
 
 }  // namespace notify

@@ -89,6 +89,8 @@ void Initiator::reset() {
 
 void Initiator::openSettings() {
     const QString folder = StorageController::defaultFolder();
+    // The settings and the pending reminders live here.
+    FileUtils::privateFolder(folder);
     values().defaults = openContainer(folder, StorageController::kDefaultContainer, StartupFailure::Step::DefaultSettings);
     values().profiles = openContainer(folder, StorageController::kProfileContainer, StartupFailure::Step::ProfileSettings);
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/log/log.h"
+#include "safefile/safe_file.h"
 #include "timebase/clock.h"
 
 StartupFailure::StartupFailure(Step step, QString reason, QStringList files)
@@ -31,6 +32,8 @@ bool StartupFailure::moveAside(QStringList* moved, QString* error) const {
             if (error) *error = why;
             return false;
         }
+        // Kept for the user only, even when an older version left it readable.
+        safefile::makePrivate(target);
         Log::w(QStringLiteral("start-up: moved %1 aside to %2").arg(path, target));
         if (moved) moved->append(target);
     }

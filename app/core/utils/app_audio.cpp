@@ -8,13 +8,13 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <memory>
 #include <qcoro/qcoronetwork.h>
 
 #include "core/config/app_config.h"
 #include "core/log/log.h"
+#include "safefile/safe_file.h"
 
 namespace {
 
@@ -86,15 +86,10 @@ QCoro::Task<bool> AppAudio::toDownload(QString name) {
         co_return false;
     }
     const QString target = soundFilePath(name);
-    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
-        Log::e("AppAudio: cannot create the folder of " + target);
-        co_return false;
-    }
-
     // The body goes into a temporary file that replaces the target only once
-    // the whole answer arrived with status 200.
-    auto file = std::make_shared<QSaveFile>(target);
-    if (!file->open(QIODevice::WriteOnly)) {
+    // the whole answer arrived with status 200 and reached the disk.
+    auto file = std::make_shared<safefile::SafeFile>(target);
+    if (!file->open()) {
         Log::e("AppAudio: cannot write " + target + ": " + file->errorString());
         co_return false;
     }
@@ -105,13 +100,13 @@ QCoro::Task<bool> AppAudio::toDownload(QString name) {
     auto writeFailed = std::make_shared<bool>(false);
     QObject::connect(reply.get(), &QIODevice::readyRead, reply.get(), [r = reply.get(), file, writeFailed] {
         const QByteArray chunk = r->readAll();
-        if (!*writeFailed && file->write(chunk) != chunk.size()) *writeFailed = true;
+        if (!*writeFailed && !file->write(chunk)) *writeFailed = true;
     });
     co_await reply.get();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200) {
-        file->cancelWriting();
+        file->cancel();
         Log::e(QStringLiteral("AppAudio: download of %1 failed (status %2): %3")
                    .arg(url.toString())
                    .arg(status)
@@ -119,9 +114,9 @@ QCoro::Task<bool> AppAudio::toDownload(QString name) {
         co_return false;
     }
     const QByteArray rest = reply->readAll();
-    if (!rest.isEmpty() && file->write(rest) != rest.size()) *writeFailed = true;
+    if (!rest.isEmpty() && !file->write(rest)) *writeFailed = true;
     if (*writeFailed) {
-        file->cancelWriting();
+        file->cancel();
         Log::e("AppAudio: cannot write " + target + ": " + file->errorString());
         co_return false;
     }

@@ -6,11 +6,22 @@
 #include <QStandardPaths>
 
 #include "core/log/log.h"
+#include "safefile/safe_file.h"
 
 QString FileUtils::docPath() {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (!QDir().mkpath(path)) Log::e("FileUtils: cannot create " + path);
+    privateFolder(path);
     return path;
+}
+
+bool FileUtils::privateFolder(const QString& path) {
+    QString why;
+    if (!safefile::makeFolder(path, &why)) {
+        Log::e("FileUtils: " + why);
+        return false;
+    }
+    if (!safefile::makePrivate(path)) Log::w("FileUtils: cannot make " + path + " private to its owner");
+    return true;
 }
 
 std::optional<QString> FileUtils::readFromFileName(const QString& relativeName) {

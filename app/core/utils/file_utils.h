@@ -9,6 +9,10 @@ public:
     // The application's cache directory (its local data folder), created
     // when missing.
     static QString docPath();
+    // Makes `path` (new folders 0700) and narrows it to its owner (0700):
+    // for the folders that hold the user's data, also when an older version
+    // made them readable to others. False (logged) when it is no folder.
+    static bool privateFolder(const QString& path);
     // The absolute path of `relativeName` under `docPath` when such a file
     // exists; nothing otherwise.
     static std::optional<QString> readFromFileName(const QString& relativeName);

@@ -1,4 +1,5 @@
 #include <QDesktopServices>
+#include <QDirIterator>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -40,6 +41,7 @@
 #include "presentation/widgets/app_dialog.h"
 #include "presentation/widgets/common_web_page.h"
 #include "support/capture_stderr.h"
+#include "support/file_faults.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
@@ -453,6 +455,38 @@ private slots:
         else QVERIFY2(log.contains("has not answered"), log.constData());
     }
 
+    // With the usual umask 022, a first start (consent, sample events, the
+    // two reminders, a saved profile) leaves only files private to the user
+    // (0600) in folders only the user may enter (0700).
+    void firstStartWritesPrivateFiles() {
+        const mode_t oldMask = ::umask(022);
+        start();
+        const bool ok = settled() && startup_->privacyDialog();
+        if (ok) QTest::mouseClick(button(startup_->privacyDialog(), true), Qt::LeftButton);
+        if (ok) {
+            auto profile = StorageController::self().profile();
+            StorageController::self().setProfile(profile);
+        }
+        ::umask(oldMask);
+        QVERIFY(ok);
+        QCOMPARE(startup_->phase(), Phase::Running);
+        QTRY_VERIFY(QFile::exists(settingsPath("pending_notifications.json")));
+        shutDown();
+        QStringList written;
+        QDirIterator it(home_->path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const bool folder = QFileInfo(path).isDir();
+            QCOMPARE(fileMode(path), folder ? 0700u : 0600u);
+            if (!folder) written << QDir(home_->path()).relativeFilePath(path);
+        }
+        for (const char* f : {"data/morvik/settings.gs", "data/morvik/settings.bak", "data/morvik/profile.gs",
+                              "data/morvik/profile.bak", "data/morvik/pending_notifications.json",
+                              "data/morvik/parse/parse_tarnvel.db"})
+            QVERIFY2(written.contains(QString::fromLatin1(f)), qPrintable(written.join(", ")));
+    }
+
     // A file that cannot be read stops the start-up with a dialog naming it;
     // the file is left byte for byte. "quit" quits; "move aside" keeps it
     // under a time-stamped name and starts with an empty one.
@@ -520,6 +554,7 @@ private slots:
         QVERIFY(quits_.isEmpty());
         const QString aside = path + ".corrupt-20260601T100000";
         QCOMPARE(readAll(aside), before);
+        QCOMPARE(fileMode(aside), 0600u);
         // Started empty: nothing of the damaged file is read again.
         if (QFile::exists(path)) QVERIFY(readAll(path) != before);
         if (file.endsWith(".db")) {

@@ -8,6 +8,8 @@
 #include <QDir>
 
 #include "filecache/file_cache.h"
+#include "support/capture_stderr.h"
+#include "support/file_faults.h"
 #include "timebase/clock.h"
 
 namespace {
@@ -49,6 +51,23 @@ public:
 private:
     QTcpServer server_;
     QHash<QTcpSocket*, QByteArray> buffer_;
+};
+
+// Accepts connections and never answers.
+class SilentServer : public QTcpServer {
+public:
+    SilentServer() { listen(QHostAddress::LocalHost); }
+    QString url(const char* path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QLatin1String(path));
+    }
+    QList<QTcpSocket*> held;
+
+protected:
+    void incomingConnection(qintptr handle) override {
+        auto* s = new QTcpSocket(this);
+        s->setSocketDescriptor(handle);
+        held << s;
+    }
 };
 
 filecache::FetchResult fetch(filecache::FileCache& cache, const QString& url) {
@@ -106,6 +125,60 @@ private slots:
         QVERIFY(reopened.cachedPath(QUrl(http.url("/a.png"))).has_value());
         QCOMPARE(reopened.entryCount(), 1);
         QCOMPARE(reopened.totalBytes(), 1000);
+    }
+
+    // A cache closed while a download runs ends that fetch as a failure, so
+    // its coroutine (and the one awaiting it) finishes instead of waiting
+    // for good on a reply deleted with the cache.
+    void closingEndsRunningFetches() {
+        SilentServer silent;
+        auto cache = std::make_unique<filecache::FileCache>(options());
+        bool ended = false;
+        filecache::FetchResult result;
+        auto waiter = [](filecache::FileCache* c, QUrl url, bool* done, filecache::FetchResult* out) -> QCoro::Task<> {
+            *out = co_await c->fetch(url);
+            *done = true;
+        }(cache.get(), QUrl(silent.url("/slow.png")), &ended, &result);
+        QTRY_COMPARE(silent.held.size(), 1);
+        QVERIFY(!ended);
+        cache.reset();
+        QVERIFY(ended);
+        QVERIFY(waiter.isReady());
+        QVERIFY(!result.ok());
+        QVERIFY(!result.error.isEmpty());
+    }
+
+    // A full disk: the picture is not stored or indexed, the fetch fails
+    // with the reason, and the error is logged; the next fetch with room
+    // works.
+    void fullDiskStoresNothing() {
+        TinyHttpServer http;
+        http.answers["/big.png"] = {200, QByteArray(20'000, 'b')};
+        filecache::FileCache cache(options());
+        filecache::FetchResult result;
+        const QByteArray log = captureStderr([&] {
+            withFileSizeLimit(8'000, [&] { result = fetch(cache, http.url("/big.png")); });
+        });
+        QVERIFY(!result.ok());
+        QVERIFY2(result.error.contains("cannot write"), qPrintable(result.error));
+        QVERIFY2(log.startsWith("\u274C"), log.constData());
+        QCOMPARE(cache.entryCount(), 0);
+        QCOMPARE(QDir(options().directory).entryList(QDir::Files | QDir::Hidden), QStringList{"index.sqlite3"});
+        QVERIFY(fetch(cache, http.url("/big.png")).ok());
+    }
+
+    // The folder, the index and the pictures are private to the user.
+    void everythingIsPrivate() {
+        const mode_t old = ::umask(022);
+        TinyHttpServer http;
+        http.answers["/a.png"] = {200, QByteArray(100, 'a')};
+        filecache::FileCache cache(options());
+        const auto r = fetch(cache, http.url("/a.png"));
+        ::umask(old);
+        QVERIFY(r.ok());
+        QCOMPARE(fileMode(options().directory), 0700u);
+        QCOMPARE(fileMode(QDir(options().directory).filePath(filecache::FileCache::indexFileName())), 0600u);
+        QCOMPARE(fileMode(r.path), 0600u);
     }
 
     void refusesWhatItMustNotFetch_data() {

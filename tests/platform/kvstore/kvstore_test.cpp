@@ -6,6 +6,7 @@
 
 #include "jsonutil/json_util.h"
 #include "support/capture_stderr.h"
+#include "support/file_faults.h"
 #include "kvstore/container.h"
 #include "timebase/clock.h"
 
@@ -205,6 +206,41 @@ private slots:
         QVERIFY(QDir(c->filePath()).removeRecursively());
         // The next start finds the last good write in the backup.
         QCOMPARE(Container::open(dir_.path(), "c")->read("k").value(), json::value(1));
+    }
+
+    // A full disk: the write fails at the flush (below Qt's buffer size) or
+    // at the write; both files keep their old bytes and the failure is
+    // logged at error level.
+    void fullDiskKeepsBothFiles_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("small write") << 1092;
+        QTest::newRow("large write") << 100'000;
+    }
+    void fullDiskKeepsBothFiles() {
+        QFETCH(int, size);
+        auto c = Container::open(dir_.path(), "settings");
+        QVERIFY(c->write("agree_privacy_protocol", true));
+        QVERIFY(c->write("search_history", json::array{"a", "b"}));
+        const QByteArray main = readAll(c->filePath());
+        const QByteArray backup = readAll(c->backupPath());
+        bool written = true;
+        const QByteArray log = captureStderr([&] {
+            const json::string note(std::string(size, 'n'));
+            withFileSizeLimit(main.size() + 600, [&] { written = c->write("note", note); });
+        });
+        QVERIFY(!written);
+        QVERIFY2(log.startsWith("\u274C"), log.constData());
+        QVERIFY2(log.contains(c->filePath().toUtf8()), log.constData());
+        QCOMPARE(readAll(c->filePath()), main);
+        QCOMPARE(readAll(c->backupPath()), backup);
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"settings.bak", "settings.gs"}));
+        // The next start reads the last good write.
+        c.reset();
+        auto again = Container::open(dir_.path(), "settings");
+        QCOMPARE(again->origin(), Container::Origin::Main);
+        QVERIFY(!again->contains("note"));
+        QCOMPARE(again->read("agree_privacy_protocol").value(), json::value(true));
     }
 
     void readOnlyFolderFailsTheWrite() {

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "notify/notification_scheduler.h"
+#include "support/capture_stderr.h"
+#include "support/file_faults.h"
 #include "timebase/clock.h"
 
 using notify::NotificationRequest;
@@ -386,6 +388,35 @@ private slots:
         QFile copy(dir_->filePath(aside.front()));
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), content);
+    }
+
+    // A full disk while the list is saved: the file keeps the last list
+    // that was saved, byte for byte, and the failure is logged; the
+    // reminders are back after a restart.
+    void fullDiskKeepsTheSavedList() {
+        auto s = makeScheduler();
+        QVERIFY(s->schedule(request(600, "2026-06-01T09:09:00", Repeat::Daily, "早提醒")));
+        QVERIFY(s->schedule(request(601, "2026-06-01T21:21:00", Repeat::Daily, "晚提醒")));
+        const QByteArray before = [&] {
+            QFile f(path());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        bool scheduled = false;
+        const QByteArray log = captureStderr([&] {
+            withFileSizeLimit(before.size() + 300, [&] {
+                scheduled = s->schedule(request(7, "2026-06-02T10:00:00", Repeat::None, QString(2000, 'x')));
+            });
+        });
+        QVERIFY(scheduled);
+        QVERIFY2(log.startsWith("\u274C") && log.contains("pending notifications not saved"), log.constData());
+        QFile f(path());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pending_notifications.json"});
+        s.reset();
+        QList<qint64> ids;
+        for (const auto& r : makeScheduler()->pending()) ids << r.id;
+        QCOMPARE(ids, (QList<qint64>{600, 601}));
     }
 
     void failedDeliveryStillReArms_data() {
