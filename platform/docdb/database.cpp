@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 
@@ -103,6 +105,52 @@ void readLines(const std::string& path, F&& onLine) {
         carry.append(p, static_cast<std::size_t>(end - p));
     }
     if (!carry.empty()) onLine(std::string_view(carry), false);
+}
+
+// The local time as "yyyyMMdd-HHmmss", for the names of copies kept aside.
+std::string timeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Copies `from` byte for byte to the new file `to` (0600) and syncs it.
+bool copyPrivately(const std::string& from, const std::string& to, std::string* error) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        *error = LineFile::errnoText(("cannot read " + from).c_str());
+        return false;
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        *error = LineFile::errnoText(("cannot create " + to).c_str());
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    std::string chunk(kReadChunk, '\0');
+    for (;;) {
+        const ssize_t n = ::read(in, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *error = LineFile::errnoText(("cannot read " + from).c_str());
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        if (!LineFile::writeAll(out, std::string_view(chunk.data(), static_cast<std::size_t>(n)), error)) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && LineFile::syncFd(out, error);
+    ::close(in);
+    ::close(out);
+    if (!ok) ::unlink(to.c_str());
+    return ok;
 }
 
 }  // namespace
@@ -280,9 +328,15 @@ void Database::load() {
     auto markBad = [&](std::int64_t n) {
         lastBad = true;
         ++bad;
-        ++stats_.obsolete;
         compactAfter = true;
-        Log::e("docdb: skipped unreadable line " + std::to_string(n) + " of " + path_);
+        if (lastComplete) {
+            noteUndecodableLine(n);
+        } else {
+            // The end of an append that never completed: nothing committed
+            // is lost with it, so no copy is kept.
+            ++stats_.obsolete;
+            Log::w("docdb: dropped the torn last line " + std::to_string(n) + " of " + path_);
+        }
     };
 
     if (fileExists(path_)) {
@@ -318,7 +372,7 @@ void Database::load() {
                         version_ = static_cast<int>(v->get_int64());
                     return;
                 }
-                markBad(lineNo);
+                keepUnknownLine(line);
                 return;
             }
             std::optional<RecordKey> key = keyFromJson(*keyValue);
@@ -327,7 +381,7 @@ void Database::load() {
             const json::value* deleted = row.if_contains("deleted");
             const bool isDeletion = deleted && deleted->is_bool() && deleted->get_bool();
             if (!key || (storeValue && !storeValue->is_string()) || (!value && !isDeletion)) {
-                markBad(lineNo);
+                keepUnknownLine(line);
                 return;
             }
             if (isPlain && options_.codec) {
@@ -381,8 +435,52 @@ void Database::load() {
         Log::w("docdb: " + path_ + " ends in a torn line");
     }
     if (plain > 0) Log::w("docdb: " + std::to_string(plain) + " unencrypted record lines in " + path_ + "; rewriting encrypted");
-    if (bad > 0) Log::e("docdb: " + std::to_string(bad) + " unreadable lines dropped from " + path_);
-    if (compactAfter || shouldCompact(stats_.obsolete, stats_.lines)) compact();
+    if (!unknownLines_.empty())
+        Log::w("docdb: " + std::to_string(unknownLines_.size()) + " lines of " + path_ +
+               " are not understood by this version; they are kept as they are");
+    if (bad > 0) Log::e("docdb: " + std::to_string(bad) + " unreadable lines are dropped from " + path_);
+    if (compactAfter) {
+        compact();
+    } else {
+        compactIfDue();
+    }
+}
+
+void Database::keepUnknownLine(std::string_view line) { unknownLines_.emplace_back(line); }
+
+void Database::noteUndecodableLine(std::int64_t lineNo) {
+    ++undecodableLines_;
+    ++stats_.obsolete;
+    Log::e("docdb: skipped unreadable line " + std::to_string(lineNo) + " of " + path_);
+}
+
+bool Database::keepDamagedCopy() {
+    const std::string base = path_ + ".damaged-" + timeStamp();
+    std::string aside = base;
+    for (int n = 1; fileExists(aside); ++n) aside = base + "~" + std::to_string(n);
+    std::string error;
+    if (!copyPrivately(path_, aside, &error) || !LineFile::syncDirectory(dir_, &error)) {
+        Log::e("docdb: no copy of " + path_ + " with its unreadable lines could be kept (" + error +
+               "); they stay in the file");
+        return false;
+    }
+    Log::e("docdb: " + path_ + " had unreadable lines; the file as it was is kept as " + aside);
+    undecodableLines_ = 0;
+    return true;
+}
+
+void Database::compactIfDue() {
+    if (!shouldCompact(stats_.obsolete, stats_.lines)) return;
+    // A compaction that failed (a full disk) is tried again only once the
+    // file has grown by the share that triggers one, not at every commit.
+    if (stats_.lines < compactionRetryAt_) return;
+    compact();
+}
+
+void Database::noteFailedCompaction() {
+    // The next try once a fifth more lines are written (at least the 6 the
+    // rule needs), whatever the share of obsolete lines by then.
+    compactionRetryAt_ = stats_.lines + std::max<std::int64_t>(stats_.lines / 5, 6);
 }
 
 bool Database::sync(std::string* error) {
@@ -508,7 +606,7 @@ void Database::commit() {
     pendingLines_.clear();
     pendingObsolete_ = 0;
     journal_.clear();
-    if (shouldCompact(stats_.obsolete, stats_.lines)) compact();
+    compactIfDue();
 }
 
 void Database::abortIfOpen() {
@@ -552,10 +650,16 @@ void Database::rollback() {
 }
 
 bool Database::compact() {
+    // Undecodable lines are not written again: the original goes aside first.
+    if (undecodableLines_ > 0 && !keepDamagedCopy()) {
+        noteFailedCompaction();
+        return false;
+    }
     std::string error;
     const int fd = LineFile::createExclusive(tmpPath_, &error);
     if (fd < 0) {
         Log::e("docdb: compaction of " + path_ + " failed: " + error);
+        noteFailedCompaction();
         return false;
     }
     std::int64_t written = 1;
@@ -574,6 +678,13 @@ bool Database::compact() {
             }
         }
         if (!ok) break;
+    }
+    // Not records of any store: written back as they were read.
+    for (const std::string& line : unknownLines_) {
+        if (!ok) break;
+        buffer += line;
+        buffer += '\n';
+        ++written;
     }
     ok = ok && LineFile::writeAll(fd, buffer, &error) && LineFile::syncFd(fd, &error);
     // The new file is locked before it takes the name, so no other program
@@ -597,8 +708,10 @@ bool Database::compact() {
     if (!ok) {
         ::unlink(tmpPath_.c_str());
         Log::e("docdb: compaction of " + path_ + " failed: " + error);
+        noteFailedCompaction();
         return false;
     }
+    compactionRetryAt_ = 0;
     if (!LineFile::syncDirectory(dir_, &error)) Log::e("docdb: " + error);
     if (!file_.open(path_, &error)) Log::e("docdb: cannot reopen " + path_ + ": " + error);
     for (auto& [name, data] : stores_) data.tombstones.clear();

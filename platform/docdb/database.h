@@ -7,6 +7,11 @@
 // line of each (store, key) wins. Every commit appends its lines and syncs
 // them; when more than 5 lines and more than 20 % of all lines are obsolete
 // the file is rewritten ("~" + name beside it, synced, renamed over).
+// Lines that decode but that this version does not understand (no "key",
+// neither a record nor a deletion: written by a later version) are kept
+// verbatim through every rewrite. Before a rewrite drops lines that could
+// not be decoded, the file is copied aside as "<name>.damaged-<time>". A
+// rewrite that failed is not tried again before the file has grown by 20 %.
 //
 // Everything runs on one thread. Reads never touch the file.
 
@@ -18,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "docdb/database_error.h"
@@ -91,9 +97,12 @@ public:
     // end of the process, which then skips freeing the records one by one.
     bool sync(std::string* error = nullptr);
 
-    // Rewrites the file with the live records only. False (logged) on
-    // failure, the old file untouched.
+    // Rewrites the file with the live records (and the lines kept
+    // verbatim). False (logged) on failure, the old file untouched.
     bool compact();
+
+    // Lines of the file this version does not understand, in file order.
+    const std::vector<std::string>& unknownLines() const { return unknownLines_; }
 
     // The compaction rule: more than 5 obsolete lines and more than 20 %.
     static bool shouldCompact(std::int64_t obsolete, std::int64_t lines);
@@ -138,6 +147,16 @@ private:
     void rollback();
     // Notes a change of `key` in `s`, for Store::revision and changedSince.
     void noteChange(StoreData& s, const RecordKey& key);
+    // A line that decodes but is no record, deletion or meta line.
+    void keepUnknownLine(std::string_view line);
+    // A line that could not be decoded at all.
+    void noteUndecodableLine(std::int64_t lineNo);
+    // Copies the file aside before a compaction drops undecodable lines;
+    // false (logged) when no copy could be made.
+    bool keepDamagedCopy();
+    // The compaction rule, held back after a failed compaction.
+    void compactIfDue();
+    void noteFailedCompaction();
 
     std::string path_;
     std::string dir_;
@@ -156,6 +175,12 @@ private:
     // The file ends without a line feed (a torn line): the next append
     // starts with one.
     bool needsLeadingNewline_ = false;
+    std::vector<std::string> unknownLines_;
+    // Undecodable lines still in the file with no copy of it kept aside.
+    std::int64_t undecodableLines_ = 0;
+    // After a failed compaction, the rule waits until the file holds this
+    // many lines.
+    std::int64_t compactionRetryAt_ = 0;
 
     int depth_ = 0;
     bool aborted_ = false;

@@ -13,6 +13,8 @@
 
 #include "docdb/database.h"
 #include "docdb/xxtea_codec.h"
+#include "support/capture_stderr.h"
+#include "support/file_faults.h"
 
 using namespace docdb;
 namespace json = boost::json;
@@ -61,6 +63,9 @@ class DatabaseTest : public QObject {
     QTemporaryDir tmp_;
     QString path_;
     int case_ = 0;
+
+    QString folder() const { return QFileInfo(path_).absolutePath(); }
+    QStringList damagedCopies() const { return QDir(folder()).entryList({"parse_tarnvel.db.damaged-*"}, QDir::Files); }
 
 private slots:
     void init() { path_ = tmp_.filePath(QStringLiteral("case%1/parse/parse_tarnvel.db").arg(++case_)); }
@@ -200,25 +205,123 @@ private slots:
         QVERIFY(!lines[2].contains("plain"));
     }
 
-    void unreadableLinesAreDropped_data() {
+    // A line that cannot be decoded is dropped by the compaction after the
+    // opening, but the file as it was is kept aside first (0600), once.
+    void unreadableLinesAreDroppedAfterACopy_data() {
         QTest::addColumn<QByteArray>("bad");
         QTest::newRow("garbage") << QByteArray("#!@ not a line");
+        QTest::newRow("flipped byte") << [] {
+            QByteArray line = encrypted("{\"key\":9,\"store\":\"task\",\"value\":{\"name\":\"lost\"}}");
+            line[5] = line[5] == 'A' ? 'B' : 'A';
+            return line;
+        }();
         QTest::newRow("other password") << encrypted("{\"key\":9,\"store\":\"task\",\"value\":{}}", "x");
-        QTest::newRow("no key") << encrypted("{\"store\":\"task\",\"value\":{\"name\":\"lost\"}}");
-        QTest::newRow("key of a wrong type") << encrypted("{\"key\":[1],\"store\":\"task\",\"value\":{}}");
-        QTest::newRow("neither value nor deleted") << encrypted("{\"key\":7,\"store\":\"task\"}");
         QTest::newRow("encrypted list") << encrypted("[1,2,3]");
         QTest::newRow("empty line") << QByteArray();
     }
-    void unreadableLinesAreDropped() {
+    void unreadableLinesAreDroppedAfterACopy() {
         QFETCH(QByteArray, bad);
         const QByteArray one = encrypted("{\"key\":1,\"store\":\"task\",\"value\":{\"n\":1}}");
         const QByteArray two = encrypted("{\"key\":2,\"store\":\"task\",\"value\":{\"n\":2}}");
-        writeFile(path_, metaLine() + "\n" + one + "\n" + bad + "\n" + two + "\n");
-        auto db = openDb(path_);
+        const QByteArray original = metaLine() + "\n" + one + "\n" + bad + "\n" + two + "\n";
+        writeFile(path_, original);
+        std::shared_ptr<Database> db;
+        const QByteArray log = captureStderr([&] { db = openDb(path_); });
         Store tasks = db->store("task");
         QCOMPARE(tasks.findKeys(), (std::vector<RecordKey>{std::int64_t(1), std::int64_t(2)}));
         QCOMPARE(fileLines(path_), (QList<QByteArray>{metaLine(), one, two}));
+        const QStringList copies = damagedCopies();
+        QCOMPARE(copies.size(), 1);
+        QVERIFY2(log.contains(copies.first().toUtf8()), log.constData());
+        QCOMPARE(readFile(folder() + "/" + copies.first()), original);
+        QCOMPARE(fileMode(folder() + "/" + copies.first()), 0600u);
+        // Nothing left to keep: later compactions make no more copies.
+        tasks.add(task("c"));
+        QVERIFY(db->compact());
+        db.reset();
+        openDb(path_);
+        QCOMPARE(damagedCopies(), copies);
+    }
+
+    // When no copy can be made (a full disk), the unreadable line stays in
+    // the file; the first compaction with room copies it, then drops it.
+    void unreadableLineStaysWhileNoCopyCanBeMade() {
+        const QByteArray one = encrypted("{\"key\":1,\"store\":\"task\",\"value\":{\"n\":1}}");
+        const QByteArray original = metaLine() + "\n" + one + "\n#!@ damaged\n";
+        writeFile(path_, original);
+        std::shared_ptr<Database> db;
+        captureStderr([&] { withFileSizeLimit(original.size() - 1, [&] { db = openDb(path_); }); });
+        QCOMPARE(db->store("task").count(), size_t(1));
+        QCOMPARE(readFile(path_), original);
+        QVERIFY(damagedCopies().isEmpty());
+        QVERIFY(db->compact());
+        QCOMPARE(damagedCopies().size(), 1);
+        QCOMPARE(readFile(folder() + "/" + damagedCopies().first()), original);
+        QCOMPARE(fileLines(path_), (QList<QByteArray>{metaLine(), one}));
+    }
+
+    // Lines that decode but that this version does not understand (a later
+    // version's) are no records, and every compaction writes them back byte
+    // for byte; each opening warns once with their count.
+    void unknownLinesAreKeptVerbatim_data() {
+        QTest::addColumn<QByteArray>("unknown");
+        QTest::newRow("no key") << encrypted("{\"store\":\"task\",\"value\":{\"name\":\"later\"}}");
+        QTest::newRow("key of a wrong type") << encrypted("{\"key\":[1],\"store\":\"task\",\"value\":{}}");
+        QTest::newRow("neither value nor deleted") << encrypted("{\"key\":7,\"store\":\"task\",\"patch\":{\"a\":1}}");
+        QTest::newRow("store not a text") << encrypted("{\"key\":7,\"store\":3,\"value\":{}}");
+        QTest::newRow("plain, no key") << QByteArray("{\"index\":{\"task\":[1,2]}}");
+    }
+    void unknownLinesAreKeptVerbatim() {
+        QFETCH(QByteArray, unknown);
+        const QByteArray one = encrypted("{\"key\":1,\"store\":\"task\",\"value\":{\"n\":1}}");
+        const QByteArray second = encrypted("{\"later\":true}");
+        writeFile(path_, metaLine() + "\n" + one + "\n" + unknown + "\n" + one + "\n" + second + "\n");
+        for (int opening = 0; opening < 2; ++opening) {
+            std::shared_ptr<Database> db;
+            const QByteArray log = captureStderr([&] { db = openDb(path_); });
+            QCOMPARE(log.count("not understood"), 1);
+            QVERIFY2(log.contains("2 lines"), log.constData());
+            QVERIFY(!log.contains("\u274C"));
+            QCOMPARE(db->store("task").findKeys(), (std::vector<RecordKey>{std::int64_t(1)}));
+            QCOMPARE(db->unknownLines().size(), size_t(2));
+            QVERIFY(damagedCopies().isEmpty());
+            // Rewrites by the rule (obsolete lines) and on demand.
+            Store tasks = db->store("task");
+            for (int k = 0; k < 8; ++k) tasks.put(RecordKey(std::int64_t(1)), json::object{{"n", k}});
+            QVERIFY(db->compact());
+            const QList<QByteArray> lines = fileLines(path_);
+            QCOMPARE(lines.size(), 4);
+            QCOMPARE(lines.mid(2), (QList<QByteArray>{unknown, second}));
+        }
+    }
+
+    // A compaction that failed is not tried at every commit but once the
+    // file has grown by a fifth again; the commits themselves go on.
+    void failedCompactionWaitsForTheFileToGrow() {
+        auto db = openDb(path_);
+        Store tasks = db->store("task");
+        db->transaction([&] {
+            for (int i = 0; i < 20; ++i) tasks.add(task("t"));
+        });
+        // A folder in the temporary file's place: every compaction fails.
+        const QString blocker = folder() + "/~parse_tarnvel.db";
+        QVERIFY(QDir().mkpath(blocker + "/inside"));
+        const QByteArray log = captureStderr([&] {
+            for (int k = 1; k <= 20; ++k) tasks.put(RecordKey(std::int64_t(3)), json::object{{"round", k}});
+        });
+        // Tried at 27 lines (6 obsolete), then at 33 and 39, not at the 15
+        // commits that passed the rule.
+        QCOMPARE(log.count("compaction of"), 3);
+        QCOMPARE(db->stats().lines, 41);
+        QVERIFY(QDir(blocker).removeRecursively());
+        for (int k = 21; k <= 24; ++k) tasks.put(RecordKey(std::int64_t(3)), json::object{{"round", k}});
+        QCOMPARE(db->stats().lines, 45);
+        // At 39 + 39 / 5 = 46 lines, with room again, it compacts.
+        tasks.put(RecordKey(std::int64_t(3)), json::object{{"round", 25}});
+        QCOMPARE(db->stats().lines, 21);
+        QCOMPARE(db->stats().obsolete, 0);
+        db.reset();
+        QCOMPARE(*openDb(path_)->store("task").get(RecordKey(std::int64_t(3))), json::value(json::object{{"round", 25}}));
     }
 
     void deletedRecordsStayDeleted() {
@@ -325,6 +428,8 @@ private slots:
         auto db = openDb(path_);
         QCOMPARE(db->store("task").count(), size_t(complete ? 3 : 2));
         QVERIFY(db->store("task").contains(RecordKey(std::int64_t(3))));
+        // The end of an append that never completed is no damage to keep.
+        QVERIFY(damagedCopies().isEmpty());
     }
 
     // Readers that keep something derived learn what changed: every write,
