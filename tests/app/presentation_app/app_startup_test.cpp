@@ -43,6 +43,7 @@
 #include "support/capture_stderr.h"
 #include "support/file_faults.h"
 #include "timebase/clock.h"
+#include "support/silent_server.h"
 
 namespace json = boost::json;
 using Phase = AppStartup::Phase;
@@ -77,18 +78,7 @@ QSet<qint64> pendingReminders() {
     return ids.intersect({NotificationUtils::kMorningReminderId, NotificationUtils::kEveningReminderId});
 }
 
-// A server that accepts connections and never answers.
-class SilentServer : public QTcpServer {
-public:
-    QList<QTcpSocket*> held;
-
-protected:
-    void incomingConnection(qintptr handle) override {
-        auto* s = new QTcpSocket(this);
-        s->setSocketDescriptor(handle);
-        held << s;
-    }
-};
+using testsupport::SilentServer;
 
 }  // namespace
 
@@ -433,7 +423,7 @@ private slots:
     void unreachableBackend() {
         QFETCH(bool, silent);
         SilentServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QVERIFY(server.isListening());
         const quint16 port = server.serverPort();
         if (!silent) server.close();
         AppConfig config;

@@ -11,6 +11,7 @@
 #include "support/capture_stderr.h"
 #include "support/file_faults.h"
 #include "timebase/clock.h"
+#include "support/silent_server.h"
 
 namespace {
 
@@ -53,22 +54,7 @@ private:
     QHash<QTcpSocket*, QByteArray> buffer_;
 };
 
-// Accepts connections and never answers.
-class SilentServer : public QTcpServer {
-public:
-    SilentServer() { listen(QHostAddress::LocalHost); }
-    QString url(const char* path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QLatin1String(path));
-    }
-    QList<QTcpSocket*> held;
-
-protected:
-    void incomingConnection(qintptr handle) override {
-        auto* s = new QTcpSocket(this);
-        s->setSocketDescriptor(handle);
-        held << s;
-    }
-};
+using testsupport::SilentServer;
 
 filecache::FetchResult fetch(filecache::FileCache& cache, const QString& url) {
     return QCoro::waitFor(cache.fetch(QUrl(url)));
