@@ -1,5 +1,6 @@
 #include "core/utils/app_pictures.h"
 
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QSet>
 
@@ -27,10 +28,17 @@ QString AppPictures::resolve(const QString& name) {
     return name;
 }
 
-QImage AppPictures::image(const QString& name) {
+QImage AppPictures::image(const QString& name, const QSize& cover) {
     const QString path = resolve(name);
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    if (cover.isValid() && !cover.isEmpty() && reader.size().isValid()) {
+        // The scaled size applies before the turn the metadata asks for.
+        const QSize target = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)
+                                 ? cover.transposed()
+                                 : cover;
+        reader.setScaledSize(reader.size().scaled(target, Qt::KeepAspectRatioByExpanding));
+    }
     QImage image = reader.read();
     if (image.isNull()) {
         // Once per name: a missing picture is drawn on every repaint.

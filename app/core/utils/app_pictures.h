@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 // The application's own pictures, addressed by their asset names
@@ -20,6 +21,8 @@ public:
     static QString resolve(const QString& name);
     // The picture, turned as its metadata says. A picture that cannot be
     // read gives a null image and one logged "picture missing" line per name.
-    static QImage image(const QString& name);
+    // With `cover`, the picture is decoded straight at the smallest size
+    // that covers it (aspect kept), never held at full size.
+    static QImage image(const QString& name, const QSize& cover = {});
     static QPixmap pixmap(const QString& name);
 };

@@ -20,15 +20,18 @@ std::function<PersonalizedBackgroundContainer::Settings()>& settingsSource() {
     return source;
 }
 
-// The picture at full size, shared by every page; nothing when it cannot be
-// read (logged once per path).
-QPixmap loadPicture(const QString& path) {
+// The picture decoded at the size that covers `area`, shared by the pages of
+// that size; the full-size picture is never kept (a large one costs more
+// memory than the rest of an empty window). Nothing when it cannot be read
+// (logged once per path).
+QPixmap loadPicture(const QString& path, const QSize& area) {
+    const QString key = QStringLiteral("bg:%1@%2x%3").arg(path).arg(area.width()).arg(area.height());
     QPixmap pix;
-    if (QPixmapCache::find(QStringLiteral("bg:") + path, &pix)) return pix;
-    const QImage image = AppPictures::image(path);
+    if (QPixmapCache::find(key, &pix)) return pix;
+    const QImage image = AppPictures::image(path, area);
     if (image.isNull()) return {};
     pix = QPixmap::fromImage(image);
-    QPixmapCache::insert(QStringLiteral("bg:") + path, pix);
+    QPixmapCache::insert(key, pix);
     return pix;
 }
 
@@ -135,9 +138,7 @@ void PersonalizedBackgroundContainer::paintLayers(QPainter& painter, const QRect
         if (scaledCache && cacheKey && *cacheKey == key) {
             scaled = *scaledCache;
         } else {
-            const QPixmap full = loadPicture(layers.picturePath);
-            if (!full.isNull())
-                scaled = full.scaled(area.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            scaled = loadPicture(layers.picturePath, area.size());
             if (scaledCache && cacheKey) {
                 *scaledCache = scaled;
                 *cacheKey = key;
