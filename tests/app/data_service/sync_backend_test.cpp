@@ -35,6 +35,10 @@ namespace json = boost::json;
 
 namespace {
 
+// A whole synchronisation against the real server can take several seconds
+// on a loaded machine; a wait ends as soon as its condition holds.
+constexpr int kBackendWait = 30000;
+
 // Passes HTTP between the client and the real server, and breaks what a
 // test asks for: the answer of the first create (the object is made, the
 // client never hears of it), every update and deletion, or every create of
@@ -438,8 +442,8 @@ private slots:
         changing->setName(QStringLiteral("changed offline"));
         QVERIFY(TaskListManager::instance().updateTask(*changing));
         TaskListManager::instance().deleteTask2(*deleting);
-        QTRY_VERIFY(proxy.broken >= 2);
-        QTRY_COMPARE(queued(parse::ParseStateStore::kObjectsKey).value_or(QStringList()).size(), qsizetype(1));
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.broken >= 2, kBackendWait);
+        QTRY_COMPARE_WITH_TIMEOUT(queued(parse::ParseStateStore::kObjectsKey).value_or(QStringList()).size(), qsizetype(1), kBackendWait);
         QCOMPARE(queued(parse::ParseStateStore::kDeletesKey).value_or(QStringList()).size(), qsizetype(1));
 
         // The server still has the old name and the deleted event; neither
@@ -451,7 +455,7 @@ private slots:
         if (byStart) {
             ParseManager::reset();
             QCoro::waitFor(ParseManager::init({"morvik", "org.morvik.test", "1.0", "1"}));
-            QTRY_VERIFY(!queued(parse::ParseStateStore::kObjectsKey) && !queued(parse::ParseStateStore::kDeletesKey));
+            QTRY_VERIFY_WITH_TIMEOUT(!queued(parse::ParseStateStore::kObjectsKey) && !queued(parse::ParseStateStore::kDeletesKey), kBackendWait);
         } else {
             ParseManager::setClient(appClient(testsupport::parseUrl()));
             QVERIFY(QCoro::waitFor(TaskListManager::instance().syncDataFromServerToLocal()));
@@ -542,21 +546,21 @@ private slots:
         const QString password = QStringLiteral("pw-") + run_;
         QCoro::waitFor(users.emailSignup(email, password));
         QVERIFY(users.user());
-        QTRY_VERIFY(steps_.contains("summary.pull"));
+        QTRY_VERIFY_WITH_TIMEOUT(steps_.contains("summary.pull"), kBackendWait);
         TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("on the account")}));
-        QTRY_VERIFY(!idsIn(TarnvelManager::kTaskStore).isEmpty() && !idsIn(TarnvelManager::kTaskStore)[0].startsWith("local_"));
+        QTRY_VERIFY_WITH_TIMEOUT(!idsIn(TarnvelManager::kTaskStore).isEmpty() && !idsIn(TarnvelManager::kTaskStore)[0].startsWith("local_"), kBackendWait);
         QCoro::waitFor(users.logout());
         localTask(QStringLiteral("signed out"));
         QCOMPARE(namesIn(TarnvelManager::kTaskStore), QStringList({"on the account", "signed out"}));
 
         steps_.clear();
         QCoro::waitFor(users.emailLogin(email, password));
-        QTRY_VERIFY(steps_.contains("summary.pull"));
+        QTRY_VERIFY_WITH_TIMEOUT(steps_.contains("summary.pull"), kBackendWait);
         QCOMPARE(steps_.mid(0, 10),
                  QStringList({"handover.task", "handover.schedule", "handover.note", "handover.summary",
                               "handover.tomato", "delete.task", "delete.schedule", "delete.note", "delete.summary",
                               "delete.tomato"}));
-        QTRY_COMPARE(namesIn(TarnvelManager::kTaskStore), QStringList({"on the account", "signed out"}));
+        QTRY_COMPARE_WITH_TIMEOUT(namesIn(TarnvelManager::kTaskStore), QStringList({"on the account", "signed out"}), kBackendWait);
         QCOMPARE(idsIn(TarnvelManager::kTaskStore).filter("local_").size(), qsizetype(0));
     }
 
@@ -661,14 +665,14 @@ private slots:
         auto signUp = [&](const QString& email) {
             steps_.clear();
             QCoro::waitFor(users.emailSignup(email, password));
-            QTRY_VERIFY(steps_.contains("summary.pull"));
+            QTRY_VERIFY_WITH_TIMEOUT(steps_.contains("summary.pull"), kBackendWait);
         };
         auto signIn = [&](const QString& email) {
             steps_.clear();
             ParseManager::setClient(appClient(live));
             QCoro::waitFor(users.emailLogin(email, password));
             QVERIFY(users.user());
-            QTRY_VERIFY(steps_.contains("summary.pull"));
+            QTRY_VERIFY_WITH_TIMEOUT(steps_.contains("summary.pull"), kBackendWait);
         };
         auto token = [] { return ParseManager::client()->sessionToken(); };
         // Made while signed in to `email`, with the server out of reach.
@@ -690,7 +694,7 @@ private slots:
         signIn(emailA);
         const QString tokenA = token();
         QCOMPARE(ownTexts("Task", "name", tokenA), QStringList({"A's, offline", "nobody's"}));
-        QTRY_COMPARE(namesIn(TarnvelManager::kTaskStore), QStringList({"A's, offline", "nobody's"}));
+        QTRY_COMPARE_WITH_TIMEOUT(namesIn(TarnvelManager::kTaskStore), QStringList({"A's, offline", "nobody's"}), kBackendWait);
         QCOMPARE(idsIn(TarnvelManager::kTaskStore).filter("local_").size(), qsizetype(0));
 
         // Another account: A's unsent event is neither sent nor shown to it.
@@ -698,7 +702,7 @@ private slots:
         signIn(emailB);
         const QString tokenB = token();
         QCOMPARE(ownTexts("Task", "name", tokenB), QStringList());
-        QTRY_COMPARE(namesIn(TarnvelManager::kTaskStore), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(namesIn(TarnvelManager::kTaskStore), QStringList(), kBackendWait);
         QCOMPARE(storeOf(UnsentRecords::kHeldStore).count(), size_t(1));
         QCOMPARE(ownTexts("Task", "name", tokenA), QStringList({"A's, offline", "nobody's"}));
 
@@ -707,7 +711,7 @@ private slots:
         signIn(emailA);
         const QString tokenA2 = token();
         QCOMPARE(ownTexts("Task", "name", tokenA2), QStringList({"A's second", "A's, offline", "nobody's"}));
-        QTRY_COMPARE(namesIn(TarnvelManager::kTaskStore), QStringList({"A's second", "A's, offline", "nobody's"}));
+        QTRY_COMPARE_WITH_TIMEOUT(namesIn(TarnvelManager::kTaskStore), QStringList({"A's second", "A's, offline", "nobody's"}), kBackendWait);
         QCOMPARE(storeOf(UnsentRecords::kHeldStore).count(), size_t(0));
     }
 
@@ -721,7 +725,7 @@ private slots:
         const QString email = QStringLiteral("sync_%1_refused@example.com").arg(run_);
         const QString password = QStringLiteral("pw-") + run_;
         QCoro::waitFor(users.emailSignup(email, password));
-        QTRY_VERIFY(steps_.contains("summary.pull"));
+        QTRY_VERIFY_WITH_TIMEOUT(steps_.contains("summary.pull"), kBackendWait);
         QCoro::waitFor(users.logout());
         localTask(QStringLiteral("kept"));
         QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("kept note"))));
@@ -732,8 +736,8 @@ private slots:
         steps_.clear();
         QCoro::waitFor(users.emailLogin(email, password));
         QVERIFY(users.user());
-        QTRY_VERIFY(steps_.contains("handover.task"));
-        QTRY_VERIFY(proxy.broken >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(steps_.contains("handover.task"), kBackendWait);
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.broken >= 1, kBackendWait);
         QTest::qWait(300);
         QCOMPARE(steps_, QStringList({"handover.task"}));
         QCOMPARE(storeOf(TarnvelManager::kTaskStore).find().size(), before.size());
@@ -752,7 +756,7 @@ private slots:
         CurrentUser::clear();
         storeOf(TarnvelManager::kTaskStore).clear();
         CurrentUser::set(user);
-        QTRY_COMPARE(ownCount("Task", user, token_), qint64(1));
+        QTRY_COMPARE_WITH_TIMEOUT(ownCount("Task", user, token_), qint64(1), kBackendWait);
         QTest::qWait(1000);
         QCOMPARE(ownCount("Task", user, token_), qint64(1));
         QCOMPARE(storeOf(TarnvelManager::kTaskStore).count(), size_t(0));
