@@ -1,60 +1,25 @@
 #include <QCoroTask>
 #include <QFile>
-#include <QHash>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QDir>
 
 #include "filecache/file_cache.h"
 #include "support/capture_stderr.h"
+#include "support/fake_http_server.h"
 #include "support/file_faults.h"
 #include "timebase/clock.h"
-#include "support/silent_server.h"
 
 namespace {
 
-// Answers GET requests from a table of paths; counts what it was asked.
-class TinyHttpServer : public QObject {
+using testsupport::FakeHttpServer;
+using testsupport::HttpAnswer;
+
+// Answers from a table of paths, 404 for any other.
+class PictureServer : public FakeHttpServer {
 public:
-    struct Answer {
-        int status = 200;
-        QByteArray body;
-    };
-
-    TinyHttpServer() {
-        server_.listen(QHostAddress::LocalHost);
-        QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    buffer_[s] += s->readAll();
-                    if (!buffer_[s].contains("\r\n\r\n")) return;
-                    const QByteArray path = buffer_[s].split(' ').value(1);
-                    buffer_.remove(s);
-                    ++requests[path];
-                    const Answer a = answers.value(path, Answer{404, "missing"});
-                    s->write("HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Length: " +
-                             QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
-                    s->disconnectFromHost();
-                });
-                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-    QString url(const char* path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QLatin1String(path));
-    }
-
-    QHash<QByteArray, Answer> answers;
-    QHash<QByteArray, int> requests;
-
-private:
-    QTcpServer server_;
-    QHash<QTcpSocket*, QByteArray> buffer_;
+    PictureServer() : FakeHttpServer(HttpAnswer::reply(404, "missing")) {}
 };
-
-using testsupport::SilentServer;
 
 filecache::FetchResult fetch(filecache::FileCache& cache, const QString& url) {
     return QCoro::waitFor(cache.fetch(QUrl(url)));
@@ -89,8 +54,8 @@ private slots:
     }
 
     void fetchesOnceAndKeepsTheIndexAcrossRestarts() {
-        TinyHttpServer http;
-        http.answers["/a.png"] = {200, QByteArray(1000, 'a')};
+        PictureServer http;
+        http.answer("/a.png", HttpAnswer::reply(200, QByteArray(1000, 'a')));
         {
             filecache::FileCache cache(options());
             QVERIFY(cache.isOpen());
@@ -100,7 +65,7 @@ private slots:
             const auto second = fetch(cache, http.url("/a.png"));
             QVERIFY(second.fromCache);
             QCOMPARE(second.path, first.path);
-            QCOMPARE(http.requests["/a.png"], 1);
+            QCOMPARE(http.requestCount("/a.png"), 1);
             QFile f(first.path);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), QByteArray(1000, 'a'));
@@ -117,7 +82,7 @@ private slots:
     // its coroutine (and the one awaiting it) finishes instead of waiting
     // for good on a reply deleted with the cache.
     void closingEndsRunningFetches() {
-        SilentServer silent;
+        FakeHttpServer silent(HttpAnswer::hang());
         auto cache = std::make_unique<filecache::FileCache>(options());
         bool ended = false;
         filecache::FetchResult result;
@@ -125,7 +90,7 @@ private slots:
             *out = co_await c->fetch(url);
             *done = true;
         }(cache.get(), QUrl(silent.url("/slow.png")), &ended, &result);
-        QTRY_COMPARE(silent.held.size(), 1);
+        QTRY_COMPARE(silent.connections(), 1);
         QVERIFY(!ended);
         cache.reset();
         QVERIFY(ended);
@@ -138,8 +103,8 @@ private slots:
     // with the reason, and the error is logged; the next fetch with room
     // works.
     void fullDiskStoresNothing() {
-        TinyHttpServer http;
-        http.answers["/big.png"] = {200, QByteArray(20'000, 'b')};
+        PictureServer http;
+        http.answer("/big.png", HttpAnswer::reply(200, QByteArray(20'000, 'b')));
         filecache::FileCache cache(options());
         filecache::FetchResult result;
         const QByteArray log = captureStderr([&] {
@@ -156,8 +121,8 @@ private slots:
     // The folder, the index and the pictures are private to the user.
     void everythingIsPrivate() {
         const mode_t old = ::umask(022);
-        TinyHttpServer http;
-        http.answers["/a.png"] = {200, QByteArray(100, 'a')};
+        PictureServer http;
+        http.answer("/a.png", HttpAnswer::reply(200, QByteArray(100, 'a')));
         filecache::FileCache cache(options());
         const auto r = fetch(cache, http.url("/a.png"));
         ::umask(old);
@@ -181,9 +146,9 @@ private slots:
     void refusesWhatItMustNotFetch() {
         QFETCH(QString, url);
         QFETCH(QByteArray, path);
-        TinyHttpServer http;
-        http.answers["/broken.png"] = {500, "oops"};
-        http.answers["/huge.png"] = {200, QByteArray(70000, 'h')};
+        PictureServer http;
+        http.answer("/broken.png", HttpAnswer::reply(500, "oops"));
+        http.answer("/huge.png", HttpAnswer::reply(200, QByteArray(70000, 'h')));
         filecache::FileCache cache(options());
         const QString address = url.isEmpty() ? http.url(path.constData()) : url;
         const auto r = fetch(cache, address);
@@ -194,8 +159,8 @@ private slots:
     }
 
     void dropsTheLeastRecentlyUsedBeyondTheLimit() {
-        TinyHttpServer http;
-        for (const char* p : {"/1", "/2", "/3"}) http.answers[p] = {200, QByteArray(400, 'x')};
+        PictureServer http;
+        for (const char* p : {"/1", "/2", "/3"}) http.answer(p, HttpAnswer::reply(200, QByteArray(400, 'x')));
         filecache::FileCache cache(options(1000));
         QVERIFY(fetch(cache, http.url("/1")).ok());
         clock_->advance(1000);
@@ -213,8 +178,8 @@ private slots:
     }
 
     void aFileRemovedBehindItsBackIsFetchedAgain() {
-        TinyHttpServer http;
-        http.answers["/a"] = {200, "picture"};
+        PictureServer http;
+        http.answer("/a", HttpAnswer::reply(200, "picture"));
         filecache::FileCache cache(options());
         const auto first = fetch(cache, http.url("/a"));
         QVERIFY(QFile::remove(first.path));
@@ -222,7 +187,7 @@ private slots:
         const auto again = fetch(cache, http.url("/a"));
         QVERIFY(again.ok());
         QVERIFY(!again.fromCache);
-        QCOMPARE(http.requests["/a"], 2);
+        QCOMPARE(http.requestCount("/a"), 2);
     }
 
     void aDamagedIndexStartsEmpty() {
@@ -231,8 +196,8 @@ private slots:
         QVERIFY(index.open(QIODevice::WriteOnly));
         index.write(QByteArray(4096, '\x7f'));
         index.close();
-        TinyHttpServer http;
-        http.answers["/a"] = {200, "picture"};
+        PictureServer http;
+        http.answer("/a", HttpAnswer::reply(200, "picture"));
         filecache::FileCache cache(options());
         QVERIFY(cache.isOpen());
         QCOMPARE(cache.entryCount(), 0);

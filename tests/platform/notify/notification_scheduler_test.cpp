@@ -8,6 +8,7 @@
 
 #include "notify/notification_scheduler.h"
 #include "support/capture_stderr.h"
+#include "support/fake_notifiers.h"
 #include "support/file_faults.h"
 #include "timebase/clock.h"
 
@@ -16,6 +17,8 @@ using notify::NotificationScheduler;
 using notify::Repeat;
 
 namespace {
+
+using testsupport::RecordingNotifier;
 
 constexpr qint64 kDay = 86'400'000;
 
@@ -43,18 +46,6 @@ NotificationRequest request(qint64 id, const QString& fireAt, Repeat repeat = Re
     r.repeat = repeat;
     return r;
 }
-
-class RecordingNotifier final : public notify::Notifier {
-public:
-    bool deliver(const NotificationRequest& r) override {
-        shown.append(r);
-        if (throws) throw std::runtime_error("service gone");
-        return answer;
-    }
-    QList<NotificationRequest> shown;
-    bool answer = true;
-    bool throws = false;
-};
 
 }  // namespace
 

@@ -1,92 +1,51 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 #include "parse/memory_state_store.h"
 #include "parse/parse_client.h"
 #include "support/capture_stderr.h"
+#include "support/dead_server.h"
+#include "support/fake_http_server.h"
 
 using namespace parse;
 
-// A one-trick HTTP server on loopback: records each request's headers and
-// answers in the way the test chose, including not at all.
-class FakeServer : public QObject {
-    Q_OBJECT
-public:
-    enum class Mode { Json, ServerErrorHtml, ServerErrorJson, NotJson, Hang, Cut };
+using testsupport::FakeHttpServer;
+using testsupport::HttpAnswer;
 
-    Mode mode = Mode::Json;
-    QByteArray jsonBody = "{\"status\":\"ok\"}";
-    int connections = 0;
-    QList<QHash<QByteArray, QByteArray>> headers;
-    QList<QByteArray> requestLines;
+namespace {
 
-    FakeServer() {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection()) {
-                ++connections;
-                connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
+// The answers of the faults below, for any request.
+enum class Fault { ServerErrorHtml, ServerErrorJson, NotJson, Hang, Cut };
+
+HttpAnswer answerOf(Fault fault) {
+    switch (fault) {
+    case Fault::ServerErrorHtml: return HttpAnswer::reply(500, "<html>boom</html>", "text/html");
+    case Fault::ServerErrorJson: return HttpAnswer::json(500, "{\"code\":1,\"error\":\"internal failure\"}");
+    case Fault::NotJson: return HttpAnswer::json(200, "{\"status\":");
+    case Fault::Hang: return HttpAnswer::hang();
+    case Fault::Cut: return HttpAnswer::cut();
     }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/parse").arg(server_.serverPort()); }
+    return {};
+}
 
-private:
-    void onData(QTcpSocket* s) {
-        QByteArray& buf = buffers_[s];
-        buf += s->readAll();
-        const qsizetype end = buf.indexOf("\r\n\r\n");
-        if (end < 0) return;
-        QHash<QByteArray, QByteArray> h;
-        const QList<QByteArray> lines = buf.left(end).split('\n');
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
-            const qsizetype colon = line.indexOf(':');
-            if (colon > 0) h.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
-        }
-        const qsizetype length = h.value("content-length", "0").toLongLong();
-        if (buf.size() < end + 4 + length) return;
-        requestLines.append(lines.first().trimmed());
-        headers.append(h);
-        buffers_.remove(s);
-        switch (mode) {
-        case Mode::Json: answer(s, "200 OK", "application/json", jsonBody); break;
-        case Mode::ServerErrorHtml: answer(s, "500 Internal Server Error", "text/html", "<html>boom</html>"); break;
-        case Mode::ServerErrorJson:
-            answer(s, "500 Internal Server Error", "application/json", "{\"code\":1,\"error\":\"internal failure\"}");
-            break;
-        case Mode::NotJson: answer(s, "200 OK", "application/json", "{\"status\":"); break;
-        case Mode::Hang: break;
-        case Mode::Cut: s->abort(); break;
-        }
-    }
-    static void answer(QTcpSocket* s, const QByteArray& status, const QByteArray& type, const QByteArray& body) {
-        s->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: " +
-                 QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        s->disconnectFromHost();
-    }
+const HttpAnswer kHealthy = HttpAnswer::json(200, "{\"status\":\"ok\"}");
 
-    QTcpServer server_;
-    QHash<QTcpSocket*, QByteArray> buffers_;
-};
+}  // namespace
 
 class ParseFaultTest : public QObject {
     Q_OBJECT
 
-    static std::shared_ptr<ParseClient> clientFor(const FakeServer& server, int timeoutMs = 5000) {
+    static std::shared_ptr<ParseClient> clientFor(const FakeHttpServer& server, int timeoutMs = 5000) {
         ParseClientSettings s;
-        s.serverUrl = server.url() + "/";
+        s.serverUrl = server.url(u"/parse/");
         s.requestTimeoutMs = timeoutMs;
         return ParseClient::create(s);
     }
 
 private slots:
     void headersFollowTheSession() {
-        FakeServer server;
+        FakeHttpServer server(kHealthy);
         auto client = clientFor(server);
         QVERIFY(QCoro::waitFor(client->fetchConfig()).success());
 
@@ -98,24 +57,25 @@ private slots:
         // Never with a log-in: a stale token would make the server refuse it.
         QCoro::waitFor(client->logIn("someone", "secret"));
 
-        QCOMPARE(server.headers.size(), 3);
-        QCOMPARE(server.requestLines[0], QByteArray("GET /parse/config HTTP/1.1"));
-        for (const auto& h : server.headers) {
+        const auto& seen = server.requests();
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(seen[0].line, QByteArray("GET /parse/config HTTP/1.1"));
+        for (const auto& r : seen) {
+            const auto& h = r.headers;
             QCOMPARE(h.value("x-parse-application-id"), QByteArray("morvik"));
             QCOMPARE(h.value("content-type"), QByteArray("application/json"));
             QCOMPARE(h.value("user-agent"), QByteArray("Plimsol Parse SDK 7.0.1"));
             QVERIFY(!h.contains("x-parse-master-key"));
             QVERIFY(!h.contains("x-parse-client-key"));
         }
-        QVERIFY(!server.headers[0].contains("x-parse-session-token"));
-        QCOMPARE(server.headers[1].value("x-parse-session-token"), QByteArray("r:signed-in-token"));
-        QCOMPARE(server.requestLines[2], QByteArray("POST /parse/login HTTP/1.1"));
-        QVERIFY(!server.headers[2].contains("x-parse-session-token"));
+        QVERIFY(!seen[0].headers.contains("x-parse-session-token"));
+        QCOMPARE(seen[1].header("x-parse-session-token"), QByteArray("r:signed-in-token"));
+        QCOMPARE(seen[2].line, QByteArray("POST /parse/login HTTP/1.1"));
+        QVERIFY(!seen[2].headers.contains("x-parse-session-token"));
     }
 
     void logOutSendsTheEndedSessionOnceAndForgetsIt() {
-        FakeServer server;
-        server.jsonBody = "{}";
+        FakeHttpServer server(HttpAnswer::json(200, "{}"));
         auto client = clientFor(server);
         ParseUser user;
         user.setObjectId("u1");
@@ -125,9 +85,9 @@ private slots:
         QVERIFY(QCoro::waitFor(client->logOut()).success());
         QVERIFY(!client->isSignedIn());
         QVERIFY(!client->currentUser());
-        QCOMPARE(server.headers.last().value("x-parse-session-token"), QByteArray("r:ending"));
+        QCOMPARE(server.requests().last().header("x-parse-session-token"), QByteArray("r:ending"));
         QVERIFY(QCoro::waitFor(client->fetchConfig()).success());
-        QVERIFY(!server.headers.last().contains("x-parse-session-token"));
+        QVERIFY(!server.requests().last().headers.contains("x-parse-session-token"));
     }
 
     // By default a request logs its method, path and status and no body:
@@ -140,8 +100,8 @@ private slots:
     }
     void bodiesAreLoggedOnlyWhenAskedFor() {
         QFETCH(bool, debug);
-        FakeServer server;
-        server.jsonBody = "{\"objectId\":\"o1\",\"name\":\"answered plan\",\"sessionToken\":\"r:leaked\"}";
+        FakeHttpServer server(
+            HttpAnswer::json(200, "{\"objectId\":\"o1\",\"name\":\"answered plan\",\"sessionToken\":\"r:leaked\"}"));
         auto client = clientFor(server);
         if (debug) qputenv("MORVIK_DEBUG_BACKEND", "1");
         const QByteArray log = captureStderr([&] {
@@ -161,7 +121,7 @@ private slots:
     }
 
     void withoutAServerNothingIsSent() {
-        FakeServer server;
+        FakeHttpServer server(kHealthy);
         ParseClientSettings s;  // no address
         auto client = ParseClient::create(s);
         QVERIFY(!client->isConfigured());
@@ -171,31 +131,30 @@ private slots:
         QCOMPARE(health.errorMessage(), QString("no backend configured"));
         QCOMPARE(QCoro::waitFor(client->logIn("a", "b")).errorCode(), ErrorCode::NotInitialized);
         QCOMPARE(QCoro::waitFor(client->find(ParseQuery("Task"))).errorCode(), ErrorCode::NotInitialized);
-        QCOMPARE(server.connections, 0);
+        QCOMPARE(server.connections(), 0);
     }
 
     void faultsGiveClearErrors_data() {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("fault");
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("httpStatus");
         QTest::addColumn<QString>("message");
-        QTest::newRow("500 page") << int(FakeServer::Mode::ServerErrorHtml) << ErrorCode::InternalServerError << 500
+        QTest::newRow("500 page") << int(Fault::ServerErrorHtml) << ErrorCode::InternalServerError << 500
                                   << "the server answered HTTP 500";
-        QTest::newRow("500 error JSON") << int(FakeServer::Mode::ServerErrorJson) << 1 << 500 << "internal failure";
-        QTest::newRow("broken JSON") << int(FakeServer::Mode::NotJson) << ErrorCode::InvalidJson << 200
+        QTest::newRow("500 error JSON") << int(Fault::ServerErrorJson) << 1 << 500 << "internal failure";
+        QTest::newRow("broken JSON") << int(Fault::NotJson) << ErrorCode::InvalidJson << 200
                                      << "the server's answer is not valid JSON";
-        QTest::newRow("timeout") << int(FakeServer::Mode::Hang) << ErrorCode::Timeout << 0
+        QTest::newRow("timeout") << int(Fault::Hang) << ErrorCode::Timeout << 0
                                  << "the server did not answer within 300 ms";
-        QTest::newRow("cut connection") << int(FakeServer::Mode::Cut) << ErrorCode::ConnectionFailed << 0
+        QTest::newRow("cut connection") << int(Fault::Cut) << ErrorCode::ConnectionFailed << 0
                                         << "the server closed the connection before answering";
     }
     void faultsGiveClearErrors() {
-        QFETCH(int, mode);
+        QFETCH(int, fault);
         QFETCH(int, code);
         QFETCH(int, httpStatus);
         QFETCH(QString, message);
-        FakeServer server;
-        server.mode = FakeServer::Mode(mode);
+        FakeHttpServer server(answerOf(Fault(fault)));
         auto client = clientFor(server, 300);
         QElapsedTimer elapsed;
         elapsed.start();
@@ -208,12 +167,8 @@ private slots:
     }
 
     void refusedConnectionIsReported() {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        const quint16 port = probe.serverPort();
-        probe.close();
         ParseClientSettings s;
-        s.serverUrl = QStringLiteral("http://127.0.0.1:%1/parse").arg(port);
+        s.serverUrl = testsupport::deadServerUrl();
         auto client = ParseClient::create(s);
         const auto health = QCoro::waitFor(client->health());
         QCOMPARE(health.errorCode(), ErrorCode::ConnectionFailed);
@@ -221,7 +176,7 @@ private slots:
     }
 
     void aStoredUserIsSignedInAgain() {
-        FakeServer server;
+        FakeHttpServer server(kHealthy);
         auto store = std::make_shared<MemoryStateStore>();
         store->set(ParseStateStore::kUserKey,
                    "{\"objectId\":\"u7\",\"username\":\"ann\",\"sessionToken\":\"r:kept\"}");
@@ -231,7 +186,7 @@ private slots:
         QVERIFY(client->isSignedIn());
         QCOMPARE(client->currentUser()->username(), QString("ann"));
         QVERIFY(QCoro::waitFor(client->fetchConfig()).success());
-        QCOMPARE(server.headers.last().value("x-parse-session-token"), QByteArray("r:kept"));
+        QCOMPARE(server.requests().last().header("x-parse-session-token"), QByteArray("r:kept"));
     }
 };
 

@@ -1,72 +1,32 @@
 #include <QCoroTask>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 #include "parse/memory_state_store.h"
 #include "parse/parse_client.h"
 #include "parse/parse_offline_queue.h"
+#include "support/fake_http_server.h"
 
 using namespace parse;
 namespace json = boost::json;
 
-// Answers each request with the next scripted answer (200 "{}" when none is
-// left), or cuts the connection for an empty status; records what came.
-class ScriptedServer : public QObject {
-    Q_OBJECT
-public:
-    struct Answer {
-        QByteArray status;  // empty: cut the connection
-        QByteArray body;
-    };
-    QList<Answer> script;
-    QList<QByteArray> requestLines;
-    QList<QByteArray> bodies;
+using testsupport::FakeHttpServer;
+using testsupport::HttpAnswer;
 
-    ScriptedServer() {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/parse").arg(server_.serverPort()); }
+namespace {
 
-private:
-    void onData(QTcpSocket* s) {
-        QByteArray& buf = buffers_[s];
-        buf += s->readAll();
-        const qsizetype end = buf.indexOf("\r\n\r\n");
-        if (end < 0) return;
-        qsizetype length = 0;
-        for (const QByteArray& line : buf.left(end).split('\n')) {
-            if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
-        }
-        if (buf.size() < end + 4 + length) return;
-        requestLines.append(buf.left(buf.indexOf("\r\n")));
-        bodies.append(buf.mid(end + 4, length));
-        buffers_.remove(s);
-        const Answer a = script.isEmpty() ? Answer{"200 OK", "{}"} : script.takeFirst();
-        if (a.status.isEmpty()) {
-            s->abort();
-            return;
-        }
-        s->write("HTTP/1.1 " + a.status + "\r\nContent-Type: application/json\r\nContent-Length: " +
-                 QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
-        s->disconnectFromHost();
-    }
+// The answer of `status` ("200 OK") with `body`; an empty status cuts the
+// connection.
+HttpAnswer scripted(const QByteArray& status, const QByteArray& body) {
+    return status.isEmpty() ? HttpAnswer::cut() : HttpAnswer::json(status.split(' ').first().toInt(), body);
+}
 
-    QTcpServer server_;
-    QHash<QTcpSocket*, QByteArray> buffers_;
-};
+}  // namespace
 
 // The queue of updates and deletions that must reach the server.
 class ParseOfflineQueueTest : public QObject {
     Q_OBJECT
 
-    static std::shared_ptr<ParseClient> signedInClient(const ScriptedServer& server, const QString& userId) {
+    static std::shared_ptr<ParseClient> signedInClient(const FakeHttpServer& server, const QString& userId) {
         ParseClientSettings s;
         s.serverUrl = server.url();
         s.requestTimeoutMs = 3000;
@@ -112,30 +72,30 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, delivered);
         QFETCH(bool, stillQueued);
-        ScriptedServer server;
-        server.script.append(ScriptedServer::Answer{status, body});
+        FakeHttpServer server;
+        server.enqueue(scripted(status, body));
         // The network layer sends a request again once when a connection
         // is cut before any answer: cut that one too.
-        if (status.isEmpty()) server.script.append(ScriptedServer::Answer{status, body});
+        if (status.isEmpty()) server.enqueue(scripted(status, body));
         auto client = signedInClient(server, "u1");
         const char* key = isDelete ? ParseStateStore::kDeletesKey : ParseStateStore::kObjectsKey;
         const bool sent = isDelete ? QCoro::waitFor(ParseOfflineQueue::remove(client, task("t1", "a")))
                                    : QCoro::waitFor(ParseOfflineQueue::save(client, task("t1", "a")));
         QCOMPARE(sent, delivered);
         QCOMPARE(queued(*client, key), qsizetype(stillQueued ? 1 : 0));
-        const qsizetype requests = server.requestLines.size();
+        const qsizetype requests = server.requests().size();
         QCOMPARE(requests, qsizetype(status.isEmpty() ? 2 : 1));
-        QVERIFY(server.requestLines[0].startsWith(isDelete ? "DELETE /parse/classes/Task/t1" : "PUT /parse/classes/Task/t1"));
+        QVERIFY(server.requests()[0].line.startsWith(isDelete ? "DELETE /parse/classes/Task/t1" : "PUT /parse/classes/Task/t1"));
         // What stayed goes out with the next flush.
         if (stillQueued) {
             QVERIFY(QCoro::waitFor(ParseOfflineQueue::flush(client)));
             QCOMPARE(queued(*client, key), qsizetype(0));
-            QCOMPARE(server.requestLines.size(), requests + 1);
+            QCOMPARE(server.requests().size(), requests + 1);
         }
     }
 
     void laterChangesReplaceQueuedOnes() {
-        ScriptedServer server;
+        FakeHttpServer server;
         auto client = signedInClient(server, "u1");
         ParseObject first = task("t1", "first");
         first.markAllDirty();
@@ -154,43 +114,43 @@ private slots:
         QCOMPARE(ParseOfflineQueue::pendingDeletes(*client, "Task"), QSet<QString>({"t2"}));
 
         QVERIFY(QCoro::waitFor(ParseOfflineQueue::flush(client)));
-        QCOMPARE(server.requestLines.size(), qsizetype(2));
-        QVERIFY(server.requestLines[0].startsWith("DELETE /parse/classes/Task/t2"));
-        QVERIFY(server.requestLines[1].startsWith("PUT /parse/classes/Task/t1"));
-        QVERIFY(server.bodies[1].contains("\"second\""));
+        QCOMPARE(server.requests().size(), qsizetype(2));
+        QVERIFY(server.requests()[0].line.startsWith("DELETE /parse/classes/Task/t2"));
+        QVERIFY(server.requests()[1].line.startsWith("PUT /parse/classes/Task/t1"));
+        QVERIFY(server.requests()[1].body.contains("\"second\""));
         QVERIFY(ParseOfflineQueue::pendingSaves(*client, "Task").isEmpty());
     }
 
     void anotherUsersChangesWait() {
-        ScriptedServer server;
+        FakeHttpServer server;
         auto client = signedInClient(server, "u1");
-        server.script.append(ScriptedServer::Answer{"500 Internal Server Error", "{\"code\":1,\"error\":\"x\"}"});
+        server.enqueue(HttpAnswer::json(500, "{\"code\":1,\"error\":\"x\"}"));
         QVERIFY(!QCoro::waitFor(ParseOfflineQueue::save(client, task("t1", "of u1"))));
 
         signIn(*client, "u2");
         QVERIFY(ParseOfflineQueue::pendingSaves(*client, "Task").isEmpty());
         QVERIFY(QCoro::waitFor(ParseOfflineQueue::flush(client)));
-        QCOMPARE(server.requestLines.size(), qsizetype(1));
+        QCOMPARE(server.requests().size(), qsizetype(1));
 
         signIn(*client, "u1");
         QCOMPARE(ParseOfflineQueue::pendingSaves(*client, "Task"), QSet<QString>({"t1"}));
         QVERIFY(QCoro::waitFor(ParseOfflineQueue::flush(client)));
-        QCOMPARE(server.requestLines.size(), qsizetype(2));
+        QCOMPARE(server.requests().size(), qsizetype(2));
         QVERIFY(ParseOfflineQueue::pendingSaves(*client, "Task").isEmpty());
     }
 
     // A change made while the previous one of the same object is on its way
     // goes after it, never before.
     void changesOfOneObjectGoInOrder() {
-        ScriptedServer server;
+        FakeHttpServer server;
         auto client = signedInClient(server, "u1");
         auto first = ParseOfflineQueue::save(client, task("t1", "older"));
         auto second = ParseOfflineQueue::save(client, task("t1", "newer"));
         QVERIFY(QCoro::waitFor(second));
         QVERIFY(QCoro::waitFor(first));
-        QCOMPARE(server.requestLines.size(), qsizetype(2));
-        QVERIFY(server.bodies[0].contains("\"older\""));
-        QVERIFY(server.bodies[1].contains("\"newer\""));
+        QCOMPARE(server.requests().size(), qsizetype(2));
+        QVERIFY(server.requests()[0].body.contains("\"older\""));
+        QVERIFY(server.requests()[1].body.contains("\"newer\""));
         QVERIFY(ParseOfflineQueue::pendingSaves(*client, "Task").isEmpty());
     }
 };

@@ -1,0 +1,62 @@
+#include "support/app_fixture.h"
+
+#include "core/config/app_config.h"
+#include "core/get/get.h"
+#include "core/notifications/notification_utils.h"
+#include "core/translations/translation_service.h"
+#include "data/manager/schedule_manager.h"
+#include "data/manager/task_list_manager.h"
+#include "data/models/current_user.h"
+#include "data/providers/parse_manager.h"
+#include "data/providers/storage_controller.h"
+#include "data/providers/tarnvel_manager.h"
+#include "presentation/pages/four_quadrant/tomato_bridge.h"
+#include "presentation/routes/app_get_navigation.h"
+#include "presentation/routes/task_details_opener.h"
+#include "support/fake_notifiers.h"
+
+namespace testsupport {
+
+void AppFixture::setUp(const QDateTime& now) {
+    language_ = TranslationService::language();
+    locale_ = QLocale();
+    dir = std::make_unique<QTemporaryDir>();
+    if (now.isValid()) {
+        clock = std::make_shared<timebase::ManualClock>(now);
+        timebase::Clock::setInstance(clock);
+    }
+}
+
+StorageController& AppFixture::openSettings() {
+    Get::putInstance(StorageController::openIn(dir->path()));
+    return StorageController::self();
+}
+
+void AppFixture::startNotifications() {
+    NotificationUtils::start(dir->filePath("pending.json"), std::make_shared<SilentNotifier>());
+}
+
+void AppFixture::tearDown() {
+    // Controllers first: the board's lets go of the event manager, which is
+    // dropped after it, before the database closes.
+    Get::reset();
+    TaskListManager::resetInstance();
+    ScheduleManager::resetInstance();
+    NotificationUtils::stop();
+    ParseManager::reset();
+    TarnvelManager::close();
+    CurrentUser::clear();
+    AppGetNavigation::reset();
+    TaskDetailsOpener::setFactory({});
+    TomatoBridge::reset();
+    dir.reset();
+    timebase::Clock::setInstance(nullptr);
+    clock.reset();
+    // The built-in configuration: reading the one in place would load the
+    // configuration file of whoever runs the tests.
+    AppConfig::setCurrent(AppConfig());
+    TranslationService::setLanguage(language_);
+    QLocale::setDefault(locale_);
+}
+
+}  // namespace testsupport
