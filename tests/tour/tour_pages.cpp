@@ -42,6 +42,7 @@
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/setting_list_item_widget.h"
 #include "presentation/widgets/setting_model.h"
+#include "support/fake_notifiers.h"
 
 namespace tour {
 namespace {
@@ -118,11 +119,6 @@ void buildLoading(QWidget* canvas) {
     ToastUtils::showLoading(canvas);
 }
 
-class SilentNotifier final : public notify::Notifier {
-public:
-    bool deliver(const notify::NotificationRequest&) override { return true; }
-};
-
 // A database of its own with events in every quadrant, some done, some with
 // icons, so the board is not empty.
 void prepareBoardData() {
@@ -132,7 +128,7 @@ void prepareBoardData() {
     done = true;
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
     TarnvelManager::init();
-    NotificationUtils::start(data.filePath("pending.json"), std::make_shared<SilentNotifier>());
+    NotificationUtils::start(data.filePath("pending.json"), std::make_shared<testsupport::SilentNotifier>());
     TaskListManager& tasks = TaskListManager::instance();
     tasks.deleteLocalAll();
     struct Fixture {

@@ -6,6 +6,7 @@
 #include "core/notifications/notification_utils.h"
 #include "core/translations/translation_service.h"
 #include "notify/notification_scheduler.h"
+#include "support/fake_notifiers.h"
 #include "timebase/clock.h"
 
 using notify::NotificationRequest;
@@ -13,16 +14,9 @@ using notify::Repeat;
 
 namespace {
 
-QDateTime local(const QString& text) { return QDateTime::fromString(text, Qt::ISODate); }
+using testsupport::RecordingNotifier;
 
-class RecordingNotifier final : public notify::Notifier {
-public:
-    bool deliver(const NotificationRequest& r) override {
-        shown.append(r);
-        return true;
-    }
-    QList<NotificationRequest> shown;
-};
+QDateTime local(const QString& text) { return QDateTime::fromString(text, Qt::ISODate); }
 
 NotificationRequest withPayload(const QString& payload) {
     NotificationRequest r;

@@ -1,62 +1,36 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <qcoro/qcorotask.h>
 
 #include "core/config/app_config.h"
 #include "core/utils/app_audio.h"
+#include "support/fake_http_server.h"
 
 namespace {
 
+using testsupport::FakeHttpServer;
+using testsupport::HttpAnswer;
+
 // A sound server that answers by file name: "good" 200 with a body,
-// "missing" 404, "broken" 500, "cut" promises more than it sends and hangs
-// up.
-class FakeSoundServer : public QObject {
+// "broken" 500, "cut" promises the body, sends a little of it and hangs up;
+// any other 404.
+class FakeSoundServer : public FakeHttpServer {
 public:
-    QByteArray body = QByteArray("m4a-bytes-").repeated(50);
-    QStringList paths;
+    const QByteArray body = QByteArray("m4a-bytes-").repeated(50);
 
-    FakeSoundServer() {
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] { answer(s); });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-        QVERIFY(server_.listen(QHostAddress::LocalHost));
+    FakeSoundServer() : FakeHttpServer(HttpAnswer::reply(404, "not found")) {
+        answer("/sounds/audio-ios/good.m4a", HttpAnswer::reply(200, body, "audio/mp4"));
+        answer("/sounds/audio-ios/cut.m4a", HttpAnswer::reply(200, body).cutAfter(10));
+        answer("/sounds/audio-ios/broken.m4a", HttpAnswer::reply(500, "oops"));
     }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/sounds/").arg(server_.serverPort())); }
-
-private:
-    void answer(QTcpSocket* s) {
-        QByteArray& buf = pending_[s];
-        buf += s->readAll();
-        if (!buf.contains("\r\n\r\n")) return;
-        const QByteArray path = buf.split(' ').value(1);
-        paths << QString::fromUtf8(path);
-        if (path.endsWith("/good.m4a")) {
-            s->write("HTTP/1.1 200 OK\r\nContent-Type: audio/mp4\r\nConnection: close\r\nContent-Length: " +
-                     QByteArray::number(body.size()) + "\r\n\r\n" + body);
-            s->disconnectFromHost();
-        } else if (path.endsWith("/cut.m4a")) {
-            s->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + body.left(10));
-            s->flush();
-            s->abort();
-        } else if (path.endsWith("/broken.m4a")) {
-            s->write("HTTP/1.1 500 Internal Server Error\r\nConnection: close\r\nContent-Length: 4\r\n\r\noops");
-            s->disconnectFromHost();
-        } else {
-            s->write("HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 9\r\n\r\nnot found");
-            s->disconnectFromHost();
-        }
-        pending_.remove(s);
+    QUrl url() const { return QUrl(FakeHttpServer::url("/sounds/")); }
+    QStringList paths() const {
+        QStringList out;
+        for (const auto& r : requests()) out << QString::fromUtf8(r.target);
+        return out;
     }
-
-    QTcpServer server_;
-    QHash<QTcpSocket*, QByteArray> pending_;
 };
 
 }  // namespace
@@ -95,7 +69,7 @@ private slots:
         QVERIFY(!AppAudio::isDownloaded(name));
 
         QCOMPARE(QCoro::waitFor(AppAudio::toDownload(name)), ok);
-        QCOMPARE(server.paths, QStringList{"/sounds/audio-ios/" + name + ".m4a"});
+        QCOMPARE(server.paths(), QStringList{"/sounds/audio-ios/" + name + ".m4a"});
         QCOMPARE(AppAudio::isDownloaded(name), ok);
         QFile file(AppAudio::soundFilePath(name));
         if (ok) {
@@ -138,7 +112,7 @@ private slots:
         FakeSoundServer server;
         useServer(withServer ? server.url() : QUrl());
         QVERIFY(!QCoro::waitFor(AppAudio::toDownload(name)));
-        QVERIFY(server.paths.isEmpty());
+        QVERIFY(server.paths().isEmpty());
         QVERIFY(!QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                                    "/good.m4a"));
     }

@@ -1,5 +1,4 @@
 #include <QCoroTask>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -7,6 +6,9 @@
 #include "data/manager/daily_summary_manager.h"
 #include "jsonutil/json_util.h"
 #include "support/capture_stderr.h"
+#include "support/dead_server.h"
+#include "support/fake_http_server.h"
+#include "support/temp_home.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
@@ -36,14 +38,8 @@ QStringList ids(const QList<DailySummary>& list) {
     return out;
 }
 
-// An address where nobody answers, so every request fails at once.
-QString deadServerUrl() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1/parse").arg(port);
-}
+using testsupport::deadServerUrl;
+using testsupport::FakeHttpServer;
 
 parse::ParseClientSettings settingsFor(const QString& url) {
     parse::ParseClientSettings s;
@@ -58,7 +54,7 @@ Q_DECLARE_METATYPE(QList<qint64>)
 
 class DailySummaryManagerTest : public QObject {
     Q_OBJECT
-    QTemporaryDir home_;
+    testsupport::TempHome home_{false};
     std::shared_ptr<timebase::ManualClock> clock_;
 
     DailySummaryManager& manager() { return DailySummaryManager::instance(); }
@@ -66,7 +62,6 @@ class DailySummaryManagerTest : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
         AppConfig::setCurrent(AppConfig());
         TarnvelManager::init();
     }
@@ -232,15 +227,15 @@ private slots:
     }
 
     void signedOutClientSendsNothing() {
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        auto client = parse::ParseClient::create(settingsFor(QStringLiteral("http://127.0.0.1:%1/parse").arg(server.serverPort())));
+        FakeHttpServer server;
+        QVERIFY(server.isListening());
+        auto client = parse::ParseClient::create(settingsFor(server.url()));
         manager().setClient(client);
         DailySummary d = DailySummary::init({}, ScheduleWeekly::MON, {.objectId = "X1"});
         QCoro::waitFor(manager().create(d));
         QCoro::waitFor(manager().update(d));
         QTest::qWait(50);
-        QVERIFY(!server.hasPendingConnections());
+        QCOMPARE(server.connections(), 0);
         QCOMPARE(ids(manager().readFromLocal()), QStringList({"X1"}));
     }
 

@@ -1,5 +1,4 @@
 #include <QCoroTask>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -9,6 +8,9 @@
 #include "data/models/daily_summary.h"
 #include "jsonutil/json_util.h"
 #include "support/capture_stderr.h"
+#include "support/dead_server.h"
+#include "support/fake_http_server.h"
+#include "support/temp_home.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
@@ -29,13 +31,8 @@ QStringList ids(const QList<Note>& list) {
     return out;
 }
 
-QString deadServerUrl() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1/parse").arg(port);
-}
+using testsupport::deadServerUrl;
+using testsupport::FakeHttpServer;
 
 parse::ParseClientSettings settingsFor(const QString& url) {
     parse::ParseClientSettings s;
@@ -48,7 +45,7 @@ parse::ParseClientSettings settingsFor(const QString& url) {
 
 class NoteManagerTest : public QObject {
     Q_OBJECT
-    QTemporaryDir home_;
+    testsupport::TempHome home_{false};
     std::shared_ptr<timebase::ManualClock> clock_;
 
     NoteManager& manager() { return NoteManager::instance(); }
@@ -56,7 +53,6 @@ class NoteManagerTest : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
         AppConfig::setCurrent(AppConfig());
         TarnvelManager::init();
     }
@@ -177,16 +173,16 @@ private slots:
     }
 
     void signedOutClientSendsNothing() {
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        auto client = parse::ParseClient::create(settingsFor(QStringLiteral("http://127.0.0.1:%1/parse").arg(server.serverPort())));
+        FakeHttpServer server;
+        QVERIFY(server.isListening());
+        auto client = parse::ParseClient::create(settingsFor(server.url()));
         manager().setClient(client);
         Note n = Note::init("t", {.objectId = "S1"});
         QCoro::waitFor(manager().create(n));
         QCoro::waitFor(manager().update(n));
         QCoro::waitFor(manager().remove(n));
         QTest::qWait(50);
-        QVERIFY(!server.hasPendingConnections());
+        QCOMPARE(server.connections(), 0);
     }
 
     void deleteLocalAllLogsTheCount() {

@@ -8,6 +8,8 @@
 #include "data/models/current_user.h"
 #include "data/providers/tarnvel_manager.h"
 #include "jsonutil/json_util.h"
+#include "support/fake_notifiers.h"
+#include "support/temp_home.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
@@ -15,13 +17,10 @@ using notify::NotificationRequest;
 
 namespace {
 
+using testsupport::SilentNotifier;
+
 // Wednesday, 3 June 2026, 08:00 local time.
 const QDateTime kNow(QDate(2026, 6, 3), QTime(8, 0));
-
-class SilentNotifier final : public notify::Notifier {
-public:
-    bool deliver(const NotificationRequest&) override { return true; }
-};
 
 ScheduleItem item(int h, int m, const QString& content) {
     return ScheduleItem{QDateTime(QDate(2024, 3, 5), QTime(h, m)), content, 3.0};
@@ -52,7 +51,7 @@ json::object stored(const char* id, json::value weekly, json::array items = {}) 
 
 class ScheduleManagerTest : public QObject {
     Q_OBJECT
-    QTemporaryDir home_;
+    testsupport::TempHome home_{false};
     std::unique_ptr<QTemporaryDir> dir_;
     std::shared_ptr<timebase::ManualClock> clock_;
     docdb::Store store() { return TarnvelManager::store(TarnvelManager::kScheduleStore); }
@@ -65,7 +64,6 @@ class ScheduleManagerTest : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
         AppConfig::setCurrent(AppConfig());
         TarnvelManager::init();
         TranslationService::setLanguage("en");

@@ -6,13 +6,14 @@
 #include "data/manager/daily_summary_manager.h"
 #include "data/manager/note_manager.h"
 #include "data/models/current_user.h"
+#include "support/temp_home.h"
 #include "support/test_backend.h"
 
 // The summary and note managers against the real Parse Server that
 // scripts/test.sh starts.
 class SummaryNoteBackendTest : public QObject {
     Q_OBJECT
-    QTemporaryDir home_;
+    testsupport::TempHome home_{false};
     const QString run_ = QUuid::createUuid().toString(QUuid::Id128).left(12);
     int serial_ = 0;
 
@@ -34,7 +35,6 @@ class SummaryNoteBackendTest : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
         AppConfig::setCurrent(AppConfig());
         TarnvelManager::init();
     }

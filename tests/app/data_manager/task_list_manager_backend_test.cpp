@@ -12,30 +12,21 @@
 #include "data/providers/tarnvel_manager.h"
 #include "jsonutil/json_util.h"
 #include "parse/parse_client.h"
+#include "support/counting_reloader.h"
+#include "support/fake_notifiers.h"
+#include "support/temp_home.h"
 #include "support/test_backend.h"
 
 namespace json = boost::json;
 
-namespace {
-
-class CountingReloader final : public BoardReloader {
-public:
-    void loadFourQuadrantList() override { ++reloads; }
-    int reloads = 0;
-};
-
-class SilentNotifier final : public notify::Notifier {
-public:
-    bool deliver(const notify::NotificationRequest&) override { return true; }
-};
-
-}  // namespace
+using testsupport::CountingReloader;
+using testsupport::SilentNotifier;
 
 // The event manager against the real Parse Server that scripts/test.sh starts.
 class TaskListManagerBackendTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home_;
+    testsupport::TempHome home_{false};
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<TaskListManager> manager_;
     CountingReloader reloader_;
@@ -65,7 +56,6 @@ class TaskListManagerBackendTest : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
         AppConfig::setCurrent(AppConfig());
     }
 

@@ -1,5 +1,4 @@
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,22 +13,21 @@
 #include "data/providers/tarnvel_manager.h"
 #include "jsonutil/json_util.h"
 #include "parse/parse_client.h"
+#include "support/counting_reloader.h"
+#include "support/dead_server.h"
+#include "support/fake_http_server.h"
+#include "support/fake_notifiers.h"
+#include "support/temp_home.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
 
 namespace {
 
-class CountingReloader final : public BoardReloader {
-public:
-    void loadFourQuadrantList() override { ++reloads; }
-    int reloads = 0;
-};
-
-class SilentNotifier final : public notify::Notifier {
-public:
-    bool deliver(const notify::NotificationRequest&) override { return true; }
-};
+using testsupport::CountingReloader;
+using testsupport::FakeHttpServer;
+using testsupport::HttpAnswer;
+using testsupport::SilentNotifier;
 
 QDateTime local(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
 
@@ -47,7 +45,7 @@ std::optional<notify::NotificationRequest> pending(qint64 id) {
 class TaskListManagerTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home_;
+    testsupport::TempHome home_{false};
     std::unique_ptr<QTemporaryDir> dir_;
     std::shared_ptr<timebase::ManualClock> clock_;
     std::unique_ptr<TaskListManager> manager_;
@@ -78,7 +76,6 @@ class TaskListManagerTest : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
         AppConfig::setCurrent(AppConfig());
     }
 
@@ -311,18 +308,11 @@ private slots:
         QFETCH(bool, signedIn);
         QFETCH(bool, withClient);
         // A server that takes connections and never answers.
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        int connections = 0;
-        connect(&server, &QTcpServer::newConnection, this, [&] {
-            while (auto* socket = server.nextPendingConnection()) {
-                ++connections;
-                socket->setParent(&server);
-            }
-        });
+        FakeHttpServer server(HttpAnswer::hang());
+        QVERIFY(server.isListening());
         if (withClient) {
             parse::ParseClientSettings settings;
-            settings.serverUrl = QStringLiteral("http://127.0.0.1:%1/parse").arg(server.serverPort());
+            settings.serverUrl = server.url();
             manager_->setParseClient(parse::ParseClient::create(settings));
         }
         if (signedIn) CurrentUser::set(QStringLiteral("someone"));
@@ -340,10 +330,10 @@ private slots:
         if (signedIn && withClient) {
             // The create and the two sends for the server's id; none for the
             // unconfirmed "local_" record.
-            QTRY_COMPARE(connections > 0, true);
+            QTRY_COMPARE(server.connections() > 0, true);
         } else {
             QTest::qWait(200);
-            QCOMPARE(connections, 0);
+            QCOMPARE(server.connections(), 0);
         }
         // Local work never waits for the server.
         QCOMPARE(records().size(), size_t(1));
@@ -359,36 +349,18 @@ private slots:
 
     void failedCreateKeepsTheLocalRecord() {
         QFETCH(bool, serverUp);
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        const quint16 port = server.serverPort();
-        bool answered = false;
-        if (!serverUp) {
-            server.close();
-        } else {
-            connect(&server, &QTcpServer::newConnection, this, [&] {
-                while (auto* socket = server.nextPendingConnection()) {
-                    socket->setParent(&server);
-                    connect(socket, &QTcpSocket::readyRead, socket, [socket, &answered] {
-                        socket->readAll();
-                        if (answered) return;
-                        answered = true;
-                        const QByteArray body = "{\"code\":1,\"error\":\"internal\"}";
-                        socket->write("HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/json\r\n"
-                                      "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                    });
-                }
-            });
-        }
+        // Up, it fails the first request and leaves any other unanswered.
+        FakeHttpServer server(HttpAnswer::hang());
+        server.enqueue(HttpAnswer::json(500, "{\"code\":1,\"error\":\"internal\"}"));
         parse::ParseClientSettings settings;
-        settings.serverUrl = QStringLiteral("http://127.0.0.1:%1/parse").arg(port);
+        settings.serverUrl = serverUp ? server.url() : testsupport::deadServerUrl();
         manager_->setParseClient(parse::ParseClient::create(settings));
         CurrentUser::set(QStringLiteral("someone"));
 
         Task task = event("Offline", TaskReminder::START_TIME, 3600);
         const auto before = TaskStoreConversion::convertParseObjectToTarnvel(task);
         manager_->createTask(task);
-        if (serverUp) QTRY_VERIFY(answered);
+        if (serverUp) QTRY_VERIFY(server.requestCount() > 0);
         QTest::qWait(300);
         QCOMPARE(records().size(), size_t(1));
         QCOMPARE(records()[0], before);

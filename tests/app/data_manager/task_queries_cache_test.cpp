@@ -12,21 +12,16 @@
 #include "data/models/task_store_conversion.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
+#include "support/app_fixture.h"
+#include "support/counting_reloader.h"
+#include "support/temp_home.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
 
 namespace {
 
-class NoReloader final : public BoardReloader {
-public:
-    void loadFourQuadrantList() override {}
-};
-
-class SilentNotifier final : public notify::Notifier {
-public:
-    bool deliver(const notify::NotificationRequest&) override { return true; }
-};
+using testsupport::CountingReloader;
 
 // "open names | recycle-bin names", each in store order.
 QString stateOf(const QList<Task>& tasks) {
@@ -42,11 +37,11 @@ QString stateOf(const QList<Task>& tasks) {
 class TaskQueriesCacheTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home_;
-    std::unique_ptr<QTemporaryDir> dir_;
+    testsupport::TempHome home_{false};
+    testsupport::AppFixture app_;
     std::shared_ptr<timebase::ManualClock> clock_;
     std::unique_ptr<TaskListManager> manager_;
-    NoReloader reloader_;
+    CountingReloader reloader_;
 
     static docdb::Store store() { return TarnvelManager::store(TarnvelManager::kTaskStore); }
 
@@ -83,19 +78,17 @@ class TaskQueriesCacheTest : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
         AppConfig::setCurrent(AppConfig());
     }
 
     void init() {
-        clock_ = std::make_shared<timebase::ManualClock>(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
-        timebase::Clock::setInstance(clock_);
-        dir_ = std::make_unique<QTemporaryDir>();
+        app_.setUp(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+        clock_ = app_.clock;
         Get::reset();
-        Get::putInstance(StorageController::openIn(dir_->path()));
+        app_.openSettings();
         TarnvelManager::init();
         store().clear();
-        NotificationUtils::start(dir_->filePath("pending.json"), std::make_shared<SilentNotifier>());
+        app_.startNotifications();
         CurrentUser::clear();
         manager_ = std::make_unique<TaskListManager>();
         manager_->setBoardReloader(&reloader_);
@@ -104,12 +97,8 @@ private slots:
 
     void cleanup() {
         manager_.reset();
-        NotificationUtils::stop();
-        TarnvelManager::close();
-        CurrentUser::clear();
-        Get::reset();
-        dir_.reset();
-        timebase::Clock::setInstance(nullptr);
+        clock_.reset();
+        app_.tearDown();
     }
 
     void everyWriteShowsInTheNextQuery_data() {

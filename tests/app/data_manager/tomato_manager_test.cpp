@@ -7,6 +7,7 @@
 #include "data/models/task_store_conversion.h"
 #include "data/providers/tarnvel_manager.h"
 #include "jsonutil/json_util.h"
+#include "support/temp_home.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
@@ -48,7 +49,7 @@ QStringList idsOf(const QList<Tomato>& list) {
 
 class TomatoManagerTest : public QObject {
     Q_OBJECT
-    QTemporaryDir home_;
+    testsupport::TempHome home_{false};
     docdb::Store store() { return TarnvelManager::store(TarnvelManager::kTomatoStore); }
 
     // Added in this order: the database keys follow it.
@@ -68,7 +69,6 @@ class TomatoManagerTest : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
         AppConfig::setCurrent(AppConfig());
         TarnvelManager::init();
     }

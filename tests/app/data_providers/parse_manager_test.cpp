@@ -1,6 +1,4 @@
-#include <QHostAddress>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -16,7 +14,9 @@
 #include "jsonutil/json_util.h"
 #include "parse/parse_state_store.h"
 #include "support/capture_stderr.h"
+#include "support/dead_server.h"
 #include "support/parse_master.h"
+#include "support/temp_home.h"
 #include "support/test_backend.h"
 
 namespace json = boost::json;
@@ -25,15 +25,6 @@ using parse::ParseStateStore;
 namespace {
 
 ParseManager::ClientIdentity identity() { return {"morvik", "org.morvik.test", "2.5.0", "88"}; }
-
-// An address where nothing listens: connections are refused at once.
-QString closedPortUrl() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    const quint16 port = server.serverPort();
-    server.close();
-    return QStringLiteral("http://127.0.0.1:%1/parse").arg(port);
-}
 
 void useBackend(const QString& url) {
     AppConfig config;
@@ -62,7 +53,7 @@ QString percent(const QString& text) { return QString::fromLatin1(QUrl::toPercen
 // port where the server must be unreachable).
 class ParseManagerTest : public QObject {
     Q_OBJECT
-    QTemporaryDir home_;
+    testsupport::TempHome home_{false};
     std::unique_ptr<QTemporaryDir> settings_;
     const QString run_ = QUuid::createUuid().toString(QUuid::Id128).left(10);
 
@@ -81,7 +72,6 @@ class ParseManagerTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { qputenv("XDG_DATA_HOME", home_.path().toUtf8()); }
     void init() {
         settings_ = std::make_unique<QTemporaryDir>();
         QVERIFY(restart());
@@ -174,7 +164,7 @@ private slots:
         const QString token = UserController::self().user()->sessionToken();
         QVERIFY(!token.isEmpty());
 
-        useBackend(closedPortUrl());
+        useBackend(testsupport::deadServerUrl());
         QVERIFY(restart());
         const QByteArray log = captureStderr([] {
             QCoro::waitFor(ParseManager::init(identity()));
@@ -222,7 +212,7 @@ private slots:
         QCOMPARE(storage.parseConfigModel()->webAppUseHttps, true);
 
         // Server unreachable: the cached one stays too.
-        useBackend(closedPortUrl());
+        useBackend(testsupport::deadServerUrl());
         QVERIFY(restart());
         QCoro::waitFor(ParseManager::init(identity()));
         QCoro::waitFor(ParseManager::loadServerConfigs());

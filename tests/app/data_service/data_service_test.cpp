@@ -1,6 +1,5 @@
 #include <QCoroSignal>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +18,8 @@
 #include "data/providers/tarnvel_state_store.h"
 #include "data/service/data_service.h"
 #include "domain/user_controller.h"
+#include "support/fake_http_server.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -81,12 +82,11 @@ const QStringList kFull{"user",        "task.push",   "task.pull", "schedule.pus
 // need no server (nothing sent while signed out, the deletion order).
 class DataServiceTest : public QObject {
     Q_OBJECT
-    QTemporaryDir home_;
+    testsupport::TempHome home_{false};
     std::unique_ptr<QTemporaryDir> dir_;
 
 private slots:
     void initTestCase() {
-        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
         AppConfig::setCurrent(AppConfig());
     }
 
@@ -251,17 +251,10 @@ private slots:
     // Signed out, the real managers send nothing, even with a backend and
     // records waiting for their push.
     void signedOutSendsNothing() {
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        int connections = 0;
-        connect(&server, &QTcpServer::newConnection, this, [&] {
-            while (auto* s = server.nextPendingConnection()) {
-                ++connections;
-                s->setParent(&server);
-            }
-        });
+        testsupport::FakeHttpServer server(testsupport::HttpAnswer::hang());
+        QVERIFY(server.isListening());
         parse::ParseClientSettings settings;
-        settings.serverUrl = QStringLiteral("http://127.0.0.1:%1/parse").arg(server.serverPort());
+        settings.serverUrl = server.url();
         ParseManager::setClient(
             parse::ParseClient::create(settings, std::make_shared<TarnvelStateStore>(TarnvelManager::mainStore())));
         ParseManager::client()->setSessionToken(QStringLiteral("r:stale"));
@@ -271,7 +264,7 @@ private slots:
         const auto before = TarnvelManager::store(TarnvelManager::kTaskStore).find();
         QCoro::waitFor(DataService::forceSyncParseData());
         QTest::qWait(100);
-        QCOMPARE(connections, 0);
+        QCOMPARE(server.connections(), 0);
         const auto after = TarnvelManager::store(TarnvelManager::kTaskStore).find();
         QCOMPARE(after.size(), before.size());
         QCOMPARE(after[0].value, before[0].value);

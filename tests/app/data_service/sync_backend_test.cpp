@@ -3,8 +3,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -27,13 +25,20 @@
 #include "jsonutil/json_util.h"
 #include "parse/parse_client.h"
 #include "parse/parse_state_store.h"
+#include "support/dead_server.h"
+#include "support/fake_http_server.h"
 #include "support/parse_master.h"
 #include "data/service/unsent_records.h"
+#include "support/temp_home.h"
 #include "support/test_backend.h"
 
 namespace json = boost::json;
 
 namespace {
+
+using testsupport::FakeHttpServer;
+using testsupport::HttpAnswer;
+using testsupport::HttpRequest;
 
 // A whole synchronisation against the real server can take several seconds
 // on a loaded machine; a wait ends as soon as its condition holds.
@@ -43,78 +48,35 @@ constexpr int kBackendWait = 30000;
 // test asks for: the answer of the first create (the object is made, the
 // client never hears of it), every update and deletion, or every create of
 // a record (a 500 answer).
-class FaultyProxy : public QObject {
-    Q_OBJECT
+class FaultyProxy {
 public:
     enum class Fault { DropFirstCreateAnswer, FailWrites, FailCreates };
 
-    FaultyProxy(const QUrl& upstream, Fault fault) : upstream_(upstream), fault_(fault) {
-        connect(&server_, &QTcpServer::newConnection, this, &FaultyProxy::take);
-        server_.listen(QHostAddress::LocalHost);
+    FaultyProxy(const QUrl& upstream, Fault fault) {
+        server_.forwardTo(upstream);
+        server_.setHandler([this, fault](const HttpRequest& r) {
+            const bool refused = (fault == Fault::FailWrites && (r.method == "PUT" || r.method == "DELETE")) ||
+                                 (fault == Fault::FailCreates && r.method == "POST" &&
+                                  r.target.startsWith("/parse/classes/"));
+            if (refused) {
+                ++broken;
+                return HttpAnswer::json(500, "{\"code\":1,\"error\":\"internal\"}");
+            }
+            if (fault == Fault::DropFirstCreateAnswer && r.method == "POST" && broken == 0) {
+                ++broken;
+                // The whole head and part of the body, then the cut: a
+                // client sends a request again when the head did not
+                // arrive, not after that.
+                return HttpAnswer::forward().cutAfter(1);
+            }
+            return HttpAnswer::forward();
+        });
     }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/parse").arg(server_.serverPort()); }
+    QString url() const { return server_.url(); }
     int broken = 0;
 
 private:
-    static QByteArray methodOf(const QByteArray& chunk) {
-        for (const char* m : {"GET ", "POST ", "PUT ", "DELETE "})
-            if (chunk.startsWith(m)) return QByteArray(m).trimmed();
-        return {};
-    }
-
-    void take() {
-        while (QTcpSocket* in = server_.nextPendingConnection()) {
-            auto* out = new QTcpSocket(in);
-            out->connectToHost(upstream_.host(), quint16(upstream_.port()));
-            auto method = std::make_shared<QByteArray>();
-            auto swallow = std::make_shared<bool>(false);
-            connect(in, &QTcpSocket::readyRead, in, [this, in, out, method, swallow] {
-                const QByteArray data = in->readAll();
-                if (const QByteArray m = methodOf(data); !m.isEmpty()) {
-                    *method = m;
-                    *swallow = false;
-                    const bool refused = (fault_ == Fault::FailWrites && (m == "PUT" || m == "DELETE")) ||
-                                         (fault_ == Fault::FailCreates && m == "POST" &&
-                                          data.startsWith("POST /parse/classes/"));
-                    if (refused) {
-                        ++broken;
-                        *swallow = true;
-                        const QByteArray body = "{\"code\":1,\"error\":\"internal\"}";
-                        in->write("HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/json\r\n"
-                                  "Connection: close\r\nContent-Length: " +
-                                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                        in->disconnectFromHost();
-                    }
-                }
-                if (!*swallow) out->write(data);
-            });
-            auto cut = std::make_shared<bool>(false);
-            auto held = std::make_shared<QByteArray>();
-            connect(out, &QTcpSocket::readyRead, in, [this, in, out, method, cut, held] {
-                const QByteArray data = out->readAll();
-                if (fault_ == Fault::DropFirstCreateAnswer && *method == "POST" && broken == 0) {
-                    // The whole head and part of the body, then the cut: a
-                    // client sends a request again when the head did not
-                    // arrive, not after that.
-                    held->append(data);
-                    const qsizetype headEnd = held->indexOf("\r\n\r\n");
-                    if (headEnd < 0 || held->size() <= headEnd + 5) return;
-                    ++broken;
-                    *cut = true;
-                    in->write(held->left(headEnd + 5));
-                    in->disconnectFromHost();
-                    return;
-                }
-                if (!*cut) in->write(data);
-            });
-            connect(out, &QTcpSocket::disconnected, in, [in] { in->disconnectFromHost(); });
-            connect(in, &QTcpSocket::disconnected, in, [in] { in->deleteLater(); });
-        }
-    }
-
-    QTcpServer server_;
-    QUrl upstream_;
-    Fault fault_;
+    FakeHttpServer server_;
 };
 
 const QStringList kBackground{"user",      "task.push", "task.pull",    "schedule.push", "schedule.pull",
@@ -179,7 +141,7 @@ Tomato focusPeriodOf(const Task& task, const QDateTime& start) {
 // The synchronisation against the real Parse Server of scripts/test.sh.
 class SyncBackendTest : public QObject {
     Q_OBJECT
-    QTemporaryDir home_;
+    testsupport::TempHome home_{false};
     std::unique_ptr<QTemporaryDir> settings_;
     const QString run_ = QUuid::createUuid().toString(QUuid::Id128).left(10).toLower();
     int serial_ = 0;
@@ -236,14 +198,6 @@ class SyncBackendTest : public QObject {
         TarnvelManager::mainStore().clear();
     }
 
-    static QString deadUrl() {
-        QTcpServer closed;
-        if (!closed.listen(QHostAddress::LocalHost)) return {};
-        const QString url = QStringLiteral("http://127.0.0.1:%1/parse").arg(closed.serverPort());
-        closed.close();
-        return url;
-    }
-
     // The field of every object of the class that the session's user owns,
     // as the server holds them, sorted.
     QStringList ownTexts(const QString& className, const char* field, const QString& sessionToken) const {
@@ -267,7 +221,6 @@ class SyncBackendTest : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
         TarnvelManager::init();
     }
 
@@ -370,11 +323,7 @@ private slots:
         signUpNew();
         localTask(QStringLiteral("offline"));
         QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("kept"))));
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        const QString deadUrl = QStringLiteral("http://127.0.0.1:%1/parse").arg(closed.serverPort());
-        closed.close();
-        ParseManager::setClient(appClient(deadUrl));
+        ParseManager::setClient(appClient(testsupport::deadServerUrl()));
         const auto tasks = storeOf(TarnvelManager::kTaskStore).find();
         const auto notes = storeOf(TarnvelManager::kNoteStore).find();
 
@@ -677,7 +626,7 @@ private slots:
         auto token = [] { return ParseManager::client()->sessionToken(); };
         // Made while signed in to `email`, with the server out of reach.
         auto makeOffline = [&](const QString& name) {
-            ParseManager::setClient(appClient(deadUrl()));
+            ParseManager::setClient(appClient(testsupport::deadServerUrl()));
             TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = name}));
             QTest::qWait(300);  // the create has failed
             QCOMPARE(idsIn(TarnvelManager::kTaskStore).filter("local_").size(), qsizetype(1));

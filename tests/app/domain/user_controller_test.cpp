@@ -17,8 +17,10 @@
 #include "parse/parse_acl.h"
 #include "parse/parse_client.h"
 #include "parse/parse_state_store.h"
+#include "support/app_fixture.h"
 #include "support/capture_stderr.h"
 #include "support/parse_master.h"
+#include "support/temp_home.h"
 #include "support/test_backend.h"
 
 namespace json = boost::json;
@@ -65,7 +67,8 @@ public:
 // The account against the real test server.
 class UserControllerTest : public QObject {
     Q_OBJECT
-    QTemporaryDir home_;
+    testsupport::TempHome home_{false};
+    testsupport::AppFixture app_;
     std::unique_ptr<QTemporaryDir> settings_;
     const QString run_ = QUuid::createUuid().toString(QUuid::Id128).left(10).toLower();
     int serial_ = 0;
@@ -81,8 +84,8 @@ class UserControllerTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { qputenv("XDG_DATA_HOME", home_.path().toUtf8()); }
     void init() {
+        app_.setUp();
         settings_ = std::make_unique<QTemporaryDir>();
         Get::reset();
         ParseManager::reset();
@@ -99,10 +102,7 @@ private slots:
     }
     void cleanup() {
         HostServices::install(nullptr, nullptr);
-        Get::reset();
-        ParseManager::reset();
-        TarnvelManager::close();
-        AppConfig::setCurrent(AppConfig());
+        app_.tearDown();
     }
 
     void signUpLogOutWrongPasswordLogIn() {
