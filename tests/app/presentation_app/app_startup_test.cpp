@@ -7,8 +7,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,10 +38,13 @@
 #include "presentation/routes/navigator.h"
 #include "presentation/widgets/app_dialog.h"
 #include "presentation/widgets/common_web_page.h"
+#include "support/app_fixture.h"
 #include "support/capture_stderr.h"
+#include "support/dead_server.h"
+#include "support/fake_http_server.h"
 #include "support/file_faults.h"
+#include "support/temp_home.h"
 #include "timebase/clock.h"
-#include "support/silent_server.h"
 
 namespace json = boost::json;
 using Phase = AppStartup::Phase;
@@ -78,8 +79,6 @@ QSet<qint64> pendingReminders() {
     return ids.intersect({NotificationUtils::kMorningReminderId, NotificationUtils::kEveningReminderId});
 }
 
-using testsupport::SilentServer;
-
 }  // namespace
 
 // Takes the place of the browser: the agreement pages must not leave the test.
@@ -94,8 +93,8 @@ public Q_SLOTS:
 class AppStartupTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> home_;
-    std::shared_ptr<timebase::ManualClock> clock_;
+    std::unique_ptr<testsupport::TempHome> home_;
+    testsupport::AppFixture app_;
     QWidget* window_ = nullptr;
     AppStartup* startup_ = nullptr;
     QList<int> quits_;
@@ -177,12 +176,8 @@ private slots:
     }
 
     void init() {
-        home_ = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_DATA_HOME", QDir(home_->path()).filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(home_->path()).filePath("config").toUtf8());
-        qputenv("XDG_CACHE_HOME", QDir(home_->path()).filePath("cache").toUtf8());
-        clock_ = std::make_shared<timebase::ManualClock>(kNow);
-        timebase::Clock::setInstance(clock_);
+        home_ = std::make_unique<testsupport::TempHome>();
+        app_.setUp(kNow);
         AppConfig::setCurrent(AppConfig());
         TranslationService::setLanguage(QStringLiteral("zh"));
         quits_.clear();
@@ -191,7 +186,8 @@ private slots:
 
     void cleanup() {
         shutDown();
-        timebase::Clock::setInstance(nullptr);
+        app_.tearDown();
+        home_.reset();
     }
 
     // The consent and the two first-run flags decide the dialog, the sample
@@ -334,7 +330,7 @@ private slots:
         QVERIFY(settled());
         QCOMPARE(storedSettings().at("first_launch_time"), json::value(kNow.toMSecsSinceEpoch()));
         shutDown();
-        clock_->advance(3 * 24 * 3600 * 1000LL);
+        app_.clock->advance(3 * 24 * 3600 * 1000LL);
         start();
         QVERIFY(settled());
         QCOMPARE(storedSettings().at("first_launch_time"), json::value(kNow.toMSecsSinceEpoch()));
@@ -422,12 +418,10 @@ private slots:
     }
     void unreachableBackend() {
         QFETCH(bool, silent);
-        SilentServer server;
+        testsupport::FakeHttpServer server(testsupport::HttpAnswer::hang());
         QVERIFY(server.isListening());
-        const quint16 port = server.serverPort();
-        if (!silent) server.close();
         AppConfig config;
-        config.backendUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/parse").arg(port));
+        config.backendUrl = QUrl(silent ? server.url() : testsupport::deadServerUrl());
         AppConfig::setCurrent(config);
         presetSettings({"agree_privacy_protocol"});
         QElapsedTimer t;

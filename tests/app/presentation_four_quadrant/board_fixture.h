@@ -21,52 +21,30 @@
 #include "presentation/pages/four_quadrant/tomato_bridge.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/task_details_opener.h"
+#include "support/app_fixture.h"
+#include "support/temp_home.h"
 #include "timebase/clock.h"
 
 namespace boardtest {
 
-class SilentNotifier final : public notify::Notifier {
-public:
-    bool deliver(const notify::NotificationRequest&) override { return true; }
-};
-
 inline QDateTime local(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
 
-class BoardFixture {
+// setUp() and tearDown() of testsupport::AppFixture; what a test changes of
+// the language, locale and configuration is put back after it.
+class BoardFixture : public testsupport::AppFixture {
 public:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::shared_ptr<timebase::ManualClock> clock;
-
     void setUp() {
-        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
-        qputenv("XDG_CACHE_HOME", home_.path().toUtf8());
+        AppFixture::setUp(local("2026-06-01T10:00:00"));
         AppConfig::setCurrent(AppConfig());
-        clock = std::make_shared<timebase::ManualClock>(local("2026-06-01T10:00:00"));
-        timebase::Clock::setInstance(clock);
-        dir = std::make_unique<QTemporaryDir>();
         Get::reset();
         TaskListManager::resetInstance();
-        Get::putInstance(StorageController::openIn(dir->path()));
+        openSettings();
         TarnvelManager::init();
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();
-        NotificationUtils::start(dir->filePath("pending.json"), std::make_shared<SilentNotifier>());
+        startNotifications();
         CurrentUser::clear();
         TomatoBridge::reset();
         TranslationService::setLanguage(QStringLiteral("en"));
-    }
-
-    void tearDown() {
-        Get::reset();
-        TaskListManager::resetInstance();
-        NotificationUtils::stop();
-        TarnvelManager::close();
-        CurrentUser::clear();
-        AppGetNavigation::reset();
-        TaskDetailsOpener::setFactory({});
-        TomatoBridge::reset();
-        dir.reset();
-        timebase::Clock::setInstance(nullptr);
-        TranslationService::setLanguage(QStringLiteral("zh"));
     }
 
     FourQuadrantController& board() { return FourQuadrantController::self(); }
@@ -128,7 +106,8 @@ public:
     }
 
 private:
-    QTemporaryDir home_;
+    // The database and the caches live here, for all tests of the program.
+    testsupport::TempHome home_{false};
 };
 
 }  // namespace boardtest

@@ -26,11 +26,19 @@
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/navigator.h"
 #include "presentation/widgets/loading_overlay.h"
+#include "support/app_fixture.h"
 
 namespace loginfixture {
 
+// The process-wide state the tests below change, put back by tearDown().
+inline testsupport::AppFixture& app() {
+    static testsupport::AppFixture fixture;
+    return fixture;
+}
+
 // Sets up the registry; `backendUrl` empty keeps the client unconfigured.
 inline void setUp(const QString& settingsDir, const QString& backendUrl) {
+    app().setUp();
     Get::reset();
     ParseManager::reset();
     TarnvelManager::close();
@@ -48,13 +56,8 @@ inline void setUp(const QString& settingsDir, const QString& backendUrl) {
 inline void tearDown() {
     ToastUtils::dismiss();
     QApplication::processEvents();
-    AppGetNavigation::reset();
     HostServices::install(nullptr, nullptr);
-    Get::reset();
-    ParseManager::reset();
-    TarnvelManager::close();
-    AppConfig::setCurrent(AppConfig());
-    TranslationService::setLanguage(QStringLiteral("zh"));
+    app().tearDown();
 }
 
 // A window holding the personal navigator, its own first page below.

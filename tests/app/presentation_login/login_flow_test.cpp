@@ -6,6 +6,7 @@
 #include "jsonutil/json_util.h"
 #include "login_fixture.h"
 #include "presentation/widgets/app_dialog.h"
+#include "support/temp_home.h"
 #include "support/test_backend.h"
 
 using namespace loginfixture;
@@ -34,7 +35,7 @@ bool resetMailed(const QString& to) {
 // The login page against the real test server.
 class LoginFlowTest : public QObject {
     Q_OBJECT
-    QTemporaryDir home_;
+    testsupport::TempHome home_{false};
     std::unique_ptr<QTemporaryDir> settings_;
     const QString run_ = QUuid::createUuid().toString(QUuid::Id128).left(10).toLower();
     int serial_ = 0;
@@ -42,7 +43,6 @@ class LoginFlowTest : public QObject {
     QString newEmail(const char* what) { return QStringLiteral("%1_%2_%3@example.com").arg(what, run_).arg(++serial_); }
 
 private Q_SLOTS:
-    void initTestCase() { qputenv("XDG_DATA_HOME", home_.path().toUtf8()); }
     void init() {
         settings_ = std::make_unique<QTemporaryDir>();
         setUp(settings_->path(), testsupport::parseUrl());

@@ -7,6 +7,7 @@
 #include "presentation/pages/login/login_validator.h"
 #include "presentation/widgets/app_dialog.h"
 #include "support/capture_stderr.h"
+#include "support/temp_home.h"
 
 using namespace loginfixture;
 
@@ -63,11 +64,10 @@ private:
 // sign-in services and what is left when the page goes.
 class LoginPageTest : public QObject {
     Q_OBJECT
-    QTemporaryDir home_;
+    testsupport::TempHome home_{false};
     std::unique_ptr<QTemporaryDir> settings_;
 
 private Q_SLOTS:
-    void initTestCase() { qputenv("XDG_DATA_HOME", home_.path().toUtf8()); }
     void init() {
         settings_ = std::make_unique<QTemporaryDir>();
         setUp(settings_->path(), QString());

@@ -22,6 +22,7 @@
 #include "presentation/routes/navigator.h"
 #include "presentation/routes/placeholder_page.h"
 #include "presentation/widgets/login_message_bar.h"
+#include "support/app_fixture.h"
 #include "support/capture_stderr.h"
 
 namespace {
@@ -41,17 +42,13 @@ class MainTabTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        StorageController::registerLazily(dir_->path());
+        app_.setUp();
+        StorageController::registerLazily(app_.dir->path());
         LocaleController::registerLazily();
         MainTabController::registerLazily();
         TranslationService::setLanguage(QStringLiteral("zh"));
     }
-    void cleanup() {
-        AppGetNavigation::reset();
-        Get::reset();
-        TranslationService::setLanguage(QStringLiteral("zh"));
-    }
+    void cleanup() { app_.tearDown(); }
 
     // Eight entries in order with their labels, in both languages.
     void railEntries() {
@@ -269,7 +266,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
+    testsupport::AppFixture app_;
 };
 
 QTEST_MAIN(MainTabTest)

@@ -14,6 +14,8 @@
 #include "data/providers/tarnvel_manager.h"
 #include "domain/user_controller.h"
 #include "presentation/pages/task_details/task_controller.h"
+#include "support/app_fixture.h"
+#include "support/temp_home.h"
 #include "timebase/clock.h"
 
 namespace {
@@ -66,25 +68,24 @@ std::unique_ptr<TaskController> editing(const QString& start, const QString& end
 class TaskControllerTest : public QObject {
     Q_OBJECT
 
+    testsupport::AppFixture app_;
     std::shared_ptr<timebase::ManualClock> clock_;
-    QTemporaryDir home_;
+    testsupport::TempHome home_{false};
 
 private slots:
     void initTestCase() {
-        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
         AppConfig::setCurrent(AppConfig());
         TranslationService::setLanguage(QStringLiteral("en"));
     }
 
     void init() {
-        clock_ = std::make_shared<timebase::ManualClock>(local("2024-03-05 10:00"));
-        timebase::Clock::setInstance(clock_);
+        app_.setUp(local("2024-03-05 10:00"));
+        clock_ = app_.clock;
     }
 
     void cleanup() {
-        timebase::Clock::setInstance(nullptr);
-        Get::reset();
-        CurrentUser::clear();
+        clock_.reset();
+        app_.tearDown();
     }
 
     void newEventTakesTheDefaults() {

@@ -8,8 +8,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -43,48 +41,17 @@
 #include "presentation/widgets/network_image_view.h"
 #include "presentation/widgets/login_message_bar.h"
 #include "presentation/widgets/normal_button.h"
+#include "support/app_fixture.h"
+#include "support/fake_http_server.h"
+#include "support/temp_home.h"
 #include "timebase/clock.h"
 
 Q_DECLARE_METATYPE(QuadrantDirection)
 
 namespace {
 
-// A backend that answers every request with one status and body.
-class FixedAnswerServer : public QObject {
-public:
-    FixedAnswerServer(int status, QByteArray body) : status_(status), body_(std::move(body)) {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    QByteArray& in = pending_[s];
-                    in += s->readAll();
-                    const qsizetype end = in.indexOf("\r\n\r\n");
-                    if (end < 0) return;
-                    qsizetype length = 0;
-                    for (const QByteArray& line : in.left(end).split('\n'))
-                        if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
-                    if (in.size() < end + 4 + length) return;
-                    ++requests;
-                    pending_.remove(s);
-                    s->write("HTTP/1.1 " + QByteArray::number(status_) +
-                             " X\r\nContent-Type: application/json\r\nContent-Length: " +
-                             QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
-                    s->disconnectFromHost();
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/parse").arg(server_.serverPort()); }
-    int requests = 0;
-
-private:
-    QTcpServer server_;
-    int status_;
-    QByteArray body_;
-    QHash<QTcpSocket*, QByteArray> pending_;
-};
+using testsupport::FakeHttpServer;
+using testsupport::HttpAnswer;
 
 QString toastText() {
     LoadingOverlay* t = ToastUtils::toastOverlay();
@@ -101,9 +68,8 @@ T* topOf(Navigator* nav) {
 class TaskDetailsPageTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::shared_ptr<timebase::ManualClock> clock_;
+    testsupport::TempHome home_{false};
+    testsupport::AppFixture app_;
     std::unique_ptr<QWidget> window_;
     int published_ = 0;
 
@@ -153,18 +119,15 @@ class TaskDetailsPageTest : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("XDG_DATA_HOME", home_.path().toUtf8());
         AppConfig::setCurrent(AppConfig());
         TranslationService::setLanguage(QStringLiteral("en"));
         TaskDetailsPage::setChangePublisher([this] { ++published_; });
     }
 
     void init() {
-        clock_ = std::make_shared<timebase::ManualClock>(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
-        timebase::Clock::setInstance(clock_);
-        dir_ = std::make_unique<QTemporaryDir>();
+        app_.setUp(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
         Get::reset();
-        Get::putInstance(StorageController::openIn(dir_->path()));
+        app_.openSettings();
         UserController::registerLazily();
         TarnvelManager::init();
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();
@@ -177,21 +140,12 @@ private slots:
 
     void cleanup() {
         ToastUtils::dismiss();
-        TranslationService::setLanguage(QStringLiteral("en"));
-        QLocale::setDefault(QLocale::system());
         window_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DateTimePicker::setDatePicker({});
         DateTimePicker::setTimePicker({});
         TaskDetailsPage::setPicturePicker({});
-        TaskListManager::resetInstance();
-        TarnvelManager::close();
-        ParseManager::reset();
-        Get::reset();
-        CurrentUser::clear();
-        AppGetNavigation::reset();
-        timebase::Clock::setInstance(nullptr);
-        dir_.reset();
+        app_.tearDown();
     }
 
     void aBlankNameIsNotSaved_data() {
@@ -499,12 +453,12 @@ private slots:
     }
 
     void aPictureThatIsNotAnImageIsNotSent() {
-        FixedAnswerServer backend(201, "{\"name\":\"x.png\",\"url\":\"http://127.0.0.1/x.png\"}");
+        FakeHttpServer backend(HttpAnswer::json(201, "{\"name\":\"x.png\",\"url\":\"http://127.0.0.1/x.png\"}"));
         signIn({}, backend.url());
         Navigator* nav = addNavigator(99901);
         TaskDetailsPage* page = openEditor(nav);
         page->nameEdit()->setPlainText("Receipt");
-        const QString file = dir_->filePath("notes.png");
+        const QString file = app_.dir->filePath("notes.png");
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("plain text, not a picture");
@@ -513,7 +467,7 @@ private slots:
         page->pickPicture(file);
         QVERIFY(attached.wait(5000) || attached.count() == 1);
         QCOMPARE(attached.first().first().toBool(), false);
-        QCOMPARE(backend.requests, 0);
+        QCOMPARE(backend.requestCount(), 0);
         QCOMPARE(toastText(), QString("Upload failed, please try again later"));
         QVERIFY(!page->controller()->picture());
         QCOMPARE(page->controller()->name(), QString("Receipt"));
@@ -532,7 +486,7 @@ private slots:
         QFETCH(QString, url);
         QFETCH(bool, shown);
         filecache::FileCache::Options o;
-        o.directory = dir_->filePath("pictures");
+        o.directory = app_.dir->filePath("pictures");
         PictureCache::setShared(std::make_unique<filecache::FileCache>(o));
         TaskInit opts;
         opts.name = "With a picture";
@@ -562,7 +516,7 @@ private slots:
         QFETCH(QStringList, tags);
         QFETCH(QString, toast);
         QFETCH(bool, loginBar);
-        FixedAnswerServer backend(200, "{\"updatedAt\":\"2024-03-05T02:00:00.000Z\"}");
+        FakeHttpServer backend(HttpAnswer::json(200, "{\"updatedAt\":\"2024-03-05T02:00:00.000Z\"}"));
         if (signedIn) signIn({"Study", "Work", "Live"}, backend.url());
         Navigator* nav = addNavigator(99901);
         TaskDetailsPage* editor = openEditor(nav);
@@ -581,14 +535,14 @@ private slots:
             QVERIFY(saved.wait(5000));
             QCOMPARE(saved.first().first().toBool(), true);
             QCOMPARE(UserController::self().user()->tags(), tags);
-            QCOMPARE(backend.requests, 1);
+            QCOMPARE(backend.requestCount(), 1);
         } else {
-            QCOMPARE(backend.requests, 0);
+            QCOMPARE(backend.requestCount(), 0);
         }
     }
 
     void atMostTenTags() {
-        FixedAnswerServer backend(200, "{\"updatedAt\":\"2024-03-05T02:00:00.000Z\"}");
+        FakeHttpServer backend(HttpAnswer::json(200, "{\"updatedAt\":\"2024-03-05T02:00:00.000Z\"}"));
         QStringList nine;
         for (int i = 1; i <= 9; ++i) nine << QStringLiteral("t%1").arg(i);
         signIn(nine, backend.url());
@@ -607,12 +561,12 @@ private slots:
         QCOMPARE(page->tags().first(), QString("t2"));
         QVERIFY(page->inputShown());
         QTRY_COMPARE(saved.count(), 2);
-        QCOMPARE(backend.requests, 2);
+        QCOMPARE(backend.requestCount(), 2);
     }
 
     // A save the backend refuses is shown and taken back everywhere.
     void aRefusedTagSaveIsTakenBack() {
-        FixedAnswerServer backend(500, "{\"code\":1,\"error\":\"internal\"}");
+        FakeHttpServer backend(HttpAnswer::json(500, "{\"code\":1,\"error\":\"internal\"}"));
         signIn({"Study", "Work"}, backend.url());
         Navigator* nav = addNavigator(99901);
         TaskDetailsPage* editor = openEditor(nav);
