@@ -424,7 +424,7 @@ private slots:
     void doneEarlierToast_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("text");
-        QTest::newRow("en") << "en" << " 2026-05-20 Done";
+        QTest::newRow("en") << "en" << "2026-05-20 Done";
         QTest::newRow("zh") << "zh" << QString::fromUtf8("已于 2026-05-20 完成");
     }
 

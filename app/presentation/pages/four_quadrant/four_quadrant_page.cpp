@@ -728,9 +728,11 @@ void FourQuadrantPage::onRowTapped(const Task& task) {
 void FourQuadrantPage::onCheckPressed(const Task& task) {
     if (task.isCompleted() && task.isBeforeCompleted()) {
         const QStringList days = task.completedDates().value_or(QStringList());
-        ToastUtils::showToast(TranslationService::tr("has_been") + " " + (days.isEmpty() ? QString() : days.last()) +
-                                  " " + TranslationService::tr("done2"),
-                              ToastUtils::kDefaultToastMs, this);
+        // Only the parts a language fills: English has no word before the date.
+        QStringList parts{TranslationService::tr("has_been"), days.isEmpty() ? QString() : days.last(),
+                          TranslationService::tr("done2")};
+        parts.removeAll(QString());
+        ToastUtils::showToast(parts.join(' '), ToastUtils::kDefaultToastMs, this);
         return;
     }
     Task changed = task;
