@@ -1,3 +1,4 @@
+#include "data/service/data_service.h"
 #include "support/app_fixture.h"
 
 #include "core/config/app_config.h"
@@ -43,6 +44,7 @@ void AppFixture::tearDown() {
     TaskListManager::resetInstance();
     ScheduleManager::resetInstance();
     NotificationUtils::stop();
+    DataService::reset();
     ParseManager::reset();
     TarnvelManager::close();
     CurrentUser::clear();

@@ -12,22 +12,21 @@
 #include "data/providers/tarnvel_manager.h"
 #include "jsonutil/json_util.h"
 #include "parse/parse_client.h"
+#include "support/app_fixture.h"
 #include "support/counting_reloader.h"
-#include "support/fake_notifiers.h"
 #include "support/temp_home.h"
 #include "support/test_backend.h"
 
 namespace json = boost::json;
 
 using testsupport::CountingReloader;
-using testsupport::SilentNotifier;
 
 // The event manager against the real Parse Server that scripts/test.sh starts.
 class TaskListManagerBackendTest : public QObject {
     Q_OBJECT
 
     testsupport::TempHome home_{false};
-    std::unique_ptr<QTemporaryDir> dir_;
+    testsupport::AppFixture app_;
     std::unique_ptr<TaskListManager> manager_;
     CountingReloader reloader_;
     QString userId_;
@@ -60,12 +59,12 @@ private slots:
     }
 
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
+        app_.setUp();
         Get::reset();
-        Get::putInstance(StorageController::openIn(dir_->path()));
+        app_.openSettings();
         TarnvelManager::init();
         store().clear();
-        NotificationUtils::start(dir_->filePath("pending.json"), std::make_shared<SilentNotifier>());
+        app_.startNotifications();
         reloader_.reloads = 0;
         manager_ = std::make_unique<TaskListManager>();
         manager_->setBoardReloader(&reloader_);
@@ -73,11 +72,7 @@ private slots:
 
     void cleanup() {
         manager_.reset();
-        NotificationUtils::stop();
-        TarnvelManager::close();
-        CurrentUser::clear();
-        Get::reset();
-        dir_.reset();
+        app_.tearDown();
     }
 
     void createTakesTheServersId() {

@@ -13,10 +13,10 @@
 #include "data/providers/tarnvel_manager.h"
 #include "jsonutil/json_util.h"
 #include "parse/parse_client.h"
+#include "support/app_fixture.h"
 #include "support/counting_reloader.h"
 #include "support/dead_server.h"
 #include "support/fake_http_server.h"
-#include "support/fake_notifiers.h"
 #include "support/temp_home.h"
 #include "timebase/clock.h"
 
@@ -27,7 +27,6 @@ namespace {
 using testsupport::CountingReloader;
 using testsupport::FakeHttpServer;
 using testsupport::HttpAnswer;
-using testsupport::SilentNotifier;
 
 QDateTime local(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
 
@@ -46,7 +45,7 @@ class TaskListManagerTest : public QObject {
     Q_OBJECT
 
     testsupport::TempHome home_{false};
-    std::unique_ptr<QTemporaryDir> dir_;
+    testsupport::AppFixture app_;
     std::shared_ptr<timebase::ManualClock> clock_;
     std::unique_ptr<TaskListManager> manager_;
     CountingReloader reloader_;
@@ -80,14 +79,13 @@ private slots:
     }
 
     void init() {
-        clock_ = std::make_shared<timebase::ManualClock>(local("2026-06-01T10:00:00.250"));
-        timebase::Clock::setInstance(clock_);
-        dir_ = std::make_unique<QTemporaryDir>();
+        app_.setUp(local("2026-06-01T10:00:00.250"));
+        clock_ = app_.clock;
         Get::reset();
-        Get::putInstance(StorageController::openIn(dir_->path()));
+        app_.openSettings();
         TarnvelManager::init();
         store().clear();
-        NotificationUtils::start(dir_->filePath("pending_notifications.json"), std::make_shared<SilentNotifier>());
+        app_.startNotifications();
         CurrentUser::clear();
         reloader_.reloads = 0;
         manager_ = std::make_unique<TaskListManager>();
@@ -96,12 +94,8 @@ private slots:
 
     void cleanup() {
         manager_.reset();
-        NotificationUtils::stop();
-        TarnvelManager::close();
-        CurrentUser::clear();
-        Get::reset();
-        dir_.reset();
-        timebase::Clock::setInstance(nullptr);
+        clock_.reset();
+        app_.tearDown();
     }
 
     void createWritesReloadsAndPlansTheReminder_data() {

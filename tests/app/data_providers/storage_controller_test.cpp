@@ -8,6 +8,7 @@
 #include "core/translations/translation_service.h"
 #include "data/providers/storage_controller.h"
 #include "jsonutil/json_util.h"
+#include "support/app_fixture.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
@@ -34,20 +35,18 @@ class StorageControllerTest : public QObject {
 private slots:
     void init() {
         Get::reset();
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        clock_ = std::make_shared<timebase::ManualClock>(QDateTime(QDate(2026, 10, 24), QTime(8, 0, 12, 345)));
-        timebase::Clock::setInstance(clock_);
+        app_.setUp(QDateTime(QDate(2026, 10, 24), QTime(8, 0, 12, 345)));
+        QVERIFY(app_.dir->isValid());
+        clock_ = app_.clock;
         TranslationService::setLanguage("en");
     }
     void cleanup() {
-        Get::reset();
-        timebase::Clock::setInstance(nullptr);
-        TranslationService::setLanguage("zh");
+        clock_.reset();
+        app_.tearDown();
     }
 
     void freshInstallationStoresNothing() {
-        auto s = StorageController::openIn(dir_->path());
+        auto s = StorageController::openIn(app_.dir->path());
         QSignalSpy spy(s.get(), &StorageController::profileChanged);
         const auto a = s->profile();
         const auto b = s->profile();
@@ -56,7 +55,7 @@ private slots:
         QVERIFY(*a == ProfileModel());
         QCOMPARE(a->reminds[0].title, TranslationService::tr("morning_reminder"));
         QCOMPARE(spy.count(), 0);
-        QVERIFY(!QFile::exists(dir_->filePath("profile.gs")));
+        QVERIFY(!QFile::exists(app_.dir->filePath("profile.gs")));
 
         QVERIFY(!s->firstLaunchTime());
         QCOMPARE(s->calendarDefaultView(), 3);
@@ -70,7 +69,7 @@ private slots:
     }
 
     void writtenProfileIsTheObjectReadAndPublished() {
-        auto s = StorageController::openIn(dir_->path());
+        auto s = StorageController::openIn(app_.dir->path());
         QSignalSpy spy(s.get(), &StorageController::profileChanged);
         auto p = s->profile();
         p->themeMode = "dark";
@@ -84,8 +83,8 @@ private slots:
         s->setProfile(p);
         QCOMPARE(spy.count(), 2);
         // ...and reach the file with it.
-        QCOMPARE(fileJson(dir_->filePath("profile.gs")).at("profile_v1").at("locale"), json::value("en"));
-        QCOMPARE(fileJson(dir_->filePath("profile.bak")), fileJson(dir_->filePath("profile.gs")));
+        QCOMPARE(fileJson(app_.dir->filePath("profile.gs")).at("profile_v1").at("locale"), json::value("en"));
+        QCOMPARE(fileJson(app_.dir->filePath("profile.bak")), fileJson(app_.dir->filePath("profile.gs")));
 
         // A listener that reads the profile in its handler sees the saved one.
         std::shared_ptr<ProfileModel> seen;
@@ -95,7 +94,7 @@ private slots:
         QCOMPARE(seen.get(), other.get());
 
         // Reopened, the profile is decoded from the file.
-        auto again = StorageController::openIn(dir_->path());
+        auto again = StorageController::openIn(app_.dir->path());
         QVERIFY(*again->profile() == *other);
     }
 
@@ -117,9 +116,9 @@ private slots:
         const QStringList parts = drop.split('=');
         if (parts.size() == 1) stored.erase(parts[0].toStdString());
         else stored[parts[0].toStdString()] = *jsonutil::parse(parts[1].toUtf8());
-        writeFile(dir_->filePath("profile.gs"), json::object{{"profile_v1", stored}});
+        writeFile(app_.dir->filePath("profile.gs"), json::object{{"profile_v1", stored}});
 
-        auto s = StorageController::openIn(dir_->path());
+        auto s = StorageController::openIn(app_.dir->path());
         QSignalSpy spy(s.get(), &StorageController::profileChanged);
         const auto p = s->profile();
         QCOMPARE(p->locale, QString("en"));
@@ -138,7 +137,7 @@ private slots:
             QCOMPARE(p->reminds[1].desc, QString("温故而知新，总结一下今天的收获吧~"));
             QCOMPARE(QDateTime::fromMSecsSinceEpoch(p->reminds[0].time).time(), QTime(9, 9, 12, 345));
             QCOMPARE(QDateTime::fromMSecsSinceEpoch(p->reminds[1].time).time(), QTime(21, 21, 12, 345));
-            QCOMPARE(fileJson(dir_->filePath("profile.gs")).at("profile_v1").at("reminds").as_array().size(), 2u);
+            QCOMPARE(fileJson(app_.dir->filePath("profile.gs")).at("profile_v1").at("reminds").as_array().size(), 2u);
         } else {
             // Until the first write each read decodes a fresh profile.
             QVERIFY(s->profile().get() != p.get());
@@ -147,7 +146,7 @@ private slots:
     }
 
     void writingTwicePublishesInOrder() {
-        auto s = StorageController::openIn(dir_->path());
+        auto s = StorageController::openIn(app_.dir->path());
         QList<QString> order;
         connect(s.get(), &StorageController::profileChanged, this,
                 [&](std::shared_ptr<ProfileModel> p) { order << p->locale; });
@@ -162,10 +161,10 @@ private slots:
 
     void failedWriteKeepsTheProfileAndPublishesNothing() {
         // The folder cannot be created below a regular file, even as root.
-        QFile plain(dir_->filePath("plain"));
+        QFile plain(app_.dir->filePath("plain"));
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
-        auto s = StorageController::openIn(dir_->filePath("plain/settings"));
+        auto s = StorageController::openIn(app_.dir->filePath("plain/settings"));
         QSignalSpy spy(s.get(), &StorageController::profileChanged);
         auto p = std::make_shared<ProfileModel>();
         s->setProfile(p);
@@ -177,7 +176,7 @@ private slots:
 
     void settingsKeys() {
         {
-            auto s = StorageController::openIn(dir_->path());
+            auto s = StorageController::openIn(app_.dir->path());
             s->setFirstLaunchTime(1000);
             s->setFirstLaunchTime(2000);
             QCOMPARE(s->firstLaunchTime().value(), 1000);
@@ -193,12 +192,12 @@ private slots:
             s->setParseConfigModel(config);
             QCOMPARE(s->parseConfigModel().get(), config.get());
         }
-        const json::value file = fileJson(dir_->filePath("settings.gs"));
+        const json::value file = fileJson(app_.dir->filePath("settings.gs"));
         QCOMPARE(file.at("login_type"), json::value(3));
         QCOMPARE(file.at("agree_privacy_protocol"), json::value(true));
         QCOMPARE(file.at("parse_config_model"), json::value({{"web_app_use_https", true}}));
 
-        auto s = StorageController::openIn(dir_->path());
+        auto s = StorageController::openIn(app_.dir->path());
         QCOMPARE(s->firstLaunchTime().value(), 1000);
         QCOMPARE(s->calendarDefaultView(), 0);
         QCOMPARE(s->loginType(), LoginType::apple);
@@ -208,15 +207,15 @@ private slots:
         QVERIFY(s->parseConfigModel()->webAppUseHttps);
         s->setTaskFilter(std::nullopt);
         QVERIFY(!s->taskFilter());
-        QVERIFY(!fileJson(dir_->filePath("settings.gs")).as_object().contains("task_filter_list"));
+        QVERIFY(!fileJson(app_.dir->filePath("settings.gs")).as_object().contains("task_filter_list"));
     }
 
     void unreadableValuesReadAsDefaults() {
-        writeFile(dir_->filePath("settings.gs"),
+        writeFile(app_.dir->filePath("settings.gs"),
                   json::object{{"login_type", 9}, {"calendar_default_view", "x"}, {"search_history", {"a", 1, "b"}},
                                {"parse_config_model", {{"web_app_use_https", "yes"}}}, {"task_filter_list", 5},
                                {"agree_privacy_protocol", "true"}});
-        auto s = StorageController::openIn(dir_->path());
+        auto s = StorageController::openIn(app_.dir->path());
         QCOMPARE(s->loginType(), LoginType::none);
         QCOMPARE(s->calendarDefaultView(), 3);
         QCOMPARE(s->searchHistories(), (QStringList{"a", "b"}));
@@ -228,28 +227,28 @@ private slots:
     void profileFromBackupWhenMainIsDamaged() {
         json::object stored = ProfileModel().toJson();
         stored["locale"] = "en";
-        writeFile(dir_->filePath("profile.bak"), json::object{{"profile_v1", stored}});
-        QFile main(dir_->filePath("profile.gs"));
+        writeFile(app_.dir->filePath("profile.bak"), json::object{{"profile_v1", stored}});
+        QFile main(app_.dir->filePath("profile.gs"));
         QVERIFY(main.open(QIODevice::WriteOnly));
         main.write("{\"profile_v1\":{\"loc");
         main.close();
-        auto s = StorageController::openIn(dir_->path());
+        auto s = StorageController::openIn(app_.dir->path());
         QCOMPARE(s->profile()->locale, QString("en"));
-        QCOMPARE(fileJson(dir_->filePath("profile.gs")).at("profile_v1").at("locale"), json::value("en"));
+        QCOMPARE(fileJson(app_.dir->filePath("profile.gs")).at("profile_v1").at("locale"), json::value("en"));
     }
 
     void registeredLazilyAndFoundBySelf() {
-        StorageController::registerLazily(dir_->path());
+        StorageController::registerLazily(app_.dir->path());
         QVERIFY(!Get::isBuilt<StorageController>());
         StorageController& s = StorageController::self();
         QVERIFY(Get::isBuilt<StorageController>());
         QCOMPARE(&StorageController::self(), &s);
         s.setCalendarDefaultView(2);
-        QVERIFY(QFile::exists(dir_->filePath("settings.gs")));
+        QVERIFY(QFile::exists(app_.dir->filePath("settings.gs")));
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
+    testsupport::AppFixture app_;
     std::shared_ptr<timebase::ManualClock> clock_;
 };
 

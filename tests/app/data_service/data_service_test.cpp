@@ -18,6 +18,7 @@
 #include "data/providers/tarnvel_state_store.h"
 #include "data/service/data_service.h"
 #include "domain/user_controller.h"
+#include "support/app_fixture.h"
 #include "support/fake_http_server.h"
 #include "support/temp_home.h"
 
@@ -83,7 +84,7 @@ const QStringList kFull{"user",        "task.push",   "task.pull", "schedule.pus
 class DataServiceTest : public QObject {
     Q_OBJECT
     testsupport::TempHome home_{false};
-    std::unique_ptr<QTemporaryDir> dir_;
+    testsupport::AppFixture app_;
 
 private slots:
     void initTestCase() {
@@ -91,7 +92,7 @@ private slots:
     }
 
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
+        app_.setUp();
         Get::reset();
         DataService::reset();
         CurrentUser::clear();
@@ -104,13 +105,7 @@ private slots:
             TarnvelManager::store(name).clear();
     }
 
-    void cleanup() {
-        DataService::reset();
-        CurrentUser::clear();
-        ParseManager::reset();
-        Get::reset();
-        dir_.reset();
-    }
+    void cleanup() { app_.tearDown(); }
 
     void callOrder_data() {
         QTest::addColumn<bool>("full");
@@ -204,7 +199,7 @@ private slots:
     }
 
     void signInEmptiesTheStoresThenSynchronises() {
-        Get::putInstance(StorageController::openIn(dir_->path()));
+        Get::putInstance(StorageController::openIn(app_.dir->path()));
         UserController::registerLazily();
         UserController& users = UserController::self();
         auto script = std::make_shared<Script>();
@@ -231,7 +226,7 @@ private slots:
     // A push that fails at a sign-in stops there: nothing is deleted and no
     // synchronisation starts.
     void failedPushAtSignInDeletesNothing() {
-        Get::putInstance(StorageController::openIn(dir_->path()));
+        Get::putInstance(StorageController::openIn(app_.dir->path()));
         UserController::registerLazily();
         UserController& users = UserController::self();
         auto script = std::make_shared<Script>();

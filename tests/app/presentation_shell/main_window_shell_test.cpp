@@ -15,6 +15,7 @@
 #include "presentation/shell/main_window_shell.h"
 #include "presentation/shell/window_edge_resizer.h"
 #include "presentation/widgets/window_caption_bar.h"
+#include "support/app_fixture.h"
 
 namespace {
 
@@ -60,11 +61,11 @@ QList<int> cornerAlphas(QWidget* shell) {
 class MainWindowShellTest : public QObject {
     Q_OBJECT
 
+    testsupport::AppFixture app_;
+
 private slots:
-    void cleanup() {
-        TranslationService::setLanguage("zh");
-        Get::reset();
-    }
+    void init() { app_.setUp(); }
+    void cleanup() { app_.tearDown(); }
 
     void edgesAt_data() {
         QTest::addColumn<QPoint>("pos");
