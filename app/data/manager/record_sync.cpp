@@ -34,6 +34,51 @@ QCoro::Task<bool> RecordSync::sendDelete(std::shared_ptr<parse::ParseClient> cli
     co_return sent;
 }
 
+RecordSync::ServerCopy RecordSync::takeServerCopy(docdb::Database& database, docdb::Store& store,
+                                                  const QString& localId, const json::object& serverRecord,
+                                                  const json::object& sent, bool adopted, const IdChanged& idChanged) {
+    ServerCopy out;
+    const QString serverId = idOf(serverRecord);
+    // Taking an answer without an id would leave the record with none: never
+    // sent again, never replaced by a pull.
+    if (serverId.isEmpty()) {
+        out.outcome = ServerCopy::Outcome::Malformed;
+        return out;
+    }
+    try {
+        database.transaction([&] {
+            const auto now = keysOf(store, localId);
+            if (now.empty()) {
+                // Either deleted meanwhile, or it already carries this
+                // server id (an event's own create answered first).
+                out.outcome = keysOf(store, serverId).empty() ? ServerCopy::Outcome::Gone : ServerCopy::Outcome::Taken;
+                return;
+            }
+            // A pull may have brought the server's copy already.
+            for (const auto& k : keysOf(store, serverId)) store.remove(k);
+            const auto current = store.get(now.front());
+            json::object next = current && current->is_object() ? current->get_object() : serverRecord;
+            if (!adopted && contentOf(next) == sent) {
+                next = serverRecord;
+                out.outcome = ServerCopy::Outcome::Stored;
+            } else {
+                next["objectId"] = idValue(serverId);
+                next["createdAt"] = serverRecord.contains("createdAt") ? serverRecord.at("createdAt") : nullptr;
+                next["updatedAt"] = serverRecord.contains("updatedAt") ? serverRecord.at("updatedAt") : nullptr;
+                out.outcome = ServerCopy::Outcome::Changed;
+            }
+            store.put(now.front(), next);
+            for (std::size_t i = 1; i < now.size(); ++i) store.remove(now[i]);
+            if (idChanged) out.afterCommit = idChanged(localId, serverId);
+            out.kept = std::move(next);
+        });
+    } catch (const std::exception& e) {
+        out = ServerCopy{};
+        out.error = QString::fromUtf8(e.what());
+    }
+    return out;
+}
+
 json::object RecordSync::contentOf(json::object record) {
     record.erase("objectId");
     record.erase("createdAt");

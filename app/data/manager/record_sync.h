@@ -4,8 +4,9 @@
 // Push: the records with a "local_" id, one at a time and in store order,
 // are created on the server (with the signed-in user's access list alone);
 // once the server has answered, one transaction replaces the local record by
-// the server's copy. A failure leaves the record as it was, so nothing is
-// lost when the server cannot be reached. Before creating, the server is
+// the server's copy (takeServerCopy, which the event manager's own create
+// uses too). A failure, or an answer without an object id, leaves the record
+// as it was, so nothing is lost when the server cannot be reached. Before creating, the server is
 // asked for objects of the same creation time: one that no other local
 // record holds and whose content equals what would be sent is the object of
 // a create whose answer was lost (a cut connection, a crash), and is taken
@@ -44,6 +45,10 @@
 
 class RecordSync {
 public:
+    // Called inside the transaction that gives record `localId` its server
+    // id; may answer work to do once the transaction has committed.
+    using IdChanged = std::function<std::function<void()>(const QString& localId, const QString& serverId)>;
+
     // How one record type is read, copied and written.
     template <class Record>
     struct Kind {
@@ -61,9 +66,8 @@ public:
         std::function<std::optional<boost::json::object>(const parse::ParseObject&)> accept;
         // Further stored records a pull keeps.
         std::function<bool(const boost::json::object&)> keepOnPull;
-        // Called inside the push's transaction when a record got its server
-        // id; may answer work to do once the transaction has committed.
-        std::function<std::function<void()>(const QString& localId, const QString& serverId)> idChanged;
+        // Called inside the push's transaction when a record got its server id.
+        IdChanged idChanged;
     };
 
     // The client that record data may go to: `explicitClient` when set,
@@ -92,6 +96,34 @@ public:
     static QCoro::Task<bool> push(Kind<Record> kind, std::shared_ptr<parse::ParseClient> client);
     template <class Record>
     static QCoro::Task<bool> pull(Kind<Record> kind, std::shared_ptr<parse::ParseClient> client);
+
+    // What became of a record that took the server's copy of itself.
+    struct ServerCopy {
+        enum class Outcome {
+            Stored,     // the record is the server's copy now
+            Changed,    // changed since it was sent: it took the server's id and times and keeps the change
+            Gone,       // deleted for good meanwhile; the server's object is left over
+            Taken,      // already carries the server's id (another answer came first)
+            Malformed,  // the answer holds no object id; nothing changed
+            Failed,     // the store refused the write (see `error`); nothing changed
+        };
+        Outcome outcome = Outcome::Failed;
+        // The record as stored (Stored, Changed).
+        boost::json::object kept;
+        // What `idChanged` left to do once the transaction has committed.
+        std::function<void()> afterCommit;
+        QString error;
+    };
+    // The one transaction in which the record `localId` takes the server's
+    // copy `serverRecord` (as stored) of what was sent (`sent`, as contentOf
+    // gives it). A copy of the server's own that the store holds already (a
+    // pull brought it) goes; further records with `localId` go. When the
+    // record is still what was sent (and not `adopted`, a server object taken
+    // over) it becomes the server's copy, else it keeps its content and takes
+    // only the server's id and times. `idChanged` runs inside the transaction.
+    static ServerCopy takeServerCopy(docdb::Database& database, docdb::Store& store, const QString& localId,
+                                     const boost::json::object& serverRecord, const boost::json::object& sent,
+                                     bool adopted, const IdChanged& idChanged);
 
     // The record without what only the server sets.
     static boost::json::object contentOf(boost::json::object record);
@@ -213,48 +245,24 @@ QCoro::Task<bool> RecordSync::push(Kind<Record> kind, std::shared_ptr<parse::Par
         if (!stillCurrent(generation, kind.label, "push")) co_return false;
 
         const QString serverId = created->objectId();
-        const json::object serverRecord = kind.write(*created);
-        bool gone = false;
-        bool changed = false;
-        json::object kept;
-        std::function<void()> afterCommit;
-        try {
-            database->transaction([&] {
-                const auto now = keysOf(store, localId);
-                if (now.empty()) {
-                    // Either deleted meanwhile, or it already carries this
-                    // server id (an event's own create answered first).
-                    gone = keysOf(store, serverId).empty();
-                    return;
-                }
-                // A pull may have brought the server's copy already.
-                for (const auto& k : keysOf(store, serverId)) store.remove(k);
-                const auto current = store.get(now.front());
-                json::object next = current && current->is_object() ? current->get_object() : serverRecord;
-                if (!adopted && contentOf(next) == sent) {
-                    next = serverRecord;
-                } else {
-                    next["objectId"] = idValue(serverId);
-                    next["createdAt"] = serverRecord.contains("createdAt") ? serverRecord.at("createdAt") : nullptr;
-                    next["updatedAt"] = serverRecord.contains("updatedAt") ? serverRecord.at("updatedAt") : nullptr;
-                    changed = true;
-                }
-                store.put(now.front(), next);
-                for (std::size_t i = 1; i < now.size(); ++i) store.remove(now[i]);
-                if (kind.idChanged) afterCommit = kind.idChanged(localId, serverId);
-                kept = std::move(next);
-            });
-        } catch (const std::exception& e) {
-            Log::e(QStringLiteral("Push of %1: the server's copy of %2 was not stored: %3")
-                       .arg(QLatin1String(kind.label), localId, QString::fromUtf8(e.what())));
+        ServerCopy taken =
+            takeServerCopy(*database, store, localId, kind.write(*created), sent, adopted, kind.idChanged);
+        if (taken.outcome == ServerCopy::Outcome::Malformed) {
+            Log::e(QStringLiteral("Push of %1: the server's answer for %2 holds no object id; it stays local")
+                       .arg(QLatin1String(kind.label), localId));
             co_return false;
         }
-        if (afterCommit) afterCommit();
-        if (gone) {
+        if (taken.outcome == ServerCopy::Outcome::Failed) {
+            Log::e(QStringLiteral("Push of %1: the server's copy of %2 was not stored: %3")
+                       .arg(QLatin1String(kind.label), localId, taken.error));
+            co_return false;
+        }
+        if (taken.afterCommit) taken.afterCommit();
+        if (taken.outcome == ServerCopy::Outcome::Gone) {
             // Deleted for good while the create was on its way.
             co_await sendDelete(client, parse::ParseObject(className, serverId), QString::fromLatin1(kind.label));
-        } else if (changed) {
-            if (auto now = kind.read(kept)) {
+        } else if (taken.outcome == ServerCopy::Outcome::Changed) {
+            if (auto now = kind.read(taken.kept)) {
                 giveUserAcl(*now);
                 co_await sendUpdate(client, std::move(*now), QString::fromLatin1(kind.label));
             }

@@ -27,8 +27,6 @@ std::unique_ptr<TaskListManager>& instanceSlot() {
 // Seconds before the start at which each reminder rings, by its index.
 constexpr qint64 kReminderOffsetSeconds[] = {0, 0, 300, 600, 900, 1800, 3600, 7200, 86400, 172800, 604800};
 
-json::value idValue(const QString& objectId) { return json::value(jsonutil::toJsonString(objectId)); }
-
 std::optional<qint64> recordCreatedSecond(const json::value& record) {
     const json::value* created = docdb::Filter::field(record, "createdTime");
     if (!created) return std::nullopt;
@@ -36,15 +34,6 @@ std::optional<qint64> recordCreatedSecond(const json::value& record) {
     if (created->is_uint64()) return NotificationUtils::taskReminderId(qint64(created->as_uint64()));
     if (created->is_double()) return NotificationUtils::taskReminderId(qint64(created->as_double()));
     return std::nullopt;
-}
-
-// The record without what only the server sets, to see whether the content
-// changed while the create was on its way.
-json::object contentOf(json::object record) {
-    record.erase("objectId");
-    record.erase("createdAt");
-    record.erase("updatedAt");
-    return record;
 }
 
 struct SampleTask {
@@ -227,7 +216,7 @@ void TaskListManager::cancelNotification(const Task& task) {
 // ---- local store helpers -----------------------------------------------------------
 
 std::vector<docdb::RecordKey> TaskListManager::keysOf(const QString& objectId) const {
-    return store.findKeys(docdb::Finder{docdb::Filter::equals("objectId", idValue(objectId)), {}, 0, 0});
+    return RecordSync::keysOf(store, objectId);
 }
 
 bool TaskListManager::replaceRecord(const Task& task) {
@@ -284,7 +273,7 @@ bool TaskListManager::isSendingToServer() const { return activeClient() != nullp
 
 void TaskListManager::sendCreate(const Task& task, const QString& localId) {
     if (!isSendingToServer()) return;
-    json::object sent = contentOf(TaskStoreConversion::convertParseObjectToTarnvel(task));
+    json::object sent = RecordSync::contentOf(TaskStoreConversion::convertParseObjectToTarnvel(task));
     Task copy = task;
     // The server gives the id.
     copy.setObjectId(QString());
@@ -328,47 +317,32 @@ QCoro::Task<> TaskListManager::createOnServer(std::shared_ptr<parse::ParseClient
 
 
 void TaskListManager::takeServerCopy(const Task& answered, const QString& localId, const json::object& sent) {
-    const auto keys = keysOf(localId);
-    if (keys.empty()) {
+    const auto client = activeClient();
+    // Local changes made meanwhile stay; they go to the server as an update.
+    RecordSync::ServerCopy taken = RecordSync::takeServerCopy(
+        *database, store, localId, TaskStoreConversion::convertParseObjectToTarnvel(answered), sent, false,
+        [client](const QString& local, const QString& server) { return repointFocusPeriods(local, server, client); });
+    switch (taken.outcome) {
+    case RecordSync::ServerCopy::Outcome::Malformed:
+        Log::e(QStringList{QStringLiteral("Task create answered without an object id; the task stays local"), localId});
+        return;
+    case RecordSync::ServerCopy::Outcome::Failed:
+        Log::e(QStringList{QStringLiteral("Taking the server's task id failed"), taken.error});
+        return;
+    case RecordSync::ServerCopy::Outcome::Taken:
         // A push took this server object over already.
-        if (!keysOf(answered.objectId()).empty()) return;
-        // Deleted for good while the create was on its way.
+        return;
+    case RecordSync::ServerCopy::Outcome::Gone:
         Log::w(QStringList{QStringLiteral("Created task is gone locally; deleting it on the server"), localId});
         sendDelete(answered);
         return;
+    case RecordSync::ServerCopy::Outcome::Stored:
+    case RecordSync::ServerCopy::Outcome::Changed:
+        break;
     }
-    const json::object serverRecord = TaskStoreConversion::convertParseObjectToTarnvel(answered);
-    std::optional<Task> changed;
-    std::function<void()> afterCommit;
-    try {
-        database->transaction([&] {
-            // A pull may have brought the server's copy meanwhile.
-            for (const auto& key : keysOf(answered.objectId())) store.remove(key);
-            for (const auto& key : keys) {
-                auto current = store.get(key);
-                if (!current || !current->is_object()) continue;
-                json::object record = current->as_object();
-                if (!changed && contentOf(record) != sent) {
-                    changed = TaskStoreConversion::convertTarnvelToParseObject(record);
-                }
-                // Local changes made meanwhile stay; only the server's id and
-                // times are taken.
-                record["objectId"] = serverRecord.at("objectId");
-                record["createdAt"] = serverRecord.at("createdAt");
-                record["updatedAt"] = serverRecord.at("updatedAt");
-                store.put(key, std::move(record));
-            }
-            afterCommit = repointFocusPeriods(localId, answered.objectId(), activeClient());
-        });
-    } catch (const std::exception& e) {
-        Log::e(QStringList{QStringLiteral("Taking the server's task id failed"), QString::fromUtf8(e.what())});
-        return;
-    }
-    if (afterCommit) afterCommit();
-    if (changed) {
-        changed->setObjectId(answered.objectId());
-        sendUpdate(*changed);
-    }
+    if (taken.afterCommit) taken.afterCommit();
+    if (taken.outcome == RecordSync::ServerCopy::Outcome::Changed)
+        sendUpdate(TaskStoreConversion::convertTarnvelToParseObject(taken.kept));
     reloadBoard();
 }
 
@@ -433,11 +407,12 @@ std::function<void()> TaskListManager::repointFocusPeriods(const QString& localI
                                                            std::shared_ptr<parse::ParseClient> client) {
     docdb::Store tomatoes = TarnvelManager::store(TarnvelManager::kTomatoStore);
     QStringList onServer;
-    for (const auto& key : tomatoes.findKeys(docdb::Finder{docdb::Filter::equals("task", idValue(localId)), {}, 0, 0})) {
+    const docdb::Finder ofTheEvent{docdb::Filter::equals("task", RecordSync::idValue(localId)), {}, 0, 0};
+    for (const auto& key : tomatoes.findKeys(ofTheEvent)) {
         auto value = tomatoes.get(key);
         if (!value || !value->is_object()) continue;
         json::object record = value->get_object();
-        record["task"] = idValue(serverId);
+        record["task"] = RecordSync::idValue(serverId);
         const QString id = RecordSync::idOf(record);
         if (!id.isEmpty() && !LocalObjectId::isLocal(id)) onServer.append(id);
         tomatoes.put(key, std::move(record));
@@ -446,7 +421,8 @@ std::function<void()> TaskListManager::repointFocusPeriods(const QString& localI
     return [onServer, client] {
         docdb::Store store = TarnvelManager::store(TarnvelManager::kTomatoStore);
         for (const QString& id : onServer) {
-            const auto found = store.findFirst(docdb::Finder{docdb::Filter::equals("objectId", idValue(id)), {}, 0, 0});
+            const auto found =
+                store.findFirst(docdb::Finder{docdb::Filter::equals("objectId", RecordSync::idValue(id)), {}, 0, 0});
             if (!found || !found->value.is_object()) continue;
             if (auto tomato = TomatoManager::convertTarnvelToParseObject(found->value.get_object()))
                 RecordSync::sendUpdate(client, std::move(*tomato), QStringLiteral("tomato ") + id);

@@ -1,4 +1,6 @@
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -6,6 +8,7 @@
 #include "core/get/get.h"
 #include "core/notifications/notification_utils.h"
 #include "core/translations/translation_service.h"
+#include "data/manager/record_sync.h"
 #include "data/manager/task_list_manager.h"
 #include "data/models/current_user.h"
 #include "data/models/task_store_conversion.h"
@@ -38,6 +41,44 @@ std::optional<notify::NotificationRequest> pending(qint64 id) {
         if (r.id == id) return r;
     return std::nullopt;
 }
+
+// Answers every request at once, by its method, with a fixed body: a backend
+// whose answers the real server never gives.
+class ScriptedBackend : public QTcpServer {
+public:
+    ScriptedBackend(QByteArray createAnswer) : createAnswer_(std::move(createAnswer)) {
+        listen(QHostAddress::LocalHost);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/parse").arg(serverPort()); }
+    int creates = 0;
+
+protected:
+    void incomingConnection(qintptr handle) override {
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(handle);
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
+            if (headEnd < 0) return;
+            qsizetype length = 0;
+            for (const QByteArray& line : buffer->left(headEnd).split('\n')) {
+                if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+            }
+            if (buffer->size() < headEnd + 4 + length) return;
+            const bool create = buffer->startsWith("POST ");
+            buffer->remove(0, headEnd + 4 + length);
+            if (create) ++creates;
+            const QByteArray body = create ? createAnswer_ : QByteArray("{\"results\":[]}");
+            socket->write(QByteArray(create ? "HTTP/1.1 201 Created" : "HTTP/1.1 200 OK") +
+                          "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+                          "\r\n\r\n" + body);
+        });
+    }
+
+private:
+    QByteArray createAnswer_;
+};
 
 }  // namespace
 
@@ -360,6 +401,61 @@ private slots:
         QCOMPARE(records()[0], before);
         QCOMPARE(reloader_.reloads, 1);
         QVERIFY(pending(idOf(task)));
+        manager_->setParseClient(nullptr);
+    }
+
+    // The create's answer and the push's are taken the same way: an answer
+    // without an object id changes nothing (the record keeps its "local_" id
+    // for the next push, instead of being left with no id at all), and one
+    // without the server's times is taken without them.
+    void serverAnswerIsTakenOneWay_data() {
+        QTest::addColumn<bool>("byPush");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("storedId");
+        const QByteArray noId = "{\"createdAt\":\"2026-06-01T08:00:01.000Z\"}";
+        const QByteArray noTimes = "{\"objectId\":\"Srv00001\"}";
+        QTest::newRow("create, no id") << false << noId << QString();
+        QTest::newRow("push, no id") << true << noId << QString();
+        QTest::newRow("create, no times") << false << noTimes << QStringLiteral("Srv00001");
+        QTest::newRow("push, no times") << true << noTimes << QStringLiteral("Srv00001");
+    }
+
+    void serverAnswerIsTakenOneWay() {
+        QFETCH(bool, byPush);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, storedId);
+        ScriptedBackend backend(answer);
+        QVERIFY(backend.isListening());
+        parse::ParseClientSettings settings;
+        settings.serverUrl = backend.url();
+        const auto client = parse::ParseClient::create(settings);
+        CurrentUser::set(QStringLiteral("someone"));
+
+        const Task task = event("Answered oddly", TaskReminder::NONE, 3600);
+        QVERIFY(task.hasLocalId());
+        const json::object before = TaskStoreConversion::convertParseObjectToTarnvel(task);
+        if (byPush) {
+            manager_->createTask(task, true);
+            manager_->setParseClient(client);
+            QCOMPARE(QCoro::waitFor(manager_->syncDataFromLocalToServer()), !storedId.isEmpty());
+        } else {
+            manager_->setParseClient(client);
+            manager_->createTask(task);
+            QTRY_COMPARE(backend.creates, 1);
+            QTest::qWait(200);
+        }
+        QCOMPARE(backend.creates, 1);
+        QCOMPARE(records().size(), size_t(1));
+        const json::object stored = records()[0];
+        if (storedId.isEmpty()) {
+            QCOMPARE(stored, before);
+            QCOMPARE(reloader_.reloads, 1);
+        } else {
+            QCOMPARE(stored.at("objectId"), json::value(jsonutil::toJsonString(storedId)));
+            QVERIFY(stored.at("createdAt").is_null());
+            QCOMPARE(RecordSync::contentOf(stored), RecordSync::contentOf(before));
+            if (!byPush) QCOMPARE(reloader_.reloads, 2);
+        }
         manager_->setParseClient(nullptr);
     }
 };
