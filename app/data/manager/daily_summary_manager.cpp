@@ -55,7 +55,9 @@ std::optional<DailySummary> DailySummaryManager::readToday() const {
 }
 
 QCoro::Task<> DailySummaryManager::create(DailySummary summary) {
-    const auto claim = RecordSync::takeFreeCreatedTime(store, summary);
+    // Held by value: the manager may be gone when the server answers.
+    docdb::Store local = store;
+    const auto claim = RecordSync::takeFreeCreatedTime(local, summary);
     if (auto client = activeClient()) {
         DailySummary toSend = summary;
         // The server gives the id; a "local_" one would be taken for an update.
@@ -63,12 +65,12 @@ QCoro::Task<> DailySummaryManager::create(DailySummary summary) {
         RecordSync::giveUserAcl(toSend);
         const auto saved = co_await client->save(std::move(toSend));
         if (saved) {
-            store.add(convertParseObjectToTarnvel(saved.result()));
+            local.add(convertParseObjectToTarnvel(saved.result()));
             co_return;
         }
         Log::w(QStringLiteral("Daily summary kept locally, the server refused it: %1").arg(saved.errorMessage()));
     }
-    store.add(convertParseObjectToTarnvel(summary));
+    local.add(convertParseObjectToTarnvel(summary));
 }
 
 QCoro::Task<> DailySummaryManager::update(DailySummary summary) {

@@ -36,7 +36,9 @@ QList<Note> NoteManager::readFromLocal() const {
 }
 
 QCoro::Task<> NoteManager::create(Note note) {
-    const auto claim = RecordSync::takeFreeCreatedTime(store, note);
+    // Held by value: the manager may be gone when the server answers.
+    docdb::Store local = store;
+    const auto claim = RecordSync::takeFreeCreatedTime(local, note);
     if (auto client = activeClient()) {
         Note toSend = note;
         // The server gives the id; a "local_" one would be taken for an update.
@@ -45,12 +47,12 @@ QCoro::Task<> NoteManager::create(Note note) {
         const auto saved = co_await client->save(std::move(toSend));
         if (saved) {
             Log::s(QStringLiteral("create save success = %1").arg(saved.result().objectId()));
-            store.add(convertParseObjectToTarnvel(saved.result()));
+            local.add(convertParseObjectToTarnvel(saved.result()));
             co_return;
         }
         Log::e(QStringLiteral("create save failure = %1 (code %2)").arg(saved.errorMessage()).arg(saved.errorCode()));
     }
-    store.add(convertParseObjectToTarnvel(note));
+    local.add(convertParseObjectToTarnvel(note));
 }
 
 QCoro::Task<> NoteManager::update(Note note) {

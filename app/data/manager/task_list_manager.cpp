@@ -277,7 +277,7 @@ void TaskListManager::sendCreate(const Task& task, const QString& localId) {
     Task copy = task;
     // The server gives the id.
     copy.setObjectId(QString());
-    createOnServer(activeClient(), std::move(copy), localId, std::move(sent), alive_, this);
+    createOnServer(activeClient(), std::move(copy), localId, std::move(sent), QPointer<TaskListManager>(this));
 }
 
 void TaskListManager::sendUpdate(const Task& task) {
@@ -294,7 +294,7 @@ void TaskListManager::sendDelete(const Task& task) {
 }
 
 QCoro::Task<> TaskListManager::createOnServer(std::shared_ptr<parse::ParseClient> client, Task task, QString localId,
-                                              json::object sent, std::weak_ptr<int> alive, TaskListManager* self) {
+                                              json::object sent, QPointer<TaskListManager> manager) {
     const quint64 generation = CurrentUser::generation();
     if (auto acl = CurrentUser::acl()) task.setAcl(*acl);
     task.markAllDirty();
@@ -303,7 +303,7 @@ QCoro::Task<> TaskListManager::createOnServer(std::shared_ptr<parse::ParseClient
         Log::e(QStringList{QStringLiteral("Task create on the server failed"), answer.errorMessage()});
         co_return;
     }
-    if (alive.expired()) co_return;
+    if (!manager) co_return;
     // An answer for the user who was signed in before says nothing about the
     // records of the one signed in now (their stores were emptied and
     // filled again); the object stays on the server for its owner.
@@ -312,7 +312,7 @@ QCoro::Task<> TaskListManager::createOnServer(std::shared_ptr<parse::ParseClient
                            localId});
         co_return;
     }
-    self->takeServerCopy(answer.result(), localId, sent);
+    manager->takeServerCopy(answer.result(), localId, sent);
 }
 
 

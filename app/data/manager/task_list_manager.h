@@ -10,6 +10,8 @@
 // the same second as a stored one is given the next free second.
 
 #include <QDateTime>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QCoroTask>
 #include <functional>
@@ -25,7 +27,9 @@ namespace parse {
 class ParseClient;
 }
 
-class TaskListManager : public TarnvelBase<Task> {
+class TaskListManager : public QObject, public TarnvelBase<Task> {
+    Q_OBJECT
+
 public:
     // Needs TarnvelManager::init to have opened the database.
     TaskListManager();
@@ -99,19 +103,18 @@ private:
     // Moves the creation time forward to a second no stored event uses.
     void takeFreeCreationSecond(Task& task) const;
 
-    // Server sends, not awaited by the caller. Each holds only a weak
-    // reference to the manager's life, so an answer arriving after the
-    // manager is gone is dropped.
+    // Server sends, not awaited by the caller. The create holds the manager
+    // only by QPointer, so an answer arriving after the manager is gone is
+    // dropped (the record keeps its "local_" id for the next push).
     void sendCreate(const Task& task, const QString& localId);
     void sendUpdate(const Task& task);
     void sendDelete(const Task& task);
     static QCoro::Task<> createOnServer(std::shared_ptr<parse::ParseClient> client, Task task, QString localId,
-                                        boost::json::object sent, std::weak_ptr<int> alive, TaskListManager* self);
+                                        boost::json::object sent, QPointer<TaskListManager> manager);
     std::shared_ptr<parse::ParseClient> activeClient() const;
     // The server has created the event sent with `localId` as `answered`.
     void takeServerCopy(const Task& answered, const QString& localId, const boost::json::object& sent);
 
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     BoardReloader* reloader_ = nullptr;
     std::shared_ptr<parse::ParseClient> client_;
 };

@@ -458,6 +458,27 @@ private slots:
         }
         manager_->setParseClient(nullptr);
     }
+
+    // The manager is gone before the server answers its create: the answer
+    // is dropped and the record keeps its "local_" id for the next push.
+    void answerAfterTheManagerIsGoneIsDropped() {
+        ScriptedBackend backend("{\"objectId\":\"Srv00002\",\"createdAt\":\"2026-06-01T08:00:01.000Z\"}");
+        QVERIFY(backend.isListening());
+        parse::ParseClientSettings settings;
+        settings.serverUrl = backend.url();
+        manager_->setParseClient(parse::ParseClient::create(settings));
+        CurrentUser::set(QStringLiteral("someone"));
+
+        const Task task = event("Outlived", TaskReminder::NONE, 3600);
+        const json::object before = TaskStoreConversion::convertParseObjectToTarnvel(task);
+        manager_->createTask(task);
+        manager_.reset();
+        QTRY_COMPARE(backend.creates, 1);
+        QTest::qWait(200);
+        QCOMPARE(records().size(), size_t(1));
+        QCOMPARE(records()[0], before);
+        QCOMPARE(reloader_.reloads, 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TaskListManagerTest)
