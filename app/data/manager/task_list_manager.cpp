@@ -51,6 +51,13 @@ constexpr SampleTask kSampleTasks[] = {
     {"0000A", "sample_00A", TaskLevel::IMP_UGT},
 };
 
+bool isSampleId(std::string_view objectId) {
+    for (const SampleTask& sample : kSampleTasks) {
+        if (objectId == sample.objectId) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TaskListManager::TaskListManager() : TarnvelBase(TarnvelManager::kTaskStore) {}
@@ -371,11 +378,11 @@ RecordSync::Kind<Task> taskKind(std::shared_ptr<parse::ParseClient> client) {
         }
         return TaskStoreConversion::convertParseObjectToTarnvel(Task::fromJson(fields));
     };
-    // The sample events ("00000" to "0000A") and records without an id stay.
+    // The sample events stay on this device, and so do records without an id.
     kind.keepOnPull = [](const json::object& record) {
         const json::value* id = record.if_contains("objectId");
-        if (!id || !id->is_string()) return true;
-        return !(std::string_view(id->get_string()) > std::string_view("0000B"));
+        if (!id || !id->is_string() || id->get_string().empty()) return true;
+        return isSampleId(std::string_view(id->get_string()));
     };
     kind.idChanged = [client](const QString& localId, const QString& serverId) {
         return TaskListManager::repointFocusPeriods(localId, serverId, client);

@@ -146,6 +146,40 @@ private slots:
         QCOMPARE(QCoro::waitFor(client->count(query)).result(), qint64(0));
         QCOMPARE(store().count(), size_t(0));
     }
+
+    // A pull keeps the sample events and records without an id; every other
+    // event goes, also one whose id merely sorts among the samples' ids.
+    void pullKeepsTheSampleEvents() {
+        REQUIRE_TEST_BACKEND();
+        auto client = signedIn();
+        manager_->setParseClient(client);
+        TaskInit opts;
+        opts.name = QStringLiteral("From the server");
+        manager_->createTask(Task::init(TaskLevel::IMP_UGT, opts));
+        QTRY_VERIFY(!storedId().isEmpty() && !storedId().startsWith("local_"));
+        const QString serverId = storedId();
+
+        const QStringList kept{"00000", "00005", "0000A", ""};
+        const QStringList gone{"00001x", "0000A9", "0000B", "00012", "0000"};
+        for (const QString& id : kept + gone) {
+            TaskInit init;
+            init.objectId = id;
+            init.name = QStringLiteral("Local ") + id;
+            manager_->createTask(Task::init(TaskLevel::IMP_UGT, init), true);
+        }
+        QCOMPARE(store().count(), size_t(1 + kept.size() + gone.size()));
+
+        QVERIFY(QCoro::waitFor(manager_->syncDataFromServerToLocal()));
+        QStringList ids;
+        for (const auto& record : store().find()) {
+            const json::value& id = record.value.as_object().at("objectId");
+            ids.append(id.is_string() ? jsonutil::toQString(id.as_string()) : QString());
+        }
+        ids.sort();
+        QStringList expected = kept + QStringList{serverId};
+        expected.sort();
+        QCOMPARE(ids, expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TaskListManagerBackendTest)
