@@ -17,7 +17,7 @@ const int app_abi_version = hostabi::kAbiVersion;
 // root follow on the event loop (see AppStartup).
 __attribute__((visibility("default"))) int app_entry(hostabi::HostContext* context) {
     if (!context || context->abiVersion != hostabi::kAbiVersion || !context->mainWindow) {
-        Log::e(std::string_view("app_entry: the host gave no usable context"));
+        Log::e(QStringLiteral("app_entry: the host gave no usable context"));
         return 2;
     }
     HostServices::install(context->mainWindow, context->registry);

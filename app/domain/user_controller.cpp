@@ -48,7 +48,7 @@ UserController& UserController::self() {
     if (UserController* c = Get::find<UserController>()) return *c;
     // Start-up registers it early; reaching this is an ordering fault, but
     // the account must still work.
-    Log::e(std::string_view("UserController looked up before it was registered; registering it now"));
+    Log::e(QStringLiteral("UserController looked up before it was registered; registering it now"));
     registerLazily();
     return *Get::find<UserController>();
 }
@@ -73,7 +73,7 @@ void UserController::setLoginType(LoginType type) {
     if (StorageController* storage = Get::find<StorageController>())
         storage->setLoginType(type);
     else
-        Log::e(std::string_view("UserController: no StorageController; the login type is not stored"));
+        Log::e(QStringLiteral("UserController: no StorageController; the login type is not stored"));
     loginType_ = type;
     emit loginTypeChanged(type);
 }
@@ -115,7 +115,7 @@ bool UserController::completeSignIn(LoginType type, const std::function<void(Use
                                     const std::function<void()>& afterSave) {
     const auto stored = ParseManager::client()->currentUser();
     if (!stored) {
-        Log::e(std::string_view("UserController: signed in, but the client holds no user"));
+        Log::e(QStringLiteral("UserController: signed in, but the client holds no user"));
         emit errorMessage(QStringLiteral("The signed-in user could not be kept"));
         return false;
     }
@@ -190,7 +190,7 @@ QCoro::Task<void> UserController::appleLogin() {
     const QString givenName = mapText(map, "givenName");
     const QString familyName = mapText(map, "familyName");
     if (token.isEmpty() || appleId.isEmpty()) {
-        Log::e(std::string_view("Sign in with Apple: the credential holds no identity token or user identifier"));
+        Log::e(QStringLiteral("Sign in with Apple: the credential holds no identity token or user identifier"));
         co_return;
     }
 
@@ -224,7 +224,7 @@ bool UserController::wechatIsInstalled() {
 
 QCoro::Task<void> UserController::wechatLogin() {
     if (!wechatIsInstalled()) {
-        Log::i(std::string_view("WeChat: no WeChat client on this platform; no authorisation request"));
+        Log::i(QStringLiteral("WeChat: no WeChat client on this platform; no authorisation request"));
         co_return;
     }
     const auto sent = HostServices::invoke(kWeChatService, QStringLiteral("sendAuth"),
@@ -252,7 +252,7 @@ QCoro::Task<bool> UserController::updateUserFromServer() {
     if (!user_ || user_->objectId() != id) co_return false;
     if (!answer.success()) {
         if (answer.errorCode() == parse::ErrorCode::InvalidSessionToken) {
-            Log::w(std::string_view("UserController: the server no longer accepts the session; signed out locally"));
+            Log::w(QStringLiteral("UserController: the server no longer accepts the session; signed out locally"));
             client->clearCurrentUser();
             signOutLocally();
             emit sessionExpired();

@@ -259,13 +259,14 @@ void Database::adoptLeftover(const std::string& tmpPath) {
             throw DatabaseError(DatabaseError::Kind::Io, LineFile::errnoText("cannot adopt the leftover compaction file"));
         std::string error;
         LineFile::syncDirectory(dir_, &error);
-        Log::w(std::string("docdb: the database file was missing; adopted the complete compaction file ") + tmpPath);
+        Log::w(QStringLiteral("docdb: the database file was missing; adopted the complete compaction file %1")
+                   .arg(QString::fromStdString(tmpPath)));
         return;
     }
     const std::string aside = tmpPath + ".incomplete-" + std::to_string(::time(nullptr));
     if (::rename(tmpPath.c_str(), aside.c_str()) == 0) {
-        Log::e(std::string("docdb: the database file was missing and the compaction file is incomplete; kept as ") +
-               aside);
+        Log::e(QStringLiteral("docdb: the database file was missing and the compaction file is incomplete; kept as %1")
+                   .arg(QString::fromStdString(aside)));
     }
 }
 
@@ -335,7 +336,8 @@ void Database::load() {
             // The end of an append that never completed: nothing committed
             // is lost with it, so no copy is kept.
             ++stats_.obsolete;
-            Log::w("docdb: dropped the torn last line " + std::to_string(n) + " of " + path_);
+            Log::w(QStringLiteral("docdb: dropped the torn last line %1 of %2")
+                       .arg(QString::number(n), QString::fromStdString(path_)));
         }
     };
 
@@ -432,13 +434,17 @@ void Database::load() {
         // The end of an interrupted append. Its line never joins the next one.
         needsLeadingNewline_ = true;
         if (!lastBad) ++stats_.obsolete;
-        Log::w("docdb: " + path_ + " ends in a torn line");
+        Log::w(QStringLiteral("docdb: %1 ends in a torn line").arg(QString::fromStdString(path_)));
     }
-    if (plain > 0) Log::w("docdb: " + std::to_string(plain) + " unencrypted record lines in " + path_ + "; rewriting encrypted");
+    if (plain > 0)
+        Log::w(QStringLiteral("docdb: %1 unencrypted record lines in %2; rewriting encrypted")
+                   .arg(QString::number(plain), QString::fromStdString(path_)));
     if (!unknownLines_.empty())
-        Log::w("docdb: " + std::to_string(unknownLines_.size()) + " lines of " + path_ +
-               " are not understood by this version; they are kept as they are");
-    if (bad > 0) Log::e("docdb: " + std::to_string(bad) + " unreadable lines are dropped from " + path_);
+        Log::w(QStringLiteral("docdb: %1 lines of %2 are not understood by this version; they are kept as they are")
+                   .arg(QString::number(unknownLines_.size()), QString::fromStdString(path_)));
+    if (bad > 0)
+        Log::e(QStringLiteral("docdb: %1 unreadable lines are dropped from %2")
+                   .arg(QString::number(bad), QString::fromStdString(path_)));
     if (compactAfter) {
         compact();
     } else {
@@ -451,7 +457,8 @@ void Database::keepUnknownLine(std::string_view line) { unknownLines_.emplace_ba
 void Database::noteUndecodableLine(std::int64_t lineNo) {
     ++undecodableLines_;
     ++stats_.obsolete;
-    Log::e("docdb: skipped unreadable line " + std::to_string(lineNo) + " of " + path_);
+    Log::e(QStringLiteral("docdb: skipped unreadable line %1 of %2")
+               .arg(QString::number(lineNo), QString::fromStdString(path_)));
 }
 
 bool Database::keepDamagedCopy() {
@@ -460,11 +467,13 @@ bool Database::keepDamagedCopy() {
     for (int n = 1; fileExists(aside); ++n) aside = base + "~" + std::to_string(n);
     std::string error;
     if (!copyPrivately(path_, aside, &error) || !LineFile::syncDirectory(dir_, &error)) {
-        Log::e("docdb: no copy of " + path_ + " with its unreadable lines could be kept (" + error +
-               "); they stay in the file");
+        Log::e(QStringLiteral("docdb: no copy of %1 with its unreadable lines could be kept (%2); "
+                              "they stay in the file")
+                   .arg(QString::fromStdString(path_), QString::fromStdString(error)));
         return false;
     }
-    Log::e("docdb: " + path_ + " had unreadable lines; the file as it was is kept as " + aside);
+    Log::e(QStringLiteral("docdb: %1 had unreadable lines; the file as it was is kept as %2")
+               .arg(QString::fromStdString(path_), QString::fromStdString(aside)));
     undecodableLines_ = 0;
     return true;
 }
@@ -486,7 +495,8 @@ void Database::noteFailedCompaction() {
 bool Database::sync(std::string* error) {
     std::string reason;
     if (file_.sync(&reason)) return true;
-    Log::e("docdb: cannot sync " + path_ + ": " + reason);
+    Log::e(QStringLiteral("docdb: cannot sync %1: %2")
+               .arg(QString::fromStdString(path_), QString::fromStdString(reason)));
     if (error) *error = reason;
     return false;
 }
@@ -597,7 +607,8 @@ void Database::commit() {
     if (!file_.isOpen()) file_.open(path_, &error);
     if (!file_.append(buffer, &error)) {
         rollback();
-        Log::e("docdb: commit to " + path_ + " failed: " + error);
+        Log::e(QStringLiteral("docdb: commit to %1 failed: %2")
+                   .arg(QString::fromStdString(path_), QString::fromStdString(error)));
         throw DatabaseError(DatabaseError::Kind::Io, error);
     }
     needsLeadingNewline_ = false;
@@ -658,7 +669,8 @@ bool Database::compact() {
     std::string error;
     const int fd = LineFile::createExclusive(tmpPath_, &error);
     if (fd < 0) {
-        Log::e("docdb: compaction of " + path_ + " failed: " + error);
+        Log::e(QStringLiteral("docdb: compaction of %1 failed: %2")
+                   .arg(QString::fromStdString(path_), QString::fromStdString(error)));
         noteFailedCompaction();
         return false;
     }
@@ -707,13 +719,16 @@ bool Database::compact() {
     }
     if (!ok) {
         ::unlink(tmpPath_.c_str());
-        Log::e("docdb: compaction of " + path_ + " failed: " + error);
+        Log::e(QStringLiteral("docdb: compaction of %1 failed: %2")
+                   .arg(QString::fromStdString(path_), QString::fromStdString(error)));
         noteFailedCompaction();
         return false;
     }
     compactionRetryAt_ = 0;
-    if (!LineFile::syncDirectory(dir_, &error)) Log::e("docdb: " + error);
-    if (!file_.open(path_, &error)) Log::e("docdb: cannot reopen " + path_ + ": " + error);
+    if (!LineFile::syncDirectory(dir_, &error)) Log::e(QStringLiteral("docdb: %1").arg(QString::fromStdString(error)));
+    if (!file_.open(path_, &error))
+        Log::e(QStringLiteral("docdb: cannot reopen %1: %2")
+                   .arg(QString::fromStdString(path_), QString::fromStdString(error)));
     for (auto& [name, data] : stores_) data.tombstones.clear();
     stats_ = Stats{written, 0};
     needsLeadingNewline_ = false;

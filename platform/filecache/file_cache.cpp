@@ -119,7 +119,7 @@ FileCache::FileCache(Options options, QObject* parent)
               " stored_ms INTEGER NOT NULL,"
               " used_ms INTEGER NOT NULL)")) {
         // A damaged index is only a cache: start it again.
-        Log::w(std::string_view("FileCache: the index is unreadable; starting an empty one"));
+        Log::w(QStringLiteral("FileCache: the index is unreadable; starting an empty one"));
         sqlite3_close(db_);
         db_ = nullptr;
         QFile::remove(indexPath);

@@ -51,10 +51,10 @@ void moveAside(const QString& path) {
         target = path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
     if (QFile::rename(path, target)) {
         safefile::makePrivate(target);
-        Log::w("settings store: moved the unreadable file " + path + " to " + target);
+        Log::w(QStringLiteral("settings store: moved the unreadable file %1 to %2").arg(path, target));
     }
     else
-        Log::e("settings store: could not move the unreadable file " + path + " aside");
+        Log::e(QStringLiteral("settings store: could not move the unreadable file %1 aside").arg(path));
 }
 
 }  // namespace
@@ -79,19 +79,20 @@ void Container::load(Recovery recovery) {
         origin_ = Origin::Main;
     } else {
         if (main == ReadResult::Unreadable)
-            Log::e("settings store: " + filePath() + " cannot be decoded (" + QString::fromStdString(why) + ")");
+            Log::e(QStringLiteral("settings store: %1 cannot be decoded (%2)")
+                       .arg(filePath(), QString::fromStdString(why)));
         std::string bakWhy;
         const ReadResult bak = readObjectFile(backupPath(), content, bakWhy);
         if (bak == ReadResult::Ok) {
             origin_ = Origin::Backup;
-            Log::w("settings store: " + name_ + " restored from its backup copy");
+            Log::w(QStringLiteral("settings store: %1 restored from its backup copy").arg(name_));
             moveAside(filePath());
         } else if (main == ReadResult::Missing && bak == ReadResult::Missing) {
             origin_ = Origin::Fresh;
         } else {
             if (bak == ReadResult::Unreadable)
-                Log::e("settings store: " + backupPath() + " cannot be decoded (" + QString::fromStdString(bakWhy) +
-                       ")");
+                Log::e(QStringLiteral("settings store: %1 cannot be decoded (%2)")
+                           .arg(backupPath(), QString::fromStdString(bakWhy)));
             if (recovery == Recovery::Refuse) {
                 const bool mainBad = main == ReadResult::Unreadable;
                 throw OpenError(mainBad ? filePath() : backupPath(),
@@ -101,7 +102,7 @@ void Container::load(Recovery recovery) {
             content.clear();
             moveAside(filePath());
             moveAside(backupPath());
-            Log::e("settings store: " + name_ + " starts empty");
+            Log::e(QStringLiteral("settings store: %1 starts empty").arg(name_));
         }
     }
     for (auto& kv : content) {
@@ -181,21 +182,21 @@ bool Container::persist() const {
     try {
         bytes = jsonutil::toBytes(snapshot());
     } catch (const std::exception& ex) {
-        Log::e("settings store: " + name_ + " cannot be encoded: " + QString::fromUtf8(ex.what()));
+        Log::e(QStringLiteral("settings store: %1 cannot be encoded: %2").arg(name_, QString::fromUtf8(ex.what())));
         return false;
     }
     QString why;
     if (!safefile::makeFolder(folder_, &why)) {
-        Log::e("settings store: " + why + "; " + name_ + " was not saved");
+        Log::e(QStringLiteral("settings store: %1; %2 was not saved").arg(why, name_));
         return false;
     }
     if (!safefile::writeFile(filePath(), bytes, &why)) {
-        Log::e("settings store: writing " + filePath() + " failed: " + why);
+        Log::e(QStringLiteral("settings store: writing %1 failed: %2").arg(filePath(), why));
         return false;
     }
     // The backup follows the main file, so one of the two is always whole.
     if (!safefile::writeFile(backupPath(), bytes, &why)) {
-        Log::e("settings store: writing " + backupPath() + " failed: " + why);
+        Log::e(QStringLiteral("settings store: writing %1 failed: %2").arg(backupPath(), why));
         return false;
     }
     return true;

@@ -115,16 +115,61 @@ void emitList(Level level, const std::source_location& where, const std::vector<
 void emitJson(Level level, const std::source_location& where, const json::value& value);
 void emitFailure(Level level, const std::source_location& where, std::string_view error);
 
+// A value the logger writes as a list or as JSON; a message is a QString.
+template <class T>
+concept Value = !TextLike<T> && !std::convertible_to<const T&, QString>;
+
 }  // namespace detail
 
+// A message is one QString: QStringLiteral("..."), with .arg(...) for what it
+// carries. Lists and other values are written as the line format says.
 class Log {
+    using Where = std::source_location;
+
 public:
+    static void e(const QString& m, Where w = Where::current()) { text(Level::Error, m, w); }
+    static void s(const QString& m, Where w = Where::current()) { text(Level::Success, m, w); }
+    static void d(const QString& m, Where w = Where::current()) { text(Level::Debug, m, w); }
+    static void v(const QString& m, Where w = Where::current()) { text(Level::Verbose, m, w); }
+    static void i(const QString& m, Where w = Where::current()) { text(Level::Info, m, w); }
+    static void w(const QString& m, Where w = Where::current()) { text(Level::Warning, m, w); }
+    static void wtf(const QString& m, Where w = Where::current()) { text(Level::Severe, m, w); }
+
+    template <detail::Value T>
+    static void e(const T& m, Where w = Where::current()) { write(Level::Error, m, w); }
+    template <detail::Value T>
+    static void s(const T& m, Where w = Where::current()) { write(Level::Success, m, w); }
+    template <detail::Value T>
+    static void d(const T& m, Where w = Where::current()) { write(Level::Debug, m, w); }
+    template <detail::Value T>
+    static void v(const T& m, Where w = Where::current()) { write(Level::Verbose, m, w); }
+    template <detail::Value T>
+    static void i(const T& m, Where w = Where::current()) { write(Level::Info, m, w); }
+    template <detail::Value T>
+    static void w(const T& m, Where w = Where::current()) { write(Level::Warning, m, w); }
+    template <detail::Value T>
+    static void wtf(const T& m, Where w = Where::current()) { write(Level::Severe, m, w); }
+
+    // A bare literal is not a message: give it as QStringLiteral("...").
+    static void e(const char*, Where = Where::current()) = delete;
+    static void s(const char*, Where = Where::current()) = delete;
+    static void d(const char*, Where = Where::current()) = delete;
+    static void v(const char*, Where = Where::current()) = delete;
+    static void i(const char*, Where = Where::current()) = delete;
+    static void w(const char*, Where = Where::current()) = delete;
+    static void wtf(const char*, Where = Where::current()) = delete;
+
+    // The failed health check of the backend: always the same text.
+    static void f(Where w = Where::current()) { text(Level::Fatal, QStringLiteral("Parse server is bad!"), w); }
+
+private:
+    static void text(Level level, const QString& message, const Where& where) {
+        detail::emitText(level, where, message.toStdString());
+    }
+
     template <class T>
-    static void write(Level level, const T& message, const std::source_location& where) {
-        using U = std::remove_cvref_t<T>;
-        if constexpr (detail::TextLike<U>) {
-            detail::emitText(level, where, detail::textOf(message));
-        } else if constexpr (detail::IsList<U>::value) {
+    static void write(Level level, const T& message, const Where& where) {
+        if constexpr (detail::IsList<T>::value) {
             std::vector<std::string> items;
             for (const auto& e : message) items.push_back(detail::elementText(e));
             detail::emitList(level, where, items);
@@ -135,25 +180,6 @@ public:
                 detail::emitFailure(level, where, ex.what());
             }
         }
-    }
-
-    template <class T>
-    static void e(const T& m, std::source_location w = std::source_location::current()) { write(Level::Error, m, w); }
-    template <class T>
-    static void s(const T& m, std::source_location w = std::source_location::current()) { write(Level::Success, m, w); }
-    template <class T>
-    static void d(const T& m, std::source_location w = std::source_location::current()) { write(Level::Debug, m, w); }
-    template <class T>
-    static void v(const T& m, std::source_location w = std::source_location::current()) { write(Level::Verbose, m, w); }
-    template <class T>
-    static void i(const T& m, std::source_location w = std::source_location::current()) { write(Level::Info, m, w); }
-    template <class T>
-    static void w(const T& m, std::source_location w = std::source_location::current()) { write(Level::Warning, m, w); }
-    template <class T>
-    static void wtf(const T& m, std::source_location w = std::source_location::current()) { write(Level::Severe, m, w); }
-    // The failed health check of the backend: always the same text.
-    static void f(std::source_location w = std::source_location::current()) {
-        write(Level::Fatal, std::string_view("Parse server is bad!"), w);
     }
 };
 

@@ -104,7 +104,7 @@ std::optional<ParseUser> ParseClient::currentUser() const {
     if (!text) return std::nullopt;
     auto v = jsonutil::parse(text->toUtf8());
     if (!v || !v->is_object()) {
-        Log::e("Parse: the stored user is not a JSON object; ignored");
+        Log::e(QStringLiteral("Parse: the stored user is not a JSON object; ignored"));
         return std::nullopt;
     }
     return ParseUser::fromJson(v->get_object());
@@ -116,7 +116,7 @@ bool ParseClient::setCurrentUser(const ParseUser& user) {
     stored.clearPassword();
     if (stored.sessionToken().isEmpty()) stored.setSessionToken(sessionToken_);
     if (!store_->set(QString::fromLatin1(ParseStateStore::kUserKey), jsonutil::toQString(json::value(stored.toJson())))) {
-        Log::e("Parse: the signed-in user could not be stored");
+        Log::e(QStringLiteral("Parse: the signed-in user could not be stored"));
         return false;
     }
     return true;
@@ -125,7 +125,7 @@ bool ParseClient::setCurrentUser(const ParseUser& user) {
 void ParseClient::clearCurrentUser() {
     sessionToken_.clear();
     if (!store_->remove(QString::fromLatin1(ParseStateStore::kUserKey)))
-        Log::e("Parse: the stored user could not be removed");
+        Log::e(QStringLiteral("Parse: the stored user could not be removed"));
 }
 
 void ParseClient::afterUserSaved(const ParseUser& user) {
@@ -434,7 +434,7 @@ ParseInstallation ParseClient::currentInstallation() {
             installation = ParseInstallation::fromJson(v->get_object());
             stored = !installation.installationId().isEmpty();
         }
-        if (!stored) Log::e("Parse: the stored installation is unreadable; a new one is made");
+        if (!stored) Log::e(QStringLiteral("Parse: the stored installation is unreadable; a new one is made"));
     }
     if (!stored) {
         installation = ParseInstallation();
@@ -448,7 +448,7 @@ ParseInstallation ParseClient::currentInstallation() {
     installation.setIfChanged("localeIdentifier", QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-')));
     installation.setIfChanged("timeZone", QString::fromUtf8(QTimeZone::systemTimeZoneId()));
     if (!stored && !store_->set(key, jsonutil::toQString(json::value(installation.toJson()))))
-        Log::e("Parse: the new installation could not be stored");
+        Log::e(QStringLiteral("Parse: the new installation could not be stored"));
     return installation;
 }
 
@@ -457,7 +457,7 @@ QCoro::Task<ParseResponse<ParseInstallation>> ParseClient::saveInstallation(Pars
     auto saved = co_await save(std::move(installation));
     if (!saved.success()) co_return saved;
     if (!store_->set(QString::fromLatin1(ParseStateStore::kInstallationKey), jsonutil::toQString(json::value(saved.result().toJson()))))
-        Log::e("Parse: the saved installation could not be stored");
+        Log::e(QStringLiteral("Parse: the saved installation could not be stored"));
     co_return saved;
 }
 

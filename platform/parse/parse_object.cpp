@@ -56,7 +56,8 @@ void ParseObject::set(std::string_view key, const ParseValue& value) {
         return;
     }
     if (key == "createdAt" || key == "updatedAt") {
-        Log::w(std::string("ParseObject: \"") + std::string(key) + "\" is set by the server only");
+        Log::w(QStringLiteral("ParseObject: \"%1\" is set by the server only")
+                   .arg(QString::fromUtf8(key.data(), qsizetype(key.size()))));
         return;
     }
     if (key.empty()) return;

@@ -157,7 +157,7 @@ Expansion expand(const RecurrenceRule& rule, const QDateTime& start, const QDate
     std::unique_ptr<icalrecur_iterator, IteratorFree> it(
         icalrecur_iterator_new(toIcal(rule, untilWall), floating(start)));
     if (!it) {
-        logging::Log::e(QStringLiteral("recurrence: libical refused the rule ") + rule.text());
+        logging::Log::e(QStringLiteral("recurrence: libical refused the rule %1").arg(rule.text()));
         return out;
     }
     const icaltimetype startWall = floating(start);
@@ -186,7 +186,7 @@ Expansion expand(const RecurrenceRule& rule, const QDateTime& start, const QDate
         if (!accept(t)) return out;
         if (rule.count > 0 && ++seen >= rule.count) return out;
     }
-    logging::Log::w(QStringLiteral("recurrence: expansion stopped after too many steps for ") + rule.text());
+    logging::Log::w(QStringLiteral("recurrence: expansion stopped after too many steps for %1").arg(rule.text()));
     return out;
 }
 

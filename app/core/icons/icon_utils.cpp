@@ -28,14 +28,14 @@ LoadedFont& loadedFont() {
     registerIconFontResource();
     QFile file(QStringLiteral(":/fonts/tabler-icons.ttf"));
     if (!file.open(QIODevice::ReadOnly)) {
-        Log::e(std::string_view("icons: the embedded icon font is missing"));
+        Log::e(QStringLiteral("icons: the embedded icon font is missing"));
         return font;
     }
     font.data = file.readAll();
     const int id = QFontDatabase::addApplicationFontFromData(font.data);
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
-        Log::e(std::string_view("icons: the embedded icon font could not be loaded; icons draw nothing"));
+        Log::e(QStringLiteral("icons: the embedded icon font could not be loaded; icons draw nothing"));
         return font;
     }
     font.family = families.first();

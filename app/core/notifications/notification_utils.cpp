@@ -68,7 +68,7 @@ void NotificationUtils::start() {
 
 void NotificationUtils::start(const QString& filePath, std::shared_ptr<notify::Notifier> notifier) {
     if (isStarted()) {
-        Log::w("notification service already started");
+        Log::w(QStringLiteral("notification service already started"));
         return;
     }
     // Every repetition keeps the wall clock of this zone.
@@ -77,7 +77,7 @@ void NotificationUtils::start(const QString& filePath, std::shared_ptr<notify::N
     auto* scheduler = new notify::NotificationScheduler(filePath, std::move(notifier), QCoreApplication::instance());
     QObject::connect(scheduler, &notify::NotificationScheduler::delivered, scheduler,
                      [](const notify::NotificationRequest& r) {
-                         Log::s("didReceiveLocalNotificationSubject");
+                         Log::s(QStringLiteral("didReceiveLocalNotificationSubject"));
                          Log::d(QStringLiteral("notification %1 shown").arg(r.id));
                      });
     current() = scheduler;
@@ -86,7 +86,7 @@ void NotificationUtils::start(const QString& filePath, std::shared_ptr<notify::N
     if (badge.ok())
         Log::d(QStringLiteral("application badge supported: %1").arg(badge.value.toBool() ? "true" : "false"));
     else
-        Log::d("application badges are unsupported on this platform");
+        Log::d(QStringLiteral("application badges are unsupported on this platform"));
     // Desktop notifications need no permission.
 }
 
@@ -97,7 +97,7 @@ void NotificationUtils::stop() {
 
 void NotificationUtils::selected(const notify::NotificationRequest& request) {
     Log::d(QStringLiteral("notification payload: %1").arg(request.payload));
-    Log::s("selectNotificationSubject");
+    Log::s(QStringLiteral("selectNotificationSubject"));
     // The window comes to the front; no page is opened.
     if (QWidget* window = HostServices::mainWindow()) {
         window = window->window();

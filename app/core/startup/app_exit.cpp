@@ -16,7 +16,7 @@ void install() {
 
 bool flush() {
     const bool ok = TarnvelManager::flush();
-    if (!ok) Log::e(std::string_view("The database could not be synced at the quit"));
+    if (!ok) Log::e(QStringLiteral("The database could not be synced at the quit"));
     return ok;
 }
 

@@ -163,7 +163,7 @@ QCoro::Task<void> Initiator::initBackend(PackageInfo identity) {
                              {TarnvelManager::databasePath()});
     } catch (const std::exception& e) {
         // The local data still works without the backend client.
-        Log::e("backend client set-up failed: " + QString::fromUtf8(e.what()));
+        Log::e(QStringLiteral("backend client set-up failed: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -174,22 +174,22 @@ QCoro::Task<void> Initiator::preload() {
 
     // 3: the time zone every local time and notification uses.
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    Log::d(QStringLiteral("local time zone = ") + QString::fromUtf8(zone.id()));
+    Log::d(QStringLiteral("local time zone = %1").arg(QString::fromUtf8(zone.id())));
 
     // 4: package information.
     v.packageInfo = PackageInfo::fromHost();
-    Log::s(QStringLiteral("app name = ") + v.packageInfo.appName);
-    Log::s(QStringLiteral("app package name = ") + v.packageInfo.packageName);
-    Log::s(QStringLiteral("app version = ") + v.packageInfo.version);
-    Log::s(QStringLiteral("app build number = ") + v.packageInfo.buildNumber);
+    Log::s(QStringLiteral("app name = %1").arg(v.packageInfo.appName));
+    Log::s(QStringLiteral("app package name = %1").arg(v.packageInfo.packageName));
+    Log::s(QStringLiteral("app version = %1").arg(v.packageInfo.version));
+    Log::s(QStringLiteral("app build number = %1").arg(v.packageInfo.buildNumber));
 
     // 5: the cache path (database, background pictures).
     v.cachePath = FileUtils::docPath();
-    Log::s(QStringLiteral("app cache path = ") + v.cachePath);
+    Log::s(QStringLiteral("app cache path = %1").arg(v.cachePath));
 
     // 6: the distribution channel.
     v.channel = QString::fromLatin1(kChannel);
-    Log::s(QStringLiteral("app channel = ") + v.channel);
+    Log::s(QStringLiteral("app channel = %1").arg(v.channel));
 
     // 7: the local database.
     openDatabase();
@@ -211,7 +211,7 @@ QCoro::Task<void> Initiator::preload() {
     if (v.backgroundSync)
         v.backgroundSync();
     else
-        Log::i(std::string_view("no background synchronisation is set; none started"));
+        Log::i(QStringLiteral("no background synchronisation is set; none started"));
 }
 
 void Initiator::load() {
@@ -224,7 +224,7 @@ void Initiator::load() {
 void Initiator::scheduleMorningEveningReminder() {
     auto* storage = Get::find<StorageController>();
     if (!storage) {
-        Log::e(std::string_view("the morning and evening reminders need the settings store"));
+        Log::e(QStringLiteral("the morning and evening reminders need the settings store"));
         return;
     }
     if (storage->isMorningEvening()) return;
@@ -232,7 +232,7 @@ void Initiator::scheduleMorningEveningReminder() {
     if (profile->reminds.isEmpty()) {
         // The store repairs an empty list when it reads the profile; a
         // profile without reminders has nothing to plan.
-        Log::w(std::string_view("the profile holds no reminders; none planned"));
+        Log::w(QStringLiteral("the profile holds no reminders; none planned"));
         return;
     }
     const ProfileModel::Reminder morning = profile->reminds.first();
@@ -245,7 +245,7 @@ void Initiator::scheduleMorningEveningReminder() {
 }
 
 void Initiator::rebuildPendingNotifications() {
-    Log::w(std::string_view("the pending notifications could not be read; planning them again from the records"));
+    Log::w(QStringLiteral("the pending notifications could not be read; planning them again from the records"));
     int events = 0;
     int schedules = 0;
     int reminders = 0;
@@ -257,7 +257,7 @@ void Initiator::rebuildPendingNotifications() {
                 ++schedules;
             }
         } else {
-            Log::e(std::string_view("the database is not open; the events' and schedules' notifications stay unplanned"));
+            Log::e(QStringLiteral("the database is not open; the events' and schedules' notifications stay unplanned"));
         }
     } catch (const std::exception& e) {
         Log::e(QStringLiteral("planning the notifications again failed: %1").arg(QString::fromUtf8(e.what())));
@@ -276,7 +276,7 @@ void Initiator::rebuildPendingNotifications() {
             }
         }
     } else {
-        Log::e(std::string_view("no settings store; the morning and evening reminders stay unplanned"));
+        Log::e(QStringLiteral("no settings store; the morning and evening reminders stay unplanned"));
     }
     Log::i(QStringLiteral("notifications planned again from %1 event(s), %2 schedule(s) and %3 reminder(s); %4 pending")
                .arg(events)

@@ -12,7 +12,7 @@ const QString kFallbackCode = QStringLiteral("zh");
 
 StorageController* storage() {
     auto* s = Get::find<StorageController>();
-    if (!s) Log::e(std::string_view("language: the settings store is not registered"));
+    if (!s) Log::e(QStringLiteral("language: the settings store is not registered"));
     return s;
 }
 

@@ -23,13 +23,13 @@ QHash<QString, QString> readMap(const boost::json::object& root, const char* nam
     QHash<QString, QString> out;
     const auto* v = root.if_contains(name);
     if (!v || !v->is_object()) {
-        Log::e(std::string("translations: the table has no text map \"") + name + "\"");
+        Log::e(QStringLiteral("translations: the table has no text map \"%1\"").arg(QString::fromUtf8(name)));
         return out;
     }
     for (const auto& kv : v->get_object()) {
         const QString key = jsonutil::toQString(std::string_view(kv.key()));
         if (!kv.value().is_string()) {
-            Log::e("translations: the text of \"" + key.toStdString() + "\" is not a string");
+            Log::e(QStringLiteral("translations: the text of \"%1\" is not a string").arg(key));
             continue;
         }
         out.insert(key, jsonutil::toQString(kv.value().get_string()));
@@ -42,7 +42,8 @@ std::optional<Tables> parseTables(const QByteArray& text, const char* origin) {
     std::string error;
     auto parsed = jsonutil::parse(text, &error);
     if (!parsed || !parsed->is_object()) {
-        Log::e(std::string("translations: ") + origin + " is not a JSON object: " + error);
+        Log::e(QStringLiteral("translations: %1 is not a JSON object: %2")
+                   .arg(QString::fromUtf8(origin), QString::fromStdString(error)));
         return std::nullopt;
     }
     Tables out;
@@ -55,7 +56,7 @@ Tables builtInTables() {
     registerTranslationResource();
     QFile file(QStringLiteral(":/translations/translations.json"));
     if (!file.open(QIODevice::ReadOnly)) {
-        Log::e(std::string_view("translations: the table asset is missing"));
+        Log::e(QStringLiteral("translations: the table asset is missing"));
         return {};
     }
     auto parsed = parseTables(file.readAll(), "the table asset");

@@ -38,7 +38,9 @@ QMediaPlayer* ensurePlayer() {
     auto* output = new QAudioOutput(player);
     player->setAudioOutput(output);
     QObject::connect(player, &QMediaPlayer::errorOccurred, player,
-                     [](QMediaPlayer::Error, const QString& message) { Log::e("AppAudio: cannot play: " + message); });
+                     [](QMediaPlayer::Error, const QString& message) {
+                         Log::e(QStringLiteral("AppAudio: cannot play: %1").arg(message));
+                     });
     slot = player;
     return player;
 }
@@ -77,12 +79,12 @@ bool AppAudio::isDownloaded(const QString& name) {
 
 QCoro::Task<bool> AppAudio::toDownload(QString name) {
     if (!isValidName(name)) {
-        Log::e("AppAudio: refusing to download a sound named \"" + name + "\"");
+        Log::e(QStringLiteral("AppAudio: refusing to download a sound named \"%1\"").arg(name));
         co_return false;
     }
     const QUrl url = downloadUrl(name);
     if (url.isEmpty()) {
-        Log::e(std::string_view("AppAudio: no sound server is configured"));
+        Log::e(QStringLiteral("AppAudio: no sound server is configured"));
         co_return false;
     }
     const QString target = soundFilePath(name);
@@ -90,7 +92,7 @@ QCoro::Task<bool> AppAudio::toDownload(QString name) {
     // the whole answer arrived with status 200 and reached the disk.
     auto file = std::make_shared<safefile::SafeFile>(target);
     if (!file->open()) {
-        Log::e("AppAudio: cannot write " + target + ": " + file->errorString());
+        Log::e(QStringLiteral("AppAudio: cannot write %1: %2").arg(target, file->errorString()));
         co_return false;
     }
     QNetworkRequest request(url);
@@ -117,20 +119,20 @@ QCoro::Task<bool> AppAudio::toDownload(QString name) {
     if (!rest.isEmpty() && !file->write(rest)) *writeFailed = true;
     if (*writeFailed) {
         file->cancel();
-        Log::e("AppAudio: cannot write " + target + ": " + file->errorString());
+        Log::e(QStringLiteral("AppAudio: cannot write %1: %2").arg(target, file->errorString()));
         co_return false;
     }
     if (!file->commit()) {
-        Log::e("AppAudio: cannot store " + target + ": " + file->errorString());
+        Log::e(QStringLiteral("AppAudio: cannot store %1: %2").arg(target, file->errorString()));
         co_return false;
     }
-    Log::s("AppAudio: downloaded " + name);
+    Log::s(QStringLiteral("AppAudio: downloaded %1").arg(name));
     co_return true;
 }
 
 void AppAudio::play(const QString& name, bool loop) {
     if (name.isEmpty() || !isDownloaded(name)) {
-        if (!name.isEmpty()) Log::w("AppAudio: not downloaded, not playing: " + name);
+        if (!name.isEmpty()) Log::w(QStringLiteral("AppAudio: not downloaded, not playing: %1").arg(name));
         return;
     }
     QMediaPlayer* p = ensurePlayer();

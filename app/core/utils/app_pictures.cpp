@@ -45,7 +45,7 @@ QImage AppPictures::image(const QString& name, const QSize& cover) {
         static QSet<QString> reported;
         if (!reported.contains(path)) {
             reported.insert(path);
-            Log::e("picture missing: " + path + " (" + reader.errorString() + ")");
+            Log::e(QStringLiteral("picture missing: %1 (%2)").arg(path, reader.errorString()));
         }
     }
     return image;

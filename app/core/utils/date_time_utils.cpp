@@ -91,7 +91,7 @@ QDateTime DateTimeUtils::nextCanNoticeTime(const QDateTime& t) {
 
 QDateTime DateTimeUtils::nextCanNoticeWeekTime(const QDateTime& t, int weekday) {
     if (weekday < 1 || weekday > 7) {
-        Log::w("nextCanNoticeWeekTime: weekday " + QString::number(weekday) + " is not 1 to 7; taken modulo 7");
+        Log::w(QStringLiteral("nextCanNoticeWeekTime: weekday %1 is not 1 to 7; taken modulo 7").arg(weekday));
         weekday = ((weekday - 1) % 7 + 7) % 7 + 1;
     }
     const QTime wall = t.toLocalTime().time();

@@ -17,10 +17,11 @@ QString FileUtils::docPath() {
 bool FileUtils::privateFolder(const QString& path) {
     QString why;
     if (!safefile::makeFolder(path, &why)) {
-        Log::e("FileUtils: " + why);
+        Log::e(QStringLiteral("FileUtils: %1").arg(why));
         return false;
     }
-    if (!safefile::makePrivate(path)) Log::w("FileUtils: cannot make " + path + " private to its owner");
+    if (!safefile::makePrivate(path))
+        Log::w(QStringLiteral("FileUtils: cannot make %1 private to its owner").arg(path));
     return true;
 }
 
@@ -37,11 +38,11 @@ bool FileUtils::deleteFromFilePath(const QString& path) {
     QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) return true;
     if (info.isDir()) {
-        Log::e("FileUtils: not deleting a folder: " + path);
+        Log::e(QStringLiteral("FileUtils: not deleting a folder: %1").arg(path));
         return false;
     }
     if (!QFile::remove(path)) {
-        Log::e("FileUtils: cannot delete " + path);
+        Log::e(QStringLiteral("FileUtils: cannot delete %1").arg(path));
         return false;
     }
     return true;

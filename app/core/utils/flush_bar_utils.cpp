@@ -8,7 +8,7 @@
 LoginMessageBar* FlushBarUtils::showLoginBar(QWidget* context, std::function<void()> action) {
     QWidget* host = ViewPalette::overlayHost(context);
     if (!host) {
-        Log::w(std::string_view("login bar without a window"));
+        Log::w(QStringLiteral("login bar without a window"));
         return nullptr;
     }
     for (LoginMessageBar* old : host->findChildren<LoginMessageBar*>(Qt::FindDirectChildrenOnly))

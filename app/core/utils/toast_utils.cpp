@@ -24,7 +24,7 @@ QPointer<LoadingOverlay>& toastSlot() {
 void ToastUtils::showToast(const QString& text, int durationMs, QWidget* context) {
     QWidget* host = ViewPalette::overlayHost(context);
     if (!host) {
-        Log::w("toast without a window: " + text);
+        Log::w(QStringLiteral("toast without a window: %1").arg(text));
         return;
     }
     if (auto& old = toastSlot()) old->dismiss();
@@ -40,7 +40,7 @@ void ToastUtils::showToast(const QString& text, int durationMs, QWidget* context
 void ToastUtils::showLoading(QWidget* context) {
     QWidget* host = ViewPalette::overlayHost(context);
     if (!host) {
-        Log::w(std::string_view("loading overlay without a window"));
+        Log::w(QStringLiteral("loading overlay without a window"));
         return;
     }
     if (auto& old = loadingSlot()) {

@@ -13,7 +13,7 @@ const Task& EventList::at(qsizetype i) const {
             const TaskEventCache::Entry* entry = cache_ ? cache_->find(row.key) : nullptr;
             if (entry && entry->stored->is_object()) row.task = cache_->decode(*entry);
         } catch (const std::exception& e) {
-            Log::e(QStringLiteral("An event record could not be read: ") + QString::fromUtf8(e.what()));
+            Log::e(QStringLiteral("An event record could not be read: %1").arg(QString::fromUtf8(e.what())));
         }
         if (!row.task) {
             Task gone;

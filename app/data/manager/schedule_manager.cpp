@@ -50,7 +50,7 @@ QList<Schedule> ScheduleManager::readSchedulesFromLocal() const {
     QList<Schedule> out;
     for (const auto& record : store.find()) {
         if (!record.value.is_object()) {
-            Log::e(std::string_view("ScheduleManager: a stored schedule is not an object; skipped"));
+            Log::e(QStringLiteral("ScheduleManager: a stored schedule is not an object; skipped"));
             continue;
         }
         if (auto s = convertTarnvelToParseObject(record.value.get_object())) out.append(std::move(*s));
@@ -84,7 +84,7 @@ QCoro::Task<> ScheduleManager::createSchedule(Schedule schedule) {
         if (answer) {
             record = convertParseObjectToTarnvel(answer.result());
         } else {
-            Log::e("create save failure = " + failureText(answer.error()));
+            Log::e(QStringLiteral("create save failure = %1").arg(failureText(answer.error())));
         }
     }
     if (record.empty()) record = convertParseObjectToTarnvel(schedule);

@@ -152,7 +152,7 @@ std::size_t TaskListManager::deleteLocalAll() {
 void TaskListManager::createSampleTasks() {
     auto* storage = Get::find<StorageController>();
     if (!storage) {
-        Log::e(std::string_view("Sample tasks need the settings store"));
+        Log::e(QStringLiteral("Sample tasks need the settings store"));
         return;
     }
     if (storage->isCreatedSampleTask()) return;

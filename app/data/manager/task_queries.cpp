@@ -448,7 +448,7 @@ QList<Task> TaskQueries::readTodayFinishedListTasksFromLocal() const {
 QList<Task> TaskQueries::readFourQuadrantFinishedTasksFromLocal(const QString& quadrantMark, const QDate& day) const {
     const auto level = levelOfMark(quadrantMark);
     if (!level) {
-        Log::w(QStringLiteral("Finished events asked for a mark that is no quadrant: ") + quadrantMark);
+        Log::w(QStringLiteral("Finished events asked for a mark that is no quadrant: %1").arg(quadrantMark));
         return {};
     }
     const std::string dayText = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();

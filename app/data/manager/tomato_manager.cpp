@@ -132,7 +132,7 @@ QList<Tomato> TomatoManager::readAll(const docdb::Finder& finder) const {
     QList<Tomato> out;
     for (const auto& record : store.find(finder)) {
         if (!record.value.is_object()) {
-            Log::e(std::string_view("TomatoManager: a stored focus period is not an object; skipped"));
+            Log::e(QStringLiteral("TomatoManager: a stored focus period is not an object; skipped"));
             continue;
         }
         if (auto t = convertTarnvelToParseObject(record.value.get_object())) out.append(std::move(*t));

@@ -16,7 +16,7 @@ void sendTaskAsPointer(json::object& body) {
     if (pointer && !pointer->objectId.isEmpty()) {
         it->value() = pointer->toJson();
     } else if (!it->value().get_object().contains("__op")) {
-        Log::w(std::string_view("Tomato: the linked event has no object id and is not sent"));
+        Log::w(QStringLiteral("Tomato: the linked event has no object id and is not sent"));
         body.erase(it);
     }
 }

@@ -27,7 +27,7 @@ QCoro::Task<parse::ParseResponse<User>> User::save(User user, std::shared_ptr<pa
     }
     auto answer = co_await client->save(std::move(user));
     if (answer.success()) {
-        Log::s(std::string_view("User Save Success!"));
+        Log::s(QStringLiteral("User Save Success!"));
         CurrentUser::publishSavedUser(answer.result());
     } else {
         Log::e(QStringList{QStringLiteral("User Save Failure!"), answer.errorMessage()});

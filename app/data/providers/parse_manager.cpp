@@ -158,13 +158,13 @@ QCoro::Task<void> ParseManager::init(ClientIdentity identity) {
     if (c->isConfigured()) parse::ParseOfflineQueue::flush(c);
     registerRecordClasses();
     if (!c->isConfigured()) {
-        Log::i(std::string_view("Parse: no backend configured; the application works on its local data only"));
+        Log::i(QStringLiteral("Parse: no backend configured; the application works on its local data only"));
         co_return;
     }
 
     const auto healthy = co_await c->health();
     if (healthy.success())
-        Log::s(std::string_view("Parse server is healthy!"));
+        Log::s(QStringLiteral("Parse server is healthy!"));
     else
         Log::f();
 
@@ -186,7 +186,7 @@ QCoro::Task<void> ParseManager::loadBasicInfo() {
     if (!stored) co_return;
     UserController* users = Get::find<UserController>();
     if (!users) {
-        Log::e(std::string_view("Parse: UserController is not registered; the stored user is not restored"));
+        Log::e(QStringLiteral("Parse: UserController is not registered; the stored user is not restored"));
         co_return;
     }
     users->setUser(User::fromJson(stored->toJson()));
@@ -209,13 +209,13 @@ QCoro::Task<void> ParseManager::loadServerConfigs() {
     auto model = ParseConfigModel::fromJson(json::value(answer.result()));
     if (!model) {
         // A server that publishes nothing yet is normal: noted, not an error.
-        Log::w(std::string_view("Parse configs: no \"web_app_use_https\" published; the cached configuration stays"));
+        Log::w(QStringLiteral("Parse configs: no \"web_app_use_https\" published; the cached configuration stays"));
         co_return;
     }
     auto shared = std::make_shared<ParseConfigModel>(*model);
     if (StorageController* storage = Get::find<StorageController>())
         storage->setParseConfigModel(shared);
     else
-        Log::e(std::string_view("Parse configs: StorageController is not registered; not cached"));
+        Log::e(QStringLiteral("Parse configs: StorageController is not registered; not cached"));
     Log::s(labelled("Parse configs: ", shared->toJson()));
 }

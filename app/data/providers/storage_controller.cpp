@@ -59,7 +59,7 @@ StorageController& StorageController::self() {
     if (StorageController* c = Get::find<StorageController>()) return *c;
     // Start-up registers the controller first; reaching this is a start-up
     // ordering fault, but the settings must still work.
-    Log::e(std::string_view("StorageController looked up before it was registered; registering it now"));
+    Log::e(QStringLiteral("StorageController looked up before it was registered; registering it now"));
     registerLazily();
     return *Get::find<StorageController>();
 }
@@ -84,7 +84,8 @@ std::shared_ptr<ProfileModel> StorageController::profile() {
         const std::string content = json::serialize(*stored);
         if (content != warnedProfile_) {
             warnedProfile_ = content;
-            Log::w("profile: fields that cannot be read take their defaults: " + problems.join(QStringLiteral("; ")));
+            Log::w(QStringLiteral("profile: fields that cannot be read take their defaults: %1")
+                       .arg(problems.join(QStringLiteral("; "))));
         }
     }
     if (p->notificationSoundName.isEmpty()) p->notificationSoundName = QStringLiteral("gangqin");
@@ -98,7 +99,7 @@ std::shared_ptr<ProfileModel> StorageController::profile() {
 
 void StorageController::setProfile(std::shared_ptr<ProfileModel> profile) {
     if (!profile) {
-        Log::e(std::string_view("setProfile: no profile given; nothing written"));
+        Log::e(QStringLiteral("setProfile: no profile given; nothing written"));
         return;
     }
     if (profiles_->writeObject(kProfileKey, profile)) emit profileChanged(profile);
@@ -108,7 +109,7 @@ std::optional<qint64> StorageController::firstLaunchTime() const {
     const auto v = defaults_->read(kFirstLaunchTime);
     if (!v) return std::nullopt;
     if (auto n = JsonFieldReader::truncatedInteger(*v)) return *n;
-    Log::w(std::string_view("first_launch_time is not a number; ignored"));
+    Log::w(QStringLiteral("first_launch_time is not a number; ignored"));
     return std::nullopt;
 }
 
@@ -121,13 +122,13 @@ std::shared_ptr<ParseConfigModel> StorageController::parseConfigModel() const {
     const auto stored = defaults_->read(kParseConfigModel);
     if (!stored) return std::make_shared<ParseConfigModel>();
     if (auto m = ParseConfigModel::fromJson(*stored)) return std::make_shared<ParseConfigModel>(*m);
-    Log::w(std::string_view("parse_config_model cannot be decoded; using the defaults"));
+    Log::w(QStringLiteral("parse_config_model cannot be decoded; using the defaults"));
     return std::make_shared<ParseConfigModel>();
 }
 
 void StorageController::setParseConfigModel(std::shared_ptr<ParseConfigModel> model) {
     if (!model) {
-        Log::e(std::string_view("setParseConfigModel: no configuration given; nothing written"));
+        Log::e(QStringLiteral("setParseConfigModel: no configuration given; nothing written"));
         return;
     }
     defaults_->writeObject(kParseConfigModel, std::move(model));
@@ -138,12 +139,12 @@ QStringList StorageController::searchHistories() const {
     const auto v = defaults_->read(kSearchHistory);
     if (!v) return out;
     if (!v->is_array()) {
-        Log::w(std::string_view("search_history is not a list; ignored"));
+        Log::w(QStringLiteral("search_history is not a list; ignored"));
         return out;
     }
     for (const json::value& e : v->get_array()) {
         if (e.is_string()) out.append(jsonutil::toQString(e.get_string()));
-        else Log::w(std::string_view("search_history holds an entry that is not a text; skipped"));
+        else Log::w(QStringLiteral("search_history holds an entry that is not a text; skipped"));
     }
     return out;
 }
@@ -159,7 +160,7 @@ int StorageController::calendarDefaultView() const {
     if (!v) return kDefaultCalendarView;
     if (auto n = JsonFieldReader::truncatedInteger(*v); n && *n >= 0 && *n <= std::numeric_limits<int>::max())
         return static_cast<int>(*n);
-    Log::w(std::string_view("calendar_default_view is not a view index; using the default"));
+    Log::w(QStringLiteral("calendar_default_view is not a view index; using the default"));
     return kDefaultCalendarView;
 }
 
@@ -169,7 +170,7 @@ std::optional<QString> StorageController::taskFilter() const {
     const auto v = defaults_->read(kTaskFilterList);
     if (!v) return std::nullopt;
     if (v->is_string()) return jsonutil::toQString(v->get_string());
-    Log::w(std::string_view("task_filter_list is not a text; ignored"));
+    Log::w(QStringLiteral("task_filter_list is not a text; ignored"));
     return std::nullopt;
 }
 
@@ -183,7 +184,7 @@ LoginType StorageController::loginType() const {
     if (!v) return LoginType::none;
     if (auto n = JsonFieldReader::truncatedInteger(*v))
         if (auto t = fromIndex<LoginType>(*n)) return *t;
-    Log::w(std::string_view("login_type is not a sign-in kind; reading none"));
+    Log::w(QStringLiteral("login_type is not a sign-in kind; reading none"));
     return LoginType::none;
 }
 

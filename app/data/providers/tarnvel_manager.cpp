@@ -43,7 +43,7 @@ void TarnvelManager::init() {
     options.codec = std::make_shared<docdb::XxteaCodec>(password());
     options.version = 1;
     openDatabase() = docdb::Database::open(QFile::encodeName(path).toStdString(), std::move(options));
-    Log::s(QStringLiteral("parse local db path = ") + path);
+    Log::s(QStringLiteral("parse local db path = %1").arg(path));
     eventCache() = TaskEventCache::of(store(kTaskStore));
 }
 

@@ -200,7 +200,7 @@ QCoro::Task<bool> DataService::runOnce(bool full) {
         }
     }
     for (const auto& pull : pulls) {
-        if (!co_await pull) Log::w(std::string_view("A background pull failed; its local records stay"));
+        if (!co_await pull) Log::w(QStringLiteral("A background pull failed; its local records stay"));
     }
     if (ok) Log::s(QStringLiteral("The %1 synchronisation has finished").arg(QLatin1String(kind)));
     co_return ok;
@@ -210,7 +210,7 @@ QCoro::Task<bool> DataService::runOnce(bool full) {
 // nothing of the database between runs.
 QCoro::Task<> DataService::deleteAllLocalData() {
     if (!TarnvelManager::database()) {
-        Log::e(std::string_view("Deleting the local data: the database is not open"));
+        Log::e(QStringLiteral("Deleting the local data: the database is not open"));
         co_return;
     }
     try {
@@ -296,7 +296,7 @@ QCoro::Task<bool> DataService::handOverUnsent() {
         const bool sent = co_await pushes[i].push();
         if (!sent) co_return failed(QStringLiteral("the push of %1 failed").arg(name));
         if (CurrentUser::generation() != generation) {
-            Log::w(std::string_view("Sign-in: the signed-in user changed while the unsent records were sent"));
+            Log::w(QStringLiteral("Sign-in: the signed-in user changed while the unsent records were sent"));
             co_return false;
         }
     }

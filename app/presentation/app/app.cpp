@@ -13,7 +13,7 @@
 
 App::App(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("appRoot"));
-    Log::d(std::string_view("MVApp onInit..."));
+    Log::d(QStringLiteral("MVApp onInit..."));
     // Language and theme first, so the first page is built in both.
     LocaleController::getLocale();
     ThemeController::self();  // built here, it applies the theme at once
@@ -29,7 +29,7 @@ App::App(QWidget* parent) : QWidget(parent) {
 
 App::~App() {
     if (AppGetNavigation::navigator(std::nullopt) == root_) AppGetNavigation::setRootNavigator(nullptr);
-    Log::d(std::string_view("MVApp onDispose..."));
+    Log::d(QStringLiteral("MVApp onDispose..."));
 }
 
 void App::paintEvent(QPaintEvent* event) {
@@ -41,7 +41,7 @@ void App::paintEvent(QPaintEvent* event) {
     QTimer::singleShot(0, this, [self] {
         if (!self || self->ready_) return;
         self->ready_ = true;
-        Log::d(std::string_view("MVApp onReady..."));
+        Log::d(QStringLiteral("MVApp onReady..."));
         Q_EMIT self->ready();
     });
 }

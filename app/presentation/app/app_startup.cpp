@@ -77,7 +77,7 @@ QCoro::Task<void> AppStartup::run() {
         failed = e;
     } catch (const std::exception& e) {
         // Not a file the user could set aside: say so and offer to quit.
-        Log::e("start-up failed: " + QString::fromUtf8(e.what()));
+        Log::e(QStringLiteral("start-up failed: %1").arg(QString::fromUtf8(e.what())));
         failed = StartupFailure(StartupFailure::Step::Database, QString::fromUtf8(e.what()), {});
     }
     if (!self) co_return;
@@ -140,7 +140,7 @@ void AppStartup::showFailure(const StartupFailure& failure) {
         failure,
         [self] {
             if (!self) return;
-            Log::i(std::string_view("start-up failed; quitting at the user's request, the files left as they are"));
+            Log::i(QStringLiteral("start-up failed; quitting at the user's request, the files left as they are"));
             self->quit_(1);
         },
         [self] {

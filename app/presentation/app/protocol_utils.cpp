@@ -39,7 +39,7 @@ void ProtocolUtils::openPage(const char* titleKey, const char* path, const char*
         return page;
     });
     if (future.failed()) {
-        Log::e("the agreement page did not open: " + future.error());
+        Log::e(QStringLiteral("the agreement page did not open: %1").arg(future.error()));
         return;
     }
     // The page lies above the dialog: the dialog waits hidden until the page
@@ -70,14 +70,14 @@ AppDialog* ProtocolUtils::showPrivacyDialog(std::function<void()> onAgree, QWidg
     options.onConfirm = [onAgree = std::move(onAgree)] {
         auto* storage = Get::find<StorageController>();
         if (!storage) {
-            Log::e(std::string_view("consent given, but there is no settings store to keep it"));
+            Log::e(QStringLiteral("consent given, but there is no settings store to keep it"));
             return;
         }
         storage->setAgreePrivacyProtocol();
         if (onAgree) onAgree();
     };
     // "disagree" closes the dialog and nothing else: asked again next start.
-    options.onCancel = [] { Log::i(std::string_view("privacy protocol declined")); };
+    options.onCancel = [] { Log::i(QStringLiteral("privacy protocol declined")); };
     AppDialog* dialog = AppWidgets::showAppDialog(TranslationService::tr("disagree"), TranslationService::tr("agree"),
                                                   TranslationService::tr("protocol_title"), std::move(options),
                                                   context);

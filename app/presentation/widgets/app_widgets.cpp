@@ -55,7 +55,7 @@ AppDialog* AppWidgets::showAppDialog(const QString& cancelText, const QString& c
                                      AppDialog::Options options, QWidget* context) {
     QWidget* host = ViewPalette::overlayHost(context);
     if (!host) {
-        Log::e("dialog without a window: " + title);
+        Log::e(QStringLiteral("dialog without a window: %1").arg(title));
         delete options.content;
         return nullptr;
     }

@@ -23,11 +23,12 @@ bool CommonWebPage::isAllowed(const QUrl& url) {
 
 bool CommonWebPage::openUrl(const QUrl& url) {
     if (!isAllowed(url)) {
-        Log::e("web page refused (only https addresses open): " + url.toString(QUrl::RemoveUserInfo));
+        Log::e(QStringLiteral("web page refused (only https addresses open): %1")
+                   .arg(url.toString(QUrl::RemoveUserInfo)));
         return false;
     }
     if (!QDesktopServices::openUrl(url)) {
-        Log::e("the browser could not open " + url.toString());
+        Log::e(QStringLiteral("the browser could not open %1").arg(url.toString()));
         return false;
     }
     return true;
@@ -49,7 +50,7 @@ QString CommonWebPage::documentHtml(const QString& name, const QString& language
     const QString lang = language == QLatin1String("en") ? QStringLiteral("en") : QStringLiteral("zh");
     QFile file(QStringLiteral(":/assets/documents/%1_%2.html").arg(name, lang));
     if (name.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        Log::e("document missing: " + name + " (" + lang + ")");
+        Log::e(QStringLiteral("document missing: %1 (%2)").arg(name, lang));
         return {};
     }
     return QString::fromUtf8(file.readAll());

@@ -33,7 +33,7 @@ struct Eager {
 struct Preloader {
     static Eager preload(int step, int* line) {
         *line = __LINE__ + 1;
-        Log::e("before the first suspension");
+        Log::e(QStringLiteral("before the first suspension"));
         co_await std::suspend_never{};
         co_return;
     }
@@ -72,8 +72,8 @@ private slots:
         const QByteArray got = captureStderr([&] {
             // clang-format off
             switch (which) {
-            case 0: line = __LINE__; Log::e("something failed"); break;
-            case 1: line = __LINE__; Log::s(std::string("saved")); break;
+            case 0: line = __LINE__; Log::e(QStringLiteral("something failed")); break;
+            case 1: line = __LINE__; Log::s(QStringLiteral("saved")); break;
             case 2: line = __LINE__; Log::d(json::value{{"a", 1}, {"b", {true, nullptr}}, {"c", json::object{}}}); break;
             case 3: line = __LINE__; Log::v(QStringList{"one", "two"}); break;
             case 4: line = __LINE__; Log::i(json::array{1, "text", json::object{{"k", 2}}}); break;

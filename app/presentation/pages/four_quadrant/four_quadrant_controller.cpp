@@ -63,7 +63,7 @@ void FourQuadrantController::onInit() {
         try {
             TaskListManager::instance().setBoardReloader(this);
         } catch (const std::exception& e) {
-            Log::e(std::string("The board cannot follow event changes: ") + e.what());
+            Log::e(QStringLiteral("The board cannot follow event changes: %1").arg(QString::fromUtf8(e.what())));
         }
     }
     loadFourQuadrantList();
@@ -76,7 +76,7 @@ void FourQuadrantController::onInit() {
     signInReload_ = timebase::Clock::instance().createTimer(this);
     signInReload_->setSingleShot(true);
     connect(signInReload_, &timebase::ClockTimer::timeout, this, [this] {
-        Log::d("411");
+        Log::d(QStringLiteral("411"));
         loadFourQuadrantList();
     });
 }
@@ -153,7 +153,7 @@ EventList FourQuadrantController::readQuadrant(TaskLevel level, const QuadrantCo
         TaskQueries queries(TarnvelManager::store(TarnvelManager::kTaskStore));
         return queries.readFourQuadrantEventsFromLocal(TaskQueries::markOfLevel(level), config, tags);
     } catch (const std::exception& e) {
-        Log::e(std::string("The board cannot read its events: ") + e.what());
+        Log::e(QStringLiteral("The board cannot read its events: %1").arg(QString::fromUtf8(e.what())));
         return {};
     }
 }
@@ -167,7 +167,7 @@ TaskQueries::TagChoice FourQuadrantController::tagChoice() const {
 }
 
 void FourQuadrantController::loadFourQuadrantList() {
-    if (!databaseOpen()) Log::w("The board shows no events: the database is not open");
+    if (!databaseOpen()) Log::w(QStringLiteral("The board shows no events: the database is not open"));
     const QuadrantConfig config = StorageController::self().profile()->quadrantConfig;
     QuadrantMap map;
     for (int i = 0; i < 4; ++i) {
@@ -244,7 +244,7 @@ bool FourQuadrantController::updateTask(const Task& task, bool refresh) {
     try {
         return TaskListManager::instance().updateTask(task, refresh);
     } catch (const std::exception& e) {
-        Log::e(std::string("The event could not be saved: ") + e.what());
+        Log::e(QStringLiteral("The event could not be saved: %1").arg(QString::fromUtf8(e.what())));
         return false;
     }
 }
@@ -253,7 +253,7 @@ bool FourQuadrantController::deleteTask(const Task& task) {
     try {
         return TaskListManager::instance().deleteTask(task);
     } catch (const std::exception& e) {
-        Log::e(std::string("The event could not be deleted: ") + e.what());
+        Log::e(QStringLiteral("The event could not be deleted: %1").arg(QString::fromUtf8(e.what())));
         return false;
     }
 }
@@ -264,7 +264,7 @@ void FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, i
     const auto valid = [&](int list) { return list >= 0 && list < shown.size() && list < levels.size(); };
     if (!valid(oldListIndex) || !valid(newListIndex) || oldItemIndex < 0 ||
         oldItemIndex >= shown[oldListIndex].size()) {
-        Log::e("A drop outside the board's lists is ignored");
+        Log::e(QStringLiteral("A drop outside the board's lists is ignored"));
         loadFourQuadrantList();
         return;
     }

@@ -437,7 +437,7 @@ private:
 
 FourQuadrantPage::FourQuadrantPage(bool showAppBar, QWidget* parent)
     : QWidget(parent), showAppBar_(showAppBar), controller_(FourQuadrantController::self()) {
-    Log::v(" four quadrant page");
+    Log::v(QStringLiteral(" four quadrant page"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     body_ = new QWidget;

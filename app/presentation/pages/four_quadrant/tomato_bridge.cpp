@@ -29,7 +29,7 @@ void TomatoBridge::startTomato(const Task& task) {
     if (hooks().start)
         hooks().start(task);
     else
-        Log::i(QStringLiteral("No focus timer to start for ") + task.objectId());
+        Log::i(QStringLiteral("No focus timer to start for %1").arg(task.objectId()));
 }
 void TomatoBridge::setStartTomato(std::function<void(const Task&)> start) { hooks().start = std::move(start); }
 

@@ -369,7 +369,7 @@ AppDialog* LoginPage::openForgotPasswordDialog() {
 
 void LoginPage::goBack() {
     const AppGetNavigation::BackOutcome outcome = AppGetNavigation::back2(this);
-    if (outcome.failed()) Log::e("login page: cannot go back: " + outcome.error);
+    if (outcome.failed()) Log::e(QStringLiteral("login page: cannot go back: %1").arg(outcome.error));
 }
 
 void LoginPage::leave() {

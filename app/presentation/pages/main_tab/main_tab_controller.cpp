@@ -47,7 +47,7 @@ void MainTabController::registerLazily() {
 
 MainTabController& MainTabController::self() {
     if (!Get::isRegistered<MainTabController>()) {
-        Log::e(std::string_view("MainTabController looked up before it was registered; registering it now"));
+        Log::e(QStringLiteral("MainTabController looked up before it was registered; registering it now"));
         registerLazily();
     }
     return *Get::find<MainTabController>();

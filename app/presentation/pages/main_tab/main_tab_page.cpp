@@ -52,8 +52,8 @@ MainTabPage::MainTabPage(QWidget* parent)
     connect(switcher_, &QStackedWidget::currentChanged, this, &MainTabPage::onPageChanged);
     connect(controller_, &MainTabController::featuresChanged, this, &MainTabPage::rebuild);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
-        Log::v(QStringLiteral("AppLifecycleState = ") + stateName(state));
-        if (state == Qt::ApplicationActive) Log::i(std::string_view("MainTabPage AppLifecycleState = resumed"));
+        Log::v(QStringLiteral("AppLifecycleState = %1").arg(stateName(state)));
+        if (state == Qt::ApplicationActive) Log::i(QStringLiteral("MainTabPage AppLifecycleState = resumed"));
     });
     followLanguage(this, [this] { restyle(); });
     followTheme(this, [this] { restyle(); });

@@ -66,7 +66,7 @@ void TaskController::onInit() {
 template <class F>
 void TaskController::update(F&& change) {
     if (!task_) {
-        Log::e(std::string_view("TaskController: a field was changed before the edit started"));
+        Log::e(QStringLiteral("TaskController: a field was changed before the edit started"));
         return;
     }
     change(*task_);

@@ -777,7 +777,7 @@ void TaskDetailsPage::open(QWidget* page) {
         return;
     }
     // Not inside a navigator (a page shown on its own): nothing to open over.
-    Log::w(std::string_view("TaskDetailsPage: no navigator to open a picker in"));
+    Log::w(QStringLiteral("TaskDetailsPage: no navigator to open a picker in"));
     delete page;
 }
 

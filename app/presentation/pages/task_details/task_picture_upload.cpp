@@ -84,7 +84,7 @@ QCoro::Task<parse::ParseResponse<parse::ParseFile>> TaskPictureUpload::upload(QS
         co_return Response::fail(c.errorCode, c.error);
     }
     if (!client) {
-        Log::e(std::string_view("Picture not uploaded: no backend client"));
+        Log::e(QStringLiteral("Picture not uploaded: no backend client"));
         co_return Response::fail(kNoBackend, QStringLiteral("no backend"));
     }
     auto answer = co_await client->uploadFile(c.name, c.data, c.contentType);
