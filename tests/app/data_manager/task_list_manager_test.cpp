@@ -1,6 +1,4 @@
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,43 +40,22 @@ std::optional<notify::NotificationRequest> pending(qint64 id) {
     return std::nullopt;
 }
 
-// Answers every request at once, by its method, with a fixed body: a backend
-// whose answers the real server never gives.
-class ScriptedBackend : public QTcpServer {
-public:
-    ScriptedBackend(QByteArray createAnswer) : createAnswer_(std::move(createAnswer)) {
-        listen(QHostAddress::LocalHost);
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/parse").arg(serverPort()); }
+// A backend whose answers the real server never gives: every create (POST)
+// gets `createAnswer`, every query an empty result.
+std::unique_ptr<testsupport::FakeHttpServer> scriptedBackend(QByteArray createAnswer) {
+    auto server = std::make_unique<testsupport::FakeHttpServer>(testsupport::HttpAnswer::json(200, "{\"results\":[]}"));
+    server->setHandler([createAnswer](const testsupport::HttpRequest& request) {
+        return request.method == "POST" ? testsupport::HttpAnswer::json(201, createAnswer)
+                                        : testsupport::HttpAnswer::json(200, "{\"results\":[]}");
+    });
+    return server;
+}
+
+int createsSeenBy(const testsupport::FakeHttpServer& server) {
     int creates = 0;
-
-protected:
-    void incomingConnection(qintptr handle) override {
-        auto* socket = new QTcpSocket(this);
-        socket->setSocketDescriptor(handle);
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
-            if (headEnd < 0) return;
-            qsizetype length = 0;
-            for (const QByteArray& line : buffer->left(headEnd).split('\n')) {
-                if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
-            }
-            if (buffer->size() < headEnd + 4 + length) return;
-            const bool create = buffer->startsWith("POST ");
-            buffer->remove(0, headEnd + 4 + length);
-            if (create) ++creates;
-            const QByteArray body = create ? createAnswer_ : QByteArray("{\"results\":[]}");
-            socket->write(QByteArray(create ? "HTTP/1.1 201 Created" : "HTTP/1.1 200 OK") +
-                          "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-                          "\r\n\r\n" + body);
-        });
-    }
-
-private:
-    QByteArray createAnswer_;
-};
+    for (const auto& request : server.requests()) creates += request.method == "POST";
+    return creates;
+}
 
 }  // namespace
 
@@ -424,10 +401,10 @@ private slots:
         QFETCH(bool, byPush);
         QFETCH(QByteArray, answer);
         QFETCH(QString, storedId);
-        ScriptedBackend backend(answer);
-        QVERIFY(backend.isListening());
+        const auto backend = scriptedBackend(answer);
+        QVERIFY(backend->isListening());
         parse::ParseClientSettings settings;
-        settings.serverUrl = backend.url();
+        settings.serverUrl = backend->url();
         const auto client = parse::ParseClient::create(settings);
         CurrentUser::set(QStringLiteral("someone"));
 
@@ -441,10 +418,10 @@ private slots:
         } else {
             manager_->setParseClient(client);
             manager_->createTask(task);
-            QTRY_COMPARE(backend.creates, 1);
+            QTRY_COMPARE(createsSeenBy(*backend), 1);
             QTest::qWait(200);
         }
-        QCOMPARE(backend.creates, 1);
+        QCOMPARE(createsSeenBy(*backend), 1);
         QCOMPARE(records().size(), size_t(1));
         const json::object stored = records()[0];
         if (storedId.isEmpty()) {
@@ -462,10 +439,10 @@ private slots:
     // The manager is gone before the server answers its create: the answer
     // is dropped and the record keeps its "local_" id for the next push.
     void answerAfterTheManagerIsGoneIsDropped() {
-        ScriptedBackend backend("{\"objectId\":\"Srv00002\",\"createdAt\":\"2026-06-01T08:00:01.000Z\"}");
-        QVERIFY(backend.isListening());
+        const auto backend = scriptedBackend("{\"objectId\":\"Srv00002\",\"createdAt\":\"2026-06-01T08:00:01.000Z\"}");
+        QVERIFY(backend->isListening());
         parse::ParseClientSettings settings;
-        settings.serverUrl = backend.url();
+        settings.serverUrl = backend->url();
         manager_->setParseClient(parse::ParseClient::create(settings));
         CurrentUser::set(QStringLiteral("someone"));
 
@@ -473,7 +450,7 @@ private slots:
         const json::object before = TaskStoreConversion::convertParseObjectToTarnvel(task);
         manager_->createTask(task);
         manager_.reset();
-        QTRY_COMPARE(backend.creates, 1);
+        QTRY_COMPARE(createsSeenBy(*backend), 1);
         QTest::qWait(200);
         QCOMPARE(records().size(), size_t(1));
         QCOMPARE(records()[0], before);
