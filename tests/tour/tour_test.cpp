@@ -7,7 +7,7 @@
 
 #include "core/translations/translation_service.h"
 #include "support/capture_stderr.h"
-#include "core/utils/toast_utils.h"
+#include "presentation/widgets/toast_utils.h"
 #include "tour_pages.h"
 
 namespace {

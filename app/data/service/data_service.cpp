@@ -14,7 +14,7 @@
 #include "data/manager/tomato_manager.h"
 #include "data/models/current_user.h"
 #include "core/translations/translation_service.h"
-#include "core/utils/toast_utils.h"
+#include "presentation/widgets/toast_utils.h"
 #include "data/providers/tarnvel_manager.h"
 #include "data/service/unsent_records.h"
 #include "domain/user_controller.h"

@@ -9,7 +9,7 @@
 
 #include "core/get/get.h"
 #include "core/log/log.h"
-#include "core/startup/initiator.h"
+#include "presentation/app/initiator.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/app/app.h"
 #include "presentation/app/protocol_utils.h"

@@ -16,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/startup/startup_failure.h"
+#include "presentation/app/startup_failure.h"
 
 class App;
 class AppDialog;

@@ -2,7 +2,7 @@
 #include <QString>
 #include <functional>
 
-#include "core/startup/startup_failure.h"
+#include "presentation/app/startup_failure.h"
 
 class AppDialog;
 class QWidget;

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "core/config/app_config.h"
-#include "core/startup/app_exit.h"
+#include "presentation/app/app_exit.h"
 #include "data/providers/tarnvel_manager.h"
 #include "docdb/database.h"
 #include "hostabi/process_end.h"

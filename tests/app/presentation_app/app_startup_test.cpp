@@ -14,7 +14,7 @@
 #include "core/get/get.h"
 #include "core/host/host_services.h"
 #include "core/notifications/notification_utils.h"
-#include "core/startup/initiator.h"
+#include "presentation/app/initiator.h"
 #include "core/theme/theme_controller.h"
 #include "core/translations/locale_controller.h"
 #include "core/translations/translation_service.h"

@@ -10,7 +10,7 @@
 #include <QWidgetAction>
 
 #include "board_fixture.h"
-#include "core/utils/toast_utils.h"
+#include "presentation/widgets/toast_utils.h"
 #include "domain/user_controller.h"
 #include "presentation/pages/four_quadrant/four_quadrant_function_widget.h"
 #include "presentation/pages/four_quadrant/four_quadrant_page.h"

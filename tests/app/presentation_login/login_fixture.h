@@ -15,7 +15,7 @@
 #include "core/get/get.h"
 #include "core/host/host_services.h"
 #include "core/translations/translation_service.h"
-#include "core/utils/toast_utils.h"
+#include "presentation/widgets/toast_utils.h"
 #include "data/providers/parse_manager.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/get/get.h"
-#include "core/utils/flush_bar_utils.h"
+#include "presentation/widgets/flush_bar_utils.h"
 #include "core/translations/locale_controller.h"
 #include "core/translations/translation_service.h"
 #include "data/providers/storage_controller.h"

@@ -17,7 +17,7 @@
 #include "core/theme/app_style.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/picture_cache.h"
-#include "core/utils/toast_utils.h"
+#include "presentation/widgets/toast_utils.h"
 #include "data/manager/task_list_manager.h"
 #include "data/models/current_user.h"
 #include "data/models/task_store_conversion.h"

@@ -20,7 +20,7 @@
 #include "core/theme/app_theme.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/app_utils.h"
-#include "core/utils/toast_utils.h"
+#include "presentation/widgets/toast_utils.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/pages/four_quadrant/board_pictures.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"

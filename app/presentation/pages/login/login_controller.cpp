@@ -4,7 +4,7 @@
 
 #include "core/get/get.h"
 #include "core/translations/translation_service.h"
-#include "core/utils/toast_utils.h"
+#include "presentation/widgets/toast_utils.h"
 #include "domain/user_controller.h"
 #include "presentation/pages/login/login_validator.h"
 

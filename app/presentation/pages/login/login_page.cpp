@@ -17,7 +17,7 @@
 #include "core/log/log.h"
 #include "core/theme/app_colors.h"
 #include "core/translations/translation_service.h"
-#include "core/utils/toast_utils.h"
+#include "presentation/widgets/toast_utils.h"
 #include "domain/user_controller.h"
 #include "presentation/pages/login/login_controller.h"
 #include "presentation/pages/login/login_text_field.h"

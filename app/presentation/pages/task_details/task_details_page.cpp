@@ -39,7 +39,7 @@
 #include "core/theme/app_theme.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/date_time_utils.h"
-#include "core/utils/toast_utils.h"
+#include "presentation/widgets/toast_utils.h"
 #include "data/providers/parse_manager.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/pages/task_details/editor_page_frame.h"

@@ -1,4 +1,4 @@
-#include "core/utils/toast_utils.h"
+#include "presentation/widgets/toast_utils.h"
 
 #include <QPointer>
 

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "core/utils/flush_bar_utils.h"
-#include "core/utils/toast_utils.h"
+#include "presentation/widgets/flush_bar_utils.h"
+#include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/loading_overlay.h"
 #include "presentation/widgets/login_message_bar.h"
 #include "timebase/clock.h"

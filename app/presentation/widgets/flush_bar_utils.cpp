@@ -1,4 +1,4 @@
-#include "core/utils/flush_bar_utils.h"
+#include "presentation/widgets/flush_bar_utils.h"
 
 #include "core/log/log.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"

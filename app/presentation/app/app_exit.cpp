@@ -1,4 +1,4 @@
-#include "core/startup/app_exit.h"
+#include "presentation/app/app_exit.h"
 
 #include <QCoreApplication>
 

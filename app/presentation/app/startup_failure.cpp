@@ -1,4 +1,4 @@
-#include "core/startup/startup_failure.h"
+#include "presentation/app/startup_failure.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "core/startup/initiator.h"
+#include "presentation/app/initiator.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +12,7 @@
 #include "core/get/get.h"
 #include "core/log/log.h"
 #include "core/notifications/notification_utils.h"
-#include "core/startup/startup_failure.h"
+#include "presentation/app/startup_failure.h"
 #include "core/theme/theme_controller.h"
 #include "core/translations/locale_controller.h"
 #include "core/utils/date_time_utils.h"
