@@ -33,7 +33,7 @@ User userFrom(const parse::ParseUser& user) { return User::fromJson(user.toJson(
 
 const QString UserController::kWeChatState = QStringLiteral("morvik_wechat_login");
 
-UserController::UserController(QObject* parent) : QObject(parent) {
+UserController::UserController(QObject* parent) : UserAccount(parent) {
     QPointer<UserController> guard(this);
     CurrentUser::setSavedUserHandler([guard](const User& saved) {
         if (guard) guard->takeSavedUser(saved);
@@ -55,6 +55,7 @@ UserController& UserController::self() {
 
 void UserController::registerLazily() {
     Get::put<UserController>([] { return std::make_unique<UserController>(); });
+    UserAccount::setLookup([]() -> UserAccount* { return Get::find<UserController>(); });
 }
 
 void UserController::setUser(std::optional<User> user) {

@@ -12,7 +12,7 @@
 //   successMessage    a translation key to show in the success overlay
 //   errorMessage      a text (the backend's message) for the error overlay
 //   leaveLoginPage    a sign-in succeeded: the login page goes back once
-//   signedIn          the hook for the data service: after every successful
+//   signedIn          (UserAccount's) the hook for the data service: after every successful
 //                     sign-in it must empty every local record store and,
 //                     once that has completed, start the synchronisation, so
 //                     the account's records replace those kept before. The
@@ -29,8 +29,10 @@
 
 #include "core/constants/app_enums.h"
 #include "data/models/user.h"
+#include "data/models/user_account.h"
 
-class UserController : public QObject {
+// The UserAccount the data layer finds once `registerLazily` has run.
+class UserController : public UserAccount {
     Q_OBJECT
 public:
     explicit UserController(QObject* parent = nullptr);
@@ -40,10 +42,10 @@ public:
     static void registerLazily();
 
     // The signed-in user; absent when signed out.
-    const std::optional<User>& user() const { return user_; }
+    const std::optional<User>& user() const override { return user_; }
     // Stores the value, hands its session token (when it has one) to the
     // backend client and publishes it on userStream.
-    void setUser(std::optional<User> user);
+    void setUser(std::optional<User> user) override;
     bool isSignedIn() const { return user_.has_value(); }
 
     // Re-reads the stored "login_type" (absent: none) into the observable.
@@ -69,7 +71,7 @@ public:
     // nothing, except that a session the server rejects signs out locally.
     // False when the server did not answer with the user (nobody signed in
     // counts as done).
-    QCoro::Task<bool> updateUserFromServer();
+    QCoro::Task<bool> updateUserFromServer() override;
     // Asks the backend to mail a password-reset link; true on success.
     QCoro::Task<bool> requestPasswordReset(QString email);
 
@@ -93,7 +95,6 @@ signals:
     void successMessage(QString translationKey);
     void errorMessage(QString text);
     void leaveLoginPage();
-    void signedIn(LoginType type);
     void sessionExpired();
 
 private:

@@ -1,9 +1,10 @@
 #include "core/theme/theme_controller.h"
 
+#include "core/config/settings_store.h"
 #include "core/get/get.h"
+#include "core/log/log.h"
 #include "core/theme/desktop_color_scheme.h"
 #include "core/theme/theme_applier.h"
-#include "data/providers/storage_controller.h"
 
 ThemeController::ThemeController(ProfileAccess access, DesktopColorScheme* desktop, QObject* parent)
     : QObject(parent), access_(std::move(access)), desktop_(desktop) {
@@ -25,22 +26,29 @@ std::unique_ptr<ThemeController> ThemeController::withDesktop(ProfileAccess acce
 ThemeController::ProfileAccess ThemeController::storageAccess() {
     ProfileAccess access;
     access.load = [] {
-        const std::shared_ptr<ProfileModel> profile = StorageController::self().profile();
         Values values;
-        values.mode = modeFromName(profile->themeMode).value_or(Mode::system);
-        values.colorValue = profile->themeColorValue;
-        values.isCustomColor = profile->isCustomColor;
+        SettingsStore* store = SettingsStore::current();
+        if (!store) {
+            Log::e(QStringLiteral("theme: the settings store is not registered; the default theme is shown"));
+            return values;
+        }
+        const SettingsStore::Theme stored = store->theme();
+        values.mode = modeFromName(stored.mode).value_or(Mode::system);
+        values.colorValue = stored.colorValue;
+        values.isCustomColor = stored.isCustomColor;
         return values;
     };
     access.save = [](Field field, const Values& values) {
-        StorageController& storage = StorageController::self();
-        std::shared_ptr<ProfileModel> profile = storage.profile();
-        switch (field) {
-            case Field::themeMode: profile->themeMode = modeName(values.mode); break;
-            case Field::themeColorValue: profile->themeColorValue = values.colorValue; break;
-            case Field::isCustomColor: profile->isCustomColor = values.isCustomColor; break;
+        SettingsStore* store = SettingsStore::current();
+        if (!store) {
+            Log::e(QStringLiteral("theme: the settings store is not registered; the change is not stored"));
+            return;
         }
-        storage.setProfile(std::move(profile));
+        switch (field) {
+            case Field::themeMode: store->setThemeMode(modeName(values.mode)); break;
+            case Field::themeColorValue: store->setThemeColorValue(values.colorValue); break;
+            case Field::isCustomColor: store->setIsCustomColor(values.isCustomColor); break;
+        }
     };
     return access;
 }

@@ -48,9 +48,9 @@ public:
     // A controller over `access` that follows the desktop's colour scheme
     // on the session bus.
     static std::unique_ptr<ThemeController> withDesktop(ProfileAccess access);
-    // Access to the user profile kept by StorageController: each save writes
-    // its one field into the current profile and stores it, which publishes
-    // it on the profile change stream.
+    // Access to the user profile through the registered SettingsStore: each
+    // save writes its one field into the current profile and stores it,
+    // which publishes it on the profile change stream.
     static ProfileAccess storageAccess();
     // The application's controller: the stored profile and the desktop.
     static std::unique_ptr<ThemeController> create();

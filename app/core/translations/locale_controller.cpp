@@ -1,17 +1,17 @@
 #include "core/translations/locale_controller.h"
 
+#include "core/config/settings_store.h"
 #include "core/get/get.h"
 #include "core/log/log.h"
 #include "core/translations/translation_service.h"
-#include "data/providers/storage_controller.h"
 
 namespace {
 
 // The language of a fresh profile, also used when no settings can be read.
 const QString kFallbackCode = QStringLiteral("zh");
 
-StorageController* storage() {
-    auto* s = Get::find<StorageController>();
+SettingsStore* storage() {
+    auto* s = SettingsStore::current();
     if (!s) Log::e(QStringLiteral("language: the settings store is not registered"));
     return s;
 }
@@ -40,25 +40,23 @@ const QList<AppLanguageType>& LocaleController::languages() const {
 
 QString LocaleController::locale() const {
     auto* s = storage();
-    return s ? s->profile()->locale : kFallbackCode;
+    return s ? s->locale() : kFallbackCode;
 }
 
 void LocaleController::setLocale(const QString& code) {
     auto* s = storage();
     if (!s) return;
-    auto profile = s->profile();
-    if (profile->locale == code) return;
+    if (s->locale() == code) return;
     // Texts switch first, so listeners of the saved profile already read the
     // new language; listeners of localeChanged then find the code stored.
     apply(code);
-    profile->locale = code;
-    s->setProfile(profile);
+    s->setLocale(code);
     Q_EMIT localeChanged(code);
 }
 
 QLocale LocaleController::getLocale() {
     auto* s = storage();
-    const QString code = s ? s->profile()->locale : kFallbackCode;
+    const QString code = s ? s->locale() : kFallbackCode;
     apply(code);
     return QLocale(code);
 }

@@ -16,7 +16,8 @@ struct AppLanguageType {
 // application to it. The language itself lives only in the profile.
 //
 // Registration: start-up calls `LocaleController::registerLazily()` after
-// StorageController's; the controller is built at its first look-up.
+// the settings store's (SettingsStore, which StorageController implements);
+// the controller is built at its first look-up.
 class LocaleController : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY localeChanged)

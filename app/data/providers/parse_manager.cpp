@@ -19,8 +19,8 @@
 #include "data/models/task.h"
 #include "data/models/tomato.h"
 #include "data/models/user.h"
+#include "data/models/user_account.h"
 #include "parse/parse_offline_queue.h"
-#include "domain/user_controller.h"
 
 namespace json = boost::json;
 
@@ -184,14 +184,14 @@ QCoro::Task<void> ParseManager::loadBasicInfo() {
 
     const auto stored = c->currentUser();
     if (!stored) co_return;
-    UserController* users = Get::find<UserController>();
+    UserAccount* users = UserAccount::registered();
     if (!users) {
         Log::e(QStringLiteral("Parse: UserController is not registered; the stored user is not restored"));
         co_return;
     }
     users->setUser(User::fromJson(stored->toJson()));
     Log::s(labelled("Local User = ", stored->toJson()));
-    QPointer<UserController> guard(users);
+    QPointer<UserAccount> guard(users);
     co_await users->updateUserFromServer();
     if (!guard) co_return;
     const auto& now = guard->user();

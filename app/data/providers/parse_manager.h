@@ -5,7 +5,7 @@
 //   auto client = ParseManager::client();   // never null after init
 //
 // `init` returns once the health check has answered; the installation save,
-// the restore of the signed-in user (handed to UserController) and the
+// the restore of the signed-in user (handed to the UserAccount) and the
 // configuration download run on in the background. Without a backend
 // address (AppConfig::backendUrl empty) `init` makes no request at all: the
 // client it installs is unconfigured, and every call on it fails at once
@@ -57,7 +57,7 @@ public:
 
     // The installation (saved with an empty device token, not awaited) and
     // the restore of the signed-in user from the client's store, refreshed
-    // from the server through UserController.
+    // from the server through the UserAccount.
     static QCoro::Task<void> loadBasicInfo();
 
     // Downloads the published configuration into StorageController's

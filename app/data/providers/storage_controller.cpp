@@ -37,7 +37,9 @@ const QString StorageController::kProfileContainer = QStringLiteral("profile");
 
 StorageController::StorageController(std::unique_ptr<kvstore::Container> defaults,
                                      std::unique_ptr<kvstore::Container> profiles, QObject* parent)
-    : QObject(parent), defaults_(std::move(defaults)), profiles_(std::move(profiles)) {}
+    : QObject(parent), defaults_(std::move(defaults)), profiles_(std::move(profiles)) {
+    installAsSettingsStore();
+}
 
 StorageController::~StorageController() = default;
 
@@ -53,6 +55,42 @@ std::unique_ptr<StorageController> StorageController::openIn(const QString& fold
 
 void StorageController::registerLazily(const QString& folder) {
     Get::put<StorageController>([folder] { return openIn(folder); });
+    installAsSettingsStore();
+}
+
+void StorageController::installAsSettingsStore() {
+    SettingsStore::setLookup([]() -> SettingsStore* { return Get::find<StorageController>(); });
+}
+
+QString StorageController::locale() { return profile()->locale; }
+
+void StorageController::setLocale(const QString& code) {
+    std::shared_ptr<ProfileModel> p = profile();
+    p->locale = code;
+    setProfile(std::move(p));
+}
+
+SettingsStore::Theme StorageController::theme() {
+    const std::shared_ptr<ProfileModel> p = profile();
+    return Theme{p->themeMode, p->themeColorValue, p->isCustomColor};
+}
+
+void StorageController::setThemeMode(const QString& mode) {
+    std::shared_ptr<ProfileModel> p = profile();
+    p->themeMode = mode;
+    setProfile(std::move(p));
+}
+
+void StorageController::setThemeColorValue(QRgb argb) {
+    std::shared_ptr<ProfileModel> p = profile();
+    p->themeColorValue = argb;
+    setProfile(std::move(p));
+}
+
+void StorageController::setIsCustomColor(std::optional<bool> custom) {
+    std::shared_ptr<ProfileModel> p = profile();
+    p->isCustomColor = custom;
+    setProfile(std::move(p));
 }
 
 StorageController& StorageController::self() {

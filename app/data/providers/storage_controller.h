@@ -15,12 +15,15 @@
 #include <memory>
 #include <optional>
 
+#include "core/config/settings_store.h"
 #include "core/constants/app_enums.h"
 #include "data/models/parse_config_model.h"
 #include "data/models/profile_model.h"
 #include "kvstore/container.h"
 
-class StorageController : public QObject {
+// It is the SettingsStore of the theme and locale controllers: registering
+// or building one makes the registered instance the one they find.
+class StorageController : public QObject, public SettingsStore {
     Q_OBJECT
 public:
     // Container names; the files are "<name>.gs" and "<name>.bak".
@@ -40,6 +43,9 @@ public:
     static std::unique_ptr<StorageController> openIn(const QString& folder);
     // The folder of the settings files: QStandardPaths::AppDataLocation.
     static QString defaultFolder();
+    // Makes the registered StorageController the SettingsStore core finds
+    // (registerLazily and every new instance do it too).
+    static void installAsSettingsStore();
 
     // The current profile. Absent: a new default profile, not stored. Written
     // in this process: that very object, so in-place changes are seen by
@@ -50,6 +56,15 @@ public:
     // object on `profileChanged`. A failed file write keeps the profile in
     // memory and publishes nothing.
     void setProfile(std::shared_ptr<ProfileModel> profile);
+
+    // SettingsStore: the profile's language and theme fields; each setter
+    // writes its field into profile() and stores it with setProfile.
+    QString locale() override;
+    void setLocale(const QString& code) override;
+    Theme theme() override;
+    void setThemeMode(const QString& mode) override;
+    void setThemeColorValue(QRgb argb) override;
+    void setIsCustomColor(std::optional<bool> custom) override;
 
     // Milliseconds since the epoch of the first start; nothing before
     // start-up has written it.

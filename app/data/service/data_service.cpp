@@ -13,11 +13,9 @@
 #include "data/manager/task_list_manager.h"
 #include "data/manager/tomato_manager.h"
 #include "data/models/current_user.h"
-#include "core/translations/translation_service.h"
-#include "presentation/widgets/toast_utils.h"
+#include "data/models/user_account.h"
 #include "data/providers/tarnvel_manager.h"
 #include "data/service/unsent_records.h"
-#include "domain/user_controller.h"
 
 namespace {
 
@@ -66,7 +64,7 @@ DataService& DataService::instance() {
 DataService::Steps DataService::defaultSteps() {
     Steps s;
     s.user = []() -> QCoro::Task<bool> {
-        UserController* users = Get::find<UserController>();
+        UserAccount* users = UserAccount::registered();
         if (!users) co_return true;
         co_return co_await users->updateUserFromServer();
     };
@@ -110,6 +108,9 @@ void DataService::reset() {
     d.requested_ = d.completed_ = 0;
     d.lastOk_ = true;
     d.waiters_.clear();
+    // A run still going belongs to the state just dropped: when it ends it
+    // must not mark the requests made from now on as done.
+    ++d.epoch_;
 }
 
 void DataService::note(const QString& step) {
@@ -125,9 +126,10 @@ QCoro::Task<> DataService::forceSyncParseData() { co_await request(true); }
 
 QCoro::Task<bool> DataService::request(bool full) {
     QPointer<DataService> self(&instance());
+    const quint64 epoch = self->epoch_;
     const quint64 ticket = ++self->requested_;
     if (full) self->fullWanted_ = true;
-    while (self && self->completed_ < ticket) {
+    while (self && self->epoch_ == epoch && self->completed_ < ticket) {
         if (self->running_) {
             co_await RunWaiter{};
             continue;
@@ -138,6 +140,7 @@ QCoro::Task<bool> DataService::request(bool full) {
         self->fullWanted_ = false;
         const bool ok = co_await runOnce(runFull);
         if (!self) co_return false;
+        if (self->epoch_ != epoch) co_return ok;
         self->running_ = false;
         self->completed_ = std::max(self->completed_, covered);
         self->lastOk_ = ok;
@@ -272,7 +275,7 @@ QCoro::Task<bool> DataService::handOverUnsent() {
     auto failed = [](const QString& why) {
         Log::e(QStringLiteral("Sign-in: the records not on the server yet could not be sent; nothing is deleted: %1")
                    .arg(why));
-        ToastUtils::showToast(TranslationService::tr("upload_failure"));
+        emit instance().handOverFailed();
         return false;
     };
     if (user && TarnvelManager::database()) {
@@ -313,8 +316,8 @@ QCoro::Task<> DataService::afterSignIn() {
     co_await syncParseData();
 }
 
-void DataService::followSignIns(UserController* users) {
+void DataService::followSignIns(UserAccount* users) {
     if (!users) return;
     UnsentRecords::follow();
-    QObject::connect(users, &UserController::signedIn, &instance(), [] { afterSignIn(); });
+    QObject::connect(users, &UserAccount::signedIn, &instance(), [] { afterSignIn(); });
 }

@@ -21,7 +21,7 @@
 // at its next step and the managers throw away what they fetched or were
 // answered under the previous user.
 //
-// After every successful sign-in (UserController::signedIn) the records not
+// After every successful sign-in (UserAccount::signedIn) the records not
 // on the server yet that belong to that account (or to nobody) are pushed to
 // it, then every local store is emptied and the background synchronisation starts once
 // that has completed, so the account's records replace those kept before.
@@ -33,7 +33,7 @@
 #include <functional>
 #include <vector>
 
-class UserController;
+class UserAccount;
 
 class DataService : public QObject {
     Q_OBJECT
@@ -71,13 +71,14 @@ public:
     // What follows a successful sign-in: the records not on the server yet
     // that belong to the account signing in or to nobody are pushed to it
     // (other accounts' are set aside for their owners, UnsentRecords); when
-    // that failed an error toast is shown and nothing is deleted; else
-    // deleteAllLocalData, then syncParseData.
+    // that failed `handOverFailed` is emitted (start-up shows an error toast
+    // on it) and nothing is deleted; else deleteAllLocalData, then
+    // syncParseData.
     static QCoro::Task<> afterSignIn();
     // The first part of that; false when a push failed.
     static QCoro::Task<bool> handOverUnsent();
     // Makes every successful sign-in of `users` run afterSignIn.
-    static void followSignIns(UserController* users);
+    static void followSignIns(UserAccount* users);
 
     // The steps in use: the real managers unless replaced (tests).
     static Steps defaultSteps();
@@ -91,6 +92,9 @@ public:
 signals:
     // A synchronisation run has finished (successfully or not).
     void runFinished(bool ok);
+    // The records not on the server yet could not be handed over at a
+    // sign-in; nothing was deleted.
+    void handOverFailed();
 
 private:
     DataService() = default;
@@ -115,4 +119,6 @@ private:
     quint64 completed_ = 0;
     bool lastOk_ = true;
     std::vector<std::coroutine_handle<>> waiters_;
+    // Goes up at every reset.
+    quint64 epoch_ = 0;
 };

@@ -15,17 +15,20 @@
 #include "presentation/app/startup_failure.h"
 #include "core/theme/theme_controller.h"
 #include "core/translations/locale_controller.h"
+#include "core/translations/translation_service.h"
 #include "core/utils/date_time_utils.h"
 #include "core/utils/file_utils.h"
 #include "data/manager/schedule_manager.h"
 #include "data/manager/task_list_manager.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
+#include "data/service/data_service.h"
 #include "docdb/database_error.h"
 #include "domain/user_controller.h"
 #include "kvstore/container.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
+#include "presentation/widgets/toast_utils.h"
 #include "timebase/clock.h"
 
 namespace {
@@ -127,6 +130,15 @@ void Initiator::registerSharedControllers() {
         // Built again after a reset of the registry: open the files anew.
         return StorageController::openIn(StorageController::defaultFolder());
     });
+    // The theme and locale controllers reach the settings through core's
+    // SettingsStore; the records' service tells of a failed hand-over here.
+    StorageController::installAsSettingsStore();
+    static const bool toastsFollowHandOvers = [] {
+        QObject::connect(&DataService::instance(), &DataService::handOverFailed, &DataService::instance(),
+                         [] { ToastUtils::showToast(TranslationService::tr("upload_failure")); });
+        return true;
+    }();
+    Q_UNUSED(toastsFollowHandOvers);
     UserController::registerLazily();
     LocaleController::registerLazily();
     ThemeController::registerLazily();

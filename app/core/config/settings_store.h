@@ -1,0 +1,42 @@
+#pragma once
+// The user's settings that core's controllers keep in the stored profile:
+// the language and the theme. Core owns this interface; the settings store
+// of the data layer implements it and installs the lookup when it is
+// registered or built (start-up hands it over the same way), so the theme
+// and locale controllers never depend on the layer that stores the profile.
+
+#include <QRgb>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class SettingsStore {
+public:
+    // The theme fields of the profile, as stored.
+    struct Theme {
+        // "system", "light" or "dark"; the reader decides what else means.
+        QString mode;
+        QRgb colorValue = 0;
+        std::optional<bool> isCustomColor;
+    };
+
+    virtual ~SettingsStore() = default;
+
+    // The profile's language code.
+    virtual QString locale() = 0;
+    // Writes `code` into the current profile and stores it.
+    virtual void setLocale(const QString& code) = 0;
+
+    virtual Theme theme() = 0;
+    // Each writes its one field into the current profile and stores it.
+    virtual void setThemeMode(const QString& mode) = 0;
+    virtual void setThemeColorValue(QRgb argb) = 0;
+    virtual void setIsCustomColor(std::optional<bool> custom) = 0;
+
+    // The registered store, built now if needed; null when none is.
+    static SettingsStore* current();
+
+    using Lookup = std::function<SettingsStore*()>;
+    // Replaces the lookup `current` asks.
+    static void setLookup(Lookup lookup);
+};
