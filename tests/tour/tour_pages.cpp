@@ -364,6 +364,7 @@ void prepare(bool dark) {
         storage.setProfile(profile);
         Get::putInstance(std::make_unique<ThemeController>(ThemeController::storageAccess(), nullptr));
     }
+    if (!Get::isRegistered<FourQuadrantController>()) FourQuadrantController::registerLazily();
     prepareBoardData();
     // Each shot starts from the default board look.
     {

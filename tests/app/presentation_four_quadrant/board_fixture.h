@@ -39,6 +39,7 @@ public:
         Get::reset();
         TaskListManager::resetInstance();
         openSettings();
+        FourQuadrantController::registerLazily();
         TarnvelManager::init();
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();
         startNotifications();

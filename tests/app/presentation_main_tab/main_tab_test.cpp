@@ -11,6 +11,7 @@
 #include "core/translations/locale_controller.h"
 #include "core/translations/translation_service.h"
 #include "data/providers/storage_controller.h"
+#include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/main_tab/main_tab_page.h"
 #include "presentation/pages/main_tab/main_tab_page_slot.h"
@@ -46,6 +47,7 @@ private Q_SLOTS:
         StorageController::registerLazily(app_.dir->path());
         LocaleController::registerLazily();
         MainTabController::registerLazily();
+        FourQuadrantController::registerLazily();
         TranslationService::setLanguage(QStringLiteral("zh"));
     }
     void cleanup() { app_.tearDown(); }

@@ -3,6 +3,7 @@
 
 #include "core/get/get.h"
 #include "data/providers/storage_controller.h"
+#include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/main_tab/main_tab_page.h"
 #include "presentation/routes/app_pages.h"
@@ -15,6 +16,7 @@ private Q_SLOTS:
         QVERIFY(dir_.isValid());
         StorageController::registerLazily(dir_.path());
         MainTabController::registerLazily();
+        FourQuadrantController::registerLazily();
     }
     void cleanupTestCase() { Get::reset(); }
 

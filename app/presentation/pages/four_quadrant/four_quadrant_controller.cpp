@@ -48,8 +48,12 @@ void FourQuadrantController::registerLazily() {
 }
 
 FourQuadrantController& FourQuadrantController::self() {
-    if (!Get::isRegistered<FourQuadrantController>()) registerLazily();
-    return *Get::find<FourQuadrantController>();
+    FourQuadrantController* c = Get::find<FourQuadrantController>();
+    if (!c) {
+        Log::e(QStringLiteral("FourQuadrantController looked up before start-up registered it"));
+        qFatal("FourQuadrantController::self(): registerLazily() was not called");
+    }
+    return *c;
 }
 
 void FourQuadrantController::onInit() {

@@ -48,8 +48,10 @@ public:
     explicit FourQuadrantController(QObject* parent = nullptr);
     ~FourQuadrantController() override;
 
+    // Start-up calls it with the other screen controllers' (Initiator).
     static void registerLazily();
-    // The registered controller; registers it first when nobody has.
+    // The registered controller, built now if needed. Looking it up before
+    // anyone registered it is an ordering fault: logged, then fatal.
     static FourQuadrantController& self();
 
     // After the board's first frame: measures the board.
