@@ -9,7 +9,7 @@ ICON_FONT="$DEPS_DIR/tabler-icons-$ICON_FONT_VERSION/tabler-icons.ttf"
 APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libqt6svg6
-  qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev
+  qt6-multimedia-dev
   qcoro-qt6-dev libboost-json1.81-dev libical-dev uuid-dev libsqlite3-dev libbenchmark-dev
   postgresql-15 nodejs npm dbus
   taskwarrior
