@@ -2,11 +2,11 @@
 #include "core/config/app_config.h"
 #include "core/host/host_services.h"
 #include "core/log/log.h"
-#include "presentation/app/app_exit.h"
-#include "presentation/app/initiator.h"
 #include "data/service/data_service.h"
 #include "hostabi/host_abi.h"
+#include "presentation/app/app_exit.h"
 #include "presentation/app/app_startup.h"
+#include "presentation/app/initiator.h"
 
 extern "C" {
 

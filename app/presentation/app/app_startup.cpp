@@ -9,9 +9,9 @@
 
 #include "core/get/get.h"
 #include "core/log/log.h"
-#include "presentation/app/initiator.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/app/app.h"
+#include "presentation/app/initiator.h"
 #include "presentation/app/protocol_utils.h"
 #include "presentation/app/splash_screen.h"
 #include "presentation/app/startup_failure_dialog.h"

@@ -20,7 +20,6 @@
 #include "core/theme/app_theme.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/app_utils.h"
-#include "presentation/widgets/toast_utils.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/pages/four_quadrant/board_pictures.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
@@ -35,6 +34,7 @@
 #include "presentation/widgets/drag_list/drag_and_drop_lists.h"
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/text_fit.h"
+#include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
 
 namespace {

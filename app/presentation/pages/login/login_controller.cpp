@@ -4,9 +4,9 @@
 
 #include "core/get/get.h"
 #include "core/translations/translation_service.h"
-#include "presentation/widgets/toast_utils.h"
 #include "domain/user_controller.h"
 #include "presentation/pages/login/login_validator.h"
+#include "presentation/widgets/toast_utils.h"
 
 LoginController::LoginController(QObject* parent) : QObject(parent) {
     UserController& users = UserController::self();

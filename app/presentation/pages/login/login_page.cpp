@@ -17,7 +17,6 @@
 #include "core/log/log.h"
 #include "core/theme/app_colors.h"
 #include "core/translations/translation_service.h"
-#include "presentation/widgets/toast_utils.h"
 #include "domain/user_controller.h"
 #include "presentation/pages/login/login_controller.h"
 #include "presentation/pages/login/login_text_field.h"
@@ -26,6 +25,7 @@
 #include "presentation/widgets/app_widgets.h"
 #include "presentation/widgets/network_image_view.h"
 #include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
 

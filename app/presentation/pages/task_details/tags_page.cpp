@@ -13,13 +13,13 @@
 #include "core/log/log.h"
 #include "core/theme/app_theme.h"
 #include "core/translations/translation_service.h"
-#include "presentation/widgets/flush_bar_utils.h"
-#include "presentation/widgets/toast_utils.h"
 #include "data/providers/parse_manager.h"
 #include "domain/user_controller.h"
 #include "presentation/pages/task_details/editor_page_frame.h"
 #include "presentation/pages/task_details/task_controller.h"
 #include "presentation/routes/app_get_navigation.h"
+#include "presentation/widgets/flush_bar_utils.h"
+#include "presentation/widgets/toast_utils.h"
 
 namespace {
 

@@ -28,9 +28,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "core/utils/app_pictures.h"
 #include "core/get/get.h"
-#include "filecache/file_cache.h"
 #include "core/host/host_services.h"
 #include "core/icons/icon_utils.h"
 #include "core/log/log.h"
@@ -38,10 +36,11 @@
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
 #include "core/translations/translation_service.h"
+#include "core/utils/app_pictures.h"
 #include "core/utils/date_time_utils.h"
-#include "presentation/widgets/toast_utils.h"
 #include "data/providers/parse_manager.h"
 #include "data/providers/storage_controller.h"
+#include "filecache/file_cache.h"
 #include "presentation/pages/task_details/editor_page_frame.h"
 #include "presentation/pages/task_details/repeat_end_page.h"
 #include "presentation/pages/task_details/repeat_type_page.h"
@@ -54,6 +53,7 @@
 #include "presentation/widgets/date_time_picker.h"
 #include "presentation/widgets/network_image_view.h"
 #include "presentation/widgets/normal_button.h"
+#include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/toggle_switch.h"
 #include "presentation/widgets/view_updates.h"
 
