@@ -17,8 +17,16 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(true);
 
     // Before anything reads or writes the data folder: a second program on
-    // it would lose one of the two programs' commits.
+    // it would lose one of the two programs' commits. The lock is taken on a
+    // thread of its own while the window is made and the library is loaded,
+    // neither of which touches the folder.
     SingleInstance instance(SingleInstance::defaultDataFolder());
+    instance.beginLock();
+
+    MainHostWindow window(QRect(0, 0, 800, 600));
+    window.setUp();
+    const AppLibrary library = loadAppLibrary(QCoreApplication::applicationDirPath());
+
     switch (instance.start()) {
     case SingleInstance::Outcome::HandedOver:
         std::fprintf(stderr, "morvik: already running on %s; its window was brought to the front\n",
@@ -30,16 +38,12 @@ int main(int argc, char** argv) {
     case SingleInstance::Outcome::First:
         break;
     }
-
-    MainHostWindow window(QRect(0, 0, 800, 600));
-    window.setUp();
     QObject::connect(&instance, &SingleInstance::requested, &window, [&window](const QByteArray& request) {
         std::fprintf(stderr, "morvik: another start asked for the window (%s); bringing it to the front\n",
                      request.constData());
         SingleInstance::bringToFront(&window);
     });
 
-    const AppLibrary library = loadAppLibrary(QCoreApplication::applicationDirPath());
     if (!library.ok()) {
         std::fprintf(stderr, "%s\n", qPrintable(library.error));
         return 1;

@@ -59,25 +59,43 @@ QString SingleInstance::serverName(const QString& dataFolder) {
     return runtime.isEmpty() ? id : QDir(runtime).filePath(id);
 }
 
-SingleInstance::Outcome SingleInstance::start(const QByteArray& request) {
+void SingleInstance::beginLock() {
+    if (firstAttempt_.valid()) return;
+    try {
+        firstAttempt_ = std::async(std::launch::async, [this] { return lockOnce(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: start() tries on this one.
+    }
+}
+
+SingleInstance::Attempt SingleInstance::lockOnce() {
     if (!makeFolders(dataFolder_)) {
         error_ = QStringLiteral("cannot create the data folder %1: %2").arg(dataFolder_, QString::fromLocal8Bit(strerror(errno)));
-        return Outcome::Failed;
+        return Attempt::Failed;
     }
+    lock_ = std::make_unique<QLockFile>(lockPath());
+    // Never stale while its program lives; a crashed program's lock is
+    // taken over (QLockFile checks whether the holder still runs).
+    lock_->setStaleLockTime(0);
+    if (lock_->tryLock(0)) {
+        QFile::setPermissions(lockPath(), QFile::ReadOwner | QFile::WriteOwner);
+        return Attempt::Locked;
+    }
+    if (lock_->error() != QLockFile::LockFailedError) {
+        error_ = QStringLiteral("cannot lock the data folder: cannot create %1").arg(lockPath());
+        return Attempt::Failed;
+    }
+    return Attempt::Held;
+}
+
+SingleInstance::Outcome SingleInstance::start(const QByteArray& request) {
+    Attempt attempt = firstAttempt_.valid() ? firstAttempt_.get() : lockOnce();
     const QDeadlineTimer deadline(kHandOverMs);
-    for (;;) {
-        lock_ = std::make_unique<QLockFile>(lockPath());
-        // Never stale while its program lives; a crashed program's lock is
-        // taken over (QLockFile checks whether the holder still runs).
-        lock_->setStaleLockTime(0);
-        if (lock_->tryLock(0)) {
-            QFile::setPermissions(lockPath(), QFile::ReadOwner | QFile::WriteOwner);
+    for (;; attempt = lockOnce()) {
+        if (attempt == Attempt::Failed) return Outcome::Failed;
+        if (attempt == Attempt::Locked) {
             listen();
             return Outcome::First;
-        }
-        if (lock_->error() != QLockFile::LockFailedError) {
-            error_ = QStringLiteral("cannot lock the data folder: cannot create %1").arg(lockPath());
-            return Outcome::Failed;
         }
         const Outcome handed = handOver(request);
         if (handed == Outcome::HandedOver) return handed;

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <future>
 #include <memory>
 
 class QLocalServer;
@@ -28,6 +29,11 @@ public:
     explicit SingleInstance(QString dataFolder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
+    // Starts the first try for the folder's lock on a thread of its own
+    // (QLockFile syncs the lock file to disk, which may take a while);
+    // start() takes its answer. Nothing may read or write the data folder
+    // before start() has returned First.
+    void beginLock();
     // Takes the folder's lock or, when another program holds it, hands it
     // `request` (one line) and waits for its answer.
     Outcome start(const QByteArray& request = QByteArrayLiteral("show"));
@@ -46,11 +52,15 @@ Q_SIGNALS:
     void requested(const QByteArray& request);
 
 private:
+    enum class Attempt { Locked, Held, Failed };
+    // One try for the lock; touches nothing but the lock and error_.
+    Attempt lockOnce();
     bool listen();
     Outcome handOver(const QByteArray& request);
 
     QString dataFolder_;
     QString error_;
     std::unique_ptr<QLockFile> lock_;
+    std::future<Attempt> firstAttempt_;
     QLocalServer* server_ = nullptr;
 };
