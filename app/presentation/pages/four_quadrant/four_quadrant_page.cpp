@@ -55,12 +55,13 @@ Qt::Alignment innerCorner(int position) {
 // over the list (which still takes drops).
 class QuadrantPanel : public QWidget {
 public:
-    QuadrantPanel(int position, TaskLevel level, QWidget* list, bool empty, QWidget* parent)
-        : QWidget(parent), level_(level) {
+    // The list is set afterwards and made inside the panel (setList): with
+    // the application's style sheet, every move of a built list to another
+    // parent restyles each of its widgets again.
+    QuadrantPanel(int position, TaskLevel level, bool empty, QWidget* parent) : QWidget(parent), level_(level) {
         setObjectName(QStringLiteral("quadrantPanel%1").arg(position));
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(list);
         if (empty) {
             tip_ = new QLabel(AppUtils::tipsWhenTaskIsEmpty(toIndex(level)), this);
             tip_->setObjectName(QStringLiteral("quadrantTip"));
@@ -74,6 +75,8 @@ public:
             tip_->setPalette(pal);
         }
     }
+
+    void setList(QWidget* list) { static_cast<QVBoxLayout*>(layout())->insertWidget(0, list); }
 
     // Room below the last row, so a row under the floating function bar
     // can still be scrolled into view. Applied to whatever scrolling view
@@ -537,7 +540,7 @@ void FourQuadrantPage::rebuildPage() {
         [this](int oldItem, int oldList, int newItem, int newList) {
             controller_.onItemReorder(oldItem, oldList, newItem, newList, quadrantLists_, quadrantLevels_);
         },
-        [](int, int) {});
+        [](int, int) {}, body_);
     dragLists_->setObjectName(QStringLiteral("fourQuadrantDragLists"));
     QWidget* bar = buildFunctionBar(config.functionStyle);
     if (config.functionStyle == QuadrantFunctionStyle::DEFAULT) {
@@ -601,7 +604,9 @@ FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParamete
     for (TaskLevel level : quadrantLevels_) quadrantLists_.append(controller_.listOf(level));
 
     MoveController* move = controller_.moveController();
-    auto* stack = new BoardStack(move, [this] { return fanSize_; });
+    // Made inside the view it goes into, as every part below is made inside
+    // its own parent.
+    auto* stack = new BoardStack(move, [this] { return fanSize_; }, parameters.view);
     FourQuadrantObject built;
     built.stack = stack;
     QList<QWidget*> panels;
@@ -642,9 +647,8 @@ FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParamete
             list->children.append(item);
         }
         built.lists.append(list);
-        auto* wrapper = new DragAndDropListWrapper(list, parameters);
-        auto* panel = new QuadrantPanel(position, quadrantLevels_[position], wrapper,
-                                        quadrantLists_[position].isEmpty(), stack);
+        auto* panel = new QuadrantPanel(position, quadrantLevels_[position], quadrantLists_[position].isEmpty(), stack);
+        panel->setList(new DragAndDropListWrapper(list, parameters, panel));
         if (position >= 2 && config.functionStyle != QuadrantFunctionStyle::DEFAULT)
             panel->setBottomRoom(int(MoveController::kFunctionViewHeight));
         panels << panel;

@@ -23,8 +23,9 @@ DragAndDropListWrapper::DragAndDropListWrapper(std::shared_ptr<DragAndDropList> 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // In place before the entries are made, so they are styled once.
+    scroll_->setWidget(content);
     if (list_->header) column->addWidget(list_->header);
     for (const auto& item : list_->children) column->addWidget(new DragAndDropItemWrapper(item, parameters, content));
     column->addWidget(new DragAndDropItemTarget(list_, parameters, content), 1);
-    scroll_->setWidget(content);
 }

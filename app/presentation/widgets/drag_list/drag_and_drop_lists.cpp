@@ -69,7 +69,9 @@ void DragAndDropLists::rebuild() {
     }
     stack_ = built.stack;
     if (stack_) {
-        stack_->setParent(this);
+        // A builder that made it inside this view spares a second styling
+        // of every entry (see QWidget::setParent).
+        if (stack_->parentWidget() != this) stack_->setParent(this);
         stack_->setGeometry(rect());
         stack_->show();
         stack_->lower();
