@@ -46,6 +46,29 @@ QPixmap rowIcon(const QString& name, const QColor& color, int size) {
     return pixmap;
 }
 
+// The line of small icons, painted by one widget rather than one label
+// each: every widget costs its styling at every board build.
+class IconStrip : public QWidget {
+public:
+    static constexpr int kSpacing = 5;
+
+    IconStrip(QList<QPixmap> icons, int size, QWidget* parent) : QWidget(parent), icons_(std::move(icons)), size_(size) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        const int n = int(icons_.size());
+        setFixedSize(n ? n * size_ + (n - 1) * kSpacing : 0, size_);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        for (int i = 0; i < icons_.size(); ++i) p.drawPixmap(i * (size_ + kSpacing), 0, icons_[i]);
+    }
+
+private:
+    QList<QPixmap> icons_;
+    int size_;
+};
+
 }  // namespace
 
 void FourQuadrantTaskItem::makeActions() {
@@ -100,15 +123,13 @@ FourQuadrantTaskItem::FourQuadrantTaskItem(const Task& task, QWidget* parent)
     if (icons) {
         auto* line = new QHBoxLayout;
         line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(5);
+        line->setSpacing(IconStrip::kSpacing);
         const QColor iconColor = ViewPalette::onSurface(this);
+        QList<QPixmap> pictures;
         const auto add = [&](bool shown, const char* identifier) {
             if (!shown) return;
             iconNames_ << QString::fromLatin1(identifier);
-            auto* l = new QLabel(face_);
-            l->setPixmap(rowIcon(QString::fromLatin1(identifier), iconColor, kIconSize));
-            l->setFixedSize(kIconSize, kIconSize);
-            line->addWidget(l);
+            pictures << rowIcon(QString::fromLatin1(identifier), iconColor, kIconSize);
         };
         add(task.pinned(), "pin_invoke");
         add(task.isAllDay(), "access_time");
@@ -116,6 +137,7 @@ FourQuadrantTaskItem::FourQuadrantTaskItem(const Task& task, QWidget* parent)
         add(FourQuadrantController::isReminder(task), "alarm");
         add(FourQuadrantController::isTag(task), "category");
         add(FourQuadrantController::isNote(task), "subject");
+        if (!pictures.isEmpty()) line->addWidget(new IconStrip(pictures, kIconSize, face_));
         line->addStretch(1);
         column->addLayout(line);
     }

@@ -6,11 +6,10 @@
 
 DragAndDropItemWrapper::DragAndDropItemWrapper(std::shared_ptr<DragAndDropItem> item,
                                                const DragAndDropBuilderParameters& parameters, QWidget* parent)
-    : QWidget(parent), item_(std::move(item)), view_(parameters.view), ghost_(new DragGhost(this)) {
+    : QWidget(parent), item_(std::move(item)), view_(parameters.view) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(ghost_);
     if (item_->child) column->addWidget(item_->child);
     if (view_) view_->registerItem(this);
 }
@@ -21,9 +20,15 @@ void DragAndDropItemWrapper::setDragging(bool dragging) {
 }
 
 void DragAndDropItemWrapper::setHovering(const QPixmap& image) {
-    ghost_->showImage(image);
+    if (!ghost_ && !image.isNull()) {
+        // Above the entry, where the carried one would land.
+        ghost_ = new DragGhost(this);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, ghost_);
+        ghost_->show();
+    }
+    if (ghost_) ghost_->showImage(image);
     // An entry that cannot move gives its place to the ghost while hovered.
     if (!item_->canDrag && item_->child && !dragging_) item_->child->setVisible(image.isNull());
 }
 
-bool DragAndDropItemWrapper::isHovered() const { return ghost_->isShowing(); }
+bool DragAndDropItemWrapper::isHovered() const { return ghost_ && ghost_->isShowing(); }

@@ -25,11 +25,12 @@ public:
     // The carried entry's image, or null when nothing hovers here.
     void setHovering(const QPixmap& image);
     bool isHovered() const;
+    // Made at the first hover (most entries never see one); null before.
     DragGhost* ghost() const { return ghost_; }
 
 private:
     std::shared_ptr<DragAndDropItem> item_;
     QPointer<DragAndDropLists> view_;
-    DragGhost* ghost_;
+    DragGhost* ghost_ = nullptr;
     bool dragging_ = false;
 };
