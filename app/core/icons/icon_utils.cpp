@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 
 #include "core/icons/glyph_icon_engine.h"
 #include "core/log/log.h"
@@ -26,12 +27,20 @@ LoadedFont& loadedFont() {
     if (font.tried || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return font;
     font.tried = true;
     registerIconFontResource();
-    QFile file(QStringLiteral(":/fonts/tabler-icons.ttf"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        Log::e(QStringLiteral("icons: the embedded icon font is missing"));
-        return font;
+    const QString path = QStringLiteral(":/fonts/tabler-icons.ttf");
+    // The font is stored uncompressed: it is used where it lies in the
+    // library's mapped file, so only the glyphs drawn are ever read.
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+        font.data = QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size()));
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            Log::e(QStringLiteral("icons: the embedded icon font is missing"));
+            return font;
+        }
+        font.data = file.readAll();
     }
-    font.data = file.readAll();
     const int id = QFontDatabase::addApplicationFontFromData(font.data);
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
