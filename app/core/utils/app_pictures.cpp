@@ -3,6 +3,9 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QSet>
+#include <future>
+#include <map>
+#include <utility>
 
 #include "core/log/log.h"
 
@@ -28,8 +31,15 @@ QString AppPictures::resolve(const QString& name) {
     return name;
 }
 
-QImage AppPictures::image(const QString& name, const QSize& cover) {
-    const QString path = resolve(name);
+namespace {
+
+struct Decoded {
+    QImage image;
+    QString error;
+};
+
+// Reads the picture; touches nothing shared, so it runs on any thread.
+Decoded decode(const QString& path, const QSize& cover) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
     if (cover.isValid() && !cover.isEmpty() && reader.size().isValid()) {
@@ -39,13 +49,61 @@ QImage AppPictures::image(const QString& name, const QSize& cover) {
                                  : cover;
         reader.setScaledSize(reader.size().scaled(target, Qt::KeepAspectRatioByExpanding));
     }
-    QImage image = reader.read();
+    Decoded out;
+    out.image = reader.read();
+    if (out.image.isNull()) out.error = reader.errorString();
+    return out;
+}
+
+using PrefetchKey = std::pair<QString, std::pair<int, int>>;
+
+PrefetchKey prefetchKey(const QString& path, const QSize& cover) {
+    return {path, {cover.width(), cover.height()}};
+}
+
+// The decodings started ahead, each taken by its first reader.
+std::map<PrefetchKey, std::future<Decoded>>& prefetched() {
+    static std::map<PrefetchKey, std::future<Decoded>> started;
+    return started;
+}
+
+}  // namespace
+
+void AppPictures::prefetch(const QString& name, const QSize& cover) {
+    const QString path = resolve(name);
+    auto& started = prefetched();
+    const PrefetchKey key = prefetchKey(path, cover);
+    if (started.count(key)) return;
+    try {
+        started.emplace(key, std::async(std::launch::async, decode, path, cover));
+    } catch (const std::system_error&) {
+        // No thread to spare: the picture is decoded when it is asked for.
+    }
+}
+
+void AppPictures::dropPrefetched() { prefetched().clear(); }
+
+QImage AppPictures::image(const QString& name, const QSize& cover) {
+    const QString path = resolve(name);
+    Decoded decoded;
+    auto& started = prefetched();
+    const auto it = started.find(prefetchKey(path, cover));
+    if (it != started.end()) {
+        decoded = it->second.get();
+        started.erase(it);
+    } else {
+        // Asked for at another size: the one decoded ahead is of no use.
+        for (auto stale = started.begin(); stale != started.end();)
+            stale = stale->first.first == path ? started.erase(stale) : std::next(stale);
+        decoded = decode(path, cover);
+    }
+    QImage image = std::move(decoded.image);
     if (image.isNull()) {
         // Once per name: a missing picture is drawn on every repaint.
         static QSet<QString> reported;
         if (!reported.contains(path)) {
             reported.insert(path);
-            Log::e(QStringLiteral("picture missing: %1 (%2)").arg(path, reader.errorString()));
+            Log::e(QStringLiteral("picture missing: %1 (%2)").arg(path, decoded.error));
         }
     }
     return image;

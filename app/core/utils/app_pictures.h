@@ -24,5 +24,12 @@ public:
     // With `cover`, the picture is decoded straight at the smallest size
     // that covers it (aspect kept), never held at full size.
     static QImage image(const QString& name, const QSize& cover = {});
+    // Starts decoding the picture as image(name, cover) would, on a thread
+    // of its own, so the start-up builds its widgets meanwhile; the next
+    // image() call with the same name and size takes the result (the same
+    // pixels) instead of decoding again. Main thread only.
+    static void prefetch(const QString& name, const QSize& cover = {});
+    // Lets go of the pictures decoded ahead that nobody took.
+    static void dropPrefetched();
     static QPixmap pixmap(const QString& name);
 };

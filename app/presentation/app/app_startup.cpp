@@ -9,6 +9,7 @@
 
 #include "core/get/get.h"
 #include "core/log/log.h"
+#include "core/utils/app_pictures.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/app/app.h"
 #include "presentation/app/initiator.h"
@@ -17,6 +18,8 @@
 #include "presentation/app/startup_failure_dialog.h"
 #include "presentation/shell/main_window_shell.h"
 #include "presentation/widgets/app_dialog.h"
+#include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/window_caption_bar.h"
 
 namespace {
@@ -49,6 +52,8 @@ AppDialog* AppStartup::failureDialog() const { return failureDialog_.data(); }
 AppDialog* AppStartup::privacyDialog() const { return privacyDialog_.data(); }
 
 AppStartup* AppStartup::begin(QWidget* window) {
+    // Decoded while the window's frame is made.
+    AppPictures::prefetch(SplashScreen::pictureName(ViewPalette::isDark(nullptr)));
     MainWindowShell* shell = MainWindowShell::install(window);
     auto* startup = new AppStartup(window, shell);
     startup->sinceBegin_.start();
@@ -89,6 +94,9 @@ QCoro::Task<void> AppStartup::run() {
 }
 
 void AppStartup::mountRoot() {
+    // The desktop layout lays the background picture over the whole body:
+    // it is decoded while the layout and the board are built.
+    PersonalizedBackgroundContainer::prefetch(stack_->size());
     app_ = new App();
     // The root has read the stored language; the caption follows it.
     shell_->captionBar()->followLanguage();
@@ -99,6 +107,7 @@ void AppStartup::mountRoot() {
 }
 
 void AppStartup::onRootReady() {
+    AppPictures::dropPrefetched();
     if (splash_) {
         stack_->removeWidget(splash_);
         splash_->deleteLater();

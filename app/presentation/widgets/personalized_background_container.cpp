@@ -129,6 +129,14 @@ PersonalizedBackgroundContainer::Layers PersonalizedBackgroundContainer::current
                      routeName_);
 }
 
+void PersonalizedBackgroundContainer::prefetch(const QSize& area) {
+    if (area.isEmpty()) return;
+    const Layers layers = layersFor(currentSettings(), true, std::nullopt, std::nullopt, false, QString());
+    const QString key = QStringLiteral("bg:%1@%2x%3").arg(layers.picturePath).arg(area.width()).arg(area.height());
+    QPixmap cached;
+    if (layers.picture && !QPixmapCache::find(key, &cached)) AppPictures::prefetch(layers.picturePath, area);
+}
+
 void PersonalizedBackgroundContainer::paintLayers(QPainter& painter, const QRect& area, const Layers& layers,
                                                   QPixmap* scaledCache, QString* cacheKey) {
     if (layers.base) painter.fillRect(area, layers.baseColor);

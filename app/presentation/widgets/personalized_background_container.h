@@ -62,6 +62,9 @@ public:
     // The drawing rules.
     static Layers layersFor(const Settings& settings, bool showBackground, std::optional<FeatureOption> featureOption,
                             std::optional<int> maskScale, bool darkTheme, const QString& routeName);
+    // Starts decoding the stored picture for a container of `area` (the
+    // first page's) before that page is built.
+    static void prefetch(const QSize& area);
     // Draws `layers` into `area`; the picture covers the area, cropped.
     static void paintLayers(QPainter& painter, const QRect& area, const Layers& layers, QPixmap* scaledCache = nullptr,
                             QString* cacheKey = nullptr);

@@ -1,9 +1,12 @@
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/get/get.h"
+#include "core/utils/app_pictures.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/widgets/personalized_background_container.h"
 
@@ -139,6 +142,50 @@ private slots:
         QCOMPARE(c.currentLayers().maskColor.alpha(), 255);
         QCOMPARE(c.grab().toImage().pixelColor(10, 10).rgb(), QColor(0xEEEEEE).rgb());
         Get::reset();
+    }
+
+    // A picture decoded ahead on its own thread draws exactly as one decoded
+    // at the first paint, whether the size asked for ahead was the one drawn
+    // or not, and a missing one still leaves the base colour.
+    void prefetchedPictureDrawsTheSame_data() {
+        QTest::addColumn<QSize>("ahead");
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("the size drawn") << QSize(300, 200) << false;
+        QTest::newRow("another size") << QSize(310, 190) << false;
+        QTest::newRow("missing picture") << QSize(300, 200) << true;
+    }
+    void prefetchedPictureDrawsTheSame() {
+        QFETCH(QSize, ahead);
+        QFETCH(bool, missing);
+        const QString path = missing ? dir.filePath("gone.jpg") : dir.filePath("gradient.jpg");
+        if (!missing) {
+            QImage img(333, 171, QImage::Format_RGB32);
+            QPainter p(&img);
+            QLinearGradient g(0, 0, 333, 171);
+            g.setColorAt(0, Qt::blue);
+            g.setColorAt(1, Qt::yellow);
+            p.fillRect(img.rect(), g);
+            p.end();
+            QVERIFY(img.save(path));
+        }
+        usePicture(path, 0);
+        const auto draw = [] {
+            Container c(new QWidget);
+            c.setPalette(palette(false));
+            c.resize(300, 200);
+            c.show();
+            if (!QTest::qWaitForWindowExposed(&c)) return QImage();
+            return c.grab().toImage();
+        };
+        QPixmapCache::clear();
+        const QImage plain = draw();
+        QPixmapCache::clear();
+        Container::prefetch(ahead);
+        const QImage prefetched = draw();
+        AppPictures::dropPrefetched();
+        QVERIFY(!plain.isNull());
+        QCOMPARE(prefetched, plain);
+        QCOMPARE(plain.pixelColor(150, 100).rgb() == QColor(0xDDDDDD).rgb(), missing);
     }
 
     void unreadablePictureLeavesTheBaseColour() {
