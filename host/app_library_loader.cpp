@@ -25,8 +25,8 @@ AppLibrary loadAppLibrary(const QString& directory, const QString& fileName) {
     }
     auto owned = std::make_unique<QLibrary>(out.path);
     if (!owned->load()) {
-        out.error = QStringLiteral("morvik: cannot load the application library %1: %2")
-                        .arg(out.path, owned->errorString());
+        out.error =
+            QStringLiteral("morvik: cannot load the application library %1: %2").arg(out.path, owned->errorString());
         return out;
     }
     QLibrary* library = owned.get();

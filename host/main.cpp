@@ -32,11 +32,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "morvik: already running on %s; its window was brought to the front\n",
                      qPrintable(SingleInstance::defaultDataFolder()));
         return 0;
-    case SingleInstance::Outcome::Failed:
-        std::fprintf(stderr, "morvik: %s\n", qPrintable(instance.error()));
-        return 1;
-    case SingleInstance::Outcome::First:
-        break;
+    case SingleInstance::Outcome::Failed: std::fprintf(stderr, "morvik: %s\n", qPrintable(instance.error())); return 1;
+    case SingleInstance::Outcome::First: break;
     }
     QObject::connect(&instance, &SingleInstance::requested, &window, [&window](const QByteArray& request) {
         std::fprintf(stderr, "morvik: another start asked for the window (%s); bringing it to the front\n",

@@ -4,9 +4,7 @@
 
 #include "generated_plugin_registrant.h"
 
-MainHostWindow::MainHostWindow(const QRect& frame, QWidget* parent) : QWidget(parent) {
-    setGeometry(frame);
-}
+MainHostWindow::MainHostWindow(const QRect& frame, QWidget* parent) : QWidget(parent) { setGeometry(frame); }
 
 void MainHostWindow::setUp() {
     content_ = new QWidget(this);

@@ -36,14 +36,10 @@ ServiceResult yes(const QVariantMap&) { return ServiceResult::success(true); }
 QVariantMap screenMap(const QScreen* screen) {
     const QRect g = screen->geometry();
     const QRect a = screen->availableGeometry();
-    return {{"name", screen->name()},
-            {"width", g.width()},
-            {"height", g.height()},
-            {"visibleX", a.x()},
-            {"visibleY", a.y()},
-            {"visibleWidth", a.width()},
-            {"visibleHeight", a.height()},
-            {"scaleFactor", screen->devicePixelRatio()}};
+    return {{"name", screen->name()},      {"width", g.width()},
+            {"height", g.height()},        {"visibleX", a.x()},
+            {"visibleY", a.y()},           {"visibleWidth", a.width()},
+            {"visibleHeight", a.height()}, {"scaleFactor", screen->devicePixelRatio()}};
 }
 
 bool schemeAllowed(const QUrl& url, const QStringList& schemes) {
@@ -59,50 +55,49 @@ void addWindowManager(TableService& s, QWidget* window) {
         };
     };
     s.on("setMinimumSize", withWindow([](QWidget* win, const QVariantMap& a) {
-        win->setMinimumSize(a.value("width").toInt(), a.value("height").toInt());
-        return ServiceResult::success();
-    }));
+             win->setMinimumSize(a.value("width").toInt(), a.value("height").toInt());
+             return ServiceResult::success();
+         }));
     s.on("setSize", withWindow([](QWidget* win, const QVariantMap& a) {
-        win->resize(a.value("width").toInt(), a.value("height").toInt());
-        return ServiceResult::success();
-    }));
+             win->resize(a.value("width").toInt(), a.value("height").toInt());
+             return ServiceResult::success();
+         }));
     s.on("center", withWindow([](QWidget* win, const QVariantMap&) {
-        QScreen* screen = win->screen() ? win->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
-            QRect frame = win->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            win->move(frame.topLeft());
-        }
-        return ServiceResult::success();
-    }));
+             QScreen* screen = win->screen() ? win->screen() : QGuiApplication::primaryScreen();
+             if (screen) {
+                 QRect frame = win->frameGeometry();
+                 frame.moveCenter(screen->availableGeometry().center());
+                 win->move(frame.topLeft());
+             }
+             return ServiceResult::success();
+         }));
     s.on("setTitleBarHidden", withWindow([](QWidget* win, const QVariantMap& a) {
-        win->setWindowFlag(Qt::FramelessWindowHint, a.value("hidden", true).toBool());
-        return ServiceResult::success();
-    }));
+             win->setWindowFlag(Qt::FramelessWindowHint, a.value("hidden", true).toBool());
+             return ServiceResult::success();
+         }));
     s.on("setBackgroundTransparent", withWindow([](QWidget* win, const QVariantMap& a) {
-        win->setAttribute(Qt::WA_TranslucentBackground, a.value("transparent", true).toBool());
-        return ServiceResult::success();
-    }));
+             win->setAttribute(Qt::WA_TranslucentBackground, a.value("transparent", true).toBool());
+             return ServiceResult::success();
+         }));
     s.on("show", withWindow([](QWidget* win, const QVariantMap&) {
-        win->show();
-        return ServiceResult::success();
-    }));
+             win->show();
+             return ServiceResult::success();
+         }));
     s.on("focus", withWindow([](QWidget* win, const QVariantMap&) {
-        win->raise();
-        win->activateWindow();
-        return ServiceResult::success();
-    }));
+             win->raise();
+             win->activateWindow();
+             return ServiceResult::success();
+         }));
     s.on("minimize", withWindow([](QWidget* win, const QVariantMap&) {
-        win->showMinimized();
-        return ServiceResult::success();
-    }));
+             win->showMinimized();
+             return ServiceResult::success();
+         }));
     s.on("close", withWindow([](QWidget* win, const QVariantMap&) {
-        win->close();
-        return ServiceResult::success();
-    }));
-    s.on("isVisible", withWindow([](QWidget* win, const QVariantMap&) {
-        return ServiceResult::success(win->isVisible());
-    }));
+             win->close();
+             return ServiceResult::success();
+         }));
+    s.on("isVisible",
+         withWindow([](QWidget* win, const QVariantMap&) { return ServiceResult::success(win->isVisible()); }));
 }
 
 }  // namespace
@@ -128,8 +123,7 @@ std::unique_ptr<hostabi::NativeService> makeNativeService(const QString& key, QW
     } else if (key == k::kFileSelector) {
         s->on("openFile", [window](const QVariantMap& a) {
             const QString path = QFileDialog::getOpenFileName(
-                window, a.value("title").toString(), a.value("directory").toString(),
-                a.value("filter").toString());
+                window, a.value("title").toString(), a.value("directory").toString(), a.value("filter").toString());
             return ServiceResult::success(path.isEmpty() ? QVariant() : QVariant(path));
         });
     } else if (key == k::kLocalNotifications) {
@@ -149,22 +143,20 @@ std::unique_ptr<hostabi::NativeService> makeNativeService(const QString& key, QW
         });
     } else if (key == k::kStandardPaths) {
         auto path = [](QStandardPaths::StandardLocation loc) {
-            return [loc](const QVariantMap&) {
-                return ServiceResult::success(QStandardPaths::writableLocation(loc));
-            };
+            return [loc](const QVariantMap&) { return ServiceResult::success(QStandardPaths::writableLocation(loc)); };
         };
         s->on("getApplicationDocumentsDirectory", path(QStandardPaths::AppDataLocation))
             .on("getApplicationCacheDirectory", path(QStandardPaths::AppLocalDataLocation))
             .on("getTemporaryDirectory", path(QStandardPaths::TempLocation))
             .on("getDownloadsDirectory", path(QStandardPaths::DownloadLocation));
     } else if (key == k::kRichTextClipboard) {
-        s->on("getText", [](const QVariantMap&) {
-             return ServiceResult::success(QGuiApplication::clipboard()->text());
-         })
-            .on("setText", [](const QVariantMap& a) {
-                QGuiApplication::clipboard()->setText(a.value("text").toString());
-                return ServiceResult::success();
-            })
+        s->on("getText",
+              [](const QVariantMap&) { return ServiceResult::success(QGuiApplication::clipboard()->text()); })
+            .on("setText",
+                [](const QVariantMap& a) {
+                    QGuiApplication::clipboard()->setText(a.value("text").toString());
+                    return ServiceResult::success();
+                })
             .on("getHtml", [](const QVariantMap&) {
                 const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
                 return ServiceResult::success(mime && mime->hasHtml() ? mime->html() : QString());
@@ -187,13 +179,13 @@ std::unique_ptr<hostabi::NativeService> makeNativeService(const QString& key, QW
             return ServiceResult::success(QStringLiteral("copied"));
         });
     } else if (key == k::kPreferences) {
-        s->on("get", [](const QVariantMap& a) {
-             return ServiceResult::success(QSettings().value(a.value("key").toString()));
-         })
-            .on("set", [](const QVariantMap& a) {
-                QSettings().setValue(a.value("key").toString(), a.value("value"));
-                return ServiceResult::success();
-            })
+        s->on("get",
+              [](const QVariantMap& a) { return ServiceResult::success(QSettings().value(a.value("key").toString())); })
+            .on("set",
+                [](const QVariantMap& a) {
+                    QSettings().setValue(a.value("key").toString(), a.value("value"));
+                    return ServiceResult::success();
+                })
             .on("remove", [](const QVariantMap& a) {
                 QSettings().remove(a.value("key").toString());
                 return ServiceResult::success();

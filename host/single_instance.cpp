@@ -51,8 +51,10 @@ QString SingleInstance::lockPath() const { return QDir(dataFolder_).filePath(QSt
 QString SingleInstance::serverName(const QString& dataFolder) {
     QString folder = QFileInfo(dataFolder).canonicalFilePath();
     if (folder.isEmpty()) folder = QFileInfo(dataFolder).absoluteFilePath();
-    const QString id = QStringLiteral("morvik-%1").arg(QString::fromLatin1(
-        QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex().left(20)));
+    const QString id =
+        QStringLiteral("morvik-%1")
+            .arg(QString::fromLatin1(
+                QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex().left(20)));
     // The user's own runtime folder (0700), so no other user can put a
     // socket of that name in the way; a short path, as socket paths must be.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -70,7 +72,8 @@ void SingleInstance::beginLock() {
 
 SingleInstance::Attempt SingleInstance::lockOnce() {
     if (!makeFolders(dataFolder_)) {
-        error_ = QStringLiteral("cannot create the data folder %1: %2").arg(dataFolder_, QString::fromLocal8Bit(strerror(errno)));
+        error_ = QStringLiteral("cannot create the data folder %1: %2")
+                     .arg(dataFolder_, QString::fromLocal8Bit(strerror(errno)));
         return Attempt::Failed;
     }
     lock_ = std::make_unique<QLockFile>(lockPath());

@@ -90,8 +90,9 @@ QString UserController::appleNickname(const QString& existing, const QString& gi
 QString UserController::randomWordPair() {
     static const char* const kFirst[] = {"quiet", "bright", "swift", "gentle", "brave", "calm",   "clever", "golden",
                                          "happy", "lucky",  "merry", "noble",  "proud", "silver", "sunny",  "wise"};
-    static const char* const kSecond[] = {"river", "forest", "meadow", "harbor", "garden", "mountain", "island", "valley",
-                                          "falcon", "otter", "maple",  "willow", "comet",  "lantern",  "brook",  "summit"};
+    static const char* const kSecond[] = {"river",  "forest",  "meadow", "harbor", "garden", "mountain",
+                                          "island", "valley",  "falcon", "otter",  "maple",  "willow",
+                                          "comet",  "lantern", "brook",  "summit"};
     auto* random = QRandomGenerator::global();
     return QString::fromLatin1(kFirst[random->bounded(int(std::size(kFirst)))]) +
            QString::fromLatin1(kSecond[random->bounded(int(std::size(kSecond)))]);
@@ -228,9 +229,9 @@ QCoro::Task<void> UserController::wechatLogin() {
         Log::i(QStringLiteral("WeChat: no WeChat client on this platform; no authorisation request"));
         co_return;
     }
-    const auto sent = HostServices::invoke(kWeChatService, QStringLiteral("sendAuth"),
-                                           {{QStringLiteral("scope"), QStringLiteral("snsapi_userinfo")},
-                                            {QStringLiteral("state"), kWeChatState}});
+    const auto sent = HostServices::invoke(
+        kWeChatService, QStringLiteral("sendAuth"),
+        {{QStringLiteral("scope"), QStringLiteral("snsapi_userinfo")}, {QStringLiteral("state"), kWeChatState}});
     if (!sent.ok()) Log::e(QStringLiteral("WeChat: the authorisation request failed: %1").arg(sent.error));
 }
 

@@ -101,8 +101,7 @@ private:
     QCoro::Task<void> signOutBeforeSignIn();
     // Steps shared by every successful sign-in, once the client holds the
     // new session. False when the client has no stored user.
-    bool completeSignIn(LoginType type, const std::function<void(User&)>& fill,
-                        const std::function<void()>& afterSave);
+    bool completeSignIn(LoginType type, const std::function<void(User&)>& fill, const std::function<void()>& afterSave);
     // A user that saved itself: taken unless another user (or nobody) has
     // signed in since.
     void takeSavedUser(const User& saved);

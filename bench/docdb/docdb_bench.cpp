@@ -54,8 +54,9 @@ json::value eventRecord(int i) {
         {"updatedAt", nullptr},
         {"name", "Prepare the quarterly review slides 准备季度汇报 #" + std::to_string(i)},
         {"picture", ""},
-        {"note", "Collect the figures from the team, check last quarter's open points, book the meeting room "
-                 "and send the agenda the day before. 记得带上投影转接头。"},
+        {"note",
+         "Collect the figures from the team, check last quarter's open points, book the meeting room "
+         "and send the agenda the day before. 记得带上投影转接头。"},
         {"createdTime", t},
         {"updateTime", t + 120'000},
         {"actionDate", i % 3 == 0 ? json::value(t + 90'000) : json::value(nullptr)},

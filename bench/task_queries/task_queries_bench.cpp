@@ -45,8 +45,14 @@ struct Fixture {
         db = docdb::Database::open(QDir(dir.path()).filePath("bench.db").toStdString(), {nullptr, 1});
         auto store = db->store("task");
         const qint64 base = kNow.toMSecsSinceEpoch();
-        const char* rules[] = {"", "", "", "FREQ=DAILY;INTERVAL=1", "FREQ=WEEKLY;BYDAY=MO,WE;INTERVAL=1",
-                               "", "FREQ=MONTHLY;BYMONTHDAY=15;INTERVAL=1", ""};
+        const char* rules[] = {"",
+                               "",
+                               "",
+                               "FREQ=DAILY;INTERVAL=1",
+                               "FREQ=WEEKLY;BYDAY=MO,WE;INTERVAL=1",
+                               "",
+                               "FREQ=MONTHLY;BYMONTHDAY=15;INTERVAL=1",
+                               ""};
         db->transaction([&] {
             for (int i = 0; i < count; ++i) {
                 const qint64 start = base + (qint64(i % 200) - 100) * 3600 * 1000;
@@ -114,8 +120,8 @@ void reloadBoard(benchmark::State& state, ShowTimeScope scope) {
     config.showTimeScope = scope;
     const std::string name = scope == ShowTimeScope::ALL ? "board_reload_10000" : "board_reload_today_10000";
     timed(state, name, [&] {
-        for (TaskLevel level : {TaskLevel::IMP_UGT, TaskLevel::IMP_NO_UGT, TaskLevel::UGT_NO_IMP,
-                                TaskLevel::NO_IMP_NO_UGT})
+        for (TaskLevel level :
+             {TaskLevel::IMP_UGT, TaskLevel::IMP_NO_UGT, TaskLevel::UGT_NO_IMP, TaskLevel::NO_IMP_NO_UGT})
             boardQuadrant(q, level, config);
     });
 }
@@ -160,12 +166,14 @@ void findBoardRecords(benchmark::State& state) {
     auto store = fixture().db->store("task");
     const QuadrantConfig config;
     timed(state, state.range(0) ? "board_find_only_10000" : "board_count_only_10000", [&] {
-        for (TaskLevel level : {TaskLevel::IMP_UGT, TaskLevel::IMP_NO_UGT, TaskLevel::UGT_NO_IMP,
-                                TaskLevel::NO_IMP_NO_UGT}) {
+        for (TaskLevel level :
+             {TaskLevel::IMP_UGT, TaskLevel::IMP_NO_UGT, TaskLevel::UGT_NO_IMP, TaskLevel::NO_IMP_NO_UGT}) {
             docdb::Finder finder;
             finder.filter = TaskQueries::boardFilter(TaskQueries::markOfLevel(level), config);
-            if (state.range(0)) benchmark::DoNotOptimize(store.find(finder));
-            else benchmark::DoNotOptimize(store.count(finder.filter));
+            if (state.range(0))
+                benchmark::DoNotOptimize(store.find(finder));
+            else
+                benchmark::DoNotOptimize(store.count(finder.filter));
         }
     });
 }

@@ -59,7 +59,8 @@ void makeFolders(const fs::path& dir) {
     if (fs::exists(dir, ec)) return;
     makeFolders(dir.parent_path());
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        throw DatabaseError(DatabaseError::Kind::Io, LineFile::errnoText(("cannot create folder " + dir.string()).c_str()));
+        throw DatabaseError(DatabaseError::Kind::Io,
+                            LineFile::errnoText(("cannot create folder " + dir.string()).c_str()));
     }
 }
 
@@ -110,7 +111,7 @@ void readLines(const std::string& path, F&& onLine) {
 // The local time as "yyyyMMdd-HHmmss", for the names of copies kept aside.
 std::string timeStamp() {
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
@@ -256,7 +257,8 @@ void Database::adoptLeftover(const std::string& tmpPath) {
     }
     if (whole && sawMeta) {
         if (::rename(tmpPath.c_str(), path_.c_str()) != 0)
-            throw DatabaseError(DatabaseError::Kind::Io, LineFile::errnoText("cannot adopt the leftover compaction file"));
+            throw DatabaseError(DatabaseError::Kind::Io,
+                                LineFile::errnoText("cannot adopt the leftover compaction file"));
         std::string error;
         LineFile::syncDirectory(dir_, &error);
         Log::w(QStringLiteral("docdb: the database file was missing; adopted the complete compaction file %1")
@@ -286,7 +288,8 @@ void Database::lockFile() {
         }
         // The holder's compaction may have renamed a new file over the one
         // opened here: the lock counts only on the file now at the path.
-        struct stat held {}, current {};
+        struct stat held {
+        }, current{};
         if (::fstat(fd, &held) == 0 && ::stat(path_.c_str(), &current) == 0 && held.st_dev == current.st_dev &&
             held.st_ino == current.st_ino) {
             lockFd_ = fd;
@@ -351,7 +354,8 @@ void Database::load() {
             if (!sawMeta) {
                 if (!parseObject(line, row) || !row.contains("version")) throw DatabaseError::invalidFormat();
                 checkMeta(row);
-                if (const auto* v = row.if_contains("version"); v && v->is_int64()) version_ = static_cast<int>(v->get_int64());
+                if (const auto* v = row.if_contains("version"); v && v->is_int64())
+                    version_ = static_cast<int>(v->get_int64());
                 sawMeta = true;
                 return;
             }
@@ -390,7 +394,8 @@ void Database::load() {
                 ++plain;
                 compactAfter = true;
             }
-            const std::string_view storeName = storeValue ? std::string_view(storeValue->get_string()) : std::string_view();
+            const std::string_view storeName = storeValue ? std::string_view(storeValue->get_string())
+                                                          : std::string_view();
             if (!cachedValid || cachedName != storeName) {
                 cachedName.assign(storeName);
                 cachedStore = &stores_[cachedName];
@@ -495,8 +500,8 @@ void Database::noteFailedCompaction() {
 bool Database::sync(std::string* error) {
     std::string reason;
     if (file_.sync(&reason)) return true;
-    Log::e(QStringLiteral("docdb: cannot sync %1: %2")
-               .arg(QString::fromStdString(path_), QString::fromStdString(reason)));
+    Log::e(
+        QStringLiteral("docdb: cannot sync %1: %2").arg(QString::fromStdString(path_), QString::fromStdString(reason)));
     if (error) *error = reason;
     return false;
 }

@@ -33,7 +33,8 @@ int compareNumbers(const json::value& a, const json::value& b) {
     if (a.is_int64() && b.is_int64()) return threeWay(a.get_int64(), b.get_int64());
     if (a.is_uint64() && b.is_uint64()) return threeWay(a.get_uint64(), b.get_uint64());
     // One signed, one unsigned.
-    if (a.is_int64()) return a.get_int64() < 0 ? -1 : threeWay(static_cast<std::uint64_t>(a.get_int64()), b.get_uint64());
+    if (a.is_int64())
+        return a.get_int64() < 0 ? -1 : threeWay(static_cast<std::uint64_t>(a.get_int64()), b.get_uint64());
     return b.get_int64() < 0 ? 1 : threeWay(a.get_uint64(), static_cast<std::uint64_t>(b.get_int64()));
 }
 

@@ -2,9 +2,7 @@
 
 namespace docdb {
 
-std::string LineCodec::signature() const {
-    return encode(boost::json::serialize(signatureObject()));
-}
+std::string LineCodec::signature() const { return encode(boost::json::serialize(signatureObject())); }
 
 bool LineCodec::acceptsSignature(std::string_view stored) const {
     std::string json;

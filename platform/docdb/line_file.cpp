@@ -9,9 +9,7 @@
 
 namespace docdb {
 
-std::string LineFile::errnoText(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
-}
+std::string LineFile::errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 LineFile::~LineFile() { close(); }
 
@@ -95,8 +93,6 @@ bool LineFile::syncDirectory(const std::string& dir, std::string* error) {
     ::close(fd);
     return ok;
 }
-
-
 
 bool LineFile::sync(std::string* error) { return fd_ < 0 || syncFd(fd_, error); }
 

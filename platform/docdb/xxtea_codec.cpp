@@ -13,9 +13,7 @@ XxteaCodec::XxteaCodec(const QString& password) {
 
 XxteaCodec::XxteaCodec(std::string_view utf8Password) : key_(Xxtea::keyFromPassword(utf8Password)) {}
 
-std::string XxteaCodec::encode(std::string_view json) const {
-    return Base64::encode(Xxtea::encryptBytes(json, key_));
-}
+std::string XxteaCodec::encode(std::string_view json) const { return Base64::encode(Xxtea::encryptBytes(json, key_)); }
 
 bool XxteaCodec::decode(std::string_view line, std::string& json) const {
     json.clear();
@@ -28,8 +26,6 @@ bool XxteaCodec::decode(std::string_view line, std::string& json) const {
     return Xxtea::decryptBytes(bytes, key_, json);
 }
 
-boost::json::object XxteaCodec::signatureObject() const {
-    return boost::json::object{{"signature", "xxtea"}};
-}
+boost::json::object XxteaCodec::signatureObject() const { return boost::json::object{{"signature", "xxtea"}}; }
 
 }  // namespace docdb

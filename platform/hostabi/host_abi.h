@@ -32,8 +32,7 @@ struct ServiceResult {
         return {Status::NoHandler, {}, QStringLiteral("no handler for service \"%1\"").arg(key)};
     }
     static ServiceResult notImplemented(const QString& key, const QString& method) {
-        return {Status::NotImplemented, {},
-                QStringLiteral("service \"%1\" has no method \"%2\"").arg(key, method)};
+        return {Status::NotImplemented, {}, QStringLiteral("service \"%1\" has no method \"%2\"").arg(key, method)};
     }
     static ServiceResult failure(QString message) { return {Status::Error, {}, std::move(message)}; }
 };

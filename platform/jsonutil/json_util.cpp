@@ -52,8 +52,7 @@ void prettyInto(std::string& out, const json::value& v, int indent, int depth) {
         out += "]";
         return;
     }
-    default:
-        out += json::serialize(v);
+    default: out += json::serialize(v);
     }
 }
 
@@ -97,21 +96,17 @@ std::optional<std::int64_t> exactInteger(const json::value& v) {
 json::value fromVariant(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return nullptr;
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool();
+    case QMetaType::Bool: return v.toBool();
     case QMetaType::Int:
     case QMetaType::Long:
     case QMetaType::LongLong:
-    case QMetaType::Short:
-        return v.toLongLong();
+    case QMetaType::Short: return v.toLongLong();
     case QMetaType::UInt:
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-    case QMetaType::UShort:
-        return v.toULongLong();
+    case QMetaType::UShort: return v.toULongLong();
     case QMetaType::Double:
-    case QMetaType::Float:
-        return v.toDouble();
+    case QMetaType::Float: return v.toDouble();
     case QMetaType::QVariantMap: {
         json::object o;
         const QVariantMap m = v.toMap();
@@ -124,25 +119,18 @@ json::value fromVariant(const QVariant& v) {
         for (const QVariant& e : v.toList()) a.push_back(fromVariant(e));
         return a;
     }
-    default:
-        return toJsonString(v.toString());
+    default: return toJsonString(v.toString());
     }
 }
 
 QVariant toVariant(const json::value& v) {
     switch (v.kind()) {
-    case json::kind::null:
-        return {};
-    case json::kind::bool_:
-        return v.get_bool();
-    case json::kind::int64:
-        return static_cast<qlonglong>(v.get_int64());
-    case json::kind::uint64:
-        return static_cast<qulonglong>(v.get_uint64());
-    case json::kind::double_:
-        return v.get_double();
-    case json::kind::string:
-        return toQString(v.get_string());
+    case json::kind::null: return {};
+    case json::kind::bool_: return v.get_bool();
+    case json::kind::int64: return static_cast<qlonglong>(v.get_int64());
+    case json::kind::uint64: return static_cast<qulonglong>(v.get_uint64());
+    case json::kind::double_: return v.get_double();
+    case json::kind::string: return toQString(v.get_string());
     case json::kind::array: {
         QVariantList out;
         for (const auto& e : v.get_array()) out << toVariant(e);
@@ -150,7 +138,8 @@ QVariant toVariant(const json::value& v) {
     }
     case json::kind::object: {
         QVariantMap out;
-        for (const auto& kv : v.get_object()) out.insert(toQString(std::string_view(kv.key().data(), kv.key().size())), toVariant(kv.value()));
+        for (const auto& kv : v.get_object())
+            out.insert(toQString(std::string_view(kv.key().data(), kv.key().size())), toVariant(kv.value()));
         return out;
     }
     }

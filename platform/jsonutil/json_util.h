@@ -29,7 +29,9 @@ inline json::string toJsonString(const QString& s) {
     const QByteArray utf8 = s.toUtf8();
     return json::string(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
-inline QString toQString(const json::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline QString toQString(const json::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 inline QString toQString(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The value as a whole 64-bit integer: an int64, a uint64 that fits, or a

@@ -52,8 +52,7 @@ void moveAside(const QString& path) {
     if (QFile::rename(path, target)) {
         safefile::makePrivate(target);
         Log::w(QStringLiteral("settings store: moved the unreadable file %1 to %2").arg(path, target));
-    }
-    else
+    } else
         Log::e(QStringLiteral("settings store: could not move the unreadable file %1 aside").arg(path));
 }
 
@@ -95,8 +94,7 @@ void Container::load(Recovery recovery) {
                            .arg(backupPath(), QString::fromStdString(bakWhy)));
             if (recovery == Recovery::Refuse) {
                 const bool mainBad = main == ReadResult::Unreadable;
-                throw OpenError(mainBad ? filePath() : backupPath(),
-                                QString::fromStdString(mainBad ? why : bakWhy));
+                throw OpenError(mainBad ? filePath() : backupPath(), QString::fromStdString(mainBad ? why : bakWhy));
             }
             origin_ = Origin::Reset;
             content.clear();

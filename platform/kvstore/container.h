@@ -47,10 +47,10 @@ class Container {
 public:
     // How the files looked when the container was opened.
     enum class Origin {
-        Fresh,           // neither file existed
-        Main,            // the main file was read
-        Backup,          // the main file was unreadable; the backup was read
-        Reset            // both were unreadable and were moved aside
+        Fresh,   // neither file existed
+        Main,    // the main file was read
+        Backup,  // the main file was unreadable; the backup was read
+        Reset    // both were unreadable and were moved aside
     };
 
     // What `open` does when neither the main file nor the backup can be read.

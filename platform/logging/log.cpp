@@ -26,9 +26,9 @@ const char* mark(Level level) {
 
 bool isSecretKey(std::string_view key) {
     static constexpr std::string_view secrets[] = {
-        "sessiontoken", "password", "authdata", "aplidtoken",
-        "identitytoken", "idtoken",     "id_token",      "access_token", "refresh_token",
-        "x-parse-session-token", "_hashed_password", "_session_token", "session_token"};
+        "sessiontoken",     "password",       "authdata",     "aplidtoken",    "identitytoken",
+        "idtoken",          "id_token",       "access_token", "refresh_token", "x-parse-session-token",
+        "_hashed_password", "_session_token", "session_token"};
     std::string lower(key);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -52,8 +52,7 @@ json::value redacted(const json::value& value) {
         for (const auto& e : value.get_array()) out.push_back(redacted(e));
         return out;
     }
-    default:
-        return value;
+    default: return value;
     }
 }
 

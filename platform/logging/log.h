@@ -45,11 +45,11 @@ namespace detail {
 
 template <class T>
 concept TextLike = std::convertible_to<const T&, std::string_view> || std::same_as<T, QString> ||
-                   std::same_as<T, QLatin1String> || std::same_as<T, QStringView>;
+    std::same_as<T, QLatin1String> || std::same_as<T, QStringView>;
 
 template <class T>
 concept HasToJson = requires(const T& t) {
-    { t.toJson() };
+    {t.toJson()};
 };
 
 template <class T>
@@ -136,19 +136,33 @@ public:
     static void wtf(const QString& m, Where w = Where::current()) { text(Level::Severe, m, w); }
 
     template <detail::Value T>
-    static void e(const T& m, Where w = Where::current()) { write(Level::Error, m, w); }
+    static void e(const T& m, Where w = Where::current()) {
+        write(Level::Error, m, w);
+    }
     template <detail::Value T>
-    static void s(const T& m, Where w = Where::current()) { write(Level::Success, m, w); }
+    static void s(const T& m, Where w = Where::current()) {
+        write(Level::Success, m, w);
+    }
     template <detail::Value T>
-    static void d(const T& m, Where w = Where::current()) { write(Level::Debug, m, w); }
+    static void d(const T& m, Where w = Where::current()) {
+        write(Level::Debug, m, w);
+    }
     template <detail::Value T>
-    static void v(const T& m, Where w = Where::current()) { write(Level::Verbose, m, w); }
+    static void v(const T& m, Where w = Where::current()) {
+        write(Level::Verbose, m, w);
+    }
     template <detail::Value T>
-    static void i(const T& m, Where w = Where::current()) { write(Level::Info, m, w); }
+    static void i(const T& m, Where w = Where::current()) {
+        write(Level::Info, m, w);
+    }
     template <detail::Value T>
-    static void w(const T& m, Where w = Where::current()) { write(Level::Warning, m, w); }
+    static void w(const T& m, Where w = Where::current()) {
+        write(Level::Warning, m, w);
+    }
     template <detail::Value T>
-    static void wtf(const T& m, Where w = Where::current()) { write(Level::Severe, m, w); }
+    static void wtf(const T& m, Where w = Where::current()) {
+        write(Level::Severe, m, w);
+    }
 
     // A bare literal is not a message: give it as QStringLiteral("...").
     static void e(const char*, Where = Where::current()) = delete;

@@ -78,8 +78,7 @@ std::optional<NotificationRequest> NotificationRequest::fromJson(const json::val
     const json::string* payload = stringAt(*o, "payload");
     const json::string* zone = stringAt(*o, "timeZone");
     const json::string* repeat = stringAt(*o, "repeat");
-    if (!title || !body || !payload || !zone || !repeat)
-        return bad("a text field is missing");
+    if (!title || !body || !payload || !zone || !repeat) return bad("a text field is missing");
     r.title = jsonutil::toQString(*title);
     r.body = jsonutil::toQString(*body);
     r.payload = jsonutil::toQString(*payload);

@@ -86,8 +86,7 @@ void NotificationScheduler::cancelAll() {
 
 QList<NotificationRequest> NotificationScheduler::pending() const {
     QList<NotificationRequest> list = requests_;
-    std::stable_sort(list.begin(), list.end(),
-                     [](const auto& a, const auto& b) { return a.fireAtMs < b.fireAtMs; });
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.fireAtMs < b.fireAtMs; });
     return list;
 }
 
@@ -137,14 +136,9 @@ void NotificationScheduler::settleMissedAtStart() {
     int dropped = 0;
     for (auto it = requests_.begin(); it != requests_.end();) {
         switch (settleMissed(*it, now)) {
-        case Missed::NotDue:
-            break;
-        case Missed::MovedOn:
-            ++movedOn;
-            break;
-        case Missed::FireLate:
-            ++late;
-            break;
+        case Missed::NotDue: break;
+        case Missed::MovedOn: ++movedOn; break;
+        case Missed::FireLate: ++late; break;
         case Missed::Dropped:
             ++dropped;
             Log::i(QStringLiteral("notification %1 was due more than a day ago; not shown").arg(it->id));
@@ -256,8 +250,9 @@ void NotificationScheduler::moveAside(const QString& reason) {
         Log::e(QStringLiteral("pending notifications in %1 are damaged (%2); moved to %3 and starting empty")
                    .arg(filePath_, reason, aside));
     } else {
-        Log::e(QStringLiteral("pending notifications in %1 are damaged (%2) and could not be moved aside; starting empty")
-                   .arg(filePath_, reason));
+        Log::e(
+            QStringLiteral("pending notifications in %1 are damaged (%2) and could not be moved aside; starting empty")
+                .arg(filePath_, reason));
     }
 }
 

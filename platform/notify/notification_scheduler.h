@@ -50,11 +50,11 @@ public:
     // What became of a request whose moment passed while the program was
     // closed.
     enum class Missed {
-        NotDue,   // still ahead
-        MovedOn,  // repeating: moved on to its next moment, not shown
-        FireLate, // one-shot missed by up to kLateWindowMs: fires once, its
-                  // body telling when it was due
-        Dropped,  // one-shot missed by more: taken off without being shown
+        NotDue,    // still ahead
+        MovedOn,   // repeating: moved on to its next moment, not shown
+        FireLate,  // one-shot missed by up to kLateWindowMs: fires once, its
+                   // body telling when it was due
+        Dropped,   // one-shot missed by more: taken off without being shown
     };
     static constexpr qint64 kLateWindowMs = 24LL * 3600 * 1000;
     // Applies the rule above to `request` at `nowMs` (a dropped request is

@@ -18,8 +18,7 @@ std::optional<ParseACL> ParseACL::fromJson(const json::value& value) {
         if (!kv.value().is_object()) return std::nullopt;
         const QString id = jsonutil::toQString(std::string_view(kv.key()));
         const auto& rights = kv.value().get_object();
-        if (const auto* r = rights.if_contains("read"); r && r->is_bool() && r->get_bool())
-            acl.setReadAccess(id, true);
+        if (const auto* r = rights.if_contains("read"); r && r->is_bool() && r->get_bool()) acl.setReadAccess(id, true);
         if (const auto* w = rights.if_contains("write"); w && w->is_bool() && w->get_bool())
             acl.setWriteAccess(id, true);
     }

@@ -70,8 +70,10 @@ ParseError errorFromBody(int status, const QByteArray& bytes) {
     e.httpStatus = status;
     if (auto v = jsonutil::parse(bytes); v && v->is_object()) {
         const auto& o = v->get_object();
-        if (const auto* c = o.if_contains("code"); c && c->is_number()) e.code = static_cast<int>(c->to_number<double>());
-        if (const auto* m = o.if_contains("error"); m && m->is_string()) e.message = jsonutil::toQString(m->get_string());
+        if (const auto* c = o.if_contains("code"); c && c->is_number())
+            e.code = static_cast<int>(c->to_number<double>());
+        if (const auto* m = o.if_contains("error"); m && m->is_string())
+            e.message = jsonutil::toQString(m->get_string());
     }
     if (e.code == ErrorCode::OtherCause && status >= 500) e.code = ErrorCode::InternalServerError;
     if (e.message.isEmpty()) e.message = QStringLiteral("the server answered HTTP %1").arg(status);
@@ -115,7 +117,8 @@ bool ParseClient::setCurrentUser(const ParseUser& user) {
     ParseUser stored = user;
     stored.clearPassword();
     if (stored.sessionToken().isEmpty()) stored.setSessionToken(sessionToken_);
-    if (!store_->set(QString::fromLatin1(ParseStateStore::kUserKey), jsonutil::toQString(json::value(stored.toJson())))) {
+    if (!store_->set(QString::fromLatin1(ParseStateStore::kUserKey),
+                     jsonutil::toQString(json::value(stored.toJson())))) {
         Log::e(QStringLiteral("Parse: the signed-in user could not be stored"));
         return false;
     }
@@ -189,7 +192,8 @@ QCoro::Task<ParseResponse<json::value>> ParseClient::send(RawRequest r) {
     req.setRawHeader("X-Parse-Application-Id", settings_.applicationId.toUtf8());
     if (!settings_.clientKey.isEmpty()) req.setRawHeader("X-Parse-Client-Key", settings_.clientKey.toUtf8());
     req.setHeader(QNetworkRequest::UserAgentHeader, settings_.userAgent);
-    req.setHeader(QNetworkRequest::ContentTypeHeader, r.contentType.isEmpty() ? QByteArray("application/json") : r.contentType);
+    req.setHeader(QNetworkRequest::ContentTypeHeader,
+                  r.contentType.isEmpty() ? QByteArray("application/json") : r.contentType);
     const QString token = r.token ? *r.token : (r.session == Session::Send ? sessionToken_ : QString());
     if (!token.isEmpty()) req.setRawHeader("X-Parse-Session-Token", token.toUtf8());
     req.setTransferTimeout(settings_.requestTimeoutMs > 0 ? settings_.requestTimeoutMs : 0);
@@ -218,29 +222,35 @@ QCoro::Task<ParseResponse<json::value>> ParseClient::send(RawRequest r) {
     }
 
     std::string parseError;
-    auto parsed = bytes.trimmed().isEmpty() ? std::optional<json::value>(json::object()) : jsonutil::parse(bytes, &parseError);
+    auto parsed = bytes.trimmed().isEmpty() ? std::optional<json::value>(json::object())
+                                            : jsonutil::parse(bytes, &parseError);
     if (bodiesLogged()) {
         json::value sent = nullptr;
         if (r.hasBody) {
-            if (auto body = jsonutil::parse(r.body)) sent = std::move(*body);
-            else sent = jsonutil::toJsonString(QStringLiteral("<%1 bytes, not JSON>").arg(r.body.size()));
+            if (auto body = jsonutil::parse(r.body))
+                sent = std::move(*body);
+            else
+                sent = jsonutil::toJsonString(QStringLiteral("<%1 bytes, not JSON>").arg(r.body.size()));
         }
         Log::d(json::object{{"request", jsonutil::toJsonString(what)},
                             {"status", status},
                             {"body", std::move(sent)},
-                            {"response", parsed ? loggedAnswer(*parsed) : json::value(jsonutil::toJsonString(
-                                                     QStringLiteral("<%1 bytes, not JSON>").arg(bytes.size())))}});
+                            {"response", parsed ? loggedAnswer(*parsed)
+                                                : json::value(jsonutil::toJsonString(
+                                                      QStringLiteral("<%1 bytes, not JSON>").arg(bytes.size())))}});
     } else {
         Log::d(QStringLiteral("Parse: %1: HTTP %2").arg(what).arg(status));
     }
     if (status < 200 || status >= 300) {
         ParseError e = errorFromBody(status, bytes);
-        Log::e(QStringLiteral("Parse: %1 failed: HTTP %2, code %3: %4").arg(what).arg(status).arg(e.code).arg(e.message));
+        Log::e(
+            QStringLiteral("Parse: %1 failed: HTTP %2, code %3: %4").arg(what).arg(status).arg(e.code).arg(e.message));
         co_return Response::fail(std::move(e));
     }
     if (!parsed) {
         Log::e(QStringLiteral("Parse: %1: the answer is not JSON (%2)").arg(what, QString::fromStdString(parseError)));
-        co_return Response::fail(ErrorCode::InvalidJson, QStringLiteral("the server's answer is not valid JSON"), status);
+        co_return Response::fail(ErrorCode::InvalidJson, QStringLiteral("the server's answer is not valid JSON"),
+                                 status);
     }
     co_return Response::ok(std::move(*parsed), status);
 }
@@ -251,8 +261,8 @@ namespace {
 ParseResponse<json::object> asObject(ParseResponse<json::value>&& answer) {
     if (!answer.success()) return ParseResponse<json::object>::failedAs(answer);
     if (!answer.result().is_object())
-        return ParseResponse<json::object>::fail(ErrorCode::InvalidJson, QStringLiteral("the server's answer is not a JSON object"),
-                                                 answer.httpStatus());
+        return ParseResponse<json::object>::fail(
+            ErrorCode::InvalidJson, QStringLiteral("the server's answer is not a JSON object"), answer.httpStatus());
     return ParseResponse<json::object>::ok(std::move(answer.result().get_object()), answer.httpStatus());
 }
 
@@ -270,13 +280,16 @@ QCoro::Task<ParseResponse<json::object>> ParseClient::saveJson(ParseObject objec
     co_return asObject(co_await request(isNew ? "POST" : "PUT", path, json::value(std::move(body))));
 }
 
-QCoro::Task<ParseResponse<json::object>> ParseClient::fetchJson(QString className, QString objectId, QStringList include) {
+QCoro::Task<ParseResponse<json::object>> ParseClient::fetchJson(QString className, QString objectId,
+                                                                QStringList include) {
     using Response = ParseResponse<json::object>;
     auto keep = shared_from_this();
-    if (objectId.isEmpty()) co_return Response::fail(ErrorCode::MissingObjectId, QStringLiteral("the object has no id"));
+    if (objectId.isEmpty())
+        co_return Response::fail(ErrorCode::MissingObjectId, QStringLiteral("the object has no id"));
     const QString path = objectPath(className, objectId);
     if (path.isEmpty())
-        co_return Response::fail(ErrorCode::InvalidClassName, QStringLiteral("\"%1\" is not a valid class name").arg(className));
+        co_return Response::fail(ErrorCode::InvalidClassName,
+                                 QStringLiteral("\"%1\" is not a valid class name").arg(className));
     QList<QPair<QString, QString>> query;
     if (!include.isEmpty()) query.append({QStringLiteral("include"), include.join(QLatin1Char(','))});
     co_return asObject(co_await request("GET", path, std::nullopt, std::move(query)));
@@ -284,7 +297,8 @@ QCoro::Task<ParseResponse<json::object>> ParseClient::fetchJson(QString classNam
 
 QCoro::Task<ParseDone> ParseClient::deleteObject(ParseObject object) {
     auto keep = shared_from_this();
-    if (object.objectId().isEmpty()) co_return ParseDone::fail(ErrorCode::MissingObjectId, QStringLiteral("the object has no id"));
+    if (object.objectId().isEmpty())
+        co_return ParseDone::fail(ErrorCode::MissingObjectId, QStringLiteral("the object has no id"));
     const QString path = objectPath(object.className(), object.objectId());
     if (path.isEmpty())
         co_return ParseDone::fail(ErrorCode::InvalidClassName,
@@ -300,8 +314,8 @@ QCoro::Task<ParseResponse<json::value>> ParseClient::runQuery(ParseQuery query, 
     auto keep = shared_from_this();
     const QString path = classPath(query.className());
     if (path.isEmpty())
-        co_return ParseResponse<json::value>::fail(ErrorCode::InvalidClassName,
-                                                   QStringLiteral("\"%1\" is not a valid class name").arg(query.className()));
+        co_return ParseResponse<json::value>::fail(
+            ErrorCode::InvalidClassName, QStringLiteral("\"%1\" is not a valid class name").arg(query.className()));
     auto parameters = query.parameters(countOnly);
     if (encodedQuery(parameters).size() <= kMaxQueryLength)
         co_return co_await request("GET", path, std::nullopt, std::move(parameters));
@@ -315,7 +329,8 @@ QCoro::Task<ParseResponse<json::array>> ParseClient::findJson(ParseQuery query) 
     if (!answer.success()) co_return Response::failedAs(answer);
     auto* results = answer.result().if_contains("results");
     if (!results || !results->is_array())
-        co_return Response::fail(ErrorCode::InvalidJson, QStringLiteral("the server's answer has no result list"), answer.httpStatus());
+        co_return Response::fail(ErrorCode::InvalidJson, QStringLiteral("the server's answer has no result list"),
+                                 answer.httpStatus());
     co_return Response::ok(std::move(results->get_array()), answer.httpStatus());
 }
 
@@ -326,7 +341,8 @@ QCoro::Task<ParseResponse<qint64>> ParseClient::count(ParseQuery query) {
     if (!answer.success()) co_return Response::failedAs(answer);
     const auto* n = answer.result().if_contains("count");
     if (!n || !n->is_number())
-        co_return Response::fail(ErrorCode::InvalidJson, QStringLiteral("the server's answer has no count"), answer.httpStatus());
+        co_return Response::fail(ErrorCode::InvalidJson, QStringLiteral("the server's answer has no count"),
+                                 answer.httpStatus());
     co_return Response::ok(static_cast<qint64>(n->to_number<double>()), answer.httpStatus());
 }
 
@@ -335,11 +351,13 @@ QCoro::Task<ParseResponse<qint64>> ParseClient::count(ParseQuery query) {
 QCoro::Task<ParseResponse<ParseUser>> ParseClient::signIn(QByteArray method, QString path, json::object body) {
     using Response = ParseResponse<ParseUser>;
     auto keep = shared_from_this();
-    auto answer = asObject(co_await request(std::move(method), std::move(path), json::value(std::move(body)), {}, Session::Omit));
+    auto answer = asObject(
+        co_await request(std::move(method), std::move(path), json::value(std::move(body)), {}, Session::Omit));
     if (!answer.success()) co_return Response::failedAs(answer);
     ParseUser user = ParseUser::fromJson(answer.result());
     if (user.sessionToken().isEmpty() || user.objectId().isEmpty())
-        co_return Response::fail(ErrorCode::InvalidJson, QStringLiteral("the server's answer holds no session"), answer.httpStatus());
+        co_return Response::fail(ErrorCode::InvalidJson, QStringLiteral("the server's answer holds no session"),
+                                 answer.httpStatus());
     setCurrentUser(user);
     co_return Response::ok(std::move(user), answer.httpStatus());
 }
@@ -347,12 +365,14 @@ QCoro::Task<ParseResponse<ParseUser>> ParseClient::signIn(QByteArray method, QSt
 QCoro::Task<ParseResponse<ParseUser>> ParseClient::signUp(ParseUser user) {
     using Response = ParseResponse<ParseUser>;
     auto keep = shared_from_this();
-    auto answer = asObject(co_await request("POST", QStringLiteral("users"), json::value(user.createBody()), {}, Session::Omit));
+    auto answer = asObject(
+        co_await request("POST", QStringLiteral("users"), json::value(user.createBody()), {}, Session::Omit));
     user.clearPassword();
     if (!answer.success()) co_return Response::failedAs(answer);
     user.applySaveAnswer(answer.result());
     if (user.sessionToken().isEmpty() || user.objectId().isEmpty())
-        co_return Response::fail(ErrorCode::InvalidJson, QStringLiteral("the server's answer holds no session"), answer.httpStatus());
+        co_return Response::fail(ErrorCode::InvalidJson, QStringLiteral("the server's answer holds no session"),
+                                 answer.httpStatus());
     setCurrentUser(user);
     co_return Response::ok(std::move(user), answer.httpStatus());
 }
@@ -393,7 +413,8 @@ QCoro::Task<ParseDone> ParseClient::logOut() {
 QCoro::Task<ParseResponse<ParseUser>> ParseClient::fetchCurrentUser() {
     using Response = ParseResponse<ParseUser>;
     auto keep = shared_from_this();
-    if (sessionToken_.isEmpty()) co_return Response::fail(ErrorCode::SessionMissing, QStringLiteral("nobody is signed in"));
+    if (sessionToken_.isEmpty())
+        co_return Response::fail(ErrorCode::SessionMissing, QStringLiteral("nobody is signed in"));
     const QString token = sessionToken_;
     auto answer = asObject(co_await request("GET", QStringLiteral("users/me")));
     if (!answer.success()) co_return Response::failedAs(answer);
@@ -408,7 +429,8 @@ QCoro::Task<ParseDone> ParseClient::requestPasswordReset(QString email) {
     auto keep = shared_from_this();
     json::object body;
     body["email"] = jsonutil::toJsonString(email);
-    auto answer = co_await request("POST", QStringLiteral("requestPasswordReset"), json::value(std::move(body)), {}, Session::Omit);
+    auto answer = co_await request("POST", QStringLiteral("requestPasswordReset"), json::value(std::move(body)), {},
+                                   Session::Omit);
     if (!answer.success()) co_return ParseDone::failedAs(answer);
     co_return ParseDone::ok({}, answer.httpStatus());
 }
@@ -417,7 +439,8 @@ QCoro::Task<ParseDone> ParseClient::requestVerificationEmail(QString email) {
     auto keep = shared_from_this();
     json::object body;
     body["email"] = jsonutil::toJsonString(email);
-    auto answer = co_await request("POST", QStringLiteral("verificationEmailRequest"), json::value(std::move(body)), {}, Session::Omit);
+    auto answer = co_await request("POST", QStringLiteral("verificationEmailRequest"), json::value(std::move(body)), {},
+                                   Session::Omit);
     if (!answer.success()) co_return ParseDone::failedAs(answer);
     co_return ParseDone::ok({}, answer.httpStatus());
 }
@@ -456,7 +479,8 @@ QCoro::Task<ParseResponse<ParseInstallation>> ParseClient::saveInstallation(Pars
     auto keep = shared_from_this();
     auto saved = co_await save(std::move(installation));
     if (!saved.success()) co_return saved;
-    if (!store_->set(QString::fromLatin1(ParseStateStore::kInstallationKey), jsonutil::toQString(json::value(saved.result().toJson()))))
+    if (!store_->set(QString::fromLatin1(ParseStateStore::kInstallationKey),
+                     jsonutil::toQString(json::value(saved.result().toJson()))))
         Log::e(QStringLiteral("Parse: the saved installation could not be stored"));
     co_return saved;
 }
@@ -477,7 +501,8 @@ QCoro::Task<ParseResponse<ParseFile>> ParseClient::uploadFile(QString name, QByt
     const auto* n = answer.result().if_contains("name");
     const auto* u = answer.result().if_contains("url");
     if (!n || !n->is_string() || !u || !u->is_string())
-        co_return Response::fail(ErrorCode::InvalidJson, QStringLiteral("the server's answer names no file"), answer.httpStatus());
+        co_return Response::fail(ErrorCode::InvalidJson, QStringLiteral("the server's answer names no file"),
+                                 answer.httpStatus());
     co_return Response::ok(ParseFile{jsonutil::toQString(n->get_string()), jsonutil::toQString(u->get_string())},
                            answer.httpStatus());
 }

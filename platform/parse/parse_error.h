@@ -10,19 +10,19 @@ namespace parse {
 // Error codes of the Parse REST interface that callers test for, and the
 // codes this client uses for faults on its own side.
 namespace ErrorCode {
-inline constexpr int OtherCause = -1;            // anything without a better code
-inline constexpr int InternalServerError = 1;    // the server failed (e.g. HTTP 500 without JSON)
-inline constexpr int ConnectionFailed = 100;     // no answer: refused, unreachable, cut connection
-inline constexpr int ObjectNotFound = 101;       // missing or not readable; also a wrong user name or password
+inline constexpr int OtherCause = -1;          // anything without a better code
+inline constexpr int InternalServerError = 1;  // the server failed (e.g. HTTP 500 without JSON)
+inline constexpr int ConnectionFailed = 100;   // no answer: refused, unreachable, cut connection
+inline constexpr int ObjectNotFound = 101;     // missing or not readable; also a wrong user name or password
 inline constexpr int InvalidQuery = 102;
 inline constexpr int InvalidClassName = 103;
 inline constexpr int MissingObjectId = 104;
 inline constexpr int InvalidKeyName = 105;
-inline constexpr int InvalidJson = 107;          // the answer could not be read
-inline constexpr int NotInitialized = 109;       // no backend configured: no request was made
+inline constexpr int InvalidJson = 107;     // the answer could not be read
+inline constexpr int NotInitialized = 109;  // no backend configured: no request was made
 inline constexpr int OperationForbidden = 119;
 inline constexpr int InvalidFileName = 122;
-inline constexpr int Timeout = 124;              // no progress within the request timeout
+inline constexpr int Timeout = 124;  // no progress within the request timeout
 inline constexpr int InvalidEmailAddress = 125;
 inline constexpr int FileSaveError = 130;
 inline constexpr int DuplicateValue = 137;

@@ -14,8 +14,7 @@ std::optional<ParseFile> ParseFile::fromJson(const json::value& value) {
     if (!o) return std::nullopt;
     const auto* type = o->if_contains("__type");
     const auto* n = o->if_contains("name");
-    if (!type || !type->is_string() || type->get_string() != "File" || !n || !n->is_string())
-        return std::nullopt;
+    if (!type || !type->is_string() || type->get_string() != "File" || !n || !n->is_string()) return std::nullopt;
     ParseFile f;
     f.name = jsonutil::toQString(n->get_string());
     if (const auto* u = o->if_contains("url"); u && u->is_string()) f.url = jsonutil::toQString(u->get_string());
@@ -28,8 +27,8 @@ QString ParseFile::safeName(const QString& name) {
     out.reserve(name.size());
     // One "_" per character (not per UTF-16 unit), so a surrogate pair counts once.
     for (const char32_t c : name.toUcs4()) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                        c == '.' || c == '_' || c == '-';
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '_' || c == '-';
         out.append(ok ? QChar(static_cast<char16_t>(c)) : QChar('_'));
     }
     // A leading "." or "-" is refused by the server, and a name of dots alone

@@ -158,7 +158,8 @@ void ParseObject::clearAcl() {
 QStringList ParseObject::dirtyKeys() const {
     QStringList out;
     for (const auto& kv : d_->fields_)
-        if (d_->dirty_.contains(std::string_view(kv.key()))) out.append(jsonutil::toQString(std::string_view(kv.key())));
+        if (d_->dirty_.contains(std::string_view(kv.key())))
+            out.append(jsonutil::toQString(std::string_view(kv.key())));
     for (const auto& k : d_->deleted_) out.append(jsonutil::toQString(std::string_view(k)));
     return out;
 }
@@ -237,7 +238,8 @@ json::object ParseObject::updateBody() const {
     for (const auto& k : d_->deleted_) body[k] = json::object{{"__op", "Delete"}};
     // A cleared list is removed on the server (an empty one would lock out
     // everybody, the owner included).
-    if (d_->aclDirty_) body["ACL"] = d_->acl_ ? json::value(d_->acl_->toJson()) : json::value(json::object{{"__op", "Delete"}});
+    if (d_->aclDirty_)
+        body["ACL"] = d_->acl_ ? json::value(d_->acl_->toJson()) : json::value(json::object{{"__op", "Delete"}});
     return body;
 }
 

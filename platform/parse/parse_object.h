@@ -73,8 +73,8 @@ public:
 
     // Typed reads: nothing when the field is absent, null or of another type.
     std::optional<QString> getString(std::string_view key) const;
-    std::optional<qint64> getInt(std::string_view key) const;      // also a whole double
-    std::optional<double> getDouble(std::string_view key) const;   // any number
+    std::optional<qint64> getInt(std::string_view key) const;     // also a whole double
+    std::optional<double> getDouble(std::string_view key) const;  // any number
     std::optional<bool> getBool(std::string_view key) const;
     std::optional<QDateTime> getDate(std::string_view key) const;  // local time
     std::optional<ParsePointer> getPointer(std::string_view key) const;

@@ -138,7 +138,8 @@ bool ParseOfflineQueue::queueDelete(ParseClient& client, const QString& classNam
     if (user.isEmpty() || objectId.isEmpty() || className.isEmpty()) return false;
     // Nothing of a deleted object needs saving any more.
     dropEntry(client.stateStore(), ParseStateStore::kObjectsKey, className, objectId);
-    return putEntry(client.stateStore(), ParseStateStore::kDeletesKey, Entry{user, newToken(), className, objectId, {}});
+    return putEntry(client.stateStore(), ParseStateStore::kDeletesKey,
+                    Entry{user, newToken(), className, objectId, {}});
 }
 
 QSet<QString> ParseOfflineQueue::pendingSaves(const ParseClient& client, const QString& className) {
@@ -157,11 +158,12 @@ QSet<QString> ParseOfflineQueue::pendingDeletes(const ParseClient& client, const
     return out;
 }
 
-QCoro::Task<bool> ParseOfflineQueue::saveBody(std::shared_ptr<ParseClient> client, QString className,
-                                              QString objectId, json::object body) {
+QCoro::Task<bool> ParseOfflineQueue::saveBody(std::shared_ptr<ParseClient> client, QString className, QString objectId,
+                                              json::object body) {
     if (!queueSave(*client, className, objectId, body)) {
         // No stored user to file it under: sent once, not kept.
-        Log::w(QStringLiteral("Parse queue: the update of %1 %2 is sent without being queued").arg(className, objectId));
+        Log::w(
+            QStringLiteral("Parse queue: the update of %1 %2 is sent without being queued").arg(className, objectId));
         const auto answer = co_await client->request("PUT", ParseClient::objectPath(className, objectId),
                                                      json::value(std::move(body)));
         co_return answer.success();

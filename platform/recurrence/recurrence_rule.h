@@ -32,13 +32,13 @@ Weekday weekdayOf(const QDate& date);
 struct RecurrenceRule {
     Frequency frequency = Frequency::Daily;
     int interval = 1;
-    QList<WeekdayNum> byDay;   // in the order read; written Sunday first
-    QList<int> byMonthDay;     // 1..31 or -31..-1
-    QList<int> byMonth;        // 1..12
+    QList<WeekdayNum> byDay;  // in the order read; written Sunday first
+    QList<int> byMonthDay;    // 1..31 or -31..-1
+    QList<int> byMonth;       // 1..12
     std::optional<Weekday> weekStart;
     // At most one of the two ends is set; a count wins over an end date.
-    int count = 0;             // 0: no count
-    QDateTime until;           // invalid: no end date; an instant otherwise
+    int count = 0;    // 0: no count
+    QDateTime until;  // invalid: no end date; an instant otherwise
 
     static RecurrenceRule daily(int interval = 1);
     static RecurrenceRule weekly(QList<Weekday> days, int interval = 1);

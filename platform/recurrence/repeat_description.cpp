@@ -8,8 +8,8 @@ RepeatDescription describe(const RecurrenceRule& rule, const QDateTime& start) {
     out.interval = rule.interval;
     const QDate date = start.date();
     out.firstWeekday = !rule.byDay.isEmpty() ? rule.byDay.first().day
-                       : date.isValid()     ? weekdayOf(date)
-                                            : Weekday::Monday;
+                       : date.isValid()      ? weekdayOf(date)
+                                             : Weekday::Monday;
     out.day = !rule.byMonthDay.isEmpty() ? rule.byMonthDay.first() : date.isValid() ? date.day() : 1;
     out.month = !rule.byMonth.isEmpty() ? rule.byMonth.first() : date.isValid() ? date.month() : 1;
     return out;
@@ -18,9 +18,7 @@ RepeatDescription describe(const RecurrenceRule& rule, const QDateTime& start) {
 RecurrenceRule editorForm(const RecurrenceRule& rule) {
     RecurrenceRule out;
     switch (rule.frequency) {
-    case Frequency::Daily:
-        out = RecurrenceRule::daily(rule.interval);
-        break;
+    case Frequency::Daily: out = RecurrenceRule::daily(rule.interval); break;
     case Frequency::Weekly: {
         QList<Weekday> days;
         for (const WeekdayNum& d : rule.byDay) {
@@ -29,9 +27,7 @@ RecurrenceRule editorForm(const RecurrenceRule& rule) {
         out = RecurrenceRule::weekly(days, rule.interval);
         break;
     }
-    case Frequency::Monthly:
-        out = RecurrenceRule::monthly(rule.byMonthDay.value(0, 1), rule.interval);
-        break;
+    case Frequency::Monthly: out = RecurrenceRule::monthly(rule.byMonthDay.value(0, 1), rule.interval); break;
     case Frequency::Yearly:
         out = RecurrenceRule::yearly(rule.byMonth.value(0, 1), rule.byMonthDay.value(0, 1), rule.interval);
         break;

@@ -120,8 +120,8 @@ struct IteratorFree {
 
 }  // namespace
 
-Expansion expand(const RecurrenceRule& rule, const QDateTime& start, const QDateTime& from,
-                 const QDateTime& to, int cap) {
+Expansion expand(const RecurrenceRule& rule, const QDateTime& start, const QDateTime& from, const QDateTime& to,
+                 int cap) {
     Expansion out;
     if (!start.isValid() || !from.isValid() || !to.isValid() || from >= to || cap <= 0) return out;
     if (start >= to) return out;

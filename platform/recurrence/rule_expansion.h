@@ -22,8 +22,8 @@ struct Expansion {
 
 // Occurrence starts in [from, to). An event that should show when it merely
 // overlaps the range asks from `from` less its duration.
-Expansion expand(const RecurrenceRule& rule, const QDateTime& start, const QDateTime& from,
-                 const QDateTime& to, int cap = kMaxOccurrences);
+Expansion expand(const RecurrenceRule& rule, const QDateTime& start, const QDateTime& from, const QDateTime& to,
+                 int cap = kMaxOccurrences);
 
 // Whether an occurrence starts on `day` (a local calendar day of the start's zone).
 bool occursOn(const RecurrenceRule& rule, const QDateTime& start, const QDate& day);

@@ -52,8 +52,7 @@ Fit checkFit(const RecurrenceRule& rule, const QDateTime& start, const QDateTime
     case Frequency::Weekly: {
         if (!rule.hasEnd()) return Fit::Fits;
         const int gapDays = weeklyGapDays(rule, start);
-        const bool reachesSecond =
-            rule.count > 0 ? rule.count >= 2 : rule.until >= start.addDays(gapDays);
+        const bool reachesSecond = rule.count > 0 ? rule.count >= 2 : rule.until >= start.addDays(gapDays);
         return reachesSecond && diff >= gapDays * kDayMs ? Fit::TooLong : Fit::Fits;
     }
     case Frequency::Monthly:

@@ -82,14 +82,19 @@ ReadResult readRule(const QString& text) {
         if (eq <= 0) return fail(ReadError::Malformed, QStringLiteral("rule part without a name: \"%1\"").arg(part));
         const QString name = part.left(eq).trimmed().toUpper();
         const QString value = part.mid(eq + 1).trimmed().toUpper();
-        if (seen.contains(name)) return fail(ReadError::Malformed, QStringLiteral("rule part %1 given twice").arg(name));
+        if (seen.contains(name))
+            return fail(ReadError::Malformed, QStringLiteral("rule part %1 given twice").arg(name));
         seen.insert(name);
 
         if (name == QLatin1String("FREQ")) {
-            if (value == QLatin1String("DAILY")) rule.frequency = Frequency::Daily;
-            else if (value == QLatin1String("WEEKLY")) rule.frequency = Frequency::Weekly;
-            else if (value == QLatin1String("MONTHLY")) rule.frequency = Frequency::Monthly;
-            else if (value == QLatin1String("YEARLY")) rule.frequency = Frequency::Yearly;
+            if (value == QLatin1String("DAILY"))
+                rule.frequency = Frequency::Daily;
+            else if (value == QLatin1String("WEEKLY"))
+                rule.frequency = Frequency::Weekly;
+            else if (value == QLatin1String("MONTHLY"))
+                rule.frequency = Frequency::Monthly;
+            else if (value == QLatin1String("YEARLY"))
+                rule.frequency = Frequency::Yearly;
             else if (value == QLatin1String("SECONDLY") || value == QLatin1String("MINUTELY") ||
                      value == QLatin1String("HOURLY"))
                 return fail(ReadError::Unsupported, QStringLiteral("unsupported frequency %1").arg(value));

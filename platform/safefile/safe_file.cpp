@@ -38,7 +38,8 @@ bool SafeFile::open() {
     if (!file_.open(QIODevice::WriteOnly)) return fail(file_.errorString());
     // A new temporary file follows the umask and one replacing a file takes
     // that file's mode; ours are always private.
-    if (!file_.setPermissions(kFilePermissions)) return fail(QStringLiteral("cannot make it private: ") + file_.errorString());
+    if (!file_.setPermissions(kFilePermissions))
+        return fail(QStringLiteral("cannot make it private: ") + file_.errorString());
     return true;
 }
 

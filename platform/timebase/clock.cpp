@@ -20,7 +20,9 @@ public:
         timer_.setTimerType(Qt::PreciseTimer);
         connect(&timer_, &QTimer::timeout, this, &ClockTimer::timeout);
     }
-    void start(qint64 intervalMs) override { timer_.start(static_cast<int>(std::clamp<qint64>(intervalMs, 0, std::numeric_limits<int>::max()))); }
+    void start(qint64 intervalMs) override {
+        timer_.start(static_cast<int>(std::clamp<qint64>(intervalMs, 0, std::numeric_limits<int>::max())));
+    }
     void stop() override { timer_.stop(); }
     bool isActive() const override { return timer_.isActive(); }
     void setSingleShot(bool singleShot) override { timer_.setSingleShot(singleShot); }

@@ -16,8 +16,7 @@ class BackendHarnessTest : public QObject {
 
     QNetworkAccessManager net_;
 
-    QJsonObject send(const QByteArray& verb, const QString& path, const QJsonObject& body = {},
-                     int* status = nullptr) {
+    QJsonObject send(const QByteArray& verb, const QString& path, const QJsonObject& body = {}, int* status = nullptr) {
         QNetworkRequest req(QUrl(testsupport::parseUrl() + path));
         req.setRawHeader("X-Parse-Application-Id", "morvik");
         req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");

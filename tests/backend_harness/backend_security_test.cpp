@@ -28,14 +28,13 @@ class BackendSecurityTest : public QObject {
     User a_, b_;
 
     // A client request: no master key, with `token` as its session when given.
-    Answer send(const QByteArray& verb, const QString& path, const json::object& body = {},
-                const QString& token = {}) {
+    Answer send(const QByteArray& verb, const QString& path, const json::object& body = {}, const QString& token = {}) {
         QNetworkRequest req(QUrl(testsupport::parseUrl() + path));
         req.setRawHeader("X-Parse-Application-Id", "morvik");
         if (!token.isEmpty()) req.setRawHeader("X-Parse-Session-Token", token.toUtf8());
         req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply* reply =
-            net_.sendCustomRequest(req, verb, body.empty() ? QByteArray() : QByteArray::fromStdString(json::serialize(body)));
+        QNetworkReply* reply = net_.sendCustomRequest(
+            req, verb, body.empty() ? QByteArray() : QByteArray::fromStdString(json::serialize(body)));
         QEventLoop loop;
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -49,11 +48,13 @@ class BackendSecurityTest : public QObject {
 
     User signUp(const QString& who) {
         const QString name = who + "_" + run_;
-        const Answer r = send("POST", "/users",
-                              {{"username", jsonutil::toJsonString(name)}, {"password", jsonutil::toJsonString("pw-" + name)}});
+        const Answer r = send(
+            "POST", "/users",
+            {{"username", jsonutil::toJsonString(name)}, {"password", jsonutil::toJsonString("pw-" + name)}});
         if (r.status != 201) qWarning() << "sign-up failed" << r.status;
         if (r.status != 201) return {};
-        return {jsonutil::toQString(r.body.at("objectId").as_string()), jsonutil::toQString(r.body.at("sessionToken").as_string())};
+        return {jsonutil::toQString(r.body.at("objectId").as_string()),
+                jsonutil::toQString(r.body.at("sessionToken").as_string())};
     }
 
     static json::object ownerAcl(const QString& userId) {
@@ -66,7 +67,8 @@ class BackendSecurityTest : public QObject {
     int countOnServer(const QString& className, const QString& marker) {
         const QString where = QString::fromUtf8(QUrl::toPercentEncoding(
             QString::fromStdString(json::serialize(json::object{{"marker", jsonutil::toJsonString(marker)}}))));
-        const auto answer = testsupport::masterRequest("GET", "/classes/" + className + "?count=1&limit=0&where=" + where);
+        const auto answer = testsupport::masterRequest("GET",
+                                                       "/classes/" + className + "?count=1&limit=0&where=" + where);
         if (answer.status != 200) return -1;
         return int(answer.body.as_object().at("count").to_number<std::int64_t>());
     }
@@ -97,13 +99,20 @@ private slots:
         QTest::addColumn<bool>("accepted");
         for (const char* cls : {"Task", "Tomato", "Schedule", "DailySummary", "Note"}) {
             const QString c = QString::fromLatin1(cls);
-            QTest::addRow("%s: anonymous with the owner's ACL", cls) << c << "anonymous" << "owner" << false;
-            QTest::addRow("%s: another user with the owner's ACL", cls) << c << "other" << "owner" << false;
-            QTest::addRow("%s: owner, readable by everyone", cls) << c << "owner" << "owner+public" << false;
-            QTest::addRow("%s: owner, shared with another user", cls) << c << "owner" << "owner+other" << false;
-            QTest::addRow("%s: owner, read-only", cls) << c << "owner" << "owner read-only" << false;
-            QTest::addRow("%s: owner, no ACL", cls) << c << "owner" << "none" << false;
-            QTest::addRow("%s: owner's own", cls) << c << "owner" << "owner" << true;
+            QTest::addRow("%s: anonymous with the owner's ACL", cls) << c << "anonymous"
+                                                                     << "owner" << false;
+            QTest::addRow("%s: another user with the owner's ACL", cls) << c << "other"
+                                                                        << "owner" << false;
+            QTest::addRow("%s: owner, readable by everyone", cls) << c << "owner"
+                                                                  << "owner+public" << false;
+            QTest::addRow("%s: owner, shared with another user", cls) << c << "owner"
+                                                                      << "owner+other" << false;
+            QTest::addRow("%s: owner, read-only", cls) << c << "owner"
+                                                       << "owner read-only" << false;
+            QTest::addRow("%s: owner, no ACL", cls) << c << "owner"
+                                                    << "none" << false;
+            QTest::addRow("%s: owner's own", cls) << c << "owner"
+                                                  << "owner" << true;
         }
     }
     void createsOnlyTheOwnersOwn() {
@@ -112,12 +121,14 @@ private slots:
         QFETCH(QString, who);
         QFETCH(QString, acl);
         QFETCH(bool, accepted);
-        const QString marker = QStringLiteral("%1-%2-%3").arg(run_, QString::fromLatin1(QTest::currentDataTag())).toLower();
+        const QString marker =
+            QStringLiteral("%1-%2-%3").arg(run_, QString::fromLatin1(QTest::currentDataTag())).toLower();
         json::object body{{"marker", jsonutil::toJsonString(marker)}, {"name", "planted"}};
         json::object access = ownerAcl(a_.id);
         if (acl == "owner+public") access["*"] = json::object{{"read", true}};
         if (acl == "owner+other") access[jsonutil::toJsonString(b_.id)] = json::object{{"read", true}, {"write", true}};
-        if (acl == "owner read-only") access = json::object{{jsonutil::toJsonString(a_.id), json::object{{"read", true}}}};
+        if (acl == "owner read-only")
+            access = json::object{{jsonutil::toJsonString(a_.id), json::object{{"read", true}}}};
         if (acl != "none") body["ACL"] = access;
         const QString token = who == "owner" ? a_.token : who == "other" ? b_.token : QString();
 
@@ -152,8 +163,8 @@ private slots:
         QTest::addColumn<bool>("allowed");
         for (const char* cls : {"Task", "Tomato", "Schedule", "DailySummary", "Note"}) {
             QTest::addRow("%s anonymous", cls) << QStringLiteral("/classes/%1").arg(cls) << false << false;
-            QTest::addRow("%s count anonymous", cls) << QStringLiteral("/classes/%1?count=1&limit=0").arg(cls) << false
-                                                     << false;
+            QTest::addRow("%s count anonymous", cls)
+                << QStringLiteral("/classes/%1?count=1&limit=0").arg(cls) << false << false;
             QTest::addRow("%s signed in", cls) << QStringLiteral("/classes/%1").arg(cls) << true << true;
         }
         QTest::newRow("_User anonymous") << "/classes/_User" << false << false;

@@ -63,13 +63,29 @@ private slots:
         window.setUp();
         // All 23 in the table's order, the ones this platform lacks in their
         // places.
-        const QStringList expected{
-            k::kAudioSession,     k::kConnectivity,   k::kDeviceInfo,      k::kFileSelector,
-            k::kLocalNotifications, k::kLocalTimeZone, k::kPhotoLibrarySave, k::kStoreReview,
-            k::kDragDropContext,  k::kAudioPlayer,    k::kPackageInfo,     k::kStandardPaths,
-            k::kRichTextClipboard, k::kScreenInfo,    k::kShare,           k::kPreferences,
-            k::kSignInWithApple,  k::kSqlite,         k::kDragDropExtensions, k::kUrlLauncher,
-            k::kVideoPlayer,      k::kWebView,        k::kWindowManager};
+        const QStringList expected{k::kAudioSession,
+                                   k::kConnectivity,
+                                   k::kDeviceInfo,
+                                   k::kFileSelector,
+                                   k::kLocalNotifications,
+                                   k::kLocalTimeZone,
+                                   k::kPhotoLibrarySave,
+                                   k::kStoreReview,
+                                   k::kDragDropContext,
+                                   k::kAudioPlayer,
+                                   k::kPackageInfo,
+                                   k::kStandardPaths,
+                                   k::kRichTextClipboard,
+                                   k::kScreenInfo,
+                                   k::kShare,
+                                   k::kPreferences,
+                                   k::kSignInWithApple,
+                                   k::kSqlite,
+                                   k::kDragDropExtensions,
+                                   k::kUrlLauncher,
+                                   k::kVideoPlayer,
+                                   k::kWebView,
+                                   k::kWindowManager};
         QCOMPARE(window.registry().keys(), expected);
         QCOMPARE(generatedPluginTable().size(), size_t(23));
         for (const char* key : {k::kPhotoLibrarySave, k::kStoreReview, k::kSignInWithApple})
@@ -101,8 +117,7 @@ private slots:
         QCOMPARE(r.invoke(k::kWindowManager, "setSize", {{"width", 300}, {"height", 200}}).status,
                  hostabi::ServiceResult::Status::Ok);
         QCOMPARE(window.size(), QSize(300, 200));
-        QCOMPARE(r.invoke(k::kWindowManager, "noSuchMethod").status,
-                 hostabi::ServiceResult::Status::NotImplemented);
+        QCOMPARE(r.invoke(k::kWindowManager, "noSuchMethod").status, hostabi::ServiceResult::Status::NotImplemented);
         // Only safe schemes are launched.
         QCOMPARE(r.invoke(k::kUrlLauncher, "canLaunch", {{"url", "file:///etc/passwd"}}).value.toBool(), false);
         QCOMPARE(r.invoke(k::kWebView, "open", {{"url", "http://example.invalid/"}}).status,
@@ -112,10 +127,14 @@ private slots:
     void loadFailuresExitNonZero_data() {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing library") << "" << "application library not found";
-        QTest::newRow("missing entry") << "noentry" << "has no symbol app_entry";
-        QTest::newRow("missing ABI version") << "noabi" << "has no symbol app_abi_version";
-        QTest::newRow("ABI mismatch") << "badabi" << "has ABI version 42, this host needs 1";
+        QTest::newRow("missing library") << ""
+                                         << "application library not found";
+        QTest::newRow("missing entry") << "noentry"
+                                       << "has no symbol app_entry";
+        QTest::newRow("missing ABI version") << "noabi"
+                                             << "has no symbol app_abi_version";
+        QTest::newRow("ABI mismatch") << "badabi"
+                                      << "has ABI version 42, this host needs 1";
     }
     void loadFailuresExitNonZero() {
         QFETCH(QString, fixture);

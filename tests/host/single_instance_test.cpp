@@ -61,8 +61,8 @@ private slots:
             return firstErr;
         };
         // The meta line and one line per sample event.
-        QTRY_VERIFY_WITH_TIMEOUT(lineCount(databasePath(home)) >= 1 + kSampleTasks || first.state() != QProcess::Running,
-                                 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            lineCount(databasePath(home)) >= 1 + kSampleTasks || first.state() != QProcess::Running, 60000);
         QVERIFY2(first.state() == QProcess::Running, qPrintable(readFirst()));
 
         for (int round = 1; round <= 2; ++round) {

@@ -25,8 +25,6 @@ DeadServer::~DeadServer() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-QString DeadServer::url(QStringView path) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
-}
+QString DeadServer::url(QStringView path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path); }
 
 }  // namespace testsupport

@@ -30,9 +30,9 @@ QByteArray reasonOf(int status) {
 
 // Headers of the hop between two parties, which a pass-through does not copy.
 bool isHopHeader(const QByteArray& lowerName) {
-    static const QList<QByteArray> names{"connection",        "keep-alive",     "proxy-connection", "host",
-                                         "content-length",    "transfer-encoding", "accept-encoding",
-                                         "content-encoding", "upgrade",        "te"};
+    static const QList<QByteArray> names{
+        "connection",        "keep-alive",      "proxy-connection", "host",    "content-length",
+        "transfer-encoding", "accept-encoding", "content-encoding", "upgrade", "te"};
     return names.contains(lowerName);
 }
 

@@ -21,9 +21,9 @@ class QTcpSocket;
 namespace testsupport {
 
 struct HttpRequest {
-    QByteArray line;    // "GET /parse/config HTTP/1.1"
-    QByteArray method;  // "GET"
-    QByteArray target;  // "/parse/config?x=1", as sent
+    QByteArray line;                        // "GET /parse/config HTTP/1.1"
+    QByteArray method;                      // "GET"
+    QByteArray target;                      // "/parse/config?x=1", as sent
     QHash<QByteArray, QByteArray> headers;  // names in lower case, values trimmed
     QByteArray body;
 

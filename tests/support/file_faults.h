@@ -15,7 +15,7 @@ template <class Fn>
 void withFileSizeLimit(long long bytes, Fn fn) {
     std::fflush(stderr);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old {};
+    rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     rlimit tight = old;
     tight.rlim_cur = static_cast<rlim_t>(bytes);

@@ -45,10 +45,9 @@ inline MasterAnswer masterRequest(const QByteArray& verb, const QString& path, c
 // cannot create classes on the backend; tests that probe the client with
 // classes of their own make them first. A class that exists already is fine.
 inline bool ensureTestClass(const QString& name) {
-    const MasterAnswer answer =
-        masterRequest("POST", "/schemas/" + name,
-                      QByteArray::fromStdString(boost::json::serialize(
-                          boost::json::object{{"className", jsonutil::toJsonString(name)}})));
+    const MasterAnswer answer = masterRequest("POST", "/schemas/" + name,
+                                              QByteArray::fromStdString(boost::json::serialize(
+                                                  boost::json::object{{"className", jsonutil::toJsonString(name)}})));
     if (answer.status == 201 || answer.status == 200) return true;
     // 103: the class exists.
     const auto* code = answer.body.is_object() ? answer.body.as_object().if_contains("code") : nullptr;

@@ -29,8 +29,10 @@ public:
     }
     ~TempHome() {
         for (const auto& [name, old] : saved_) {
-            if (old) qputenv(name, *old);
-            else qunsetenv(name);
+            if (old)
+                qputenv(name, *old);
+            else
+                qunsetenv(name);
         }
     }
     TempHome(const TempHome&) = delete;

@@ -94,9 +94,9 @@ void buildSettingList(QWidget* canvas) {
     grid->setSpacing(0);
     int cell = 0;
     for (int id : {20001, 20002, 20003, 20004, 20005, 20006})
-        grid->addWidget(new SettingListItemWidget(cell++, {id, SettingItemType::NORMAL, "features", "", false, false,
-                                                           std::nullopt},
-                                                  {}, SettingLayoutType::GRID));
+        grid->addWidget(
+            new SettingListItemWidget(cell++, {id, SettingItemType::NORMAL, "features", "", false, false, std::nullopt},
+                                      {}, SettingLayoutType::GRID));
     column->insertLayout(at++, grid);
 }
 
@@ -219,23 +219,23 @@ void buildLogin(QWidget* canvas, LoginShot shot) {
     if (!page) return;
     LoginController* c = page->controller();
     switch (shot) {
-        case LoginShot::LogIn:
-            c->setEmail("ann@example.com");
-            c->setPassword("abc123");
-            break;
-        case LoginShot::SignUpMessages:
-            // Invalid on purpose: the messages show and nothing is sent.
-            c->setSignup(true);
-            c->setEmail("ann@example");
-            c->setPassword("abc123");
-            c->setConfirmPassword("abc124");
-            c->setShowPassword(true);
-            c->loginOrSignup();
-            break;
-        case LoginShot::ForgotPassword:
-            c->setEmail("ann@example.com");
-            page->openForgotPasswordDialog();
-            break;
+    case LoginShot::LogIn:
+        c->setEmail("ann@example.com");
+        c->setPassword("abc123");
+        break;
+    case LoginShot::SignUpMessages:
+        // Invalid on purpose: the messages show and nothing is sent.
+        c->setSignup(true);
+        c->setEmail("ann@example");
+        c->setPassword("abc123");
+        c->setConfirmPassword("abc124");
+        c->setShowPassword(true);
+        c->loginOrSignup();
+        break;
+    case LoginShot::ForgotPassword:
+        c->setEmail("ann@example.com");
+        page->openForgotPasswordDialog();
+        break;
     }
 }
 
@@ -332,8 +332,7 @@ const std::vector<Page>& pages() {
          }},
         {"four_quadrant_bottom_simple",
          [](QWidget* c) {
-             buildBoard(c, QuadrantTitleStyle::BOTTOM, QuadrantFunctionStyle::SIMPLE,
-                        QuadrantDirection::rightBottom);
+             buildBoard(c, QuadrantTitleStyle::BOTTOM, QuadrantFunctionStyle::SIMPLE, QuadrantDirection::rightBottom);
          }},
         {"four_quadrant_setting", buildBoardSettings},
         {"login", [](QWidget* canvas) { buildLogin(canvas, LoginShot::LogIn); }},

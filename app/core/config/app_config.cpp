@@ -17,8 +17,7 @@ std::optional<QUrl> parseAddress(const QString& text, const char* what) {
     QUrl url(text.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
-        Log::e(QStringLiteral("config: %1 \"%2\" is not an http(s) address; ignored")
-                   .arg(QLatin1String(what), text));
+        Log::e(QStringLiteral("config: %1 \"%2\" is not an http(s) address; ignored").arg(QLatin1String(what), text));
         return std::nullopt;
     }
     // Keep a trailing-slash-free base, so paths can be appended.

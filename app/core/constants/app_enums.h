@@ -76,20 +76,18 @@ enum class NotificationRepeat { none, daily, weekly };
 template <class E>
 struct EnumNames;
 
-#define MORVIK_ENUM_NAMES(E, ...)                                                  \
-    template <>                                                                    \
-    struct EnumNames<E> {                                                          \
-        static constexpr std::array names = {__VA_ARGS__};                         \
+#define MORVIK_ENUM_NAMES(E, ...)                          \
+    template <>                                            \
+    struct EnumNames<E> {                                  \
+        static constexpr std::array names = {__VA_ARGS__}; \
     };
 
 MORVIK_ENUM_NAMES(TaskLevel, std::string_view("IMP_UGT"), std::string_view("IMP_NO_UGT"),
                   std::string_view("UGT_NO_IMP"), std::string_view("NO_IMP_NO_UGT"))
 MORVIK_ENUM_NAMES(TaskReminder, std::string_view("NONE"), std::string_view("START_TIME"),
-                  std::string_view("BEFORE_MIN5"), std::string_view("BEFORE_MIN10"),
-                  std::string_view("BEFORE_MIN15"), std::string_view("BEFORE_MIN30"),
-                  std::string_view("BEFORE_HOUR1"), std::string_view("BEFORE_HOUR2"),
-                  std::string_view("BEFORE_DAY1"), std::string_view("BEFORE_DAY2"),
-                  std::string_view("BEFORE_WEEK1"))
+                  std::string_view("BEFORE_MIN5"), std::string_view("BEFORE_MIN10"), std::string_view("BEFORE_MIN15"),
+                  std::string_view("BEFORE_MIN30"), std::string_view("BEFORE_HOUR1"), std::string_view("BEFORE_HOUR2"),
+                  std::string_view("BEFORE_DAY1"), std::string_view("BEFORE_DAY2"), std::string_view("BEFORE_WEEK1"))
 MORVIK_ENUM_NAMES(ShowDoneTasks, std::string_view("NORMAL"), std::string_view("HIDE_DONE_TASKS"))
 MORVIK_ENUM_NAMES(ShowTimeScope, std::string_view("ALL"), std::string_view("BEFORE"), std::string_view("TODAY"),
                   std::string_view("AFTER"))
@@ -100,16 +98,16 @@ MORVIK_ENUM_NAMES(ShowRepeat, std::string_view("ALL"), std::string_view("NEVER")
 MORVIK_ENUM_NAMES(ShowStyle, std::string_view("SIMPLE"), std::string_view("COMPLEX"))
 MORVIK_ENUM_NAMES(QuadrantDirection, std::string_view("leftTop"), std::string_view("rightTop"),
                   std::string_view("leftBottom"), std::string_view("rightBottom"))
-MORVIK_ENUM_NAMES(QuadrantTitleStyle, std::string_view("SIMPLE"), std::string_view("CENTER"),
-                  std::string_view("TOP"), std::string_view("BOTTOM"))
+MORVIK_ENUM_NAMES(QuadrantTitleStyle, std::string_view("SIMPLE"), std::string_view("CENTER"), std::string_view("TOP"),
+                  std::string_view("BOTTOM"))
 MORVIK_ENUM_NAMES(QuadrantFunctionStyle, std::string_view("DEFAULT"), std::string_view("FLOAT"),
                   std::string_view("SIMPLE"))
 MORVIK_ENUM_NAMES(FeatureOption, std::string_view("Tomato"), std::string_view("FourQuadrant"),
                   std::string_view("TaskList"), std::string_view("Calendar"), std::string_view("MyDay"),
                   std::string_view("Notebook"))
 MORVIK_ENUM_NAMES(ScheduleWeekly, std::string_view("NONE"), std::string_view("MON"), std::string_view("TUE"),
-                  std::string_view("WED"), std::string_view("THU"), std::string_view("FRI"),
-                  std::string_view("SAT"), std::string_view("SUN"))
+                  std::string_view("WED"), std::string_view("THU"), std::string_view("FRI"), std::string_view("SAT"),
+                  std::string_view("SUN"))
 MORVIK_ENUM_NAMES(TomatoState, std::string_view("INIT"), std::string_view("START"), std::string_view("PAUSE"),
                   std::string_view("CANCEL"), std::string_view("FINISH"))
 MORVIK_ENUM_NAMES(TomatoType, std::string_view("INIT"), std::string_view("WORKING"), std::string_view("RESTING"))
@@ -125,7 +123,9 @@ MORVIK_ENUM_NAMES(NotificationRepeat, std::string_view("none"), std::string_view
 #undef MORVIK_ENUM_NAMES
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::names;
+};
 
 // The number of values of E.
 template <NamedEnum E>

@@ -40,7 +40,8 @@ void GlyphIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mo
             const QFontMetricsF fm(f);
             const qreal em = f.pixelSize();
             const qreal advance = fm.horizontalAdvance(QString::fromUcs4(&cp, 1));
-            const qreal baseline = box.top() + (box.height() - em) / 2.0 + fm.ascent() * em / (fm.ascent() + fm.descent());
+            const qreal baseline = box.top() + (box.height() - em) / 2.0 +
+                                   fm.ascent() * em / (fm.ascent() + fm.descent());
             painter->translate(box.left() + (box.width() - advance) / 2.0, baseline);
             painter->fillPath(path, c);
         }

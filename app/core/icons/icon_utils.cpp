@@ -176,7 +176,8 @@ const IconUtils::Entry* IconUtils::find(const QString& identifier, IconStyle sty
     return (style == IconStyle::Outlined && rows == 1) ? only : nullptr;
 }
 
-QIcon IconUtils::icon(const QString& identifier, std::optional<QColor> color, std::optional<int> size, IconStyle style) {
+QIcon IconUtils::icon(const QString& identifier, std::optional<QColor> color, std::optional<int> size,
+                      IconStyle style) {
     const Entry* e = find(identifier, style);
     auto kind = GlyphIconEngine::Kind::Blank;
     char32_t cp = 0;

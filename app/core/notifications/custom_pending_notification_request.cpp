@@ -68,7 +68,8 @@ QString CustomPendingNotificationRequest::remindText(const notify::NotificationR
     switch (*p->repeat) {
     case 0: return QStringLiteral("提醒时间：") + remindTimeText(request);
     case 1: return QStringLiteral("每天") + remindTimeText2(request) + QStringLiteral("提醒");
-    case 2: return QStringLiteral("每周") + remindTimeText3(request) + remindTimeText2(request) + QStringLiteral("提醒");
+    case 2:
+        return QStringLiteral("每周") + remindTimeText3(request) + remindTimeText2(request) + QStringLiteral("提醒");
     default: return {};
     }
 }

@@ -59,8 +59,8 @@ void NotificationUtils::start() {
     // desktop-entry name.
     const QString name = QCoreApplication::applicationName();
     const QString shown = QGuiApplication::applicationDisplayName();
-    auto notifier = std::make_shared<notify::DBusNotifier>(shown.isEmpty() ? QStringLiteral("morvik") : shown,
-                                                            name, name);
+    auto notifier = std::make_shared<notify::DBusNotifier>(shown.isEmpty() ? QStringLiteral("morvik") : shown, name,
+                                                           name);
     QObject::connect(notifier.get(), &notify::DBusNotifier::activated, notifier.get(),
                      [](const notify::NotificationRequest& r) { selected(r); });
     start(defaultFilePath(), std::move(notifier));

@@ -31,9 +31,8 @@ QList<QColor> AppColors::colorsLevel() {
 
 QList<AppColors::ThemeChoice> AppColors::themeChoices() {
     return {
-        {colorRed, "red"},     {colorOrange, "orange"}, {colorYellow, "yellow"},
-        {colorGreen, "green"}, {colorCyan, "cyan"},     {colorBlue, "blue"},
-        {colorPurple, "purple"}, {colorCustom, "custom"},
+        {colorRed, "red"},   {colorOrange, "orange"}, {colorYellow, "yellow"}, {colorGreen, "green"},
+        {colorCyan, "cyan"}, {colorBlue, "blue"},     {colorPurple, "purple"}, {colorCustom, "custom"},
     };
 }
 

@@ -39,8 +39,9 @@ QString AppStyleSheet::build(const AppTheme& t) {
     s += QStringLiteral("QDialog, QMessageBox { background-color: %1; color: %2; }\n").arg(dialog, on);
     s += QStringLiteral("QToolTip { background-color: %1; color: %2; border: 1px solid %3; padding: 4px; }\n")
              .arg(dialog, on, divider);
-    s += QStringLiteral("QMenu { background-color: %1; color: %2; border: 1px solid %3; }\n"
-                        "QMenu::item:selected { background-color: %4; color: white; }\n")
+    s += QStringLiteral(
+             "QMenu { background-color: %1; color: %2; border: 1px solid %3; }\n"
+             "QMenu::item:selected { background-color: %4; color: white; }\n")
              .arg(dialog, on, divider, primary);
 
     // Tabs: label in the accent, underline indicator of width 3.
@@ -113,8 +114,7 @@ QString AppStyleSheet::build(const AppTheme& t) {
              "%1 { background-color: %2; border: none; }\n"
              "%1 QToolButton { background: transparent; border: none; color: %3; font-size: %5pt; }\n"
              "%1 QToolButton:checked { color: %4; }\n")
-             .arg(sel(kRoleBottomNav), css(t.bottomNavBackground), css(t.bottomNavUnselected),
-                  css(t.bottomNavSelected))
+             .arg(sel(kRoleBottomNav), css(t.bottomNavBackground), css(t.bottomNavUnselected), css(t.bottomNavSelected))
              .arg(t.bottomNavLabelPointSize);
     return s;
 }

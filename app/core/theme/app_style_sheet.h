@@ -10,8 +10,8 @@ class QWidget;
 class AppStyleSheet {
 public:
     static constexpr const char* kRoleProperty = "themeRole";
-    static constexpr const char* kRolePage = "page";            // transparent page body
-    static constexpr const char* kRoleAppBar = "appBar";        // transparent app bar
+    static constexpr const char* kRolePage = "page";      // transparent page body
+    static constexpr const char* kRoleAppBar = "appBar";  // transparent app bar
     static constexpr const char* kRoleAppBarTitle = "appBarTitle";
     static constexpr const char* kRoleCard = "card";            // translucent card, radius 20
     static constexpr const char* kRoleBottomNav = "bottomNav";  // bottom navigation bar

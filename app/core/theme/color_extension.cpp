@@ -55,9 +55,7 @@ QColor fromHsl(const Hsl& hsl, int alpha) {
     } else {
         r = chroma, b = secondary;
     }
-    auto channel = [match](double v) {
-        return std::clamp(static_cast<int>(std::lround((v + match) * 255.0)), 0, 255);
-    };
+    auto channel = [match](double v) { return std::clamp(static_cast<int>(std::lround((v + match) * 255.0)), 0, 255); };
     return QColor(channel(r), channel(g), channel(b), alpha);
 }
 

@@ -22,8 +22,7 @@ QVariant unwrap(QVariant value) {
 
 }  // namespace
 
-DesktopColorScheme::DesktopColorScheme(QObject* parent)
-    : DesktopColorScheme(QDBusConnection::sessionBus(), parent) {}
+DesktopColorScheme::DesktopColorScheme(QObject* parent) : DesktopColorScheme(QDBusConnection::sessionBus(), parent) {}
 
 DesktopColorScheme::DesktopColorScheme(const QDBusConnection& bus, QObject* parent) : QObject(parent), bus_(bus) {}
 
@@ -32,9 +31,9 @@ DesktopColorScheme::Scheme DesktopColorScheme::fromPortalValue(const QVariant& v
     const uint number = unwrap(value).toUInt(&ok);
     if (!ok) return Scheme::NoPreference;
     switch (number) {
-        case 1: return Scheme::PreferDark;
-        case 2: return Scheme::PreferLight;
-        default: return Scheme::NoPreference;
+    case 1: return Scheme::PreferDark;
+    case 2: return Scheme::PreferLight;
+    default: return Scheme::NoPreference;
     }
 }
 
@@ -47,8 +46,8 @@ void DesktopColorScheme::start(int timeoutMs) {
         finishFirstRead();
         return;
     }
-    watcher_ = new QDBusServiceWatcher(QString::fromLatin1(kService), bus_,
-                                       QDBusServiceWatcher::WatchForRegistration, this);
+    watcher_ = new QDBusServiceWatcher(QString::fromLatin1(kService), bus_, QDBusServiceWatcher::WatchForRegistration,
+                                       this);
     connect(watcher_, &QDBusServiceWatcher::serviceRegistered, this, &DesktopColorScheme::onPortalRegistered);
     subscribe();
     read("ReadOne");

@@ -45,9 +45,9 @@ ThemeController::ProfileAccess ThemeController::storageAccess() {
             return;
         }
         switch (field) {
-            case Field::themeMode: store->setThemeMode(modeName(values.mode)); break;
-            case Field::themeColorValue: store->setThemeColorValue(values.colorValue); break;
-            case Field::isCustomColor: store->setIsCustomColor(values.isCustomColor); break;
+        case Field::themeMode: store->setThemeMode(modeName(values.mode)); break;
+        case Field::themeColorValue: store->setThemeColorValue(values.colorValue); break;
+        case Field::isCustomColor: store->setIsCustomColor(values.isCustomColor); break;
         }
     };
     return access;
@@ -55,15 +55,17 @@ ThemeController::ProfileAccess ThemeController::storageAccess() {
 
 std::unique_ptr<ThemeController> ThemeController::create() { return withDesktop(storageAccess()); }
 
-void ThemeController::registerLazily() { Get::put<ThemeController>([] { return create(); }); }
+void ThemeController::registerLazily() {
+    Get::put<ThemeController>([] { return create(); });
+}
 
 ThemeController* ThemeController::self() { return Get::find<ThemeController>(); }
 
 bool ThemeController::isDarkShown() const {
     switch (values_.mode) {
-        case Mode::dark: return true;
-        case Mode::light: return false;
-        case Mode::system: return desktop_ && desktop_->prefersDark();
+    case Mode::dark: return true;
+    case Mode::light: return false;
+    case Mode::system: return desktop_ && desktop_->prefersDark();
     }
     return false;
 }
@@ -115,9 +117,9 @@ void ThemeController::save(Field field) {
 
 QString ThemeController::modeName(Mode mode) {
     switch (mode) {
-        case Mode::system: return QStringLiteral("system");
-        case Mode::light: return QStringLiteral("light");
-        case Mode::dark: return QStringLiteral("dark");
+    case Mode::system: return QStringLiteral("system");
+    case Mode::light: return QStringLiteral("light");
+    case Mode::dark: return QStringLiteral("dark");
     }
     return QStringLiteral("system");
 }

@@ -37,10 +37,9 @@ QMediaPlayer* ensurePlayer() {
     auto* player = new QMediaPlayer(QCoreApplication::instance());
     auto* output = new QAudioOutput(player);
     player->setAudioOutput(output);
-    QObject::connect(player, &QMediaPlayer::errorOccurred, player,
-                     [](QMediaPlayer::Error, const QString& message) {
-                         Log::e(QStringLiteral("AppAudio: cannot play: %1").arg(message));
-                     });
+    QObject::connect(player, &QMediaPlayer::errorOccurred, player, [](QMediaPlayer::Error, const QString& message) {
+        Log::e(QStringLiteral("AppAudio: cannot play: %1").arg(message));
+    });
     slot = player;
     return player;
 }

@@ -57,9 +57,7 @@ Decoded decode(const QString& path, const QSize& cover) {
 
 using PrefetchKey = std::pair<QString, std::pair<int, int>>;
 
-PrefetchKey prefetchKey(const QString& path, const QSize& cover) {
-    return {path, {cover.width(), cover.height()}};
-}
+PrefetchKey prefetchKey(const QString& path, const QSize& cover) { return {path, {cover.width(), cover.height()}}; }
 
 // The decodings started ahead, each taken by its first reader.
 std::map<PrefetchKey, std::future<Decoded>>& prefetched() {

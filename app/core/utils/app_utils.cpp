@@ -17,9 +17,7 @@ QHash<int, int>& chosenTips() {
     return tips;
 }
 
-QString tipText(int number) {
-    return TranslationService::tr(QStringLiteral("empty_task_tip_%1").arg(number));
-}
+QString tipText(int number) { return TranslationService::tr(QStringLiteral("empty_task_tip_%1").arg(number)); }
 
 }  // namespace
 

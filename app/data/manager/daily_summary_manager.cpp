@@ -35,9 +35,7 @@ QList<DailySummary> DailySummaryManager::readAll(const docdb::Filter& filter) co
     return out;
 }
 
-QList<DailySummary> DailySummaryManager::readFromLocal() const {
-    return readAll({});
-}
+QList<DailySummary> DailySummaryManager::readFromLocal() const { return readAll({}); }
 
 std::optional<DailySummary> DailySummaryManager::readToday() const {
     // A summary written at the very stroke of midnight belongs to the day it opens.
@@ -77,7 +75,8 @@ QCoro::Task<> DailySummaryManager::update(DailySummary summary) {
     if (summary.className() != QLatin1String(DailySummary::kClassName)) co_return;
     summary.setUpdatedTime(timebase::Clock::instance().now());
     const json::object record = convertParseObjectToTarnvel(summary);
-    const auto keys = store.findKeys(docdb::Finder{docdb::Filter::equals("objectId", jsonutil::toJsonString(summary.objectId())), {}, 0, 0});
+    const auto keys = store.findKeys(
+        docdb::Finder{docdb::Filter::equals("objectId", jsonutil::toJsonString(summary.objectId())), {}, 0, 0});
     for (const auto& key : keys) store.put(key, record);
 
     // A summary the server never confirmed is sent by the next push instead.

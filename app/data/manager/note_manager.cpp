@@ -75,7 +75,8 @@ QCoro::Task<> NoteManager::remove(Note note) {
     if (note.hasLocalId() || note.objectId().isEmpty()) co_return;
     if (auto client = activeClient()) {
         const QString id = note.objectId();
-        if (!co_await RecordSync::sendDelete(client, parse::ParseObject(note.className(), id), QStringLiteral("note ") + id))
+        if (!co_await RecordSync::sendDelete(client, parse::ParseObject(note.className(), id),
+                                             QStringLiteral("note ") + id))
             Log::e(QStringLiteral(">>> delete failure = note %1 not acknowledged by the server").arg(id));
     }
 }

@@ -7,7 +7,8 @@
 
 namespace json = boost::json;
 
-std::shared_ptr<parse::ParseClient> RecordSync::activeClient(const std::shared_ptr<parse::ParseClient>& explicitClient) {
+std::shared_ptr<parse::ParseClient> RecordSync::activeClient(
+    const std::shared_ptr<parse::ParseClient>& explicitClient) {
     auto client = explicitClient ? explicitClient : ParseManager::client();
     // The application's signed-in user gives every sent object its access
     // list; without one nothing goes out.

@@ -245,8 +245,8 @@ QCoro::Task<bool> RecordSync::push(Kind<Record> kind, std::shared_ptr<parse::Par
         if (!stillCurrent(generation, kind.label, "push")) co_return false;
 
         const QString serverId = created->objectId();
-        ServerCopy taken =
-            takeServerCopy(*database, store, localId, kind.write(*created), sent, adopted, kind.idChanged);
+        ServerCopy taken = takeServerCopy(*database, store, localId, kind.write(*created), sent, adopted,
+                                          kind.idChanged);
         if (taken.outcome == ServerCopy::Outcome::Malformed) {
             Log::e(QStringLiteral("Push of %1: the server's answer for %2 holds no object id; it stays local")
                        .arg(QLatin1String(kind.label), localId));
@@ -326,7 +326,8 @@ QCoro::Task<bool> RecordSync::pull(Kind<Record> kind, std::shared_ptr<parse::Par
             for (const auto& record : store.find()) {
                 const QString id = record.value.is_object() ? RecordSync::idOf(record.value.get_object()) : QString();
                 const bool keep = LocalObjectId::isLocal(id) || (!id.isEmpty() && pendingSaves.contains(id)) ||
-                                  (kind.keepOnPull && record.value.is_object() && kind.keepOnPull(record.value.get_object()));
+                                  (kind.keepOnPull && record.value.is_object() &&
+                                   kind.keepOnPull(record.value.get_object()));
                 if (keep) {
                     if (!id.isEmpty()) keptIds.insert(id);
                     continue;

@@ -133,7 +133,8 @@ void ScheduleManager::updateNotification(const Schedule& schedule) {
     const QString title = everyDay ? TranslationService::tr("schedule")
                                    : TranslationService::tr("schedules_week") + TranslationService::tr(kDayKeys[w % 7]);
     const int n = std::min<int>(items.size(), kBlockSize);
-    if (items.size() > kBlockSize) Log::w(QStringLiteral("ScheduleManager: only the first %1 entries are notified").arg(kBlockSize));
+    if (items.size() > kBlockSize)
+        Log::w(QStringLiteral("ScheduleManager: only the first %1 entries are notified").arg(kBlockSize));
     for (int i = 0; i < n; ++i) {
         const ScheduleItem& item = items[i];
         const qint64 id = NotificationUtils::scheduleItemId(w, i);

@@ -46,11 +46,16 @@ std::optional<recurrence::RecurrenceRule> readListRule(std::string_view text) {
         const std::string_view value = part.substr(eq + 1);
         if (name == "FREQ") {
             hasFrequency = true;
-            if (value == "DAILY") rule.frequency = recurrence::Frequency::Daily;
-            else if (value == "WEEKLY") rule.frequency = recurrence::Frequency::Weekly;
-            else if (value == "MONTHLY") rule.frequency = recurrence::Frequency::Monthly;
-            else if (value == "YEARLY") rule.frequency = recurrence::Frequency::Yearly;
-            else hasFrequency = false;
+            if (value == "DAILY")
+                rule.frequency = recurrence::Frequency::Daily;
+            else if (value == "WEEKLY")
+                rule.frequency = recurrence::Frequency::Weekly;
+            else if (value == "MONTHLY")
+                rule.frequency = recurrence::Frequency::Monthly;
+            else if (value == "YEARLY")
+                rule.frequency = recurrence::Frequency::Yearly;
+            else
+                hasFrequency = false;
         } else if (name == "INTERVAL") {
             // "01" is not "1": the value must be exactly the one asked for.
             rule.interval = plainNumber(value).value_or(-1);

@@ -40,8 +40,8 @@ bool hasTexts(const json::object& o, const char* key) {
 // default tags.
 bool convertsAlike(const json::object& o) {
     const json::value* id = o.if_contains("objectId");
-    return id && id->is_string() && hasTime(o, "createdTime") && hasTime(o, "updateTime") &&
-           hasTime(o, "startTime") && hasTime(o, "endTime") && hasTexts(o, "tags");
+    return id && id->is_string() && hasTime(o, "createdTime") && hasTime(o, "updateTime") && hasTime(o, "startTime") &&
+           hasTime(o, "endTime") && hasTexts(o, "tags");
 }
 
 bool& indexingSetting() {
@@ -107,9 +107,8 @@ void TaskEventCache::readAll() {
     ++fullReads_;
     entries_.clear();
     entries_.reserve(store_.count());
-    store_.forEach([this](const docdb::RecordKey& key, const json::value& value) {
-        entries_.push_back(readRecord(key, value));
-    });
+    store_.forEach(
+        [this](const docdb::RecordKey& key, const json::value& value) { entries_.push_back(readRecord(key, value)); });
 }
 
 const TaskEventCache::Entry* TaskEventCache::find(const docdb::RecordKey& key) {
@@ -122,7 +121,8 @@ const TaskEventCache::Entry* TaskEventCache::find(const docdb::RecordKey& key) {
 std::shared_ptr<const Task> TaskEventCache::decode(const Entry& entry) {
     if (entry.decoded) return entry.decoded;
     ++decodes_;
-    auto task = std::make_shared<const Task>(TaskStoreConversion::convertTarnvelToParseObject(entry.stored->as_object()));
+    auto task = std::make_shared<const Task>(
+        TaskStoreConversion::convertTarnvelToParseObject(entry.stored->as_object()));
     if (entry.indexed) entry.decoded = task;
     return task;
 }
@@ -150,7 +150,8 @@ TaskEventCache::Entry TaskEventCache::readRecord(const docdb::RecordKey& key, co
         if (indexing_ && convertsAlike(*o) && (!days || hasTexts(*o, "completedDates"))) {
             e.indexed = true;
             if (const json::value* r = o->if_contains("repeatRule"); r && r->is_string() && !r->get_string().empty())
-                e.hasRule = !QString::fromUtf8(r->get_string().data(), qsizetype(r->get_string().size())).trimmed().isEmpty();
+                e.hasRule =
+                    !QString::fromUtf8(r->get_string().data(), qsizetype(r->get_string().size())).trimmed().isEmpty();
         }
     }
     return e;

@@ -43,11 +43,11 @@ struct SampleTask {
 };
 
 constexpr SampleTask kSampleTasks[] = {
-    {"00001", "sample_001", TaskLevel::IMP_UGT},      {"00002", "sample_002", TaskLevel::IMP_NO_UGT},
-    {"00003", "sample_003", TaskLevel::UGT_NO_IMP},   {"00004", "sample_004", TaskLevel::NO_IMP_NO_UGT},
-    {"00005", "sample_005", TaskLevel::IMP_NO_UGT},   {"00006", "sample_006", TaskLevel::UGT_NO_IMP},
-    {"00007", "sample_007", TaskLevel::IMP_UGT},      {"00008", "sample_008", TaskLevel::IMP_UGT},
-    {"00009", "sample_009", TaskLevel::IMP_UGT},      {"00000", "sample_000", TaskLevel::IMP_UGT},
+    {"00001", "sample_001", TaskLevel::IMP_UGT},    {"00002", "sample_002", TaskLevel::IMP_NO_UGT},
+    {"00003", "sample_003", TaskLevel::UGT_NO_IMP}, {"00004", "sample_004", TaskLevel::NO_IMP_NO_UGT},
+    {"00005", "sample_005", TaskLevel::IMP_NO_UGT}, {"00006", "sample_006", TaskLevel::UGT_NO_IMP},
+    {"00007", "sample_007", TaskLevel::IMP_UGT},    {"00008", "sample_008", TaskLevel::IMP_UGT},
+    {"00009", "sample_009", TaskLevel::IMP_UGT},    {"00000", "sample_000", TaskLevel::IMP_UGT},
     {"0000A", "sample_00A", TaskLevel::IMP_UGT},
 };
 
@@ -322,7 +322,6 @@ QCoro::Task<> TaskListManager::createOnServer(std::shared_ptr<parse::ParseClient
     manager->takeServerCopy(answer.result(), localId, sent);
 }
 
-
 void TaskListManager::takeServerCopy(const Task& answered, const QString& localId, const json::object& sent) {
     const auto client = activeClient();
     // Local changes made meanwhile stay; they go to the server as an update.
@@ -344,8 +343,7 @@ void TaskListManager::takeServerCopy(const Task& answered, const QString& localI
         sendDelete(answered);
         return;
     case RecordSync::ServerCopy::Outcome::Stored:
-    case RecordSync::ServerCopy::Outcome::Changed:
-        break;
+    case RecordSync::ServerCopy::Outcome::Changed: break;
     }
     if (taken.afterCommit) taken.afterCommit();
     if (taken.outcome == RecordSync::ServerCopy::Outcome::Changed)
@@ -365,7 +363,9 @@ RecordSync::Kind<Task> taskKind(std::shared_ptr<parse::ParseClient> client) {
         return TaskStoreConversion::convertTarnvelToParseObject(record);
     };
     kind.reset = [](const Task& task) { return Task::reset(task); };
-    kind.write = [](const parse::ParseObject& object) { return TaskStoreConversion::convertParseObjectToTarnvel(object); };
+    kind.write = [](const parse::ParseObject& object) {
+        return TaskStoreConversion::convertParseObjectToTarnvel(object);
+    };
     kind.accept = [](const parse::ParseObject& object) -> std::optional<json::object> {
         json::object fields = object.toJson();
         // Fields of an older record layout.
@@ -428,8 +428,8 @@ std::function<void()> TaskListManager::repointFocusPeriods(const QString& localI
     return [onServer, client] {
         docdb::Store store = TarnvelManager::store(TarnvelManager::kTomatoStore);
         for (const QString& id : onServer) {
-            const auto found =
-                store.findFirst(docdb::Finder{docdb::Filter::equals("objectId", RecordSync::idValue(id)), {}, 0, 0});
+            const auto found = store.findFirst(
+                docdb::Finder{docdb::Filter::equals("objectId", RecordSync::idValue(id)), {}, 0, 0});
             if (!found || !found->value.is_object()) continue;
             if (auto tomato = TomatoManager::convertTarnvelToParseObject(found->value.get_object()))
                 RecordSync::sendUpdate(client, std::move(*tomato), QStringLiteral("tomato ") + id);

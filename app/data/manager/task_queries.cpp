@@ -123,13 +123,20 @@ Selection listSelection(const QString& mark) {
         f = [](const Keys& k) { return k.noRule; };
     else if (mark == QLatin1String(TaskQueries::kRepeatDay) || mark == QLatin1String(TaskQueries::kRepeatDayAll))
         f = every1Selection(Frequency::Daily);
-    else if (mark == QLatin1String(TaskQueries::kRepeatWeek)) f = ruleSelection(weeklyToday, t);
-    else if (mark == QLatin1String(TaskQueries::kRepeatWeekAll)) f = every1Selection(Frequency::Weekly);
-    else if (mark == QLatin1String(TaskQueries::kRepeatMonth)) f = ruleSelection(monthlyToday, t);
-    else if (mark == QLatin1String(TaskQueries::kRepeatMonthAll)) f = every1Selection(Frequency::Monthly);
-    else if (mark == QLatin1String(TaskQueries::kRepeatYear)) f = ruleSelection(yearlyToday, t);
-    else if (mark == QLatin1String(TaskQueries::kRepeatYearAll)) f = every1Selection(Frequency::Yearly);
-    else if (const auto level = TaskQueries::levelOfMark(mark)) f = levelSelection(*level);
+    else if (mark == QLatin1String(TaskQueries::kRepeatWeek))
+        f = ruleSelection(weeklyToday, t);
+    else if (mark == QLatin1String(TaskQueries::kRepeatWeekAll))
+        f = every1Selection(Frequency::Weekly);
+    else if (mark == QLatin1String(TaskQueries::kRepeatMonth))
+        f = ruleSelection(monthlyToday, t);
+    else if (mark == QLatin1String(TaskQueries::kRepeatMonthAll))
+        f = every1Selection(Frequency::Monthly);
+    else if (mark == QLatin1String(TaskQueries::kRepeatYear))
+        f = ruleSelection(yearlyToday, t);
+    else if (mark == QLatin1String(TaskQueries::kRepeatYearAll))
+        f = every1Selection(Frequency::Yearly);
+    else if (const auto level = TaskQueries::levelOfMark(mark))
+        f = levelSelection(*level);
     else if (mark.startsWith(QLatin1String(TaskQueries::kTags)))
         f = tagSelection(mark.mid(int(std::strlen(TaskQueries::kTags))));
     if (!f) return [](const Keys& k) { return isDeletedAs(k, false); };
@@ -169,9 +176,8 @@ Selection boardSelection(const QString& mark, const QuadrantConfig& config) {
 
 // The selection as a filter of the store: the same records.
 Filter asFilter(Selection selection) {
-    return Filter::custom([selection = std::move(selection)](const json::value& v) {
-        return selection(Keys::read(v));
-    });
+    return Filter::custom(
+        [selection = std::move(selection)](const json::value& v) { return selection(Keys::read(v)); });
 }
 
 // An event found by a query with the keys its order needs, read from the
@@ -238,9 +244,9 @@ public:
             try {
                 out.append(*cache_->decode(*row.entry));
             } catch (const std::exception& ex) {
-                Log::e(QStringLiteral("Skipped an unreadable event record under key %1: %2")
-                           .arg(QString::fromStdString(docdb::keyToString(row.entry->key)),
-                                QString::fromUtf8(ex.what())));
+                Log::e(
+                    QStringLiteral("Skipped an unreadable event record under key %1: %2")
+                        .arg(QString::fromStdString(docdb::keyToString(row.entry->key)), QString::fromUtf8(ex.what())));
             }
         }
         return out;
@@ -453,7 +459,8 @@ QList<Task> TaskQueries::readFourQuadrantFinishedTasksFromLocal(const QString& q
     }
     const std::string dayText = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
     RowBuilder b(cache_);
-    select([l = toIndex(*level), dayText](const Keys& k) { return k.hasLevel(l) && Keys::holds(k.completedDates, dayText); },
+    select([l = toIndex(*level),
+            dayText](const Keys& k) { return k.hasLevel(l) && Keys::holds(k.completedDates, dayText); },
            {}, 0, [&](const auto& e) { b.add(e); });
     return b.tasks(b.rows);
 }
@@ -471,9 +478,8 @@ std::optional<Task> TaskQueries::readTaskWithId(const QString& objectId) const {
 QList<Task> TaskQueries::readTasksMatchName(const QString& text) const {
     // A byte search of UTF-8 texts finds exactly the character substrings.
     RowBuilder b(cache_);
-    select([needle = text.toStdString()](const Keys& k) {
-               return k.name && std::string_view(*k.name).find(needle) != std::string_view::npos;
-           },
+    select([needle = text.toStdString()](
+               const Keys& k) { return k.name && std::string_view(*k.name).find(needle) != std::string_view::npos; },
            {}, 0, [&](const auto& e) { b.add(e); });
     return b.tasks(b.rows);
 }

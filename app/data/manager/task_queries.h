@@ -52,7 +52,7 @@ public:
     static constexpr const char* kImportantNoUrgent = "TaskListImportantNoUrgent";
     static constexpr const char* kNoImportantUrgent = "TaskListNoImportantUrgent";
     static constexpr const char* kNoImportantNoUrgent = "TaskListNoImportantNoUrgent";
-    static constexpr const char* kTags = "TaskTags";  // followed by the tag
+    static constexpr const char* kTags = "TaskTags";            // followed by the tag
     static constexpr const char* kDeleted = "TaskListDeleted";  // any mark starting so: the recycle bin
     static constexpr const char* kDefault = "TaskListDefault";
 
@@ -73,7 +73,8 @@ public:
                                               const TagChoice& tags = {}) const;
     // The events of a list. Without a config in the store's order; with one
     // in the config's order (see the implementation for the details).
-    QList<Task> readListTasksFromLocal(const QString& mark, const std::optional<TaskConfig>& config = std::nullopt) const;
+    QList<Task> readListTasksFromLocal(const QString& mark,
+                                       const std::optional<TaskConfig>& config = std::nullopt) const;
     // Events starting today or repeating, done now, newest update first;
     // the recycle bin included.
     QList<Task> readTodayFinishedListTasksFromLocal() const;

@@ -102,10 +102,8 @@ QList<Tomato> TomatoManager::readFinishedTomatoes() const { return readAll({fini
 
 QList<Tomato> TomatoManager::readFinishedWorkTomatoes(bool todayOnly) const {
     if (!todayOnly) return readAll({finishedWork(), {}, 0, 0});
-    return readAll({finishedWork() && startedWithin(DateTimeUtils::todayZero(), DateTimeUtils::tomorrowZero()),
-                    {},
-                    0,
-                    0});
+    return readAll(
+        {finishedWork() && startedWithin(DateTimeUtils::todayZero(), DateTimeUtils::tomorrowZero()), {}, 0, 0});
 }
 
 QList<Tomato> TomatoManager::readFinishedWorkTomatoes2(const QDateTime& day) const {
@@ -176,8 +174,8 @@ json::object TomatoManager::convertParseObjectToTarnvel(const parse::ParseObject
 std::optional<Tomato> TomatoManager::convertTarnvelToParseObject(const json::object& record) {
     const QString id = StoreValues::idOf(record);
     auto unreadable = [&](const char* key) {
-        Log::e(QStringLiteral("TomatoManager: focus period %1 has no valid \"%2\"; skipped")
-                   .arg(id, QLatin1String(key)));
+        Log::e(
+            QStringLiteral("TomatoManager: focus period %1 has no valid \"%2\"; skipped").arg(id, QLatin1String(key)));
         return std::nullopt;
     };
     auto requiredInt = [&](const char* key) -> std::optional<qint64> {
@@ -219,7 +217,8 @@ std::optional<Tomato> TomatoManager::convertTarnvelToParseObject(const json::obj
     // Absent times read as now (Tomato::init's default).
     args.createdTime = time("createdTime");
     args.updatedTime = time("updateTime");
-    if (const auto* v = StoreValues::present(record, "isInterrupt"); v && v->is_bool()) args.isInterrupt = v->get_bool();
+    if (const auto* v = StoreValues::present(record, "isInterrupt"); v && v->is_bool())
+        args.isInterrupt = v->get_bool();
     args.workDuration = optionalInt("workDuration");
     if (const auto c = optionalInt("count")) args.count = static_cast<int>(*c);
     if (const auto w = optionalInt("which")) args.which = static_cast<int>(*w);

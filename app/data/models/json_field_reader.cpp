@@ -31,8 +31,10 @@ const JsonFieldReader::Value* JsonFieldReader::required(const char* key) {
     const Value* v = field(key);
     if (!v) {
         // A value that is not an object has already been noted once.
-        if (object_) fail(key, QStringLiteral("missing"));
-        else if (mode_ == DecodeMode::Strict) ok_ = false;
+        if (object_)
+            fail(key, QStringLiteral("missing"));
+        else if (mode_ == DecodeMode::Strict)
+            ok_ = false;
         return nullptr;
     }
     if (v->is_null()) {
@@ -60,22 +62,28 @@ std::optional<qint64> JsonFieldReader::truncatedInteger(const Value& v) {
 void JsonFieldReader::requiredText(const char* key, QString& out) {
     const Value* v = required(key);
     if (!v) return;
-    if (v->is_string()) out = jsonutil::toQString(v->get_string());
-    else fail(key, QStringLiteral("not a text"));
+    if (v->is_string())
+        out = jsonutil::toQString(v->get_string());
+    else
+        fail(key, QStringLiteral("not a text"));
 }
 
 void JsonFieldReader::requiredBool(const char* key, bool& out) {
     const Value* v = required(key);
     if (!v) return;
-    if (v->is_bool()) out = v->get_bool();
-    else fail(key, QStringLiteral("not a bool"));
+    if (v->is_bool())
+        out = v->get_bool();
+    else
+        fail(key, QStringLiteral("not a bool"));
 }
 
 void JsonFieldReader::requiredInt64(const char* key, qint64& out) {
     const Value* v = required(key);
     if (!v) return;
-    if (auto n = truncatedInteger(*v)) out = *n;
-    else fail(key, QStringLiteral("not a finite number"));
+    if (auto n = truncatedInteger(*v))
+        out = *n;
+    else
+        fail(key, QStringLiteral("not a finite number"));
 }
 
 void JsonFieldReader::requiredInt(const char* key, int& out) {
@@ -94,8 +102,10 @@ void JsonFieldReader::optionalBool(const char* key, bool& out, bool fallback) {
         return;
     }
     const Value* v = field(key);
-    if (v->is_bool()) out = v->get_bool();
-    else fail(key, QStringLiteral("not a bool"));
+    if (v->is_bool())
+        out = v->get_bool();
+    else
+        fail(key, QStringLiteral("not a bool"));
 }
 
 void JsonFieldReader::optionalInt(const char* key, int& out, int fallback) {
@@ -113,8 +123,10 @@ void JsonFieldReader::optionalInt(const char* key, int& out, int fallback) {
 void JsonFieldReader::requiredColor(const char* key, quint32& out) {
     const Value* v = required(key);
     if (!v) return;
-    if (auto n = truncatedInteger(*v)) out = static_cast<quint32>(static_cast<quint64>(*n) & 0xFFFFFFFFu);
-    else fail(key, QStringLiteral("not a finite number"));
+    if (auto n = truncatedInteger(*v))
+        out = static_cast<quint32>(static_cast<quint64>(*n) & 0xFFFFFFFFu);
+    else
+        fail(key, QStringLiteral("not a finite number"));
 }
 
 void JsonFieldReader::optionalColor(const char* key, quint32& out, quint32 fallback) {
@@ -122,6 +134,8 @@ void JsonFieldReader::optionalColor(const char* key, quint32& out, quint32 fallb
         out = fallback;
         return;
     }
-    if (auto n = truncatedInteger(*field(key))) out = static_cast<quint32>(static_cast<quint64>(*n) & 0xFFFFFFFFu);
-    else fail(key, QStringLiteral("not a finite number"));
+    if (auto n = truncatedInteger(*field(key)))
+        out = static_cast<quint32>(static_cast<quint64>(*n) & 0xFFFFFFFFu);
+    else
+        fail(key, QStringLiteral("not a finite number"));
 }

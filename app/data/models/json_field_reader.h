@@ -54,8 +54,10 @@ public:
     void requiredEnum(const char* key, E& out) {
         const Value* v = required(key);
         if (!v) return;
-        if (auto e = enumOf<E>(*v)) out = *e;
-        else fail(key, QStringLiteral("not a declared name"));
+        if (auto e = enumOf<E>(*v))
+            out = *e;
+        else
+            fail(key, QStringLiteral("not a declared name"));
     }
     template <NamedEnum E>
     void optionalEnum(const char* key, E& out, E fallback) {
@@ -63,8 +65,10 @@ public:
             out = fallback;
             return;
         }
-        if (auto e = enumOf<E>(*field(key))) out = *e;
-        else fail(key, QStringLiteral("not a declared name"));
+        if (auto e = enumOf<E>(*field(key)))
+            out = *e;
+        else
+            fail(key, QStringLiteral("not a declared name"));
     }
 
     template <NamedEnum E>

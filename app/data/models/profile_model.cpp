@@ -85,31 +85,41 @@ std::optional<ProfileModel> ProfileModel::decode(const json::value& json, Decode
     {
         QString mode_name = p.themeMode;
         r.requiredText("themeMode", mode_name);
-        if (isThemeModeName(mode_name)) p.themeMode = mode_name;
+        if (isThemeModeName(mode_name))
+            p.themeMode = mode_name;
         else if (!r.isAbsent("themeMode") && r.field("themeMode")->is_string())
             r.fail("themeMode", QStringLiteral("not one of system, light, dark"));
     }
     r.requiredColor("themeColorValue", p.themeColorValue);
 
-    if (r.isAbsent("isCustomColor")) p.isCustomColor.reset();
-    else if (r.field("isCustomColor")->is_bool()) p.isCustomColor = r.field("isCustomColor")->get_bool();
-    else r.fail("isCustomColor", QStringLiteral("not a bool"));
+    if (r.isAbsent("isCustomColor"))
+        p.isCustomColor.reset();
+    else if (r.field("isCustomColor")->is_bool())
+        p.isCustomColor = r.field("isCustomColor")->get_bool();
+    else
+        r.fail("isCustomColor", QStringLiteral("not a bool"));
 
-    if (r.isAbsent("notificationSoundName")) p.notificationSoundName.clear();
-    else r.requiredText("notificationSoundName", p.notificationSoundName);
+    if (r.isAbsent("notificationSoundName"))
+        p.notificationSoundName.clear();
+    else
+        r.requiredText("notificationSoundName", p.notificationSoundName);
 
     auto nested = [&](const char* key, auto& out, auto strict, auto lenientDecode) {
         if (lenient) {
-            if (r.isAbsent(key)) r.fail(key, QStringLiteral("missing"));
-            else out = lenientDecode(*r.field(key), problems, r.childPath(key));
+            if (r.isAbsent(key))
+                r.fail(key, QStringLiteral("missing"));
+            else
+                out = lenientDecode(*r.field(key), problems, r.childPath(key));
             return;
         }
         if (r.isAbsent(key)) {
             r.fail(key, QStringLiteral("missing"));
             return;
         }
-        if (auto v = strict(*r.field(key))) out = *v;
-        else r.fail(key, QStringLiteral("cannot be decoded"));
+        if (auto v = strict(*r.field(key)))
+            out = *v;
+        else
+            r.fail(key, QStringLiteral("cannot be decoded"));
     };
     nested("pomodoroConfig", p.pomodoroConfig, &PomodoroConfig::fromJson, &PomodoroConfig::fromJsonLenient);
     nested("taskConfig", p.taskConfig, &TaskConfig::fromJson, &TaskConfig::fromJsonLenient);
@@ -136,14 +146,18 @@ std::optional<ProfileModel> ProfileModel::decode(const json::value& json, Decode
             int i = 0;
             for (const json::value& e : v.get_array()) {
                 const QString at = r.childPath("reminds") + QLatin1Char('[') + QString::number(i++) + QLatin1Char(']');
-                if (auto rem = reminderFrom(e, DecodeMode::Strict, at, nullptr)) list.append(*rem);
-                else good = false;
+                if (auto rem = reminderFrom(e, DecodeMode::Strict, at, nullptr))
+                    list.append(*rem);
+                else
+                    good = false;
             }
             // A list with an unreadable entry would no longer hold the
             // morning reminder first and the evening one last: leniently it
             // is dropped whole and repaired by the store.
-            if (good) p.reminds = list;
-            else r.fail("reminds", QStringLiteral("holds an entry that cannot be decoded"));
+            if (good)
+                p.reminds = list;
+            else
+                r.fail("reminds", QStringLiteral("holds an entry that cannot be decoded"));
         }
     }
     if (!r.ok()) return std::nullopt;

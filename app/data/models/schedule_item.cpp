@@ -7,9 +7,8 @@ namespace json = boost::json;
 
 json::object ScheduleItem::toJson() const {
     const QString time = startTime.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    return json::object{{"startTime", jsonutil::toJsonString(time)},
-                        {"content", jsonutil::toJsonString(content)},
-                        {"rating", rating}};
+    return json::object{
+        {"startTime", jsonutil::toJsonString(time)}, {"content", jsonutil::toJsonString(content)}, {"rating", rating}};
 }
 
 std::optional<ScheduleItem> ScheduleItem::fromJson(const json::value& value) {

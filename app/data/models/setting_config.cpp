@@ -31,8 +31,10 @@ std::optional<SettingConfig> SettingConfig::decode(const json::value& json, Deco
         QStringList images;
         bool good = true;
         for (const json::value& e : r.field("customImages")->get_array()) {
-            if (e.is_string()) images.append(jsonutil::toQString(e.get_string()));
-            else good = false;
+            if (e.is_string())
+                images.append(jsonutil::toQString(e.get_string()));
+            else
+                good = false;
         }
         // Leniently the readable paths are kept; strictly the list fails.
         if (!good) r.fail("customImages", QStringLiteral("holds an element that is not a text"));
@@ -47,8 +49,10 @@ std::optional<SettingConfig> SettingConfig::decode(const json::value& json, Deco
         QList<FeatureOption> features;
         bool good = true;
         for (const json::value& e : r.field("featureOptions")->get_array()) {
-            if (auto f = JsonFieldReader::enumOf<FeatureOption>(e)) features.append(*f);
-            else good = false;
+            if (auto f = JsonFieldReader::enumOf<FeatureOption>(e))
+                features.append(*f);
+            else
+                good = false;
         }
         if (!good) {
             r.fail("featureOptions", QStringLiteral("holds an element that is not a feature name"));

@@ -54,7 +54,7 @@ Task Task::init(TaskLevel level, TaskInit opts) {
     t.setSortIndex(opts.sortIndex.value_or(0));
     t.setLevel(level);
     t.setStartTime(opts.startTime ? *opts.startTime : current().addMSecs(5 * kMinuteMs));
-    t.setEndTime(opts.endTime ? *opts.endTime
+    t.setEndTime(opts.endTime     ? *opts.endTime
                  : opts.startTime ? opts.startTime->addMSecs(60 * kMinuteMs)
                                   : current().addMSecs(65 * kMinuteMs));
     t.setIsAllDay(opts.isAllDay.value_or(false));
@@ -70,9 +70,9 @@ Task Task::init(TaskLevel level, TaskInit opts) {
 
 Task Task::reset(const Task& other) {
     Task t;
-    t.copyKeys(other, {"objectId", "name", "picture", "note", "createdTime", "updateTime", "actionDate", "reminder",
-                       "completedDates", "sortIndex", "level", "startTime", "endTime", "isAllDay", "repeatRule",
-                       "tags", "tomatoes", "test", "deleted", "pinned"});
+    t.copyKeys(other, {"objectId",   "name",           "picture",   "note",  "createdTime", "updateTime", "actionDate",
+                       "reminder",   "completedDates", "sortIndex", "level", "startTime",   "endTime",    "isAllDay",
+                       "repeatRule", "tags",           "tomatoes",  "test",  "deleted",     "pinned"});
     if (other.acl())
         t.setAcl(*other.acl());
     else

@@ -129,7 +129,8 @@ json::object TaskStoreConversion::convertParseObjectToTarnvel(const parse::Parse
                    .arg(task.objectId(), toName(TaskLevel::IMP_NO_UGT)));
 
     json::object r;
-    r["objectId"] = task.objectId().isEmpty() ? json::value(nullptr) : json::value(jsonutil::toJsonString(task.objectId()));
+    r["objectId"] = task.objectId().isEmpty() ? json::value(nullptr)
+                                              : json::value(jsonutil::toJsonString(task.objectId()));
     r["createdAt"] = msOrNull(createdAt);
     r["updatedAt"] = msOrNull(task.updatedAt());
     r["name"] = jsonutil::toJsonString(task.name());
@@ -177,8 +178,7 @@ Task TaskStoreConversion::convertTarnvelToParseObject(const json::object& record
     opts.reminder = in.enumeration<TaskReminder>("reminder").value_or(TaskReminder::NONE);
     opts.completedDates = in.texts("completedDates");
     if (const auto index = in.integer("sortIndex")) {
-        if (*index >= INT_MIN && *index <= INT_MAX)
-            opts.sortIndex = static_cast<int>(*index);
+        if (*index >= INT_MIN && *index <= INT_MAX) opts.sortIndex = static_cast<int>(*index);
     }
     const TaskLevel level = in.enumeration<TaskLevel>("level").value_or(TaskLevel::IMP_NO_UGT);
     opts.startTime = in.time("startTime");

@@ -46,8 +46,8 @@ Tomato Tomato::init(TomatoInit args) {
 
 Tomato Tomato::reset(const Tomato& other) {
     Tomato t;
-    t.copyKeys(other, {"objectId", "note", "createdTime", "updateTime", "startDate", "endDate", "isInterrupt",
-                       "status", "type", "mode", "workDuration", "task", "count", "which"});
+    t.copyKeys(other, {"objectId", "note", "createdTime", "updateTime", "startDate", "endDate", "isInterrupt", "status",
+                       "type", "mode", "workDuration", "task", "count", "which"});
     t.setCurrentUserAcl(SignedOutAcl::Empty);
     return t;
 }

@@ -23,7 +23,8 @@ QString User::devicePlatform() {
 QCoro::Task<parse::ParseResponse<User>> User::save(User user, std::shared_ptr<parse::ParseClient> client) {
     if (!client) {
         Log::e(QStringList{QStringLiteral("User Save Failure!"), QStringLiteral("no backend client")});
-        co_return parse::ParseResponse<User>::fail(parse::ParseError{parse::ErrorCode::NotInitialized, QStringLiteral("no backend client"), 0});
+        co_return parse::ParseResponse<User>::fail(
+            parse::ParseError{parse::ErrorCode::NotInitialized, QStringLiteral("no backend client"), 0});
     }
     auto answer = co_await client->save(std::move(user));
     if (answer.success()) {

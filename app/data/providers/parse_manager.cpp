@@ -58,7 +58,8 @@ QString ParseManager::ClientIdentity::appVersion() const {
 
 ParseManager::ClientIdentity ParseManager::ClientIdentity::fromHost() {
     ClientIdentity id;
-    const auto answer = HostServices::invoke(QString::fromLatin1(hostabi::keys::kPackageInfo), QStringLiteral("getAll"));
+    const auto answer = HostServices::invoke(QString::fromLatin1(hostabi::keys::kPackageInfo),
+                                             QStringLiteral("getAll"));
     if (answer.ok()) {
         const QVariantMap info = answer.value.toMap();
         id.appName = info.value(QStringLiteral("appName")).toString();

@@ -43,9 +43,7 @@ StorageController::StorageController(std::unique_ptr<kvstore::Container> default
 
 StorageController::~StorageController() = default;
 
-QString StorageController::defaultFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
+QString StorageController::defaultFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 
 std::unique_ptr<StorageController> StorageController::openIn(const QString& folder) {
     const QString dir = folder.isEmpty() ? defaultFolder() : folder;
@@ -181,8 +179,10 @@ QStringList StorageController::searchHistories() const {
         return out;
     }
     for (const json::value& e : v->get_array()) {
-        if (e.is_string()) out.append(jsonutil::toQString(e.get_string()));
-        else Log::w(QStringLiteral("search_history holds an entry that is not a text; skipped"));
+        if (e.is_string())
+            out.append(jsonutil::toQString(e.get_string()));
+        else
+            Log::w(QStringLiteral("search_history holds an entry that is not a text; skipped"));
     }
     return out;
 }
@@ -213,8 +213,10 @@ std::optional<QString> StorageController::taskFilter() const {
 }
 
 void StorageController::setTaskFilter(const std::optional<QString>& layout) {
-    if (!layout) defaults_->remove(kTaskFilterList);
-    else defaults_->write(kTaskFilterList, jsonutil::toJsonString(*layout));
+    if (!layout)
+        defaults_->remove(kTaskFilterList);
+    else
+        defaults_->write(kTaskFilterList, jsonutil::toJsonString(*layout));
 }
 
 LoginType StorageController::loginType() const {

@@ -26,13 +26,9 @@ std::shared_ptr<TaskEventCache>& eventCache() {
 
 }  // namespace
 
-QString TarnvelManager::cachePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-}
+QString TarnvelManager::cachePath() { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); }
 
-QString TarnvelManager::databasePath() {
-    return QDir(cachePath()).filePath(QStringLiteral("parse/parse_tarnvel.db"));
-}
+QString TarnvelManager::databasePath() { return QDir(cachePath()).filePath(QStringLiteral("parse/parse_tarnvel.db")); }
 
 QString TarnvelManager::password() { return AppConfig::current().databasePassword; }
 

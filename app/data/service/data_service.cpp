@@ -29,7 +29,8 @@ QCoro::Task<bool> guarded(const char* name, F call) {
     try {
         co_return co_await call();
     } catch (const std::exception& e) {
-        Log::e(QStringLiteral("Synchronisation step %1 failed: %2").arg(QLatin1String(name), QString::fromUtf8(e.what())));
+        Log::e(
+            QStringLiteral("Synchronisation step %1 failed: %2").arg(QLatin1String(name), QString::fromUtf8(e.what())));
         co_return false;
     }
 }
@@ -39,7 +40,6 @@ struct TypeSteps {
     DataService::Step push;
     DataService::Step pull;
 };
-
 
 // The record types of a run, in order; focus periods only in the full one.
 std::vector<TypeSteps> typeSteps(const DataService::Steps& s, bool full) {
@@ -149,7 +149,8 @@ QCoro::Task<bool> DataService::request(bool full) {
         std::vector<std::coroutine_handle<>> waiting;
         waiting.swap(self->waiters_);
         for (auto handle : waiting)
-            QMetaObject::invokeMethod(self.data(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self.data(), [handle] { handle.resume(); }, Qt::QueuedConnection);
         emit self->runFinished(ok);
     }
     co_return self ? self->lastOk_ : false;
@@ -167,7 +168,8 @@ QCoro::Task<bool> DataService::runOnce(bool full) {
 
     note(QStringLiteral("user"));
     if (!co_await s.user()) {
-        Log::e(QStringLiteral("The %1 synchronisation stops: the user could not be refreshed").arg(QLatin1String(kind)));
+        Log::e(
+            QStringLiteral("The %1 synchronisation stops: the user could not be refreshed").arg(QLatin1String(kind)));
         co_return false;
     }
 

@@ -132,4 +132,6 @@ void UnsentRecords::forgetSent() {
     }
 }
 
-void UnsentRecords::follow() { CurrentUser::setLeavingHandler([](const QString& userId) { leaving(userId); }); }
+void UnsentRecords::follow() {
+    CurrentUser::setLeavingHandler([](const QString& userId) { leaving(userId); });
+}

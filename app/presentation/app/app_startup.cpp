@@ -134,7 +134,7 @@ void AppStartup::reportFirstFrame() {
     std::printf("morvik first frame: %lld ms\n", static_cast<long long>(sinceBegin_.elapsed()));
     std::fflush(stdout);
     const int idleMs = qEnvironmentVariableIsSet("MORVIK_IDLE_MS") ? qEnvironmentVariableIntValue("MORVIK_IDLE_MS")
-                                                                    : 1000;
+                                                                   : 1000;
     QTimer::singleShot(idleMs, this, [this] {
         std::printf("morvik idle rss: %ld kB\n", residentKb());
         std::fflush(stdout);

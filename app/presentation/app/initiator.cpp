@@ -94,8 +94,10 @@ void Initiator::openSettings() {
     const QString folder = StorageController::defaultFolder();
     // The settings and the pending reminders live here.
     FileUtils::privateFolder(folder);
-    values().defaults = openContainer(folder, StorageController::kDefaultContainer, StartupFailure::Step::DefaultSettings);
-    values().profiles = openContainer(folder, StorageController::kProfileContainer, StartupFailure::Step::ProfileSettings);
+    values().defaults = openContainer(folder, StorageController::kDefaultContainer,
+                                      StartupFailure::Step::DefaultSettings);
+    values().profiles = openContainer(folder, StorageController::kProfileContainer,
+                                      StartupFailure::Step::ProfileSettings);
 }
 
 void Initiator::openDatabase() {
@@ -107,7 +109,8 @@ void Initiator::openDatabase() {
         Log::e(QStringLiteral("start-up: the database %1 cannot be opened: %2").arg(path, reason));
         // Another program works on this very file: moving it aside would
         // pull it from under that program, so there is nothing to set aside.
-        if (e.kind() == docdb::DatabaseError::Kind::Locked) throw StartupFailure(StartupFailure::Step::Database, reason, {});
+        if (e.kind() == docdb::DatabaseError::Kind::Locked)
+            throw StartupFailure(StartupFailure::Step::Database, reason, {});
         const QFileInfo info(path);
         throw StartupFailure(StartupFailure::Step::Database, reason,
                              {path, info.dir().filePath(QLatin1Char('~') + info.fileName())});

@@ -34,15 +34,17 @@ StartupFailureDialog::Texts StartupFailureDialog::texts(const StartupFailure& fa
     Texts t;
     if (language.startsWith(QLatin1String("zh"))) {
         t.title = QStringLiteral("墨岚清单无法启动");
-        t.body = QStringLiteral("%1无法打开：%2\n\n文件：%3\n\n退出将保留该文件原样。移到一旁会将它保留为 %4，"
-                                "然后以空的%1启动。")
+        t.body = QStringLiteral(
+                     "%1无法打开：%2\n\n文件：%3\n\n退出将保留该文件原样。移到一旁会将它保留为 %4，"
+                     "然后以空的%1启动。")
                      .arg(thingZh(failure.step()), failure.reason(), failure.path(), aside);
         t.quit = QStringLiteral("退出");
         t.moveAside = QStringLiteral("移到一旁并重新开始");
     } else {
         t.title = QStringLiteral("Morvik cannot start");
-        t.body = QStringLiteral("%1 cannot be opened: %2\n\nFile: %3\n\nQuitting leaves the file as it is. Moving it "
-                                "aside keeps it as %4 and starts with an empty one.")
+        t.body = QStringLiteral(
+                     "%1 cannot be opened: %2\n\nFile: %3\n\nQuitting leaves the file as it is. Moving it "
+                     "aside keeps it as %4 and starts with an empty one.")
                      .arg(thingEn(failure.step()), failure.reason(), failure.path(), aside);
         t.quit = QStringLiteral("Quit");
         t.moveAside = QStringLiteral("Move aside and start empty");

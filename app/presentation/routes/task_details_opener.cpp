@@ -6,9 +6,10 @@
 namespace {
 
 TaskDetailsOpener::Factory defaultFactory() {
-    return [](std::optional<Task> task, std::optional<TaskLevel> level, std::optional<QDateTime> startTime) -> QWidget* {
-        return new TaskDetailsPage(std::move(task), level, std::move(startTime));
-    };
+    return
+        [](std::optional<Task> task, std::optional<TaskLevel> level, std::optional<QDateTime> startTime) -> QWidget* {
+            return new TaskDetailsPage(std::move(task), level, std::move(startTime));
+        };
 }
 
 TaskDetailsOpener::Factory& slot() {

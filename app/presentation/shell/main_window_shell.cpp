@@ -84,8 +84,7 @@ MainWindowShell::MainWindowShell(QWidget* window, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(caption_);
-    const Qt::Corner corners[4] = {Qt::TopLeftCorner, Qt::TopRightCorner, Qt::BottomLeftCorner,
-                                   Qt::BottomRightCorner};
+    const Qt::Corner corners[4] = {Qt::TopLeftCorner, Qt::TopRightCorner, Qt::BottomLeftCorner, Qt::BottomRightCorner};
     for (int i = 0; i < 4; ++i) {
         corners_[i] = new RoundCorner(corners[i], this);
         corners_[i]->setObjectName(QStringLiteral("windowCorner%1").arg(i));

@@ -55,7 +55,8 @@ AppDialog::AppDialog(QWidget* host, const QString& cancelText, const QString& co
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->viewport()->setAutoFillBackground(false);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        scroll->setStyleSheet(
+            QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
         options_.content->setAutoFillBackground(false);
         scroll->setWidget(options_.content);
         content_ = scroll;
@@ -102,14 +103,13 @@ void AppDialog::applyColors() {
         "QPushButton:hover { background: %5; }"
         "QPushButton:focus { border: 2px solid %6; }");
     const QColor hover = ViewPalette::isDark(this) ? container.lighter(160) : container.darker(108);
-    cancel_->setStyleSheet(button.arg(kButtonRadius)
-                               .arg(fg.name(), container.name(), QString(), hover.name(), primary.name()));
+    cancel_->setStyleSheet(
+        button.arg(kButtonRadius).arg(fg.name(), container.name(), QString(), hover.name(), primary.name()));
     QColor flatHover = primary;
     flatHover.setAlpha(30);
     confirm_->setStyleSheet(button.arg(kButtonRadius)
-                                .arg(primary.name(), QStringLiteral("transparent"),
-                                     QStringLiteral("font-size: 14px;"), flatHover.name(QColor::HexArgb),
-                                     primary.name()));
+                                .arg(primary.name(), QStringLiteral("transparent"), QStringLiteral("font-size: 14px;"),
+                                     flatHover.name(QColor::HexArgb), primary.name()));
     update();
 }
 
@@ -117,12 +117,11 @@ void AppDialog::layoutPanel() {
     const int w = std::min(kPanelWidth, std::max(200, width() - 48));
     const int maxH = int(height() * kMaxHeightShare);
     int h = panel_->layout()->hasHeightForWidth() ? panel_->layout()->heightForWidth(w)
-                                                   : panel_->layout()->sizeHint().height();
+                                                  : panel_->layout()->sizeHint().height();
     if (content_ && options_.content) {
         // Let the scroll area ask for its whole content, up to the limit.
-        const int contentH = options_.content->hasHeightForWidth()
-                                 ? options_.content->heightForWidth(w - 48)
-                                 : options_.content->sizeHint().height();
+        const int contentH = options_.content->hasHeightForWidth() ? options_.content->heightForWidth(w - 48)
+                                                                   : options_.content->sizeHint().height();
         h = h - content_->sizeHint().height() + contentH + 4;
     }
     h = std::min(h, maxH);
@@ -163,11 +162,12 @@ void AppDialog::keyPressEvent(QKeyEvent* e) {
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (focusWidget() == cancel_) finish(Result::Cancelled);
-        else finish(Result::Confirmed);
+        if (focusWidget() == cancel_)
+            finish(Result::Cancelled);
+        else
+            finish(Result::Confirmed);
         return;
-    default:
-        ModalOverlay::keyPressEvent(e);
+    default: ModalOverlay::keyPressEvent(e);
     }
 }
 

@@ -17,14 +17,13 @@
 #include "presentation/widgets/view_palette.h"
 
 bool CommonWebPage::isAllowed(const QUrl& url) {
-    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() &&
-           url.userInfo().isEmpty();
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() && url.userInfo().isEmpty();
 }
 
 bool CommonWebPage::openUrl(const QUrl& url) {
     if (!isAllowed(url)) {
-        Log::e(QStringLiteral("web page refused (only https addresses open): %1")
-                   .arg(url.toString(QUrl::RemoveUserInfo)));
+        Log::e(
+            QStringLiteral("web page refused (only https addresses open): %1").arg(url.toString(QUrl::RemoveUserInfo)));
         return false;
     }
     if (!QDesktopServices::openUrl(url)) {
@@ -98,9 +97,8 @@ CommonWebPage::CommonWebPage(const QString& title, const QUrl& url, const QStrin
     }());
 
     // No web site to open: our own document, read in the app.
-    const QString html = url.isEmpty() && !document.isEmpty()
-                             ? documentHtml(document, TranslationService::language())
-                             : QString();
+    const QString html = url.isEmpty() && !document.isEmpty() ? documentHtml(document, TranslationService::language())
+                                                              : QString();
     if (!html.isEmpty()) {
         shownDocument_ = document;
         text_ = new QTextBrowser(page);

@@ -67,8 +67,9 @@ void LoadingOverlay::layoutBox() {
     if (label_) label_->setMaximumWidth(maxWidth - 2 * kPadH);
     QSize s = box_->layout()->sizeHint();
     s.setWidth(std::min(s.width(), maxWidth));
-    if (label_) s.setHeight(box_->layout()->heightForWidth(s.width()) > 0 ? box_->layout()->heightForWidth(s.width())
-                                                                          : s.height());
+    if (label_)
+        s.setHeight(box_->layout()->heightForWidth(s.width()) > 0 ? box_->layout()->heightForWidth(s.width())
+                                                                  : s.height());
     box_->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
 }
 

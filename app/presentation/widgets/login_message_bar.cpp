@@ -31,7 +31,10 @@ QLabel* makeLabel(const QString& text, int pixelSize, bool bold, QWidget* parent
 }  // namespace
 
 LoginMessageBar::LoginMessageBar(QWidget* host, std::function<void()> action)
-    : QWidget(host), host_(host), action_(std::move(action)), animation_(new QPropertyAnimation(this, "geometry", this)) {
+    : QWidget(host),
+      host_(host),
+      action_(std::move(action)),
+      animation_(new QPropertyAnimation(this, "geometry", this)) {
     setObjectName(QStringLiteral("loginMessageBar"));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
@@ -161,8 +164,10 @@ void LoginMessageBar::mouseMoveEvent(QMouseEvent* e) {
     dragged_ = true;
     QRect r = restingGeometry();
     // The bar follows the finger sideways or downwards.
-    if (std::abs(delta.x()) >= delta.y()) r.translate(delta.x(), 0);
-    else r.translate(0, std::max(0, delta.y()));
+    if (std::abs(delta.x()) >= delta.y())
+        r.translate(delta.x(), 0);
+    else
+        r.translate(0, std::max(0, delta.y()));
     setGeometry(r);
 }
 
@@ -190,14 +195,9 @@ void LoginMessageBar::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space:
-        dismiss(true);
-        return;
-    case Qt::Key_Escape:
-        dismiss(false);
-        return;
-    default:
-        QWidget::keyPressEvent(e);
+    case Qt::Key_Space: dismiss(true); return;
+    case Qt::Key_Escape: dismiss(false); return;
+    default: QWidget::keyPressEvent(e);
     }
 }
 

@@ -86,6 +86,8 @@ void ModalOverlay::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
 void ModalOverlay::mouseDoubleClickEvent(QMouseEvent* e) { e->accept(); }
 void ModalOverlay::wheelEvent(QWheelEvent* e) { e->accept(); }
 void ModalOverlay::keyPressEvent(QKeyEvent* e) {
-    if (blocking_) e->accept();
-    else QWidget::keyPressEvent(e);
+    if (blocking_)
+        e->accept();
+    else
+        QWidget::keyPressEvent(e);
 }

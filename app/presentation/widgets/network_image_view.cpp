@@ -49,8 +49,10 @@ void NetworkImageView::load() {
         guard->loading_ = false;
         guard->spin_->stop();
         if (r.ok()) guard->pixmap_.load(r.path);
-        if (!r.ok()) Log::e(QStringLiteral("Picture not loaded: %1").arg(r.error));
-        else if (guard->pixmap_.isNull()) Log::e(QStringLiteral("Picture not readable: %1").arg(guard->url_));
+        if (!r.ok())
+            Log::e(QStringLiteral("Picture not loaded: %1").arg(r.error));
+        else if (guard->pixmap_.isNull())
+            Log::e(QStringLiteral("Picture not readable: %1").arg(guard->url_));
         guard->update();
         emit guard->loaded(!guard->pixmap_.isNull());
     };
@@ -74,8 +76,8 @@ void NetworkImageView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect area = rect();
     if (!pixmap_.isNull()) {
-        const QSize scaled =
-            pixmap_.size().scaled(area.size(), contain_ ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+        const QSize scaled = pixmap_.size().scaled(area.size(),
+                                                   contain_ ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
         QRect target(QPoint(0, 0), scaled);
         target.moveCenter(area.center());
         p.setClipRect(area);

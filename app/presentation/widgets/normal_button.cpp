@@ -100,8 +100,8 @@ void NormalButton::mousePressEvent(QMouseEvent* event) {
 }
 
 void NormalButton::keyPressEvent(QKeyEvent* event) {
-    if (!event->isAutoRepeat() && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
-                                   event->key() == Qt::Key_Enter)) {
+    if (!event->isAutoRepeat() &&
+        (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         startRipple(QRectF(buttonRect()).center());
         if (event->key() != Qt::Key_Space) {
             // Enter activates as well as Space does.

@@ -154,8 +154,8 @@ void PersonalizedBackgroundContainer::paintLayers(QPainter& painter, const QRect
         }
         if (!scaled.isNull()) {
             // Cover the area and crop the overflow evenly on both sides.
-            const QRect source((scaled.width() - area.width()) / 2, (scaled.height() - area.height()) / 2,
-                               area.width(), area.height());
+            const QRect source((scaled.width() - area.width()) / 2, (scaled.height() - area.height()) / 2, area.width(),
+                               area.height());
             painter.drawPixmap(area, scaled, source);
         }
     }

@@ -25,12 +25,12 @@ public:
     };
     // What is drawn under the page.
     struct Layers {
-        bool base = false;          // the colour under the picture
+        bool base = false;  // the colour under the picture
         QColor baseColor;
         bool picture = false;
-        QString picturePath;        // a resource or a file path
+        QString picturePath;  // a resource or a file path
         bool mask = false;
-        QColor maskColor;           // alpha carries the mask strength
+        QColor maskColor;  // alpha carries the mask strength
     };
 
     explicit PersonalizedBackgroundContainer(QWidget* child = nullptr, bool showBackground = true,

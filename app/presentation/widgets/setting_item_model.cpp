@@ -12,8 +12,10 @@ json::object SettingItemModel::toJson() const {
     o["desc"] = jsonutil::toJsonString(desc);
     o["onOff"] = onOff;
     o["isNew"] = isNew;
-    if (tag) o["tag"] = jsonutil::toJsonString(*tag);
-    else o["tag"] = nullptr;
+    if (tag)
+        o["tag"] = jsonutil::toJsonString(*tag);
+    else
+        o["tag"] = nullptr;
     return o;
 }
 

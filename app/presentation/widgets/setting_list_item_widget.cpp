@@ -138,8 +138,10 @@ SettingListItemWidget::SettingListItemWidget(int index, SettingItemModel item, T
       layoutType_(layoutType) {
     setObjectName(QStringLiteral("settingItem_%1").arg(item_.id));
     setFocusPolicy(Qt::StrongFocus);
-    if (layoutType_ == SettingLayoutType::GRID) buildCell(customTrailing);
-    else buildRow(customTrailing);
+    if (layoutType_ == SettingLayoutType::GRID)
+        buildCell(customTrailing);
+    else
+        buildRow(customTrailing);
 
     if (reactsToTap()) setCursor(Qt::PointingHandCursor);
     applyColors();
@@ -276,9 +278,7 @@ void SettingListItemWidget::applyColors() {
     update();
 }
 
-bool SettingListItemWidget::drawsTopBorder() const {
-    return layoutType_ == SettingLayoutType::GRID || index_ == 0;
-}
+bool SettingListItemWidget::drawsTopBorder() const { return layoutType_ == SettingLayoutType::GRID || index_ == 0; }
 
 void SettingListItemWidget::paintEvent(QPaintEvent*) {
     if (content_) {
@@ -323,8 +323,10 @@ void SettingListItemWidget::mouseReleaseEvent(QMouseEvent* e) {
 
 void SettingListItemWidget::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-        if (reactsToTap()) tap();
-        else if (auto* sw = qobject_cast<ToggleSwitch*>(trailing_)) sw->click();
+        if (reactsToTap())
+            tap();
+        else if (auto* sw = qobject_cast<ToggleSwitch*>(trailing_))
+            sw->click();
         e->accept();
         return;
     }

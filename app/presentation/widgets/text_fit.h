@@ -40,7 +40,10 @@ class FittedLabel : public QWidget {
 public:
     explicit FittedLabel(const QString& text, QWidget* parent = nullptr);
     QString text() const { return text_; }
-    void setAlignment(Qt::Alignment horizontal) { horizontal_ = horizontal; update(); }
+    void setAlignment(Qt::Alignment horizontal) {
+        horizontal_ = horizontal;
+        update();
+    }
     TextFit::Result fitted() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {20, 12}; }

@@ -11,7 +11,10 @@
 #include "presentation/widgets/view_updates.h"
 
 WindowCaptionBar::WindowCaptionBar(QWidget* window, QWidget* parent)
-    : QWidget(parent), window_(window), title_(new QLabel(this)), minimize_(new QToolButton(this)),
+    : QWidget(parent),
+      window_(window),
+      title_(new QLabel(this)),
+      minimize_(new QToolButton(this)),
       close_(new QToolButton(this)) {
     setObjectName(QStringLiteral("windowCaptionBar"));
     setFixedHeight(32);

@@ -25,9 +25,8 @@ Ink inkOf(const QImage& image, QRgb rgb) {
             ++ink.count;
             ink.bounds |= QRect(x, y, 1, 1);
             // Only well-covered pixels tell the colour (edges are blended).
-            if (qAlpha(px) > 200 &&
-                (std::abs(qRed(px) - qRed(rgb)) > 8 || std::abs(qGreen(px) - qGreen(rgb)) > 8 ||
-                 std::abs(qBlue(px) - qBlue(rgb)) > 8))
+            if (qAlpha(px) > 200 && (std::abs(qRed(px) - qRed(rgb)) > 8 || std::abs(qGreen(px) - qGreen(rgb)) > 8 ||
+                                     std::abs(qBlue(px) - qBlue(rgb)) > 8))
                 ink.allOfColour = false;
         }
     return ink;

@@ -86,8 +86,7 @@ private slots:
         QTest::addColumn<QString>("firstFire");  // empty: nothing planned
         QTest::newRow("today 09:09 at 10:00 is past") << "2026-06-01T09:09:00" << 1 << QString();
         QTest::newRow("tomorrow 09:09 daily") << "2026-06-02T09:09:00" << 1 << "2026-06-02T09:09:01";
-        QTest::newRow("in half a second")
-            << "2026-06-01T10:00:00.500" << 0 << "2026-06-01T10:00:01.500";
+        QTest::newRow("in half a second") << "2026-06-01T10:00:00.500" << 0 << "2026-06-01T10:00:01.500";
         QTest::newRow("half a second ago still counts") << "2026-06-01T09:59:59.500" << 0 << "2026-06-01T10:00:00.500";
         QTest::newRow("two seconds ago") << "2026-06-01T09:59:58" << 0 << QString();
     }
@@ -125,8 +124,8 @@ private slots:
         QCOMPARE(pending.size(), 1);
         QCOMPARE(QDateTime::fromMSecsSinceEpoch(pending.front().fireAtMs), local("2026-06-05T09:09:01"));
         // The payload keeps the time first asked for.
-        QCOMPARE(pending.front().payload,
-                 NotificationUtils::payload(local("2026-06-02T09:09:00").toMSecsSinceEpoch(), NotificationRepeat::daily));
+        QCOMPARE(pending.front().payload, NotificationUtils::payload(local("2026-06-02T09:09:00").toMSecsSinceEpoch(),
+                                                                     NotificationRepeat::daily));
     }
 
     void cancelAndCancelAll() {
@@ -162,9 +161,10 @@ private slots:
         QTest::addColumn<qint64>("timestamp");
         QTest::addColumn<QString>("text");
         const qint64 wed = local("2026-06-03T07:05:00").toMSecsSinceEpoch();  // a Wednesday
-        const QString full = QLocale(QLocale::Chinese, QLocale::China)
-                                 .toString(QDateTime::fromMSecsSinceEpoch(wed), "ddd MMMdd HH:mm");
-        QTest::newRow("once") << NotificationUtils::payload(wed, NotificationRepeat::none) << wed << "提醒时间：" + full;
+        const QString full =
+            QLocale(QLocale::Chinese, QLocale::China).toString(QDateTime::fromMSecsSinceEpoch(wed), "ddd MMMdd HH:mm");
+        QTest::newRow("once") << NotificationUtils::payload(wed, NotificationRepeat::none) << wed
+                              << "提醒时间：" + full;
         QTest::newRow("daily") << NotificationUtils::payload(wed, NotificationRepeat::daily) << wed << "每天07:05提醒";
         QTest::newRow("weekly") << NotificationUtils::payload(wed, NotificationRepeat::weekly) << wed
                                 << "每周" + TranslationService::tr("wed") + "07:05提醒";
@@ -193,8 +193,8 @@ private slots:
     void englishTimeText() {
         TranslationService::setLanguage("en");
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        const NotificationRequest r =
-            withPayload(NotificationUtils::payload(local("2026-06-03T07:05:00").toMSecsSinceEpoch(), NotificationRepeat::none));
+        const NotificationRequest r = withPayload(
+            NotificationUtils::payload(local("2026-06-03T07:05:00").toMSecsSinceEpoch(), NotificationRepeat::none));
         QCOMPARE(CustomPendingNotificationRequest::remindTimeText(r), QString("Wed Jun03 07:05"));
         QCOMPARE(CustomPendingNotificationRequest::remindText(r), QString("提醒时间：Wed Jun03 07:05"));
         TranslationService::setLanguage("zh");

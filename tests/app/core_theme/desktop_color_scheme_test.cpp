@@ -66,20 +66,22 @@ public:
         const QString config = dir_.filePath(QStringLiteral("bus.conf"));
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("cannot write the bus configuration");
-        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig>\n"
-                   "  <type>session</type>\n"
-                   "  <listen>unix:dir=");
+        file.write(
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig>\n"
+            "  <type>session</type>\n"
+            "  <listen>unix:dir=");
         file.write(QFile::encodeName(dir_.path()));
-        file.write("</listen>\n"
-                   "  <auth>EXTERNAL</auth>\n"
-                   "  <policy context=\"default\">\n"
-                   "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                   "    <allow eavesdrop=\"true\"/>\n"
-                   "    <allow own=\"*\"/>\n"
-                   "  </policy>\n"
-                   "</busconfig>\n");
+        file.write(
+            "</listen>\n"
+            "  <auth>EXTERNAL</auth>\n"
+            "  <policy context=\"default\">\n"
+            "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+            "    <allow eavesdrop=\"true\"/>\n"
+            "    <allow own=\"*\"/>\n"
+            "  </policy>\n"
+            "</busconfig>\n");
         file.close();
         process_.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--print-address"),
                                 QStringLiteral("--nofork")});
@@ -113,13 +115,13 @@ private:
     QStringList names_;
 };
 
-#define START_PRIVATE_BUS(bus)                                         \
-    do {                                                               \
-        const QString why = (bus).start();                             \
-        if (!why.isEmpty()) {                                          \
+#define START_PRIVATE_BUS(bus)                                           \
+    do {                                                                 \
+        const QString why = (bus).start();                               \
+        if (!why.isEmpty()) {                                            \
             if (qEnvironmentVariableIsSet("CI")) QFAIL(qPrintable(why)); \
-            QSKIP(qPrintable(why));                                    \
-        }                                                              \
+            QSKIP(qPrintable(why));                                      \
+        }                                                                \
     } while (false)
 
 namespace {

@@ -44,14 +44,15 @@ private slots:
         QTest::addColumn<double>("ratio");
         QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
         QTest::newRow("same colour") << QColor(0x57, 0x4D, 0x52) << QColor(0x57, 0x4D, 0x52) << 1.0;
-        QTest::newRow("failure red on the dark page") << QColor::fromRgba(AppColors::colorFailure)
-                                                      << QColor::fromRgba(AppColors::kDarkPageBackdrop) << 1.6;
+        QTest::newRow("failure red on the dark page")
+            << QColor::fromRgba(AppColors::colorFailure) << QColor::fromRgba(AppColors::kDarkPageBackdrop) << 1.6;
     }
     void contrastRatio() {
         QFETCH(QColor, a);
         QFETCH(QColor, b);
         QFETCH(double, ratio);
-        QVERIFY2(std::abs(AppColors::contrastRatio(a, b) - ratio) < 0.05, qPrintable(QString::number(AppColors::contrastRatio(a, b))));
+        QVERIFY2(std::abs(AppColors::contrastRatio(a, b) - ratio) < 0.05,
+                 qPrintable(QString::number(AppColors::contrastRatio(a, b))));
         QCOMPARE(AppColors::contrastRatio(a, b), AppColors::contrastRatio(b, a));
     }
 
@@ -80,7 +81,8 @@ private slots:
         QFETCH(QColor, ground);
         QFETCH(double, needed);
         QVERIFY2(AppColors::contrastRatio(variant, ground) >= needed,
-                 qPrintable(QStringLiteral("%1 on %2: %3").arg(variant.name(), ground.name())
+                 qPrintable(QStringLiteral("%1 on %2: %3")
+                                .arg(variant.name(), ground.name())
                                 .arg(AppColors::contrastRatio(variant, ground))));
         if (variant != original && variant != QColor(Qt::white)) {
             const int hueShift = std::abs(variant.toHsl().hslHue() - original.toHsl().hslHue());
@@ -116,8 +118,8 @@ private slots:
         QTest::addColumn<quint32>("highlightLight");
         QTest::addColumn<quint32>("highlightDark");
         QTest::addColumn<QString>("nameKey");
-        QTest::newRow("0 important urgent") << 0 << 0xFFFFDEDEu << 0xFFC15357u << 0xFFFFEBEBu << 0xFF8A3236u
-                                            << "important_urgent_abbr";
+        QTest::newRow("0 important urgent")
+            << 0 << 0xFFFFDEDEu << 0xFFC15357u << 0xFFFFEBEBu << 0xFF8A3236u << "important_urgent_abbr";
         QTest::newRow("1 important") << 1 << 0xFFFEF5C2u << 0xFFC19537u << 0xFFFEF5DAu << 0xFF8A671Cu
                                      << "important_not_urgent_abbr";
         QTest::newRow("2 urgent") << 2 << 0xFFCBEFFFu << 0xFF689D87u << 0xFFE0F5FFu << 0xFF436E5Cu
@@ -198,19 +200,27 @@ private slots:
     void circleButtonTitle_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("word with colon") << "Hide:" << "Hi";
+        QTest::newRow("word with colon") << "Hide:"
+                                         << "Hi";
         QTest::newRow("word with full-width colon") << QString::fromUtf8("Show：") << "Sh";
-        QTest::newRow("integer") << "12345" << "12345";
-        QTest::newRow("decimal with colon") << "25:" << "25";
-        QTest::newRow("negative decimal") << "-1.5" << "-1.5";
-        QTest::newRow("ascii with space") << "a b c" << "a ";
-        QTest::newRow("one letter") << "A" << "A";
+        QTest::newRow("integer") << "12345"
+                                 << "12345";
+        QTest::newRow("decimal with colon") << "25:"
+                                            << "25";
+        QTest::newRow("negative decimal") << "-1.5"
+                                          << "-1.5";
+        QTest::newRow("ascii with space") << "a b c"
+                                          << "a ";
+        QTest::newRow("one letter") << "A"
+                                    << "A";
         QTest::newRow("three chinese") << QString::fromUtf8("已完成") << QString::fromUtf8("已完\n成");
         QTest::newRow("five chinese") << QString::fromUtf8("隐藏已完成") << QString::fromUtf8("隐藏\n已完");
         QTest::newRow("two chinese") << QString::fromUtf8("全部") << QString::fromUtf8("全部");
         QTest::newRow("one chinese") << QString::fromUtf8("全") << QString::fromUtf8("全");
-        QTest::newRow("mixed punctuation") << "Hi-there" << "Hi\n-t";
-        QTest::newRow("only colons") << "::" << "";
+        QTest::newRow("mixed punctuation") << "Hi-there"
+                                           << "Hi\n-t";
+        QTest::newRow("only colons") << "::"
+                                     << "";
         QTest::newRow("emoji kept whole") << QString::fromUtf8("😀😀😀") << QString::fromUtf8("😀😀\n😀");
     }
     void circleButtonTitle() {

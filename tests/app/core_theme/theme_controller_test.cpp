@@ -29,9 +29,9 @@ struct ProfileFixture {
         a.save = [this](Field field, const ThemeController::Values& values) {
             saves << field;
             switch (field) {
-                case Field::themeMode: stored.mode = values.mode; break;
-                case Field::themeColorValue: stored.colorValue = values.colorValue; break;
-                case Field::isCustomColor: stored.isCustomColor = values.isCustomColor; break;
+            case Field::themeMode: stored.mode = values.mode; break;
+            case Field::themeColorValue: stored.colorValue = values.colorValue; break;
+            case Field::isCustomColor: stored.isCustomColor = values.isCustomColor; break;
             }
         };
         return a;
@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(controller.themeMode(), Mode::system);
         QCOMPARE(controller.themeColorValue(), 0xFFF44336u);
         QVERIFY(!controller.isCustomColor());  // absent reads false
-        QVERIFY(!controller.isDarkShown());      // no desktop preference
+        QVERIFY(!controller.isDarkShown());    // no desktop preference
         QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor::fromRgba(0xFFF44336u));
         QVERIFY(profile.saves.isEmpty());  // building writes nothing
 

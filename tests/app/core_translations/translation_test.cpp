@@ -37,9 +37,12 @@ private Q_SLOTS:
     }
 
     void everyLocaleNameSelectsItsMap() {
-        QCOMPARE(TranslationService::textMap(QStringLiteral("en_US")), TranslationService::textMap(QStringLiteral("en")));
-        QCOMPARE(TranslationService::textMap(QStringLiteral("zh_CN")), TranslationService::textMap(QStringLiteral("zh")));
-        QCOMPARE(TranslationService::textMap(QStringLiteral("zh_Hans_CN")), TranslationService::textMap(QStringLiteral("zh")));
+        QCOMPARE(TranslationService::textMap(QStringLiteral("en_US")),
+                 TranslationService::textMap(QStringLiteral("en")));
+        QCOMPARE(TranslationService::textMap(QStringLiteral("zh_CN")),
+                 TranslationService::textMap(QStringLiteral("zh")));
+        QCOMPARE(TranslationService::textMap(QStringLiteral("zh_Hans_CN")),
+                 TranslationService::textMap(QStringLiteral("zh")));
         QVERIFY(TranslationService::textMap(QStringLiteral("en")) != TranslationService::textMap(QStringLiteral("zh")));
         QVERIFY(TranslationService::textMap(QStringLiteral("fr")) == nullptr);
     }
@@ -108,7 +111,8 @@ private Q_SLOTS:
         row("schedule_demo", "Schedule - examples", "作息时间表 - 示例");
         row("study_english", "To learn English", "学英语");
         row("me_login", "Me\nLogin", nullptr);
-        row("minimalism_hint", "Me page>Core Features>Quadrant>Top right corner\nYou can go to setting page again.", nullptr);
+        row("minimalism_hint", "Me page>Core Features>Quadrant>Top right corner\nYou can go to setting page again.",
+            nullptr);
         row("ignore_items", "Ignore Items：", nullptr);
         row("save_picture", "Saved！", nullptr);
         row("input_valid_password", "Please enter 6～20 letters and numbers", "请输入6～20位的字母和数字组合");
@@ -124,7 +128,8 @@ private Q_SLOTS:
         row("today_summary", "Today's summary", "今日总结");
         row("reset_my_list", "Reset 'My List'", nullptr);
         row("finished_count_last_two_weeks", "Events Finished Count(Last 2 Weeks)", nullptr);
-        row("reminder_default", "Reminder, DEFAULT: no reminder. reminder will be reminded only once, not repeatedly.", nullptr);
+        row("reminder_default", "Reminder, DEFAULT: no reminder. reminder will be reminded only once, not repeatedly.",
+            nullptr);
         row("sound_not_work_text2", "[Notification]", nullptr);
         row("sound_not_work_text3", ".", nullptr);
         row("live", "Live", "生活");
@@ -148,22 +153,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("own language") << "en" << "both" << "Both";
-        QTest::newRow("chinese map") << "zh" << "both" << "两者";
-        QTest::newRow("missing in english") << "en" << "zh_only" << "仅中文";
-        QTest::newRow("missing everywhere") << "en" << "nowhere" << "nowhere";
-        QTest::newRow("missing in chinese") << "zh" << "en_only" << "en_only";
-        QTest::newRow("empty text counts as found") << "en" << "empty" << "";
-        QTest::newRow("unknown language") << "fr" << "both" << "两者";
-        QTest::newRow("language with country") << "en_US" << "both" << "Both";
+        QTest::newRow("own language") << "en"
+                                      << "both"
+                                      << "Both";
+        QTest::newRow("chinese map") << "zh"
+                                     << "both"
+                                     << "两者";
+        QTest::newRow("missing in english") << "en"
+                                            << "zh_only"
+                                            << "仅中文";
+        QTest::newRow("missing everywhere") << "en"
+                                            << "nowhere"
+                                            << "nowhere";
+        QTest::newRow("missing in chinese") << "zh"
+                                            << "en_only"
+                                            << "en_only";
+        QTest::newRow("empty text counts as found") << "en"
+                                                    << "empty"
+                                                    << "";
+        QTest::newRow("unknown language") << "fr"
+                                          << "both"
+                                          << "两者";
+        QTest::newRow("language with country") << "en_US"
+                                               << "both"
+                                               << "Both";
     }
     void lookupFallsBackToChineseThenToTheKey() {
         QFETCH(QString, language);
         QFETCH(QString, key);
         QFETCH(QString, expected);
         const QByteArray table = QStringLiteral(
-            "{\"en\": {\"both\": \"Both\", \"en_only\": \"English\", \"empty\": \"\"},"
-            " \"zh\": {\"both\": \"两者\", \"zh_only\": \"仅中文\", \"empty\": \"空\"}}").toUtf8();
+                                     "{\"en\": {\"both\": \"Both\", \"en_only\": \"English\", \"empty\": \"\"},"
+                                     " \"zh\": {\"both\": \"两者\", \"zh_only\": \"仅中文\", \"empty\": \"空\"}}")
+                                     .toUtf8();
         QVERIFY(TranslationService::loadTable(table));
         TranslationService::setLanguage(language);
         const QString text = TranslationService::tr(key);

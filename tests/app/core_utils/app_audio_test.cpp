@@ -113,8 +113,7 @@ private slots:
         useServer(withServer ? server.url() : QUrl());
         QVERIFY(!QCoro::waitFor(AppAudio::toDownload(name)));
         QVERIFY(server.paths().isEmpty());
-        QVERIFY(!QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-                                   "/good.m4a"));
+        QVERIFY(!QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/good.m4a"));
     }
 
     void isDownloadedOfTheEmptyNameIsTrue() {
@@ -126,8 +125,7 @@ private slots:
         useServer(QUrl("https://sounds.example.com/base"));
         QCOMPARE(AppAudio::downloadUrl("rain"), QUrl("https://sounds.example.com/base/audio-ios/rain.m4a"));
         useServer(QUrl("https://sounds.example.com/"));
-        QCOMPARE(AppAudio::downloadUrl("urban rain"),
-                 QUrl("https://sounds.example.com/audio-ios/urban%20rain.m4a"));
+        QCOMPARE(AppAudio::downloadUrl("urban rain"), QUrl("https://sounds.example.com/audio-ios/urban%20rain.m4a"));
         QCOMPARE(AppAudio::downloadUrl("a?b").path(), QString("/audio-ios/a?b.m4a"));
     }
 

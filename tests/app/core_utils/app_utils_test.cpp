@@ -76,12 +76,18 @@ private slots:
     void fileNameFromPath_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("absolute") << "/a/b/pic.jpg" << "pic.jpg";
-        QTest::newRow("relative") << "background_images/x.png" << "x.png";
-        QTest::newRow("bare") << "x.png" << "x.png";
-        QTest::newRow("trailing slash") << "/a/b/" << "b";
-        QTest::newRow("root") << "/" << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("absolute") << "/a/b/pic.jpg"
+                                  << "pic.jpg";
+        QTest::newRow("relative") << "background_images/x.png"
+                                  << "x.png";
+        QTest::newRow("bare") << "x.png"
+                              << "x.png";
+        QTest::newRow("trailing slash") << "/a/b/"
+                                        << "b";
+        QTest::newRow("root") << "/"
+                              << "";
     }
     void fileNameFromPath() {
         QFETCH(QString, path);

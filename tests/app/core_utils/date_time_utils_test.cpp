@@ -44,7 +44,8 @@ private slots:
         row("tomorrowZero at new year", at(2026, 12, 31, 23, 59, 59, 999), "tomorrowZero", none, 0, at(2027, 1, 1));
         row("tomorrowZero before the spring change", at(2026, 3, 28, 12), "tomorrowZero", none, 0, at(2026, 3, 29));
         row("reviseToEnd leap year", at(2026, 1, 1), "reviseToEnd", at(2028, 2, 28, 13, 14), 0, at(2028, 2, 29));
-        row("reviseToEnd autumn change day", at(2026, 1, 1), "reviseToEnd", at(2026, 10, 25, 2, 30), 0, at(2026, 10, 26));
+        row("reviseToEnd autumn change day", at(2026, 1, 1), "reviseToEnd", at(2026, 10, 25, 2, 30), 0,
+            at(2026, 10, 26));
 
         row("daily before the time", at(2026, 6, 10, 9, 8), "nextInstanceOfTime", at(2020, 1, 1, 9, 9, 42), 0,
             at(2026, 6, 10, 9, 9));
@@ -68,8 +69,8 @@ private slots:
             at(2026, 3, 31, 9, 0));
         row("weekly Sunday of the change", at(2026, 3, 25, 10), "nextCanNoticeWeekTime", at(2026, 1, 1, 9, 9), 7,
             at(2026, 3, 29, 9, 9));
-        row("weekly across the autumn change", at(2026, 10, 22, 22), "nextCanNoticeWeekTime",
-            at(2026, 1, 1, 21, 21), 4, at(2026, 10, 29, 21, 21));
+        row("weekly across the autumn change", at(2026, 10, 22, 22), "nextCanNoticeWeekTime", at(2026, 1, 1, 21, 21), 4,
+            at(2026, 10, 29, 21, 21));
 
         row("copyWith hour only", at(2026, 1, 1), "copyWith hour", at(2026, 5, 6, 7, 8, 9, 10), 21,
             at(2026, 5, 6, 21, 8, 9, 10));
@@ -85,15 +86,24 @@ private slots:
         QFETCH(QDateTime, expected);
         timebase::Clock::setInstance(std::make_shared<timebase::ManualClock>(now));
         QDateTime got;
-        if (op == "todayZero") got = DateTimeUtils::todayZero();
-        else if (op == "tomorrowZero") got = DateTimeUtils::tomorrowZero();
-        else if (op == "reviseToEnd") got = DateTimeUtils::reviseToEnd(arg);
-        else if (op == "nextInstanceOfTime") got = DateTimeUtils::nextInstanceOfTime(arg.toMSecsSinceEpoch());
-        else if (op == "nextCanNoticeTime") got = DateTimeUtils::nextCanNoticeTime(arg);
-        else if (op == "nextCanNoticeWeekTime") got = DateTimeUtils::nextCanNoticeWeekTime(arg, number);
-        else if (op == "copyWith hour") got = DateTimeUtils::copyWith(arg, number);
-        else if (op == "resetWith 9:09") got = DateTimeUtils::resetWith(arg, 9, 9);
-        else QFAIL("unknown operation");
+        if (op == "todayZero")
+            got = DateTimeUtils::todayZero();
+        else if (op == "tomorrowZero")
+            got = DateTimeUtils::tomorrowZero();
+        else if (op == "reviseToEnd")
+            got = DateTimeUtils::reviseToEnd(arg);
+        else if (op == "nextInstanceOfTime")
+            got = DateTimeUtils::nextInstanceOfTime(arg.toMSecsSinceEpoch());
+        else if (op == "nextCanNoticeTime")
+            got = DateTimeUtils::nextCanNoticeTime(arg);
+        else if (op == "nextCanNoticeWeekTime")
+            got = DateTimeUtils::nextCanNoticeWeekTime(arg, number);
+        else if (op == "copyWith hour")
+            got = DateTimeUtils::copyWith(arg, number);
+        else if (op == "resetWith 9:09")
+            got = DateTimeUtils::resetWith(arg, 9, 9);
+        else
+            QFAIL("unknown operation");
         QCOMPARE(got, expected);
         QCOMPARE(got.toString(Qt::ISODateWithMs), expected.toString(Qt::ISODateWithMs));
     }
@@ -127,11 +137,21 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
-        QTest::newRow("digits") << "en" << "yyyy-MM-dd HH:mm" << "2026-03-29 03:05";
-        QTest::newRow("English weekday") << "en" << "ddd MMMdd HH:mm" << "Sun Mar29 03:05";
-        QTest::newRow("English long") << "en" << "MMM d, dddd" << "Mar 29, Sunday";
-        QTest::newRow("Chinese weekday") << "zh" << "ddd MMMdd HH:mm" << "周日 3月29 03:05";
-        QTest::newRow("Chinese long") << "zh" << "dddd" << "星期日";
+        QTest::newRow("digits") << "en"
+                                << "yyyy-MM-dd HH:mm"
+                                << "2026-03-29 03:05";
+        QTest::newRow("English weekday") << "en"
+                                         << "ddd MMMdd HH:mm"
+                                         << "Sun Mar29 03:05";
+        QTest::newRow("English long") << "en"
+                                      << "MMM d, dddd"
+                                      << "Mar 29, Sunday";
+        QTest::newRow("Chinese weekday") << "zh"
+                                         << "ddd MMMdd HH:mm"
+                                         << "周日 3月29 03:05";
+        QTest::newRow("Chinese long") << "zh"
+                                      << "dddd"
+                                      << "星期日";
     }
     void format() {
         QFETCH(QString, language);

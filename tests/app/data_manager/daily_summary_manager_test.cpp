@@ -21,9 +21,16 @@ const QDateTime kNow(kToday, QTime(14, 25, 31, 250));
 qint64 ms(const QDate& d, const QTime& t) { return QDateTime(d, t).toMSecsSinceEpoch(); }
 
 json::object record(const char* id, qint64 createdMs) {
-    return {{"objectId", id},  {"createdAt", nullptr}, {"updatedAt", nullptr}, {"note", ""},
-            {"createdTime", createdMs}, {"updateTime", createdMs}, {"weekly", 6}, {"summary", "day"},
-            {"rating", 4.0}, {"items", json::array()}};
+    return {{"objectId", id},
+            {"createdAt", nullptr},
+            {"updatedAt", nullptr},
+            {"note", ""},
+            {"createdTime", createdMs},
+            {"updateTime", createdMs},
+            {"weekly", 6},
+            {"summary", "day"},
+            {"rating", 4.0},
+            {"items", json::array()}};
 }
 
 json::value js(const char* text) {
@@ -78,12 +85,14 @@ private slots:
         QTest::addColumn<QString>("expected");
         const qint64 midnight = ms(kToday, QTime(0, 0));
         const qint64 next = ms(kToday.addDays(1), QTime(0, 0));
-        QTest::newRow("today and yesterday") << QList<qint64>{ms(kToday.addDays(-1), QTime(23, 59)), ms(kToday, QTime(9, 0))} << "s1";
+        QTest::newRow("today and yesterday")
+            << QList<qint64>{ms(kToday.addDays(-1), QTime(23, 59)), ms(kToday, QTime(9, 0))} << "s1";
         QTest::newRow("only yesterday") << QList<qint64>{ms(kToday.addDays(-1), QTime(23, 59))} << "";
         QTest::newRow("exactly midnight") << QList<qint64>{midnight - 1, midnight} << "s1";
         QTest::newRow("last moment of today") << QList<qint64>{next - 1} << "s0";
         QTest::newRow("next midnight") << QList<qint64>{next} << "";
-        QTest::newRow("two today: first stored") << QList<qint64>{ms(kToday, QTime(20, 0)), ms(kToday, QTime(8, 0))} << "s0";
+        QTest::newRow("two today: first stored")
+            << QList<qint64>{ms(kToday, QTime(20, 0)), ms(kToday, QTime(8, 0))} << "s0";
         QTest::newRow("none") << QList<qint64>{} << "";
     }
     void readTodayTakesTheFirstSummaryOfToday() {
@@ -108,8 +117,8 @@ private slots:
     void writesAndReadsTheStoreRecord() {
         const QList<ScheduleItem> items{{QDateTime(kToday, QTime(8, 30)), "Run", 4.5},
                                         {QDateTime(kToday, QTime(21, 0)), "Read", 3.0}};
-        DailySummary d = DailySummary::init(items, ScheduleWeekly::SAT,
-                                            {.note = "n", .objectId = "local_a", .rating = 4, .summary = "{\"ops\":[]}"});
+        DailySummary d = DailySummary::init(
+            items, ScheduleWeekly::SAT, {.note = "n", .objectId = "local_a", .rating = 4, .summary = "{\"ops\":[]}"});
         const json::object r = DailySummaryManager::convertParseObjectToTarnvel(d);
         QStringList keys;
         for (const auto& kv : r) keys.append(QString::fromStdString(std::string(kv.key())));
@@ -139,7 +148,8 @@ private slots:
 
     void readsSparseRecordsWithDefaults() {
         const auto back = DailySummaryManager::convertTarnvelToParseObject(
-            js("{\"objectId\":null,\"weekly\":0,\"items\":[{\"startTime\":\"2026-03-28T09:00:00.000\",\"content\":\"x\"}]}")
+            js("{\"objectId\":null,\"weekly\":0,\"items\":[{\"startTime\":\"2026-03-28T09:00:00.000\",\"content\":"
+               "\"x\"}]}")
                 .as_object());
         QVERIFY(back);
         QVERIFY(back->objectId().startsWith("local_"));
@@ -159,7 +169,8 @@ private slots:
         QTest::newRow("rating a text") << "{\"objectId\":\"bad\",\"weekly\":1,\"rating\":\"good\"}";
         QTest::newRow("createdTime a text") << "{\"objectId\":\"bad\",\"weekly\":1,\"createdTime\":\"today\"}";
         QTest::newRow("updateTime a fraction") << "{\"objectId\":\"bad\",\"weekly\":1,\"updateTime\":1.5}";
-        QTest::newRow("entry without content") << "{\"objectId\":\"bad\",\"weekly\":1,\"items\":[{\"startTime\":\"2026-03-28T09:00:00.000\"}]}";
+        QTest::newRow("entry without content")
+            << "{\"objectId\":\"bad\",\"weekly\":1,\"items\":[{\"startTime\":\"2026-03-28T09:00:00.000\"}]}";
         QTest::newRow("entry without start") << "{\"objectId\":\"bad\",\"weekly\":1,\"items\":[{\"content\":\"x\"}]}";
         QTest::newRow("items not a list") << "{\"objectId\":\"bad\",\"weekly\":1,\"items\":{}}";
         QTest::newRow("not an object") << "[1,2]";

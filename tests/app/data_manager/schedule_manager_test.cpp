@@ -42,9 +42,9 @@ QList<qint64> pendingIds() {
 }
 
 json::object stored(const char* id, json::value weekly, json::array items = {}) {
-    return json::object{{"objectId", id},  {"createdAt", nullptr}, {"updatedAt", nullptr},
-                        {"note", ""},      {"createdTime", 1},     {"updateTime", 2},
-                        {"weekly", weekly}, {"notice", false},     {"items", std::move(items)}};
+    return json::object{{"objectId", id},   {"createdAt", nullptr}, {"updatedAt", nullptr},
+                        {"note", ""},       {"createdTime", 1},     {"updateTime", 2},
+                        {"weekly", weekly}, {"notice", false},      {"items", std::move(items)}};
 }
 
 }  // namespace
@@ -90,8 +90,7 @@ private slots:
         QTest::newRow("nothing stored") << QList<int>{} << QDate(2026, 6, 3) << -1;
         QTest::newRow("a lone Tuesday schedule applies on a Wednesday") << QList<int>{2} << QDate(2026, 6, 3) << 0;
         QTest::newRow("a lone Tuesday schedule applies on a Sunday") << QList<int>{2} << QDate(2026, 6, 7) << 0;
-        QTest::newRow("seven weekdays on a Wednesday")
-            << QList<int>{1, 2, 3, 4, 5, 6, 7} << QDate(2026, 6, 3) << 2;
+        QTest::newRow("seven weekdays on a Wednesday") << QList<int>{1, 2, 3, 4, 5, 6, 7} << QDate(2026, 6, 3) << 2;
         QTest::newRow("seven weekdays on a Sunday") << QList<int>{1, 2, 3, 4, 5, 6, 7} << QDate(2026, 6, 7) << 6;
         QTest::newRow("every day and Monday on a Friday") << QList<int>{0, 1} << QDate(2026, 6, 5) << -1;
     }
@@ -121,8 +120,8 @@ private slots:
         const json::object record = ScheduleManager::convertParseObjectToTarnvel(s);
         QStringList keys;
         for (const auto& kv : record) keys << QString::fromUtf8(kv.key().data(), kv.key().size());
-        QCOMPARE(keys, (QStringList{"objectId", "createdAt", "updatedAt", "note", "createdTime", "updateTime",
-                                    "weekly", "notice", "items"}));
+        QCOMPARE(keys, (QStringList{"objectId", "createdAt", "updatedAt", "note", "createdTime", "updateTime", "weekly",
+                                    "notice", "items"}));
         QCOMPARE(record.at("weekly"), json::value(5));
         QCOMPARE(record.at("items").as_array().size(), std::size_t(2));
 
@@ -136,11 +135,11 @@ private slots:
         QCOMPARE(back->createdTime(), std::optional(kNow));
 
         // Entries without a rating read as 3.0 and are written back so.
-        json::object unrated = stored("S-2", 0, json::array{json::object{{"startTime", "2024-03-05T09:00:00.000"},
-                                                                         {"content", "read"}},
-                                                            json::object{{"startTime", "2024-03-05T10:00:00.000"},
-                                                                         {"content", "walk"},
-                                                                         {"rating", nullptr}}});
+        json::object unrated = stored(
+            "S-2", 0,
+            json::array{
+                json::object{{"startTime", "2024-03-05T09:00:00.000"}, {"content", "read"}},
+                json::object{{"startTime", "2024-03-05T10:00:00.000"}, {"content", "walk"}, {"rating", nullptr}}});
         unrated["objectId"] = nullptr;
         unrated.erase("createdTime");
         const auto read = ScheduleManager::convertTarnvelToParseObject(unrated);

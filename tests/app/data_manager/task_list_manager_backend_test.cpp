@@ -54,9 +54,7 @@ class TaskListManagerBackendTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        AppConfig::setCurrent(AppConfig());
-    }
+    void initTestCase() { AppConfig::setCurrent(AppConfig()); }
 
     void init() {
         app_.setUp();

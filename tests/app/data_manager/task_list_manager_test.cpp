@@ -92,9 +92,7 @@ class TaskListManagerTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        AppConfig::setCurrent(AppConfig());
-    }
+    void initTestCase() { AppConfig::setCurrent(AppConfig()); }
 
     void init() {
         app_.setUp(local("2026-06-01T10:00:00.250"));
@@ -129,8 +127,7 @@ private slots:
             << toIndex(TaskReminder::BEFORE_MIN5) << qint64(180) << qint64(-1);
         QTest::newRow("2 h before") << toIndex(TaskReminder::BEFORE_HOUR2) << qint64(3 * 3600) << qint64(3600);
         QTest::newRow("1 day before") << toIndex(TaskReminder::BEFORE_DAY1) << qint64(2 * 86400) << qint64(86400);
-        QTest::newRow("1 week before")
-            << toIndex(TaskReminder::BEFORE_WEEK1) << qint64(8 * 86400) << qint64(86400);
+        QTest::newRow("1 week before") << toIndex(TaskReminder::BEFORE_WEEK1) << qint64(8 * 86400) << qint64(86400);
     }
 
     void createWritesReloadsAndPlansTheReminder() {
@@ -247,8 +244,7 @@ private slots:
         const auto stored = manager_->createTask(second);
         QVERIFY(stored);
         QCOMPARE(idOf(*stored), idOf(first) + 1);
-        QCOMPARE(recordOf(second.objectId())->at("createdTime").as_int64(),
-                 stored->createdTime()->toMSecsSinceEpoch());
+        QCOMPARE(recordOf(second.objectId())->at("createdTime").as_int64(), stored->createdTime()->toMSecsSinceEpoch());
         QCOMPARE(pending(idOf(first))->body, QStringLiteral("First"));
         QCOMPARE(pending(idOf(*stored))->body, QStringLiteral("Second"));
 

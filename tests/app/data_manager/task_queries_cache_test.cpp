@@ -61,7 +61,8 @@ class TaskQueriesCacheTest : public QObject {
         // Back to store order: the two lists split it.
         for (const auto& r : store().find())
             for (const auto& t : all)
-                if (r.value.is_object() && r.value.get_object().at("objectId") == json::value(t.objectId().toStdString()))
+                if (r.value.is_object() &&
+                    r.value.get_object().at("objectId") == json::value(t.objectId().toStdString()))
                     ordered << t;
         return stateOf(ordered);
     }
@@ -77,9 +78,7 @@ class TaskQueriesCacheTest : public QObject {
     Task stored(const TaskQueries& q, const char* id) { return *q.readTaskWithId(QString::fromLatin1(id)); }
 
 private slots:
-    void initTestCase() {
-        AppConfig::setCurrent(AppConfig());
-    }
+    void initTestCase() { AppConfig::setCurrent(AppConfig()); }
 
     void init() {
         app_.setUp(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
@@ -104,16 +103,26 @@ private slots:
     void everyWriteShowsInTheNextQuery_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("create") << "create" << "a,b,c,d | ";
-        QTest::newRow("update") << "update" << "a,b2,c | ";
-        QTest::newRow("soft delete") << "delete" << "a,c | b";
-        QTest::newRow("restore") << "restore" << "a,b,c | ";
-        QTest::newRow("delete for good") << "delete2" << "a,c | ";
-        QTest::newRow("delete all local") << "deleteLocalAll" << " | ";
-        QTest::newRow("replacement in one transaction, as a pull") << "pull" << "a,c,s | ";
-        QTest::newRow("rolled-back transaction") << "rollback" << "a,b,c | ";
-        QTest::newRow("record written under a lower key") << "lowerKey" << "z,a,b,c | ";
-        QTest::newRow("more changes than the store lists") << "many" << "a,b,c | ";
+        QTest::newRow("create") << "create"
+                                << "a,b,c,d | ";
+        QTest::newRow("update") << "update"
+                                << "a,b2,c | ";
+        QTest::newRow("soft delete") << "delete"
+                                     << "a,c | b";
+        QTest::newRow("restore") << "restore"
+                                 << "a,b,c | ";
+        QTest::newRow("delete for good") << "delete2"
+                                         << "a,c | ";
+        QTest::newRow("delete all local") << "deleteLocalAll"
+                                          << " | ";
+        QTest::newRow("replacement in one transaction, as a pull") << "pull"
+                                                                   << "a,c,s | ";
+        QTest::newRow("rolled-back transaction") << "rollback"
+                                                 << "a,b,c | ";
+        QTest::newRow("record written under a lower key") << "lowerKey"
+                                                          << "z,a,b,c | ";
+        QTest::newRow("more changes than the store lists") << "many"
+                                                           << "a,b,c | ";
     }
     void everyWriteShowsInTheNextQuery() {
         QFETCH(QString, path);
@@ -155,7 +164,8 @@ private slots:
             } catch (const std::runtime_error&) {
             }
         } else if (path == "lowerKey") {
-            store().put(docdb::RecordKey(std::int64_t(0)), TaskStoreConversion::convertParseObjectToTarnvel(event("z", 0)));
+            store().put(docdb::RecordKey(std::int64_t(0)),
+                        TaskStoreConversion::convertParseObjectToTarnvel(event("z", 0)));
         } else if (path == "many") {
             db->transaction([&] {
                 for (int i = 0; i < 5000; ++i)

@@ -113,17 +113,19 @@ private slots:
     void listMarks_data() {
         QTest::addColumn<QString>("mark");
         QTest::addColumn<QStringList>("expected");
-        const QStringList allOpen{"midnight", "tomorrow", "spanning", "daily", "every12", "monWed",
-                                  "monthly15", "monthly5", "yearlyApr", "yearlyNov", "c++", "call (mum)",
-                                  "weekday", "work", "ruleAbsent"};
-        QTest::newRow("today: midnight start, due rules") << "TaskListToday"
-            << QStringList{"midnight", "daily", "monWed", "monthly15", "yearlyApr"};
-        QTest::newRow("next: from tomorrow's midnight") << "TaskListNextAll"
-            << QStringList{"tomorrow", "c++", "call (mum)"};
+        const QStringList allOpen{"midnight", "tomorrow",   "spanning", "daily",     "every12",
+                                  "monWed",   "monthly15",  "monthly5", "yearlyApr", "yearlyNov",
+                                  "c++",      "call (mum)", "weekday",  "work",      "ruleAbsent"};
+        QTest::newRow("today: midnight start, due rules")
+            << "TaskListToday" << QStringList{"midnight", "daily", "monWed", "monthly15", "yearlyApr"};
+        QTest::newRow("next: from tomorrow's midnight")
+            << "TaskListNextAll" << QStringList{"tomorrow", "c++", "call (mum)"};
         QTest::newRow("before today") << "TaskListBeforeToday"
-            << QStringList{"spanning", "daily", "every12", "monWed", "monthly15", "monthly5", "yearlyApr",
-                           "yearlyNov", "weekday", "work", "ruleAbsent"};
-        QTest::newRow("never: empty and absent rule") << "TaskListRepeatNever"
+                                      << QStringList{"spanning",  "daily",    "every12",   "monWed",
+                                                     "monthly15", "monthly5", "yearlyApr", "yearlyNov",
+                                                     "weekday",   "work",     "ruleAbsent"};
+        QTest::newRow("never: empty and absent rule")
+            << "TaskListRepeatNever"
             << QStringList{"midnight", "tomorrow", "spanning", "c++", "call (mum)", "weekday", "work", "ruleAbsent"};
         QTest::newRow("day: interval 12 is not daily") << "TaskListRepeatDay" << QStringList{"daily"};
         QTest::newRow("day all") << "TaskListRepeatDayAll" << QStringList{"daily"};
@@ -134,13 +136,12 @@ private slots:
         QTest::newRow("year: April, not November") << "TaskListRepeatYear" << QStringList{"yearlyApr"};
         QTest::newRow("year all") << "TaskListRepeatYearAll" << QStringList{"yearlyApr", "yearlyNov"};
         QTest::newRow("quadrant 0") << "TaskListImportantUrgent"
-            << QStringList{"midnight", "daily", "c++", "call (mum)"};
+                                    << QStringList{"midnight", "daily", "c++", "call (mum)"};
         QTest::newRow("quadrant 1") << "TaskListImportantNoUrgent"
-            << QStringList{"tomorrow", "monWed", "weekday", "work"};
-        QTest::newRow("quadrant 2") << "TaskListNoImportantUrgent"
-            << QStringList{"spanning", "monthly15", "monthly5"};
+                                    << QStringList{"tomorrow", "monWed", "weekday", "work"};
+        QTest::newRow("quadrant 2") << "TaskListNoImportantUrgent" << QStringList{"spanning", "monthly15", "monthly5"};
         QTest::newRow("quadrant 3") << "TaskListNoImportantNoUrgent"
-            << QStringList{"every12", "yearlyApr", "yearlyNov", "ruleAbsent"};
+                                    << QStringList{"every12", "yearlyApr", "yearlyNov", "ruleAbsent"};
         QTest::newRow("tag exactly, not 工作日") << "TaskTags工作" << QStringList{"work"};
         QTest::newRow("tag with +") << "TaskTagsC++" << QStringList{"c++"};
         QTest::newRow("tag with (") << "TaskTagswork (home)" << QStringList{"call (mum)"};
@@ -188,19 +189,20 @@ private slots:
                                         << QStringList{"spanning", "monthly15"};
         QTest::newRow("q2 before") << "TaskListNoImportantUrgent" << R::ALL << S::BEFORE
                                    << QStringList{"spanning", "monthly15", "monthly5"};
-        QTest::newRow("q1 after: end from tomorrow") << "TaskListImportantNoUrgent" << R::ALL << S::AFTER
-                                                     << QStringList{"tomorrow"};
+        QTest::newRow("q1 after: end from tomorrow")
+            << "TaskListImportantNoUrgent" << R::ALL << S::AFTER << QStringList{"tomorrow"};
         QTest::newRow("q3 day") << "TaskListNoImportantNoUrgent" << R::DAY << S::ALL << QStringList{};
         QTest::newRow("q3 year") << "TaskListNoImportantNoUrgent" << R::YEAR << S::ALL
                                  << QStringList{"yearlyApr", "yearlyNov"};
-        QTest::newRow("q3 never: absent rule") << "TaskListNoImportantNoUrgent" << R::NEVER << S::ALL
-                                               << QStringList{"ruleAbsent"};
+        QTest::newRow("q3 never: absent rule")
+            << "TaskListNoImportantNoUrgent" << R::NEVER << S::ALL << QStringList{"ruleAbsent"};
         QTest::newRow("q1 week") << "TaskListImportantNoUrgent" << R::WEEK << S::ALL << QStringList{"monWed"};
         QTest::newRow("q2 month") << "TaskListNoImportantUrgent" << R::MONTH << S::ALL
                                   << QStringList{"monthly15", "monthly5"};
         QTest::newRow("bin today") << "TaskListDeleted" << R::ALL << S::TODAY << QStringList{"binned"};
         QTest::newRow("bin never before") << "TaskListDeleted" << R::NEVER << S::BEFORE << QStringList{};
-        QTest::newRow("no quadrant: every open event of the day") << "TaskListToday" << R::ALL << S::TODAY
+        QTest::newRow("no quadrant: every open event of the day")
+            << "TaskListToday" << R::ALL << S::TODAY
             << QStringList{"midnight", "spanning", "daily", "monWed", "monthly15", "yearlyApr"};
     }
     void boardFilters() {
@@ -228,8 +230,8 @@ private slots:
         s.add(rec("equal c", 0, kT0, {{"sortIndex", 2}}));
         s.add(rec("other quadrant", 1, kT0));
         // Forty more open events in reverse index order, past 32 elements.
-        for (int i = 40; i >= 1; --i) s.add(rec(qPrintable(QString("n%1").arg(i, 2, 10, QChar('0'))), 0, kT0,
-                                               {{"sortIndex", 100 + i}}));
+        for (int i = 40; i >= 1; --i)
+            s.add(rec(qPrintable(QString("n%1").arg(i, 2, 10, QChar('0'))), 0, kT0, {{"sortIndex", 100 + i}}));
         const TQ q(s);
         QStringList expected{"pinned idx0", "pinned idx5", "idx1 new", "idx1 old", "equal a", "equal b", "equal c"};
         for (int i = 1; i <= 40; ++i) expected << QString("n%1").arg(i, 2, 10, QChar('0'));
@@ -249,22 +251,21 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         // Fixture below: a..e with distinct start, creation and update times.
         using O = ShowOrder;
-        QTest::newRow("no order: hand order, done after") << O::NO_ORDER << false << false
-                                                          << QStringList{"c", "a", "e", "d", "b"};
+        QTest::newRow("no order: hand order, done after")
+            << O::NO_ORDER << false << false << QStringList{"c", "a", "e", "d", "b"};
         QTest::newRow("no order, sink") << O::NO_ORDER << true << false << QStringList{"c", "a", "e", "d", "b"};
         QTest::newRow("no order, hide") << O::NO_ORDER << false << true << QStringList{"c", "a", "e"};
-        QTest::newRow("start ascending") << O::START_TIME_ASE << false << false
-                                         << QStringList{"e", "d", "c", "b", "a"};
-        QTest::newRow("start ascending, sink") << O::START_TIME_ASE << true << false
-                                               << QStringList{"e", "c", "a", "d", "b"};
+        QTest::newRow("start ascending") << O::START_TIME_ASE << false << false << QStringList{"e", "d", "c", "b", "a"};
+        QTest::newRow("start ascending, sink")
+            << O::START_TIME_ASE << true << false << QStringList{"e", "c", "a", "d", "b"};
         QTest::newRow("start ascending, hide") << O::START_TIME_ASE << false << true << QStringList{"e", "c", "a"};
         QTest::newRow("added newest") << O::ADD_TIME_DESC << false << false << QStringList{"a", "b", "c", "d", "e"};
-        QTest::newRow("added newest, sink") << O::ADD_TIME_DESC << true << false
-                                            << QStringList{"a", "c", "e", "d", "b"};
+        QTest::newRow("added newest, sink")
+            << O::ADD_TIME_DESC << true << false << QStringList{"a", "c", "e", "d", "b"};
         QTest::newRow("updated newest") << O::UPDATE_TIME_DESC << false << false
                                         << QStringList{"d", "a", "e", "b", "c"};
-        QTest::newRow("updated newest, sink, hide") << O::UPDATE_TIME_DESC << true << true
-                                                    << QStringList{"a", "e", "c"};
+        QTest::newRow("updated newest, sink, hide")
+            << O::UPDATE_TIME_DESC << true << true << QStringList{"a", "e", "c"};
     }
     void listOrder() {
         QFETCH(ShowOrder, order);
@@ -273,13 +274,26 @@ private slots:
         QFETCH(QStringList, expected);
         auto s = fresh("task");
         // name, start (hours after T0), created, updated, sortIndex, done
-        struct E { const char* name; int start; int created; int updated; int index; bool done; };
-        const E events[] = {{"a", 5, 50, 40, 2, false}, {"b", 4, 40, 20, 0, true}, {"c", 3, 30, 10, 1, false},
-                            {"d", 2, 20, 50, 0, true},  {"e", 1, 10, 30, 2, false}};
+        struct E {
+            const char* name;
+            int start;
+            int created;
+            int updated;
+            int index;
+            bool done;
+        };
+        const E events[] = {{"a", 5, 50, 40, 2, false},
+                            {"b", 4, 40, 20, 0, true},
+                            {"c", 3, 30, 10, 1, false},
+                            {"d", 2, 20, 50, 0, true},
+                            {"e", 1, 10, 30, 2, false}};
         for (const E& e : events) {
-            s.add(rec(e.name, 0, kT0 + e.start * kHour,
-                      {{"createdTime", kJan + e.created}, {"updateTime", kJan + e.updated}, {"sortIndex", e.index},
-                       {"completedDates", e.done ? json::array{"2026-04-0" + std::to_string(e.start)} : json::array{}}}));
+            s.add(
+                rec(e.name, 0, kT0 + e.start * kHour,
+                    {{"createdTime", kJan + e.created},
+                     {"updateTime", kJan + e.updated},
+                     {"sortIndex", e.index},
+                     {"completedDates", e.done ? json::array{"2026-04-0" + std::to_string(e.start)} : json::array{}}}));
         }
         TaskConfig config;
         config.showOrder = order;
@@ -320,7 +334,8 @@ private slots:
             s.add(rec("biweekly", 1, kJan,
                       {{"repeatRule", "FREQ=WEEKLY;INTERVAL=2;BYDAY=WE"}, {"completedDates", {"2026-04-15"}}}));
             s.add(rec("weeklyCount", 1, kJan, {{"repeatRule", "FREQ=WEEKLY;BYDAY=WE;INTERVAL=1;COUNT=5"}}));
-            s.add(rec("hourly", 2, kJan, {{"repeatRule", "FREQ=HOURLY;INTERVAL=1"}, {"completedDates", {"2026-04-15"}}}));
+            s.add(
+                rec("hourly", 2, kJan, {{"repeatRule", "FREQ=HOURLY;INTERVAL=1"}, {"completedDates", {"2026-04-15"}}}));
         });
         const TQ q(s);
         QCOMPARE(names(q.readListTasksFromLocal("TaskListRepeatDay")), (QStringList{"byHour", "intervalFirst"}));
@@ -354,7 +369,8 @@ private slots:
         QCOMPARE(list.first().name(), QStringLiteral("e0"));
         QCOMPARE(cache->decodes(), before + 2);
         // Read again, by this list or the next query: kept.
-        QCOMPARE(q.readFourQuadrantEventsFromLocal("TaskListImportantNoUrgent", config)[3].name(), QStringLiteral("e3"));
+        QCOMPARE(q.readFourQuadrantEventsFromLocal("TaskListImportantNoUrgent", config)[3].name(),
+                 QStringLiteral("e3"));
         QCOMPARE(cache->decodes(), before + 2);
         // A changed record is decoded again with its new values.
         json::object changed = s.get(docdb::RecordKey(std::int64_t(4)))->as_object();

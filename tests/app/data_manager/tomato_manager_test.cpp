@@ -89,15 +89,14 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("read: newest start first")
             << "read"
-            << QStringList{"work-tomorrow",  "started-work", "started-rest",    "rest-today-0925",    "work-today-0900",
-                           "paused",         "cancelled",    "work-today-0000", "work-yesterday-2359"};
+            << QStringList{"work-tomorrow", "started-work", "started-rest",    "rest-today-0925",    "work-today-0900",
+                           "paused",        "cancelled",    "work-today-0000", "work-yesterday-2359"};
         QTest::newRow("finished, newest start first")
             << "finished"
             << QStringList{"work-tomorrow", "rest-today-0925", "work-today-0900", "work-today-0000",
                            "work-yesterday-2359"};
         QTest::newRow("finished work of every day, store order")
-            << "work"
-            << QStringList{"work-yesterday-2359", "work-today-0000", "work-today-0900", "work-tomorrow"};
+            << "work" << QStringList{"work-yesterday-2359", "work-today-0000", "work-today-0900", "work-tomorrow"};
         QTest::newRow("finished work of today: midnight in, 23:59 yesterday and rest out")
             << "workToday" << QStringList{"work-today-0000", "work-today-0900"};
         QTest::newRow("finished work of a given day") << "workYesterday" << QStringList{"work-yesterday-2359"};
@@ -110,12 +109,18 @@ private slots:
         addFixture();
         auto& m = TomatoManager::instance();
         QList<Tomato> got;
-        if (query == "read") got = m.read();
-        else if (query == "finished") got = m.readFinishedTomatoes();
-        else if (query == "work") got = m.readFinishedWorkTomatoes(false);
-        else if (query == "workToday") got = m.readFinishedWorkTomatoes(true);
-        else if (query == "workYesterday") got = m.readFinishedWorkTomatoes2(kNow.addDays(-1).addSecs(5 * 3600));
-        else if (query == "started") got = m.findStartedTomato();
+        if (query == "read")
+            got = m.read();
+        else if (query == "finished")
+            got = m.readFinishedTomatoes();
+        else if (query == "work")
+            got = m.readFinishedWorkTomatoes(false);
+        else if (query == "workToday")
+            got = m.readFinishedWorkTomatoes(true);
+        else if (query == "workYesterday")
+            got = m.readFinishedWorkTomatoes2(kNow.addDays(-1).addSecs(5 * 3600));
+        else if (query == "started")
+            got = m.findStartedTomato();
         QCOMPARE(idsOf(got), expected);
     }
 
@@ -199,8 +204,7 @@ private slots:
     void focusPeriodsOfAnEvent() {
         Task event = Task::init(TaskLevel::IMP_UGT, TaskInit{.name = QString("write the report")});
         event.setObjectId("E-42");
-        TarnvelManager::store(TarnvelManager::kTaskStore)
-            .add(TaskStoreConversion::convertParseObjectToTarnvel(event));
+        TarnvelManager::store(TarnvelManager::kTaskStore).add(TaskStoreConversion::convertParseObjectToTarnvel(event));
         json::object linked = period("linked", kNow.toMSecsSinceEpoch(), TomatoState::FINISH, TomatoType::WORKING);
         linked["task"] = "E-42";
         json::object dangling = period("dangling", kNow.toMSecsSinceEpoch() - 1, TomatoState::FINISH,
@@ -221,20 +225,27 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");  // JSON text; empty: key removed
         QTest::newRow("no start") << "startDate" << QString();
-        QTest::newRow("end as text") << "endDate" << "\"2026-06-03\"";
-        QTest::newRow("status as text") << "status" << "\"4\"";
-        QTest::newRow("status out of range") << "status" << "9";
-        QTest::newRow("type null") << "type" << "null";
+        QTest::newRow("end as text") << "endDate"
+                                     << "\"2026-06-03\"";
+        QTest::newRow("status as text") << "status"
+                                        << "\"4\"";
+        QTest::newRow("status out of range") << "status"
+                                             << "9";
+        QTest::newRow("type null") << "type"
+                                   << "null";
         QTest::newRow("mode missing") << "mode" << QString();
-        QTest::newRow("start fractional") << "startDate" << "1.5";
+        QTest::newRow("start fractional") << "startDate"
+                                          << "1.5";
     }
     void unreadableRecordsAreSkipped() {
         QFETCH(QString, key);
         QFETCH(QString, value);
         json::object bad = period("bad", kNow.toMSecsSinceEpoch(), TomatoState::FINISH, TomatoType::WORKING);
         const std::string k = key.toStdString();
-        if (value.isEmpty()) bad.erase(k);
-        else bad[k] = json::parse(value.toStdString());
+        if (value.isEmpty())
+            bad.erase(k);
+        else
+            bad[k] = json::parse(value.toStdString());
         store().add(bad);
         store().add(period("good", kNow.toMSecsSinceEpoch() - 60000, TomatoState::FINISH, TomatoType::WORKING));
         store().add(json::value("not an object"));
@@ -259,12 +270,12 @@ private slots:
 
     void createUpdateAndDeleteAll() {
         auto& m = TomatoManager::instance();
-        Tomato t = Tomato::init(TomatoInit{.endDate = kNow.addSecs(1500), .startDate = kNow,
-                                           .type = TomatoType::WORKING});
+        Tomato t = Tomato::init(
+            TomatoInit{.endDate = kNow.addSecs(1500), .startDate = kNow, .type = TomatoType::WORKING});
         const QDateTime madeAt = *t.updatedTime();
         m.create(t);
-        Tomato other = Tomato::init(TomatoInit{.endDate = kNow.addSecs(300), .startDate = kNow.addSecs(-600),
-                                               .type = TomatoType::RESTING});
+        Tomato other = Tomato::init(
+            TomatoInit{.endDate = kNow.addSecs(300), .startDate = kNow.addSecs(-600), .type = TomatoType::RESTING});
         m.create(other);
         QCOMPARE(store().count(), std::size_t(2));
 

@@ -47,7 +47,8 @@ Tomato sampleTomato() {
 // One record of each class, with every key of the class set.
 BackendRecord fullRecord(const QString& cls) {
     if (cls == "Tomato") return sampleTomato();
-    if (cls == "Schedule") return Schedule::init(twoItems(), {.note = "n", .notice = true, .weekly = ScheduleWeekly::SUN});
+    if (cls == "Schedule")
+        return Schedule::init(twoItems(), {.note = "n", .notice = true, .weekly = ScheduleWeekly::SUN});
     if (cls == "DailySummary")
         return DailySummary::init(twoItems(), ScheduleWeekly::TUE, {.note = "n", .rating = 4.0, .summary = "[]"});
     return Note::init("Title", {.content = "[{\"insert\":\"x\\n\"}]", .note = "n"});
@@ -102,14 +103,13 @@ private slots:
         QTest::addColumn<QString>("cls");
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("Tomato") << "Tomato"
-                                << QStringList{"note", "createdTime", "updateTime", "startDate", "endDate",
-                                               "isInterrupt", "status", "type", "mode", "workDuration", "task",
-                                               "count", "which"};
+                                << QStringList{"note",        "createdTime", "updateTime", "startDate", "endDate",
+                                               "isInterrupt", "status",      "type",       "mode",      "workDuration",
+                                               "task",        "count",       "which"};
         QTest::newRow("Schedule") << "Schedule"
                                   << QStringList{"note", "createdTime", "updateTime", "items", "notice", "weekly"};
-        QTest::newRow("DailySummary") << "DailySummary"
-                                      << QStringList{"note", "createdTime", "updateTime", "items", "weekly", "rating",
-                                                     "summary"};
+        QTest::newRow("DailySummary") << "DailySummary" << QStringList{"note",   "createdTime", "updateTime", "items",
+                                                                       "weekly", "rating",      "summary"};
         QTest::newRow("Note") << "Note" << QStringList{"note", "createdTime", "updateTime", "title", "content"};
     }
     void storedKeys() {
@@ -139,8 +139,10 @@ private slots:
         CurrentUser::set(QString("creator"));
         const BackendRecord source = fullRecord(cls);
         QCOMPARE(source.acl(), parse::ParseACL::forUser("creator"));
-        if (signedIn) CurrentUser::set(QString("current"));
-        else CurrentUser::clear();
+        if (signedIn)
+            CurrentUser::set(QString("current"));
+        else
+            CurrentUser::clear();
         const BackendRecord fresh = fullRecord(cls);
         const BackendRecord copy = resetOf(source);
         const parse::ParseACL expected = signedIn ? parse::ParseACL::forUser("current") : parse::ParseACL();
@@ -212,10 +214,12 @@ private slots:
         QCOMPARE(t.updateBody().at("task"), json::value(json::object{{"__op", "Delete"}}));
 
         // From the server: an included event is read whole, a bare pointer as its id.
-        const Tomato included = Tomato::fromJson(
-            json::object{{"objectId", "tm1"},
-                         {"task", json::object{{"__type", "Object"}, {"className", "Task"}, {"objectId", "taskC"},
-                                               {"name", "Included"}, {"level", 3}}}});
+        const Tomato included = Tomato::fromJson(json::object{{"objectId", "tm1"},
+                                                              {"task", json::object{{"__type", "Object"},
+                                                                                    {"className", "Task"},
+                                                                                    {"objectId", "taskC"},
+                                                                                    {"name", "Included"},
+                                                                                    {"level", 3}}}});
         QCOMPARE(included.task()->name(), QString("Included"));
         QCOMPARE(included.task()->level(), TaskLevel::NO_IMP_NO_UGT);
         const Tomato pointed = Tomato::clone(json::object{{"objectId", "tm2"}, {"task", pointer}});
@@ -239,13 +243,14 @@ private slots:
                                      << true << nine << "a" << 3.0;
         QTest::newRow("integer rating") << "{\"startTime\":\"2026-03-29T09:00:00.000\",\"content\":\"a\",\"rating\":5}"
                                         << true << nine << "a" << 5.0;
-        QTest::newRow("without fraction") << "{\"startTime\":\"2026-03-29T09:00:00\",\"content\":\"a\"}" << true << nine
-                                          << "a" << 3.0;
+        QTest::newRow("without fraction")
+            << "{\"startTime\":\"2026-03-29T09:00:00\",\"content\":\"a\"}" << true << nine << "a" << 3.0;
         QTest::newRow("microseconds") << "{\"startTime\":\"2026-03-29T09:00:00.000123\",\"content\":\"a\"}" << true
                                       << nine << "a" << 3.0;
         QTest::newRow("UTC time is taken to local")
             << "{\"startTime\":\"2026-03-29T07:00:00.000Z\",\"content\":\"a\"}" << true << nine << "a" << 3.0;
-        QTest::newRow("not a time") << "{\"startTime\":\"nine\",\"content\":\"a\"}" << false << QDateTime() << "" << 0.0;
+        QTest::newRow("not a time") << "{\"startTime\":\"nine\",\"content\":\"a\"}" << false << QDateTime() << ""
+                                    << 0.0;
         QTest::newRow("no content") << "{\"startTime\":\"2026-03-29T09:00:00.000\"}" << false << QDateTime() << ""
                                     << 0.0;
         QTest::newRow("not an object") << "[1]" << false << QDateTime() << "" << 0.0;
@@ -320,9 +325,13 @@ private slots:
     }
 
     void userFields() {
-        const User u = User::clone(json::object{{"objectId", "u1"}, {"username", "a@b.c"}, {"nickname", "Ann"},
-                                                {"displayPicture", "http://x/p.png"}, {"aplUserId", "apl.1"},
-                                                {"aplIdToken", "eyJhbGciOi.secret"}, {"note", "hi"}});
+        const User u = User::clone(json::object{{"objectId", "u1"},
+                                                {"username", "a@b.c"},
+                                                {"nickname", "Ann"},
+                                                {"displayPicture", "http://x/p.png"},
+                                                {"aplUserId", "apl.1"},
+                                                {"aplIdToken", "eyJhbGciOi.secret"},
+                                                {"note", "hi"}});
         QCOMPARE(u.className(), QString("_User"));
         QCOMPARE(u.tags(), QStringList());
         QCOMPARE(u.nickname(), QString("Ann"));
@@ -338,10 +347,11 @@ private slots:
     }
 
     void loggedUserKeepsItsSecrets() {
-        User u = User::fromJson(json::object{{"objectId", "u1"},
-                                             {"username", "ann"},
-                                             {"sessionToken", "r:SESSIONSECRET"},
-                                             {"authData", json::object{{"apple", json::object{{"token", "APPLESECRET"}}}}}});
+        User u = User::fromJson(
+            json::object{{"objectId", "u1"},
+                         {"username", "ann"},
+                         {"sessionToken", "r:SESSIONSECRET"},
+                         {"authData", json::object{{"apple", json::object{{"token", "APPLESECRET"}}}}}});
         u.setPassword("PASSWORDSECRET");
         QCOMPARE(u.sessionToken(), QString("r:SESSIONSECRET"));
         Tomato t = sampleTomato();

@@ -27,16 +27,20 @@ json::value js(const char* text) {
 // is nullptr text).
 json::object profileWith(const char* key, const char* value) {
     json::object o = ProfileModel().toJson();
-    if (value) o[key] = js(value);
-    else o.erase(key);
+    if (value)
+        o[key] = js(value);
+    else
+        o.erase(key);
     return o;
 }
 
 json::object nestedWith(const char* part, const char* key, const char* value) {
     json::object o = ProfileModel().toJson();
     json::object& inner = o[part].as_object();
-    if (value) inner[key] = js(value);
-    else inner.erase(key);
+    if (value)
+        inner[key] = js(value);
+    else
+        inner.erase(key);
     return o;
 }
 
@@ -59,15 +63,17 @@ private slots:
         QCOMPARE(p.reminds[1].title, TranslationService::tr("evening_reminder"));
         QCOMPARE(p.reminds[1].desc, TranslationService::tr("evening_reminder_text"));
         // Today at 09:09 and 21:21 with the seconds and milliseconds of now.
-        QCOMPARE(QDateTime::fromMSecsSinceEpoch(p.reminds[0].time), QDateTime(QDate(2026, 3, 28), QTime(9, 9, 31, 250)));
+        QCOMPARE(QDateTime::fromMSecsSinceEpoch(p.reminds[0].time),
+                 QDateTime(QDate(2026, 3, 28), QTime(9, 9, 31, 250)));
         QCOMPARE(QDateTime::fromMSecsSinceEpoch(p.reminds[1].time),
                  QDateTime(QDate(2026, 3, 28), QTime(21, 21, 31, 250)));
         // Keys in their fixed order.
         std::vector<std::string> keys;
         for (const auto& kv : p.toJson()) keys.emplace_back(kv.key());
-        const std::vector<std::string> expected{"locale", "themeMode", "themeColorValue", "isCustomColor",
-                                                "notificationSoundName", "pomodoroConfig", "taskConfig",
-                                                "noteConfig", "quadrantConfig", "settingConfig", "reminds"};
+        const std::vector<std::string> expected{
+            "locale",         "themeMode",  "themeColorValue", "isCustomColor",  "notificationSoundName",
+            "pomodoroConfig", "taskConfig", "noteConfig",      "quadrantConfig", "settingConfig",
+            "reminds"};
         QCOMPARE(keys, expected);
         QCOMPARE(json::serialize(p.toJson()["reminds"].as_array()[0]),
                  std::string("{\"title\":\"") + TranslationService::tr("morning_reminder").toStdString() +
@@ -92,9 +98,11 @@ private slots:
             QVERIFY(*back == one);
             QVERIFY(ProfileModel::fromJsonLenient(one.toJson()) == one);
         }
-        TaskFilterModel g{"0", "header_key", {{"202", "today", "TaskListToday", false}, {"5000", "work", "TaskTagswork", true}}};
+        TaskFilterModel g{
+            "0", "header_key", {{"202", "today", "TaskListToday", false}, {"5000", "work", "TaskTagswork", true}}};
         const QString text = TaskFilterModel::listToJsonText({g, g});
-        QVERIFY(text.startsWith("[{\"id\":\"0\",\"header\":\"header_key\",\"items\":[{\"id\":\"202\",\"title\":\"today\""));
+        QVERIFY(
+            text.startsWith("[{\"id\":\"0\",\"header\":\"header_key\",\"items\":[{\"id\":\"202\",\"title\":\"today\""));
         const auto list = TaskFilterModel::listFromJsonText(text);
         QVERIFY(list);
         QCOMPARE(list->size(), 2);
@@ -123,7 +131,8 @@ private slots:
         row("noteConfig absent", profileWith("noteConfig", nullptr), true);
         row("noteConfig a list", profileWith("noteConfig", "[]"), false);
         row("reminds absent", profileWith("reminds", nullptr), true);
-        row("reminds entry without time", profileWith("reminds", "[{\"title\":\"a\",\"status\":true,\"desc\":\"b\"}]"), false);
+        row("reminds entry without time", profileWith("reminds", "[{\"title\":\"a\",\"status\":true,\"desc\":\"b\"}]"),
+            false);
         row("pomodoroConfig missing", profileWith("pomodoroConfig", nullptr), false);
         row("taskConfig missing", profileWith("taskConfig", nullptr), false);
         row("quadrantConfig missing", profileWith("quadrantConfig", nullptr), false);
@@ -136,8 +145,10 @@ private slots:
         row("task hideTime a text", nestedWith("taskConfig", "hideTime", "\"no\""), false);
         row("task showOrder unknown", nestedWith("taskConfig", "showOrder", "\"RANDOM\""), false);
         row("quadrant colour a text", nestedWith("quadrantConfig", "colorTaskLevelIU", "\"red\""), false);
-        row("setting featureOptions unknown name", nestedWith("settingConfig", "featureOptions", "[\"Tomato\",\"Chess\"]"), false);
-        row("setting featureOptions three", nestedWith("settingConfig", "featureOptions", "[\"Tomato\",\"MyDay\",\"Notebook\"]"), true);
+        row("setting featureOptions unknown name",
+            nestedWith("settingConfig", "featureOptions", "[\"Tomato\",\"Chess\"]"), false);
+        row("setting featureOptions three",
+            nestedWith("settingConfig", "featureOptions", "[\"Tomato\",\"MyDay\",\"Notebook\"]"), true);
         row("setting customImages with a number", nestedWith("settingConfig", "customImages", "[\"a\",1]"), false);
         row("setting without customImages", nestedWith("settingConfig", "customImages", nullptr), false);
         row("setting without background", nestedWith("settingConfig", "personalizedBackgroundName", nullptr), false);
@@ -194,7 +205,8 @@ private slots:
 
         QVERIFY(!ParseConfigModel::fromJson(js("{}")));
         QVERIFY(!TaskFilterModel::fromJson(js("{\"id\":\"0\",\"header\":\"h\"}")));
-        QVERIFY(!TaskFilterModel::fromJson(js("{\"id\":\"0\",\"header\":\"h\",\"items\":[{\"id\":\"1\",\"title\":\"t\",\"mark\":\"m\"}]}")));
+        QVERIFY(!TaskFilterModel::fromJson(
+            js("{\"id\":\"0\",\"header\":\"h\",\"items\":[{\"id\":\"1\",\"title\":\"t\",\"mark\":\"m\"}]}")));
         QVERIFY(!TaskFilterModel::listFromJsonText("{\"id\":\"0\"}"));
         QVERIFY(!TaskFilterModel::listFromJsonText("[1"));
         QVERIFY(TaskFilterModel::listFromJsonText("[]")->isEmpty());
@@ -213,8 +225,10 @@ private slots:
         row("pomodoro a list", profileWith("pomodoroConfig", "[1]"), "pomodoroWhole");
         row("quadrant colour a bool", nestedWith("quadrantConfig", "colorTaskLevelNIU", "true"), "quadrantColour");
         row("featureOptions one long", nestedWith("settingConfig", "featureOptions", "[\"MyDay\"]"), "features");
-        row("featureOptions three long", nestedWith("settingConfig", "featureOptions", "[\"MyDay\",\"Tomato\",\"Notebook\"]"), "features");
-        row("featureOptions unknown", nestedWith("settingConfig", "featureOptions", "[\"MyDay\",\"Chess\"]"), "features");
+        row("featureOptions three long",
+            nestedWith("settingConfig", "featureOptions", "[\"MyDay\",\"Tomato\",\"Notebook\"]"), "features");
+        row("featureOptions unknown", nestedWith("settingConfig", "featureOptions", "[\"MyDay\",\"Chess\"]"),
+            "features");
         row("reminds not a list", profileWith("reminds", "{}"), "remindsEmpty");
         row("reminds bad entry", profileWith("reminds", "[{\"title\":1}]"), "remindsEmpty");
         row("customImages with a number", nestedWith("settingConfig", "customImages", "[\"/a.jpg\",7]"), "images");

@@ -51,10 +51,10 @@ Task fullTask() {
     return Task::init(TaskLevel::UGT_NO_IMP, opts);
 }
 
-const QStringList kRecordKeys{"objectId",  "createdAt",  "updatedAt",      "name",      "picture",   "note",
-                              "createdTime", "updateTime", "actionDate",   "reminder",  "completedDates",
-                              "sortIndex", "level",      "startTime",      "endTime",   "isAllDay",  "repeatRule",
-                              "tags",      "tomatoes",   "test",           "deleted",   "pinned"};
+const QStringList kRecordKeys{"objectId",    "createdAt",  "updatedAt",  "name",     "picture",        "note",
+                              "createdTime", "updateTime", "actionDate", "reminder", "completedDates", "sortIndex",
+                              "level",       "startTime",  "endTime",    "isAllDay", "repeatRule",     "tags",
+                              "tomatoes",    "test",       "deleted",    "pinned"};
 
 }  // namespace
 
@@ -75,29 +75,28 @@ private slots:
         const Task t = fullTask();
         const json::object r = TaskStoreConversion::convertParseObjectToTarnvel(t);
         QCOMPARE(keysOf(r), kRecordKeys);
-        json::object expected{
-            {"objectId", "local_4a1d2c3e-0000-1000-8000-000000000001"},
-            {"createdAt", nullptr},
-            {"updatedAt", nullptr},
-            {"name", "Plan the week"},
-            {"picture", "http://127.0.0.1:1337/parse/files/morvik/pic_1.png"},
-            {"note", "with coffee"},
-            {"createdTime", kNow.addDays(-3).toMSecsSinceEpoch()},
-            {"updateTime", kNow.addDays(-2).toMSecsSinceEpoch()},
-            {"actionDate", kNow.addDays(-1).toMSecsSinceEpoch()},
-            {"reminder", 4},
-            {"completedDates", json::array{"2026-03-27"}},
-            {"sortIndex", 4},
-            {"level", 2},
-            {"startTime", QDateTime(QDate(2026, 3, 29), QTime(9, 0)).toMSecsSinceEpoch()},
-            {"endTime", QDateTime(QDate(2026, 3, 29), QTime(11, 30)).toMSecsSinceEpoch()},
-            {"isAllDay", false},
-            {"repeatRule", "FREQ=WEEKLY;BYDAY=SU;INTERVAL=1"},
-            {"tags", json::array{"work", "家"}},
-            {"tomatoes", json::array{json::object{{"objectId", "t1"}}}},
-            {"test", true},
-            {"deleted", false},
-            {"pinned", true}};
+        json::object expected{{"objectId", "local_4a1d2c3e-0000-1000-8000-000000000001"},
+                              {"createdAt", nullptr},
+                              {"updatedAt", nullptr},
+                              {"name", "Plan the week"},
+                              {"picture", "http://127.0.0.1:1337/parse/files/morvik/pic_1.png"},
+                              {"note", "with coffee"},
+                              {"createdTime", kNow.addDays(-3).toMSecsSinceEpoch()},
+                              {"updateTime", kNow.addDays(-2).toMSecsSinceEpoch()},
+                              {"actionDate", kNow.addDays(-1).toMSecsSinceEpoch()},
+                              {"reminder", 4},
+                              {"completedDates", json::array{"2026-03-27"}},
+                              {"sortIndex", 4},
+                              {"level", 2},
+                              {"startTime", QDateTime(QDate(2026, 3, 29), QTime(9, 0)).toMSecsSinceEpoch()},
+                              {"endTime", QDateTime(QDate(2026, 3, 29), QTime(11, 30)).toMSecsSinceEpoch()},
+                              {"isAllDay", false},
+                              {"repeatRule", "FREQ=WEEKLY;BYDAY=SU;INTERVAL=1"},
+                              {"tags", json::array{"work", "家"}},
+                              {"tomatoes", json::array{json::object{{"objectId", "t1"}}}},
+                              {"test", true},
+                              {"deleted", false},
+                              {"pinned", true}};
         QCOMPARE(jsonutil::toQString(r), jsonutil::toQString(expected));
     }
 
@@ -116,8 +115,10 @@ private slots:
         asServer["updatedAt"] = "2026-03-21T08:00:00.000Z";
         original.readJson(asServer);
         const json::object record = TaskStoreConversion::convertParseObjectToTarnvel(original);
-        QCOMPARE(record.at("createdAt").as_int64(), QDateTime(QDate(2026, 3, 20), QTime(8, 0), Qt::UTC).toMSecsSinceEpoch());
-        QCOMPARE(record.at("updatedAt").as_int64(), QDateTime(QDate(2026, 3, 21), QTime(8, 0), Qt::UTC).toMSecsSinceEpoch());
+        QCOMPARE(record.at("createdAt").as_int64(),
+                 QDateTime(QDate(2026, 3, 20), QTime(8, 0), Qt::UTC).toMSecsSinceEpoch());
+        QCOMPARE(record.at("updatedAt").as_int64(),
+                 QDateTime(QDate(2026, 3, 21), QTime(8, 0), Qt::UTC).toMSecsSinceEpoch());
 
         CurrentUser::set(reader.isEmpty() ? std::nullopt : std::optional<QString>(reader));
         const Task back = TaskStoreConversion::convertTarnvelToParseObject(record);
@@ -126,8 +127,10 @@ private slots:
         QCOMPARE(jsonutil::toQString(json::value(back.fields())), jsonutil::toQString(json::value(original.fields())));
         QVERIFY(!back.createdAt() && !back.updatedAt());
         QCOMPARE(back.startTime()->timeSpec(), Qt::LocalTime);
-        if (reader.isEmpty()) QVERIFY(!back.acl());
-        else QCOMPARE(back.acl(), parse::ParseACL::forUser(reader));
+        if (reader.isEmpty())
+            QVERIFY(!back.acl());
+        else
+            QCOMPARE(back.acl(), parse::ParseACL::forUser(reader));
     }
 
     // Each row changes one key of a full record and names what the key reads
@@ -138,39 +141,92 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString now = QString::number(kNowMs);
         const QString hourLater = QString::number(kNowMs + kHour);
-        const QString defaultTags = jsonutil::toQString(json::value(json::array{
-            jsonutil::toJsonString(TranslationService::tr("study")), jsonutil::toJsonString(TranslationService::tr("work")),
-            jsonutil::toJsonString(TranslationService::tr("live"))}));
-        QTest::newRow("name absent") << "name" << "" << "\"\"";
-        QTest::newRow("picture absent") << "picture" << "" << "\"\"";
-        QTest::newRow("picture empty") << "picture" << "\"\"" << "\"\"";
-        QTest::newRow("picture null") << "picture" << "null" << "\"\"";
-        QTest::newRow("note absent") << "note" << "" << "\"\"";
-        QTest::newRow("createdTime absent: now") << "createdTime" << "" << now;
-        QTest::newRow("updateTime absent: now") << "updateTime" << "" << now;
-        QTest::newRow("updateTime null: now") << "updateTime" << "null" << now;
-        QTest::newRow("actionDate absent") << "actionDate" << "" << "null";
-        QTest::newRow("reminder absent: NONE") << "reminder" << "" << "0";
-        QTest::newRow("reminder out of range: NONE") << "reminder" << "11" << "0";
-        QTest::newRow("completedDates absent") << "completedDates" << "" << "[]";
-        QTest::newRow("sortIndex absent") << "sortIndex" << "" << "0";
-        QTest::newRow("sortIndex as a whole double") << "sortIndex" << "3.0" << "3";
-        QTest::newRow("level absent: 1") << "level" << "" << "1";
-        QTest::newRow("level of another type: 1") << "level" << "\"high\"" << "1";
-        QTest::newRow("level 0 kept") << "level" << "0" << "0";
-        QTest::newRow("startTime absent: now") << "startTime" << "" << now;
-        QTest::newRow("startTime of another type: now") << "startTime" << "\"tomorrow\"" << now;
-        QTest::newRow("endTime absent: now + 1 h") << "endTime" << "" << hourLater;
-        QTest::newRow("isAllDay absent") << "isAllDay" << "" << "false";
-        QTest::newRow("repeatRule absent") << "repeatRule" << "" << "\"\"";
-        QTest::newRow("tags absent: the default tags") << "tags" << "" << defaultTags;
-        QTest::newRow("tags of another type: the default tags") << "tags" << "5" << defaultTags;
-        QTest::newRow("tags empty stay empty") << "tags" << "[]" << "[]";
-        QTest::newRow("tomatoes absent") << "tomatoes" << "" << "[]";
-        QTest::newRow("test absent") << "test" << "" << "false";
-        QTest::newRow("deleted absent") << "deleted" << "" << "false";
-        QTest::newRow("pinned absent") << "pinned" << "" << "false";
-        QTest::newRow("server times are not read") << "createdAt" << "12345" << "null";
+        const QString defaultTags = jsonutil::toQString(
+            json::value(json::array{jsonutil::toJsonString(TranslationService::tr("study")),
+                                    jsonutil::toJsonString(TranslationService::tr("work")),
+                                    jsonutil::toJsonString(TranslationService::tr("live"))}));
+        QTest::newRow("name absent") << "name"
+                                     << ""
+                                     << "\"\"";
+        QTest::newRow("picture absent") << "picture"
+                                        << ""
+                                        << "\"\"";
+        QTest::newRow("picture empty") << "picture"
+                                       << "\"\""
+                                       << "\"\"";
+        QTest::newRow("picture null") << "picture"
+                                      << "null"
+                                      << "\"\"";
+        QTest::newRow("note absent") << "note"
+                                     << ""
+                                     << "\"\"";
+        QTest::newRow("createdTime absent: now") << "createdTime"
+                                                 << "" << now;
+        QTest::newRow("updateTime absent: now") << "updateTime"
+                                                << "" << now;
+        QTest::newRow("updateTime null: now") << "updateTime"
+                                              << "null" << now;
+        QTest::newRow("actionDate absent") << "actionDate"
+                                           << ""
+                                           << "null";
+        QTest::newRow("reminder absent: NONE") << "reminder"
+                                               << ""
+                                               << "0";
+        QTest::newRow("reminder out of range: NONE") << "reminder"
+                                                     << "11"
+                                                     << "0";
+        QTest::newRow("completedDates absent") << "completedDates"
+                                               << ""
+                                               << "[]";
+        QTest::newRow("sortIndex absent") << "sortIndex"
+                                          << ""
+                                          << "0";
+        QTest::newRow("sortIndex as a whole double") << "sortIndex"
+                                                     << "3.0"
+                                                     << "3";
+        QTest::newRow("level absent: 1") << "level"
+                                         << ""
+                                         << "1";
+        QTest::newRow("level of another type: 1") << "level"
+                                                  << "\"high\""
+                                                  << "1";
+        QTest::newRow("level 0 kept") << "level"
+                                      << "0"
+                                      << "0";
+        QTest::newRow("startTime absent: now") << "startTime"
+                                               << "" << now;
+        QTest::newRow("startTime of another type: now") << "startTime"
+                                                        << "\"tomorrow\"" << now;
+        QTest::newRow("endTime absent: now + 1 h") << "endTime"
+                                                   << "" << hourLater;
+        QTest::newRow("isAllDay absent") << "isAllDay"
+                                         << ""
+                                         << "false";
+        QTest::newRow("repeatRule absent") << "repeatRule"
+                                           << ""
+                                           << "\"\"";
+        QTest::newRow("tags absent: the default tags") << "tags"
+                                                       << "" << defaultTags;
+        QTest::newRow("tags of another type: the default tags") << "tags"
+                                                                << "5" << defaultTags;
+        QTest::newRow("tags empty stay empty") << "tags"
+                                               << "[]"
+                                               << "[]";
+        QTest::newRow("tomatoes absent") << "tomatoes"
+                                         << ""
+                                         << "[]";
+        QTest::newRow("test absent") << "test"
+                                     << ""
+                                     << "false";
+        QTest::newRow("deleted absent") << "deleted"
+                                        << ""
+                                        << "false";
+        QTest::newRow("pinned absent") << "pinned"
+                                       << ""
+                                       << "false";
+        QTest::newRow("server times are not read") << "createdAt"
+                                                   << "12345"
+                                                   << "null";
     }
     void readRules() {
         QFETCH(QString, key);
@@ -178,8 +234,10 @@ private slots:
         QFETCH(QString, expected);
         json::object record = TaskStoreConversion::convertParseObjectToTarnvel(fullTask());
         const std::string k = key.toStdString();
-        if (value.isEmpty()) record.erase(k);
-        else record[k] = js(value);
+        if (value.isEmpty())
+            record.erase(k);
+        else
+            record[k] = js(value);
         const Task back = TaskStoreConversion::convertTarnvelToParseObject(record);
         const json::object again = TaskStoreConversion::convertParseObjectToTarnvel(back);
         QCOMPARE(jsonutil::toQString(again.at(k)), jsonutil::toQString(js(expected)));
@@ -227,8 +285,8 @@ private slots:
         const qint64 updated = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch();
         QTest::newRow("server times") << true << QString::number(created) << QString::number(updated)
                                       << QString::number(created) << QString::number(created + kHour);
-        QTest::newRow("none at all") << false << "null" << "null" << QString::number(kNowMs)
-                                     << QString::number(kNowMs + kHour);
+        QTest::newRow("none at all") << false << "null"
+                                     << "null" << QString::number(kNowMs) << QString::number(kNowMs + kHour);
     }
     void writerFallsBackToServerTimes() {
         QFETCH(bool, serverTimes);
@@ -266,7 +324,8 @@ private slots:
         QVERIFY(TaskStoreConversion::convertParseObjectToTarnvel(parse::ParseObject("Note")).empty());
         parse::ParseObject plain("Task");
         plain.set("name", "plain object of the class");
-        QCOMPARE(TaskStoreConversion::convertParseObjectToTarnvel(plain).at("name"), json::value("plain object of the class"));
+        QCOMPARE(TaskStoreConversion::convertParseObjectToTarnvel(plain).at("name"),
+                 json::value("plain object of the class"));
     }
 
     void writerWithoutLevelWritesTheDefault() {

@@ -212,14 +212,17 @@ private slots:
         QTest::addColumn<bool>("completedNow");
         QTest::addColumn<bool>("beforeCompleted");
         const QString daily = "FREQ=DAILY;INTERVAL=1";
-        QTest::newRow("one-off done yesterday: done today too") << "" << QStringList{day(-1)} << 0 << true << true << true;
-        QTest::newRow("one-off done yesterday, asked next week") << "" << QStringList{day(-1)} << 7 << true << true << true;
+        QTest::newRow("one-off done yesterday: done today too")
+            << "" << QStringList{day(-1)} << 0 << true << true << true;
+        QTest::newRow("one-off done yesterday, asked next week")
+            << "" << QStringList{day(-1)} << 7 << true << true << true;
         QTest::newRow("one-off never done") << "" << QStringList{} << 0 << false << false << false;
         QTest::newRow("blanks count as no rule") << "  \t " << QStringList{day(-1)} << 0 << true << true << true;
         QTest::newRow("repeating done yesterday only") << daily << QStringList{day(-1)} << 0 << false << false << true;
         QTest::newRow("repeating, asked for yesterday") << daily << QStringList{day(-1)} << -1 << true << false << true;
         QTest::newRow("repeating done today") << daily << QStringList{day(0)} << 0 << true << true << false;
-        QTest::newRow("repeating done both days") << daily << QStringList{day(-1), day(0)} << 0 << true << true << false;
+        QTest::newRow("repeating done both days")
+            << daily << QStringList{day(-1), day(0)} << 0 << true << true << false;
         QTest::newRow("one-off done today") << "" << QStringList{day(0)} << 0 << true << true << false;
     }
     void completion() {
@@ -248,17 +251,18 @@ private slots:
         QTest::newRow("mark today") << false << QStringList{} << qint64(0) << true << true << QStringList{day(0)};
         QTest::newRow("mark today twice: listed once")
             << false << QStringList{day(0)} << qint64(0) << true << true << QStringList{day(0)};
-        QTest::newRow("absent list is made") << true << QStringList{} << qint64(0) << true << true << QStringList{day(0)};
+        QTest::newRow("absent list is made")
+            << true << QStringList{} << qint64(0) << true << true << QStringList{day(0)};
         QTest::newRow("mark yesterday") << false << QStringList{day(0)} << -kDay << true << true
                                         << QStringList{day(0), day(-1)};
-        QTest::newRow("unmark yesterday") << false << QStringList{day(-1), day(0)} << -kDay << false << true
-                                          << QStringList{day(0)};
-        QTest::newRow("unmark a day not listed") << false << QStringList{day(-1)} << qint64(0) << false << true
-                                                 << QStringList{day(-1)};
-        QTest::newRow("a minute ahead is refused") << false << QStringList{} << kMinute << true << false
-                                                   << QStringList{};
-        QTest::newRow("tomorrow is refused") << false << QStringList{day(-1)} << kDay << false << false
-                                             << QStringList{day(-1)};
+        QTest::newRow("unmark yesterday")
+            << false << QStringList{day(-1), day(0)} << -kDay << false << true << QStringList{day(0)};
+        QTest::newRow("unmark a day not listed")
+            << false << QStringList{day(-1)} << qint64(0) << false << true << QStringList{day(-1)};
+        QTest::newRow("a minute ahead is refused")
+            << false << QStringList{} << kMinute << true << false << QStringList{};
+        QTest::newRow("tomorrow is refused")
+            << false << QStringList{day(-1)} << kDay << false << false << QStringList{day(-1)};
     }
     void setCompletedAt() {
         QFETCH(bool, absentList);
@@ -274,10 +278,14 @@ private slots:
         if (absentList) t.unset("completedDates");
         clock_->advance(1000);  // "actionDate" must be the moment of the change
         QCOMPARE(t.setCompletedAt(kNow.addMSecs(offsetMs), done), changed);
-        if (absentList && !changed) QVERIFY(!t.completedDates());
-        else QCOMPARE(t.completedDates(), after);
-        if (changed) QCOMPARE(t.actionDate(), kNow.addMSecs(1000));
-        else QVERIFY(!t.actionDate());
+        if (absentList && !changed)
+            QVERIFY(!t.completedDates());
+        else
+            QCOMPARE(t.completedDates(), after);
+        if (changed)
+            QCOMPARE(t.actionDate(), kNow.addMSecs(1000));
+        else
+            QVERIFY(!t.actionDate());
     }
 
     void isCompletedSetterMarksToday() {
@@ -320,16 +328,16 @@ private slots:
         QTest::newRow("weekly on Sunday") << "FREQ=WEEKLY;BYDAY=SU;INTERVAL=1" << sunday << QString("每周日");
         QTest::newRow("weekly on Sunday, start moved to Tuesday")
             << "FREQ=WEEKLY;BYDAY=SU;INTERVAL=1" << tuesday << QString("每周日");
-        QTest::newRow("weekly: the first day as written") << "FREQ=WEEKLY;BYDAY=TH,MO;INTERVAL=1" << sunday
-                                                          << QString("每周四");
+        QTest::newRow("weekly: the first day as written")
+            << "FREQ=WEEKLY;BYDAY=TH,MO;INTERVAL=1" << sunday << QString("每周四");
         QTest::newRow("weekly without days: the start's") << "FREQ=WEEKLY" << tuesday << QString("每周二");
         QTest::newRow("weekly on Saturday") << "FREQ=WEEKLY;BYDAY=SA;INTERVAL=1" << sunday << QString("每周六");
         QTest::newRow("monthly on the 5th") << "FREQ=MONTHLY;BYMONTHDAY=5;INTERVAL=1" << tuesday << QString("每月5日");
         QTest::newRow("monthly without a day: the start's") << "FREQ=MONTHLY" << tuesday << QString("每月3日");
-        QTest::newRow("monthly with an end") << "FREQ=MONTHLY;BYMONTHDAY=25;INTERVAL=1;UNTIL=20261231T155959Z"
-                                             << tuesday << QString("每月25日");
-        QTest::newRow("yearly on 14 February") << "FREQ=YEARLY;BYMONTHDAY=14;BYMONTH=2;INTERVAL=1" << tuesday
-                                               << QString("每年2月14日");
+        QTest::newRow("monthly with an end")
+            << "FREQ=MONTHLY;BYMONTHDAY=25;INTERVAL=1;UNTIL=20261231T155959Z" << tuesday << QString("每月25日");
+        QTest::newRow("yearly on 14 February")
+            << "FREQ=YEARLY;BYMONTHDAY=14;BYMONTH=2;INTERVAL=1" << tuesday << QString("每年2月14日");
         QTest::newRow("yearly from the start") << "FREQ=YEARLY;INTERVAL=1" << valentine << QString("每年2月14日");
         QTest::newRow("lower case parts") << "freq=weekly;byday=su" << tuesday << QString("每周日");
         QTest::newRow("malformed") << "FREQ=WEEKLY;BYDAY=XX" << sunday << never;
@@ -375,8 +383,10 @@ private slots:
         TranslationService::setLanguage(locale.left(2));
         const auto restore = qScopeGuard([before] { TranslationService::setLanguage(before); });
         Task t = Task::init(TaskLevel::IMP_UGT, {.startTime = QDateTime(QDate(2026, 3, 29), QTime(9, 5))});
-        if (allDay < 0) t.unset("isAllDay");
-        else t.setIsAllDay(allDay == 1);
+        if (allDay < 0)
+            t.unset("isAllDay");
+        else
+            t.setIsAllDay(allDay == 1);
         if (!withStart) t.unset("startTime");
         QCOMPARE(t.getRepeatDetailsText(), expected);
     }

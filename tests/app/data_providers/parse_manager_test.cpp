@@ -204,10 +204,10 @@ private slots:
         QVERIFY(storage.defaultContainer().read("parse_config_model"));
 
         // Published configuration without the key: the cached one stays.
-        QCOMPARE(testsupport::masterRequest("PUT", "/config",
-                                            "{\"params\":{\"web_app_use_https\":{\"__op\":\"Delete\"}}}")
-                     .status,
-                 200);
+        QCOMPARE(
+            testsupport::masterRequest("PUT", "/config", "{\"params\":{\"web_app_use_https\":{\"__op\":\"Delete\"}}}")
+                .status,
+            200);
         QCoro::waitFor(ParseManager::loadServerConfigs());
         QCOMPARE(storage.parseConfigModel()->webAppUseHttps, true);
 

@@ -114,8 +114,10 @@ private slots:
         json::object stored = ProfileModel().toJson();
         stored["locale"] = "en";
         const QStringList parts = drop.split('=');
-        if (parts.size() == 1) stored.erase(parts[0].toStdString());
-        else stored[parts[0].toStdString()] = *jsonutil::parse(parts[1].toUtf8());
+        if (parts.size() == 1)
+            stored.erase(parts[0].toStdString());
+        else
+            stored[parts[0].toStdString()] = *jsonutil::parse(parts[1].toUtf8());
         writeFile(app_.dir->filePath("profile.gs"), json::object{{"profile_v1", stored}});
 
         auto s = StorageController::openIn(app_.dir->path());
@@ -212,8 +214,11 @@ private slots:
 
     void unreadableValuesReadAsDefaults() {
         writeFile(app_.dir->filePath("settings.gs"),
-                  json::object{{"login_type", 9}, {"calendar_default_view", "x"}, {"search_history", {"a", 1, "b"}},
-                               {"parse_config_model", {{"web_app_use_https", "yes"}}}, {"task_filter_list", 5},
+                  json::object{{"login_type", 9},
+                               {"calendar_default_view", "x"},
+                               {"search_history", {"a", 1, "b"}},
+                               {"parse_config_model", {{"web_app_use_https", "yes"}}},
+                               {"task_filter_list", 5},
                                {"agree_privacy_protocol", "true"}});
         auto s = StorageController::openIn(app_.dir->path());
         QCOMPARE(s->loginType(), LoginType::none);

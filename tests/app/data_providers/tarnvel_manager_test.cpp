@@ -52,9 +52,9 @@ private slots:
         TarnvelManager::init();
         QCOMPARE(TarnvelManager::database().get(), db.get());
 
-        for (const char* name : {TarnvelManager::kTaskStore, TarnvelManager::kTomatoStore,
-                                 TarnvelManager::kScheduleStore, TarnvelManager::kDailySummaryStore,
-                                 TarnvelManager::kNoteStore}) {
+        for (const char* name :
+             {TarnvelManager::kTaskStore, TarnvelManager::kTomatoStore, TarnvelManager::kScheduleStore,
+              TarnvelManager::kDailySummaryStore, TarnvelManager::kNoteStore}) {
             TarnvelManager::store(name).add(json::object{{"objectId", name}});
         }
         TarnvelManager::mainStore().put(docdb::RecordKey("plimsol_parse_sdk_installation"), json::value("{}"));

@@ -58,8 +58,8 @@ DataService::Steps scripted(const std::shared_ptr<Script>& s) {
         const QString n = QString::fromLatin1(name);
         return [s, n] { return runStep(s, n); };
     };
-    return {step("user"),         step("task.push"),   step("task.pull"),   step("schedule.push"),
-            step("schedule.pull"), step("tomato.push"), step("tomato.pull"), step("note.push"),
+    return {step("user"),          step("task.push"),    step("task.pull"),   step("schedule.push"),
+            step("schedule.pull"), step("tomato.push"),  step("tomato.pull"), step("note.push"),
             step("note.pull"),     step("summary.push"), step("summary.pull")};
 }
 
@@ -73,8 +73,8 @@ QStringList starts(const QStringList& calls) {
 
 const QStringList kBackground{"user",      "task.push", "task.pull",    "schedule.push", "schedule.pull",
                               "note.push", "note.pull", "summary.push", "summary.pull"};
-const QStringList kFull{"user",        "task.push",   "task.pull", "schedule.push", "schedule.pull", "tomato.push",
-                        "tomato.pull", "note.push",   "note.pull", "summary.push",  "summary.pull"};
+const QStringList kFull{"user",        "task.push", "task.pull", "schedule.push", "schedule.pull", "tomato.push",
+                        "tomato.pull", "note.push", "note.pull", "summary.push",  "summary.pull"};
 
 }  // namespace
 
@@ -87,9 +87,7 @@ class DataServiceTest : public QObject {
     testsupport::AppFixture app_;
 
 private slots:
-    void initTestCase() {
-        AppConfig::setCurrent(AppConfig());
-    }
+    void initTestCase() { AppConfig::setCurrent(AppConfig()); }
 
     void init() {
         app_.setUp();
@@ -100,8 +98,9 @@ private slots:
         TaskListManager::resetInstance();
         TomatoManager::resetInstance();
         ScheduleManager::resetInstance();
-        for (const char* name : {TarnvelManager::kTaskStore, TarnvelManager::kTomatoStore, TarnvelManager::kScheduleStore,
-                                 TarnvelManager::kNoteStore, TarnvelManager::kDailySummaryStore})
+        for (const char* name :
+             {TarnvelManager::kTaskStore, TarnvelManager::kTomatoStore, TarnvelManager::kScheduleStore,
+              TarnvelManager::kNoteStore, TarnvelManager::kDailySummaryStore})
             TarnvelManager::store(name).clear();
     }
 
@@ -207,17 +206,17 @@ private slots:
         QStringList order;
         DataService::setStepObserver([&order](const QString& step) { order.append(step); });
 
-        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("before")}), true);
+        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("before")}),
+                                               true);
         TomatoManager::instance().create(Tomato::init({}));
         QCOMPARE(TarnvelManager::store(TarnvelManager::kTaskStore).count(), size_t(1));
 
         emit users.signedIn(LoginType::email);
         const QStringList handOver{"task.push", "schedule.push", "note.push", "summary.push", "tomato.push"};
         QTRY_COMPARE(starts(script->calls), handOver + kBackground);
-        QCOMPARE(order.mid(0, 10),
-                 QStringList({"handover.task", "handover.schedule", "handover.note", "handover.summary",
-                              "handover.tomato", "delete.task", "delete.schedule", "delete.note", "delete.summary",
-                              "delete.tomato"}));
+        QCOMPARE(order.mid(0, 10), QStringList({"handover.task", "handover.schedule", "handover.note",
+                                                "handover.summary", "handover.tomato", "delete.task", "delete.schedule",
+                                                "delete.note", "delete.summary", "delete.tomato"}));
         QCOMPARE(order.mid(10, 1), QStringList({"user"}));
         QCOMPARE(TarnvelManager::store(TarnvelManager::kTaskStore).count(), size_t(0));
         QCOMPARE(TarnvelManager::store(TarnvelManager::kTomatoStore).count(), size_t(0));
@@ -254,7 +253,8 @@ private slots:
             parse::ParseClient::create(settings, std::make_shared<TarnvelStateStore>(TarnvelManager::mainStore())));
         ParseManager::client()->setSessionToken(QStringLiteral("r:stale"));
 
-        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("private")}), true);
+        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("private")}),
+                                               true);
         TomatoManager::instance().create(Tomato::init({}));
         const auto before = TarnvelManager::store(TarnvelManager::kTaskStore).find();
         QCoro::waitFor(DataService::forceSyncParseData());

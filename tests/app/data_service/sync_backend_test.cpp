@@ -81,8 +81,8 @@ private:
 
 const QStringList kBackground{"user",      "task.push", "task.pull",    "schedule.push", "schedule.pull",
                               "note.push", "note.pull", "summary.push", "summary.pull"};
-const QStringList kFull{"user",        "task.push",   "task.pull", "schedule.push", "schedule.pull", "tomato.push",
-                        "tomato.pull", "note.push",   "note.pull", "summary.push",  "summary.pull"};
+const QStringList kFull{"user",        "task.push", "task.pull", "schedule.push", "schedule.pull", "tomato.push",
+                        "tomato.pull", "note.push", "note.pull", "summary.push",  "summary.pull"};
 
 docdb::Store storeOf(const char* name) { return TarnvelManager::store(name); }
 
@@ -157,7 +157,8 @@ class SyncBackendTest : public QObject {
 
     // A client on the database's main store, as the application has it.
     std::shared_ptr<parse::ParseClient> appClient(const QString& url) const {
-        return parse::ParseClient::create(settingsFor(url), std::make_shared<TarnvelStateStore>(TarnvelManager::mainStore()));
+        return parse::ParseClient::create(settingsFor(url),
+                                          std::make_shared<TarnvelStateStore>(TarnvelManager::mainStore()));
     }
 
     // Signs a new account up through the application's client and makes it
@@ -190,8 +191,9 @@ class SyncBackendTest : public QObject {
     }
 
     static void clearStores() {
-        for (const char* name : {TarnvelManager::kTaskStore, TarnvelManager::kTomatoStore, TarnvelManager::kScheduleStore,
-                                 TarnvelManager::kNoteStore, TarnvelManager::kDailySummaryStore})
+        for (const char* name :
+             {TarnvelManager::kTaskStore, TarnvelManager::kTomatoStore, TarnvelManager::kScheduleStore,
+              TarnvelManager::kNoteStore, TarnvelManager::kDailySummaryStore})
             storeOf(name).clear();
         storeOf(UnsentRecords::kOwnerStore).clear();
         storeOf(UnsentRecords::kHeldStore).clear();
@@ -220,9 +222,7 @@ class SyncBackendTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        TarnvelManager::init();
-    }
+    void initTestCase() { TarnvelManager::init(); }
 
     void init() {
         settings_ = std::make_unique<QTemporaryDir>();
@@ -392,7 +392,8 @@ private slots:
         QVERIFY(TaskListManager::instance().updateTask(*changing));
         TaskListManager::instance().deleteTask2(*deleting);
         QTRY_VERIFY_WITH_TIMEOUT(proxy.broken >= 2, kBackendWait);
-        QTRY_COMPARE_WITH_TIMEOUT(queued(parse::ParseStateStore::kObjectsKey).value_or(QStringList()).size(), qsizetype(1), kBackendWait);
+        QTRY_COMPARE_WITH_TIMEOUT(queued(parse::ParseStateStore::kObjectsKey).value_or(QStringList()).size(),
+                                  qsizetype(1), kBackendWait);
         QCOMPARE(queued(parse::ParseStateStore::kDeletesKey).value_or(QStringList()).size(), qsizetype(1));
 
         // The server still has the old name and the deleted event; neither
@@ -404,7 +405,9 @@ private slots:
         if (byStart) {
             ParseManager::reset();
             QCoro::waitFor(ParseManager::init({"morvik", "org.morvik.test", "1.0", "1"}));
-            QTRY_VERIFY_WITH_TIMEOUT(!queued(parse::ParseStateStore::kObjectsKey) && !queued(parse::ParseStateStore::kDeletesKey), kBackendWait);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !queued(parse::ParseStateStore::kObjectsKey) && !queued(parse::ParseStateStore::kDeletesKey),
+                kBackendWait);
         } else {
             ParseManager::setClient(appClient(testsupport::parseUrl()));
             QVERIFY(QCoro::waitFor(TaskListManager::instance().syncDataFromServerToLocal()));
@@ -429,7 +432,8 @@ private slots:
         json::object shared = own;
         shared["*"] = json::object{{"read", true}};
         const auto a = testsupport::masterRequest(
-            "POST", "/classes/Task", QByteArray::fromStdString(json::serialize(json::object{{"name", "no level"}, {"ACL", own}})));
+            "POST", "/classes/Task",
+            QByteArray::fromStdString(json::serialize(json::object{{"name", "no level"}, {"ACL", own}})));
         QCOMPARE(a.status, 201);
         TaskInit init;
         init.name = QStringLiteral("known");
@@ -443,7 +447,8 @@ private slots:
         // Other tests share the server: the object everyone can read lives
         // only for this pull.
         const auto b = testsupport::masterRequest(
-            "POST", "/classes/Note", QByteArray::fromStdString(json::serialize(json::object{{"title", "shared"}, {"ACL", shared}})));
+            "POST", "/classes/Note",
+            QByteArray::fromStdString(json::serialize(json::object{{"title", "shared"}, {"ACL", shared}})));
         QCOMPARE(b.status, 201);
         const QString sharedId = jsonutil::toQString(b.body.as_object().at("objectId").as_string());
         const bool pulled = QCoro::waitFor(NoteManager::instance().syncDataFromServerToLocal());
@@ -496,8 +501,11 @@ private slots:
         QCoro::waitFor(users.emailSignup(email, password));
         QVERIFY(users.user());
         QTRY_VERIFY_WITH_TIMEOUT(steps_.contains("summary.pull"), kBackendWait);
-        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("on the account")}));
-        QTRY_VERIFY_WITH_TIMEOUT(!idsIn(TarnvelManager::kTaskStore).isEmpty() && !idsIn(TarnvelManager::kTaskStore)[0].startsWith("local_"), kBackendWait);
+        TaskListManager::instance().createTask(
+            Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("on the account")}));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !idsIn(TarnvelManager::kTaskStore).isEmpty() && !idsIn(TarnvelManager::kTaskStore)[0].startsWith("local_"),
+            kBackendWait);
         QCoro::waitFor(users.logout());
         localTask(QStringLiteral("signed out"));
         QCOMPARE(namesIn(TarnvelManager::kTaskStore), QStringList({"on the account", "signed out"}));
@@ -505,11 +513,11 @@ private slots:
         steps_.clear();
         QCoro::waitFor(users.emailLogin(email, password));
         QTRY_VERIFY_WITH_TIMEOUT(steps_.contains("summary.pull"), kBackendWait);
-        QCOMPARE(steps_.mid(0, 10),
-                 QStringList({"handover.task", "handover.schedule", "handover.note", "handover.summary",
-                              "handover.tomato", "delete.task", "delete.schedule", "delete.note", "delete.summary",
-                              "delete.tomato"}));
-        QTRY_COMPARE_WITH_TIMEOUT(namesIn(TarnvelManager::kTaskStore), QStringList({"on the account", "signed out"}), kBackendWait);
+        QCOMPARE(steps_.mid(0, 10), QStringList({"handover.task", "handover.schedule", "handover.note",
+                                                 "handover.summary", "handover.tomato", "delete.task",
+                                                 "delete.schedule", "delete.note", "delete.summary", "delete.tomato"}));
+        QTRY_COMPARE_WITH_TIMEOUT(namesIn(TarnvelManager::kTaskStore), QStringList({"on the account", "signed out"}),
+                                  kBackendWait);
         QCOMPARE(idsIn(TarnvelManager::kTaskStore).filter("local_").size(), qsizetype(0));
     }
 
@@ -522,8 +530,7 @@ private slots:
         REQUIRE_TEST_BACKEND();
         const QDateTime shared = QDateTime::currentDateTime().addSecs(-600);
         for (int day = 1; day <= 7; ++day) {
-            const QList<ScheduleItem> items{
-                ScheduleItem{shared, QStringLiteral("day %1").arg(day), 3.0}};
+            const QList<ScheduleItem> items{ScheduleItem{shared, QStringLiteral("day %1").arg(day), 3.0}};
             QCoro::waitFor(ScheduleManager::instance().createSchedule(
                 Schedule::init(items, {.createdTime = shared, .weekly = ScheduleWeekly(day)})));
         }
@@ -541,9 +548,11 @@ private slots:
             Note note = Note::init(QString::fromLatin1(title), {.createdTime = shared});
             storeOf(TarnvelManager::kNoteStore).add(NoteManager::convertParseObjectToTarnvel(note));
         }
-        for (const auto& [store, count] : {std::pair{TarnvelManager::kScheduleStore, 7}, std::pair{TarnvelManager::kTomatoStore, 2}}) {
+        for (const auto& [store, count] :
+             {std::pair{TarnvelManager::kScheduleStore, 7}, std::pair{TarnvelManager::kTomatoStore, 2}}) {
             QSet<qint64> times;
-            for (const auto& r : storeOf(store).find()) times.insert(r.value.as_object().at("createdTime").to_number<qint64>());
+            for (const auto& r : storeOf(store).find())
+                times.insert(r.value.as_object().at("createdTime").to_number<qint64>());
             QCOMPARE(times.size(), count);
             QVERIFY(times.contains(shared.toMSecsSinceEpoch()));
         }
@@ -563,7 +572,8 @@ private slots:
             QVERIFY(!id.startsWith("local_"));
             const json::object onServer = masterGet("Schedule", id);
             const auto& item = onServer.at("items").as_array().at(0).as_object();
-            contents << QStringLiteral("%1:%2").arg(onServer.at("weekly").to_number<int>())
+            contents << QStringLiteral("%1:%2")
+                            .arg(onServer.at("weekly").to_number<int>())
                             .arg(jsonutil::toQString(item.at("content").as_string()));
         }
         contents.sort();
@@ -579,7 +589,8 @@ private slots:
         REQUIRE_TEST_BACKEND();
         signUpNew();
         const QDateTime shared = QDateTime::currentDateTime().addSecs(-60);
-        QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("on the server"), {.createdTime = shared})));
+        QCoro::waitFor(
+            NoteManager::instance().create(Note::init(QStringLiteral("on the server"), {.createdTime = shared})));
         QCOMPARE(idsIn(TarnvelManager::kNoteStore).filter("local_").size(), qsizetype(0));
         Note lost = Note::init(QStringLiteral("answer lost"), {.createdTime = shared});
         storeOf(TarnvelManager::kNoteStore).add(NoteManager::convertParseObjectToTarnvel(lost));
@@ -643,7 +654,8 @@ private slots:
         signIn(emailA);
         const QString tokenA = token();
         QCOMPARE(ownTexts("Task", "name", tokenA), QStringList({"A's, offline", "nobody's"}));
-        QTRY_COMPARE_WITH_TIMEOUT(namesIn(TarnvelManager::kTaskStore), QStringList({"A's, offline", "nobody's"}), kBackendWait);
+        QTRY_COMPARE_WITH_TIMEOUT(namesIn(TarnvelManager::kTaskStore), QStringList({"A's, offline", "nobody's"}),
+                                  kBackendWait);
         QCOMPARE(idsIn(TarnvelManager::kTaskStore).filter("local_").size(), qsizetype(0));
 
         // Another account: A's unsent event is neither sent nor shown to it.
@@ -660,7 +672,8 @@ private slots:
         signIn(emailA);
         const QString tokenA2 = token();
         QCOMPARE(ownTexts("Task", "name", tokenA2), QStringList({"A's second", "A's, offline", "nobody's"}));
-        QTRY_COMPARE_WITH_TIMEOUT(namesIn(TarnvelManager::kTaskStore), QStringList({"A's second", "A's, offline", "nobody's"}), kBackendWait);
+        QTRY_COMPARE_WITH_TIMEOUT(namesIn(TarnvelManager::kTaskStore),
+                                  QStringList({"A's second", "A's, offline", "nobody's"}), kBackendWait);
         QCOMPARE(storeOf(UnsentRecords::kHeldStore).count(), size_t(0));
     }
 

@@ -98,7 +98,8 @@ private slots:
         StorageController::registerLazily(settings_->path());
         UserController::registerLazily();
         HostServices::install(nullptr, nullptr);
-        if (!testsupport::parseUrl().isEmpty()) QCoro::waitFor(ParseManager::init({"morvik", "org.morvik.test", "1.0", "1"}));
+        if (!testsupport::parseUrl().isEmpty())
+            QCoro::waitFor(ParseManager::init({"morvik", "org.morvik.test", "1.0", "1"}));
     }
     void cleanup() {
         HostServices::install(nullptr, nullptr);
@@ -346,17 +347,30 @@ private slots:
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("existing kept") << "Kiki" << "Ann" << "Lee" << "Kiki";
-        QTest::newRow("given name") << "" << "Ann" << "Lee" << "Ann";
-        QTest::newRow("family name") << "" << "" << "Lee" << "Lee";
-        QTest::newRow("generated") << "" << "" << "" << "quietriver";
+        QTest::newRow("existing kept") << "Kiki"
+                                       << "Ann"
+                                       << "Lee"
+                                       << "Kiki";
+        QTest::newRow("given name") << ""
+                                    << "Ann"
+                                    << "Lee"
+                                    << "Ann";
+        QTest::newRow("family name") << ""
+                                     << ""
+                                     << "Lee"
+                                     << "Lee";
+        QTest::newRow("generated") << ""
+                                   << ""
+                                   << ""
+                                   << "quietriver";
     }
     void appleNickname() {
         QFETCH(QString, existing);
         QFETCH(QString, given);
         QFETCH(QString, family);
         QFETCH(QString, expected);
-        QCOMPARE(UserController::appleNickname(existing, given, family, [] { return QString("quietriver"); }), expected);
+        QCOMPARE(UserController::appleNickname(existing, given, family, [] { return QString("quietriver"); }),
+                 expected);
         const QString pair = UserController::randomWordPair();
         QVERIFY(pair.size() >= 8);
         QVERIFY(QRegularExpression("^[a-z]+$").match(pair).hasMatch());

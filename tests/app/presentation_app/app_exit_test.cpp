@@ -73,7 +73,8 @@ private slots:
         QCOMPARE(int(store.count()), records + 1);
         bool found = false;
         store.forEach([&](const docdb::RecordKey&, const json::value& v) {
-            if (const auto* id = v.as_object().if_contains("objectId"); id && id->is_string() && id->get_string() == "local_last")
+            if (const auto* id = v.as_object().if_contains("objectId");
+                id && id->is_string() && id->get_string() == "local_last")
                 found = true;
         });
         QVERIFY(found);

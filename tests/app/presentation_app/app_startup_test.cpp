@@ -290,7 +290,8 @@ private slots:
         start();
         QVERIFY(settled());
         QCOMPARE(startup_->phase(), Phase::Running);
-        const QList<ScheduleItem> items{ScheduleItem{QDateTime(kNow.date(), QTime(12, 30)), QStringLiteral("lunch"), 3.0}};
+        const QList<ScheduleItem> items{
+            ScheduleItem{QDateTime(kNow.date(), QTime(12, 30)), QStringLiteral("lunch"), 3.0}};
         QCoro::waitFor(ScheduleManager::instance().createSchedule(Schedule::init(items, {.notice = true})));
         QSet<qint64> before;
         for (const auto& r : NotificationUtils::checkPendingNotificationRequests()) before.insert(r.id);
@@ -366,12 +367,22 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("document");
-        QTest::newRow("user protocol") << "user_protocol" << "用户协议"
-                                       << "https://maker.example/site/protocol/morvik_list_ios_eula.html" << "";
-        QTest::newRow("privacy policy") << "privacy_policy" << "隐私政策"
-                                        << "https://maker.example/site/protocol/morvik_list_ios_privacy.html" << "";
-        QTest::newRow("user protocol, no web site") << "user_protocol" << "用户协议" << "" << "user_agreement";
-        QTest::newRow("privacy policy, no web site") << "privacy_policy" << "隐私政策" << "" << "privacy_policy";
+        QTest::newRow("user protocol") << "user_protocol"
+                                       << "用户协议"
+                                       << "https://maker.example/site/protocol/morvik_list_ios_eula.html"
+                                       << "";
+        QTest::newRow("privacy policy") << "privacy_policy"
+                                        << "隐私政策"
+                                        << "https://maker.example/site/protocol/morvik_list_ios_privacy.html"
+                                        << "";
+        QTest::newRow("user protocol, no web site") << "user_protocol"
+                                                    << "用户协议"
+                                                    << ""
+                                                    << "user_agreement";
+        QTest::newRow("privacy policy, no web site") << "privacy_policy"
+                                                     << "隐私政策"
+                                                     << ""
+                                                     << "privacy_policy";
     }
     void agreementLinksOpenTheirPages() {
         QFETCH(QString, link);
@@ -435,8 +446,10 @@ private slots:
         QVERIFY2(t.elapsed() < 3000, QByteArray::number(t.elapsed()).constData());
         QCOMPARE(startup_->phase(), Phase::Running);
         QVERIFY(sampleCount() > 0);
-        if (!silent) QVERIFY2(log.contains("Parse server is bad!"), log.constData());
-        else QVERIFY2(log.contains("has not answered"), log.constData());
+        if (!silent)
+            QVERIFY2(log.contains("Parse server is bad!"), log.constData());
+        else
+            QVERIFY2(log.contains("has not answered"), log.constData());
     }
 
     // With the usual umask 022, a first start (consent, sample events, the
@@ -475,7 +488,7 @@ private slots:
     // the file is left byte for byte. "quit" quits; "move aside" keeps it
     // under a time-stamped name and starts with an empty one.
     void damagedFiles_data() {
-        QTest::addColumn<QString>("file");      // relative to the data folder
+        QTest::addColumn<QString>("file");        // relative to the data folder
         QTest::addColumn<QByteArray>("content");  // empty: a database of another password
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("moveAside");
@@ -557,9 +570,9 @@ private slots:
             ready = TarnvelManager::database() && Get::isBuilt<StorageController>() &&
                     Get::isRegistered<UserController>() && Get::isRegistered<LocaleController>() &&
                     Get::isRegistered<ThemeController>() && Get::isRegistered<MainTabController>() &&
-                    Get::isRegistered<FourQuadrantController>() &&
-                    ParseManager::registeredClasses().size() == 6 && !Initiator::cachePath().isEmpty() &&
-                    Initiator::channel() == QLatin1String("appstore") && !startup_->app();
+                    Get::isRegistered<FourQuadrantController>() && ParseManager::registeredClasses().size() == 6 &&
+                    !Initiator::cachePath().isEmpty() && Initiator::channel() == QLatin1String("appstore") &&
+                    !startup_->app();
         });
         start();
         QVERIFY(settled());

@@ -44,14 +44,14 @@ struct Board {
                 built.stack = stack;
                 return built;
             },
-            [this](int a, int b, int c, int d) { drops << Drop{a, b, c, d}; });
+            [this](int a, int b, int c, int d) {
+                drops << Drop{a, b, c, d};
+            });
         view->resize(600, 400);
         view->show();
     }
 
-    QWidget* entry(int list, int index) const {
-        return view->lists()[list]->children[index]->child;
-    }
+    QWidget* entry(int list, int index) const { return view->lists()[list]->children[index]->child; }
     DragAndDropItemWrapper* wrapper(int list, int index) const {
         return qobject_cast<DragAndDropItemWrapper*>(entry(list, index)->parentWidget());
     }

@@ -68,9 +68,8 @@ private slots:
             if (!fetched.success()) return std::nullopt;
             return fetched.result();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(onServer("X") && onServer("X")->level() == TaskLevel::IMP_UGT &&
-                                     onServer("X")->sortIndex() == 1,
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            onServer("X") && onServer("X")->level() == TaskLevel::IMP_UGT && onServer("X")->sortIndex() == 1, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(onServer("B") && onServer("B")->sortIndex() == 2, 20000);
         QCOMPARE(onServer("A")->sortIndex(), 0);
     }

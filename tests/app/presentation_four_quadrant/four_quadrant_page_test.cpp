@@ -189,8 +189,8 @@ private slots:
         QTest::addColumn<int>("style");
         QTest::addColumn<QPointF>("drag");  // moves of the centre point
         for (int style : {2, 3})
-            for (const QPointF& d : {QPointF(0, 0), QPointF(-300, 0), QPointF(300, 0), QPointF(0, -400), QPointF(0, 400),
-                                     QPointF(-137, 91)})
+            for (const QPointF& d : {QPointF(0, 0), QPointF(-300, 0), QPointF(300, 0), QPointF(0, -400),
+                                     QPointF(0, 400), QPointF(-137, 91)})
                 QTest::addRow("%s %g,%g", style == 2 ? "TOP" : "BOTTOM", d.x(), d.y()) << style << d;
     }
     void stripsKeepClearOfTheHandle() {
@@ -212,8 +212,14 @@ private slots:
                 const QRect partRect(part->mapTo(stack, QPoint()), part->size());
                 QVERIFY2(!partRect.intersects(handleRect),
                          qPrintable(QStringLiteral("position %1: %2 at %3,%4 %5x%6 under the handle at %7,%8")
-                                        .arg(p).arg(part->objectName()).arg(partRect.x()).arg(partRect.y())
-                                        .arg(partRect.width()).arg(partRect.height()).arg(handleRect.x()).arg(handleRect.y())));
+                                        .arg(p)
+                                        .arg(part->objectName())
+                                        .arg(partRect.x())
+                                        .arg(partRect.y())
+                                        .arg(partRect.width())
+                                        .arg(partRect.height())
+                                        .arg(handleRect.x())
+                                        .arg(handleRect.y())));
             }
         }
     }
@@ -244,9 +250,9 @@ private slots:
         FourQuadrantTaskItem* last = page_->rows(3).last();
         QWidget* bar = page_->functionBar();
         const int rowBottom = last->mapTo(page_, QPoint(0, last->height())).y();
-        const int visibleBottom =
-            std::min(scroll->viewport()->mapTo(page_, QPoint(0, scroll->viewport()->height())).y(),
-                     bar->mapTo(page_, QPoint()).y());
+        const int visibleBottom = std::min(
+            scroll->viewport()->mapTo(page_, QPoint(0, scroll->viewport()->height())).y(),
+            bar->mapTo(page_, QPoint()).y());
         QVERIFY2(rowBottom <= visibleBottom, qPrintable(QStringLiteral("%1 > %2").arg(rowBottom).arg(visibleBottom)));
     }
 
@@ -284,17 +290,20 @@ private slots:
         };
         for (int round = 0; round < 3; ++round) {
             FourQuadrantFunctionWidget* tools = page_->functionWidget();
-            QVERIFY2(spreadOf(tools->searchButton()) > 100, qPrintable(QString::number(spreadOf(tools->searchButton()))));
-            QVERIFY2(spreadOf(tools->settingButton()) > 100, qPrintable(QString::number(spreadOf(tools->settingButton()))));
+            QVERIFY2(spreadOf(tools->searchButton()) > 100,
+                     qPrintable(QString::number(spreadOf(tools->searchButton()))));
+            QVERIFY2(spreadOf(tools->settingButton()) > 100,
+                     qPrintable(QString::number(spreadOf(tools->settingButton()))));
             QCOMPARE(tools->searchButton()->accessibleName(), TranslationService::tr("search_hint"));
             QVERIFY(!tools->settingButton()->toolTip().isEmpty());
-            for (CircleButton* b : {tools->doneButton(), tools->timeButton(), tools->repeatButton(), tools->tagButton()}) {
+            for (CircleButton* b :
+                 {tools->doneButton(), tools->timeButton(), tools->repeatButton(), tools->tagButton()}) {
                 QCOMPARE(b->toolTip(), b->title());
                 QCOMPARE(b->accessibleName(), b->title());
                 QVERIFY(b->caption().size() < b->title().size());
             }
-            if (round == 0) tools->tagMenu()->actions()[1]->trigger();     // a filter
-            if (round == 1) tools->tagMenu()->actions()[0]->trigger();     // reset
+            if (round == 0) tools->tagMenu()->actions()[1]->trigger();  // a filter
+            if (round == 1) tools->tagMenu()->actions()[0]->trigger();  // reset
             settle();
         }
     }
@@ -311,8 +320,8 @@ private slots:
             for (int i = 0; i < actions.size(); ++i) {
                 auto* choice = static_cast<QWidgetAction*>(actions[i])->defaultWidget();
                 QVERIFY(choice);
-                QCOMPARE(choice->size(), QSize(FourQuadrantFunctionWidget::kMenuWidth,
-                                               FourQuadrantFunctionWidget::kMenuItemHeight));
+                QCOMPARE(choice->size(),
+                         QSize(FourQuadrantFunctionWidget::kMenuWidth, FourQuadrantFunctionWidget::kMenuItemHeight));
                 QCOMPARE(choice->property("choiceColor").value<QColor>(), i == 0 ? theme.displayText : theme.primary);
                 QCOMPARE(choice->accessibleName(), actions[i]->text());
             }
@@ -424,7 +433,8 @@ private slots:
     void doneEarlierToast_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("text");
-        QTest::newRow("en") << "en" << "2026-05-20 Done";
+        QTest::newRow("en") << "en"
+                            << "2026-05-20 Done";
         QTest::newRow("zh") << "zh" << QString::fromUtf8("已于 2026-05-20 完成");
     }
 
@@ -723,8 +733,7 @@ private slots:
         QCOMPARE(settings->directionButtons().size(), 4);
         QTest::mouseClick(settings->directionButtons()[3], Qt::LeftButton);
         settle();
-        QCOMPARE(StorageController::self().profile()->quadrantConfig.quadrantDirection,
-                 QuadrantDirection::rightBottom);
+        QCOMPARE(StorageController::self().profile()->quadrantConfig.quadrantDirection, QuadrantDirection::rightBottom);
         QCOMPARE(page_->quadrantLevels()[3], TaskLevel::IMP_UGT);
         QCOMPARE(page_->axisAngle(), M_PI);
         QVERIFY(settings->directionButtons()[3]->isChecked());

@@ -15,8 +15,7 @@ private slots:
         QTest::addColumn<QPointF>("center");
         QTest::newRow("inside") << QSizeF(400, 300) << QPointF(30, -20) << QPointF(230, 130);
         QTest::newRow("far past the left and top") << QSizeF(400, 300) << QPointF(-5000, -5000) << QPointF(65, 65);
-        QTest::newRow("far past the right and bottom")
-            << QSizeF(400, 300) << QPointF(5000, 5000) << QPointF(335, 235);
+        QTest::newRow("far past the right and bottom") << QSizeF(400, 300) << QPointF(5000, 5000) << QPointF(335, 235);
         QTest::newRow("exactly at the margin") << QSizeF(400, 300) << QPointF(-135, -85) << QPointF(65, 65);
         // Narrower than both margins: the far margin wins.
         QTest::newRow("narrow board") << QSizeF(100, 300) << QPointF(-40, 0) << QPointF(35, 150);
@@ -93,8 +92,7 @@ private slots:
         QTest::addColumn<QPointF>("center");
         QTest::newRow("centre stays centred") << QPointF(200, 150) << QSizeF(800, 600) << QPointF(400, 300);
         QTest::newRow("relative place") << QPointF(100, 75) << QSizeF(800, 600) << QPointF(200, 150);
-        QTest::newRow("shrunk: back inside the margins")
-            << QPointF(335, 235) << QSizeF(200, 150) << QPointF(135, 85);
+        QTest::newRow("shrunk: back inside the margins") << QPointF(335, 235) << QSizeF(200, 150) << QPointF(135, 85);
         QTest::newRow("shrunk below both margins") << QPointF(65, 65) << QSizeF(100, 100) << QPointF(35, 35);
     }
 

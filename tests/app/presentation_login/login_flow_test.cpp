@@ -117,8 +117,8 @@ private Q_SLOTS:
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("forgotPasswordEmail"));
         QTest::keyClicks(field, " " + email + "  ");
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(toast(), QStringLiteral("Reset email sent, please check your email to reset your password"),
-                                  15000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            toast(), QStringLiteral("Reset email sent, please check your email to reset your password"), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(resetMailed(email), 10000);
         QCOMPARE(w.navigator->top(), page);
     }

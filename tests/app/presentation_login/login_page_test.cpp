@@ -87,33 +87,70 @@ private Q_SLOTS:
         const QString pass = QStringLiteral("input_valid_password");
         const QString ok = QStringLiteral("ann@example.com");
         auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
-        row("all empty") << "" << "" << "" << false << QStringList{email, pass, ""};
-        row("blanks only") << "   " << "  " << "" << false << QStringList{email, pass, ""};
-        row("valid, blanks around") << "  ann@example.com " << " abc123  " << "" << false << QStringList{"", "", ""};
-        row("sub-domains and plus") << "ann.lee+tag@mail.example.co.uk" << "Abc123" << "" << false
-                                    << QStringList{"", "", ""};
-        row("no at sign") << "annexample.com" << "abc123" << "" << false << QStringList{email, "", ""};
-        row("no domain") << "ann@" << "abc123" << "" << false << QStringList{email, "", ""};
-        row("no local part") << "@example.com" << "abc123" << "" << false << QStringList{email, "", ""};
-        row("no top-level name") << "ann@example" << "abc123" << "" << false << QStringList{email, "", ""};
-        row("two at signs") << "ann@@example.com" << "abc123" << "" << false << QStringList{email, "", ""};
-        row("blank inside") << "ann lee@example.com" << "abc123" << "" << false << QStringList{email, "", ""};
-        row("double dot") << "ann..lee@example.com" << "abc123" << "" << false << QStringList{email, "", ""};
-        row("label starts with hyphen") << "ann@-example.com" << "abc123" << "" << false << QStringList{email, "", ""};
-        row("six zeros") << ok << "000000" << "" << false << QStringList{"", pass, ""};
-        row("zeros and a letter") << ok << "000000a" << "" << false << QStringList{"", "", ""};
-        row("six digits") << ok << "123456" << "" << false << QStringList{"", "", ""};
-        row("twenty") << ok << "abcdefghij0123456789" << "" << false << QStringList{"", "", ""};
-        row("five") << ok << "abc12" << "" << false << QStringList{"", pass, ""};
-        row("twenty-one") << ok << "abcdefghij0123456789x" << "" << false << QStringList{"", pass, ""};
-        row("punctuation") << ok << "abc12!" << "" << false << QStringList{"", pass, ""};
-        row("blank inside password") << ok << "abc 123" << "" << false << QStringList{"", pass, ""};
-        row("non-ASCII letters") << ok << "pässwort1" << "" << false << QStringList{"", pass, ""};
-        row("log-in ignores confirm") << ok << "abc123" << "other1" << false << QStringList{"", "", ""};
-        row("sign-up, confirm matches") << ok << "abc123" << " abc123 " << true << QStringList{"", "", ""};
-        row("sign-up, confirm differs") << ok << "abc123" << "abc124" << true << QStringList{"", "", pass};
-        row("sign-up, confirm empty") << ok << "abc123" << "" << true << QStringList{"", "", pass};
-        row("sign-up, both zeros") << ok << "000000" << "000000" << true << QStringList{"", pass, pass};
+        row("all empty") << ""
+                         << ""
+                         << "" << false << QStringList{email, pass, ""};
+        row("blanks only") << "   "
+                           << "  "
+                           << "" << false << QStringList{email, pass, ""};
+        row("valid, blanks around") << "  ann@example.com "
+                                    << " abc123  "
+                                    << "" << false << QStringList{"", "", ""};
+        row("sub-domains and plus") << "ann.lee+tag@mail.example.co.uk"
+                                    << "Abc123"
+                                    << "" << false << QStringList{"", "", ""};
+        row("no at sign") << "annexample.com"
+                          << "abc123"
+                          << "" << false << QStringList{email, "", ""};
+        row("no domain") << "ann@"
+                         << "abc123"
+                         << "" << false << QStringList{email, "", ""};
+        row("no local part") << "@example.com"
+                             << "abc123"
+                             << "" << false << QStringList{email, "", ""};
+        row("no top-level name") << "ann@example"
+                                 << "abc123"
+                                 << "" << false << QStringList{email, "", ""};
+        row("two at signs") << "ann@@example.com"
+                            << "abc123"
+                            << "" << false << QStringList{email, "", ""};
+        row("blank inside") << "ann lee@example.com"
+                            << "abc123"
+                            << "" << false << QStringList{email, "", ""};
+        row("double dot") << "ann..lee@example.com"
+                          << "abc123"
+                          << "" << false << QStringList{email, "", ""};
+        row("label starts with hyphen") << "ann@-example.com"
+                                        << "abc123"
+                                        << "" << false << QStringList{email, "", ""};
+        row("six zeros") << ok << "000000"
+                         << "" << false << QStringList{"", pass, ""};
+        row("zeros and a letter") << ok << "000000a"
+                                  << "" << false << QStringList{"", "", ""};
+        row("six digits") << ok << "123456"
+                          << "" << false << QStringList{"", "", ""};
+        row("twenty") << ok << "abcdefghij0123456789"
+                      << "" << false << QStringList{"", "", ""};
+        row("five") << ok << "abc12"
+                    << "" << false << QStringList{"", pass, ""};
+        row("twenty-one") << ok << "abcdefghij0123456789x"
+                          << "" << false << QStringList{"", pass, ""};
+        row("punctuation") << ok << "abc12!"
+                           << "" << false << QStringList{"", pass, ""};
+        row("blank inside password") << ok << "abc 123"
+                                     << "" << false << QStringList{"", pass, ""};
+        row("non-ASCII letters") << ok << "pässwort1"
+                                 << "" << false << QStringList{"", pass, ""};
+        row("log-in ignores confirm") << ok << "abc123"
+                                      << "other1" << false << QStringList{"", "", ""};
+        row("sign-up, confirm matches") << ok << "abc123"
+                                        << " abc123 " << true << QStringList{"", "", ""};
+        row("sign-up, confirm differs") << ok << "abc123"
+                                        << "abc124" << true << QStringList{"", "", pass};
+        row("sign-up, confirm empty") << ok << "abc123"
+                                      << "" << true << QStringList{"", "", pass};
+        row("sign-up, both zeros") << ok << "000000"
+                                   << "000000" << true << QStringList{"", pass, pass};
     }
     void validation() {
         QFETCH(QString, email);

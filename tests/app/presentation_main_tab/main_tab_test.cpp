@@ -185,7 +185,8 @@ private Q_SLOTS:
         if (over == "page") AppGetNavigation::to2([] { return new QWidget; });
         if (over == "phone") AppGetNavigation::to2(AppPages::find("/main_tab_page"));
         QCOMPARE(root->depth(), over.isEmpty() ? 1 : 2);
-        if (over == "phone") QCOMPARE(MainTabController::self().personalPageIndex(), int(MainTabController::kPhoneMePage));
+        if (over == "phone")
+            QCOMPARE(MainTabController::self().personalPageIndex(), int(MainTabController::kPhoneMePage));
 
         LoginMessageBar* bar = FlushBarUtils::showLoginBar(root->top());
         QVERIFY(bar);

@@ -22,15 +22,36 @@ private Q_SLOTS:
 
     // Every route, in table order, builds its page.
     void everyRoute() {
-        const QStringList expected = {
-            "/bells_page", "/calendar_page", "/data_page", "/discover_page", "/drag_four_quadrant_page",
-            "/main_tab_page", "/me/feedback_page", "/me/language_page", "/me/make_friend_page",
-            "/me/notification_list_page", "/me/personalized_background_page", "/me/personalized_feature_page",
-            "/me/reminder_page", "/me/pomodoro_setting_page", "/me/four_quadrant_setting_page",
-            "/me/task_list_setting_page", "/me/tags_page", "/me/theme_settings_page", "/me_page",
-            "/task/task_filter_page", "/task/repeat_end_page", "/task/repeat_type_page", "/task/task_details_page",
-            "/task/task_list_page", "/task/tomato_page", "/discover/schedule_page", "/discover/daily_summary_page",
-            "/me/about_app_page", "/note_page", "/schedule_list_page"};
+        const QStringList expected = {"/bells_page",
+                                      "/calendar_page",
+                                      "/data_page",
+                                      "/discover_page",
+                                      "/drag_four_quadrant_page",
+                                      "/main_tab_page",
+                                      "/me/feedback_page",
+                                      "/me/language_page",
+                                      "/me/make_friend_page",
+                                      "/me/notification_list_page",
+                                      "/me/personalized_background_page",
+                                      "/me/personalized_feature_page",
+                                      "/me/reminder_page",
+                                      "/me/pomodoro_setting_page",
+                                      "/me/four_quadrant_setting_page",
+                                      "/me/task_list_setting_page",
+                                      "/me/tags_page",
+                                      "/me/theme_settings_page",
+                                      "/me_page",
+                                      "/task/task_filter_page",
+                                      "/task/repeat_end_page",
+                                      "/task/repeat_type_page",
+                                      "/task/task_details_page",
+                                      "/task/task_list_page",
+                                      "/task/tomato_page",
+                                      "/discover/schedule_page",
+                                      "/discover/daily_summary_page",
+                                      "/me/about_app_page",
+                                      "/note_page",
+                                      "/schedule_list_page"};
         QStringList names;
         for (const AppPages::Route& route : AppPages::pages()) {
             names << route.name;

@@ -88,8 +88,8 @@ class TaskDetailsPageTest : public QObject {
     TaskDetailsPage* openEditor(Navigator* nav, std::optional<Task> task = std::nullopt,
                                 std::optional<TaskLevel> level = std::nullopt) {
         TaskDetailsPage* page = nullptr;
-        AppGetNavigation::to2(
-            [&]() -> QWidget* { return page = new TaskDetailsPage(task, level, std::nullopt); }, nav->id());
+        AppGetNavigation::to2([&]() -> QWidget* { return page = new TaskDetailsPage(task, level, std::nullopt); },
+                              nav->id());
         return page;
     }
 
@@ -113,7 +113,8 @@ class TaskDetailsPageTest : public QObject {
 
     std::vector<boost::json::object> storedRecords() const {
         std::vector<boost::json::object> out;
-        for (const auto& r : TarnvelManager::store(TarnvelManager::kTaskStore).find()) out.push_back(r.value.as_object());
+        for (const auto& r : TarnvelManager::store(TarnvelManager::kTaskStore).find())
+            out.push_back(r.value.as_object());
         return out;
     }
 
@@ -261,7 +262,8 @@ private slots:
     void datesFollowTheLanguage_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("start");
-        QTest::newRow("en") << "en" << "Tue Mar05 10:05";
+        QTest::newRow("en") << "en"
+                            << "Tue Mar05 10:05";
         QTest::newRow("zh") << "zh" << QString::fromUtf8("周二 3月05 10:05");
     }
     void datesFollowTheLanguage() {
@@ -297,7 +299,8 @@ private slots:
 
         TaskDetailsPage* later = openEditor(nav);
         QVERIFY(!later->findChild<QWidget*>("tags_row"));
-        auto* icon = later->findChild<QToolButton*>(QStringLiteral("ignored_%1").arg(int(TaskDetailsPage::Section::Tags)));
+        auto* icon = later->findChild<QToolButton*>(
+            QStringLiteral("ignored_%1").arg(int(TaskDetailsPage::Section::Tags)));
         QVERIFY(icon);
         QCOMPARE(icon->toolTip(), QString("Tags/Group, DEFAULT: none."));
         icon->click();
@@ -432,7 +435,8 @@ private slots:
         TaskController* c = page->controller().get();
         c->setRepeatRule(TaskController::kRepeatWeekly);
         c->repeatEndRule(QDateTime(QDate(2024, 3, 20), QTime(23, 59, 59)));
-        DateTimePicker::setDatePicker([](QWidget*, QDate, QDate, QDate) { return std::optional<QDate>(QDate(2024, 4, 2)); });
+        DateTimePicker::setDatePicker(
+            [](QWidget*, QDate, QDate, QDate) { return std::optional<QDate>(QDate(2024, 4, 2)); });
         DateTimePicker::setTimePicker([](QWidget*, QTime) { return std::optional<QTime>(QTime(9, 0)); });
         page->pickStart();
         QCOMPARE(c->startTime(), QDateTime(QDate(2024, 4, 2), QTime(9, 0)));
@@ -445,7 +449,8 @@ private slots:
         TaskDetailsPage* page = openEditor(nav);
         TaskController* c = page->controller().get();
         const QDateTime end = c->endTime();
-        DateTimePicker::setDatePicker([](QWidget*, QDate, QDate, QDate) { return std::optional<QDate>(QDate(2024, 3, 5)); });
+        DateTimePicker::setDatePicker(
+            [](QWidget*, QDate, QDate, QDate) { return std::optional<QDate>(QDate(2024, 3, 5)); });
         DateTimePicker::setTimePicker([](QWidget*, QTime) { return std::optional<QTime>(QTime(9, 55)); });
         page->pickEnd();
         QCOMPARE(toastText(), QString("Ensure that the end time > start time."));

@@ -99,7 +99,8 @@ private slots:
         const QString name = QStringLiteral("pic_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
         auto up = QCoro::waitFor(client->signUp(parse::ParseUser(name, "pw-" + name, name + "@example.com")));
         QVERIFY2(up.success(), qPrintable(up.errorMessage()));
-        const auto answer = QCoro::waitFor(TaskPictureUpload::upload(picture(QString::fromUtf8("Zettel ü.png")), client));
+        const auto answer = QCoro::waitFor(
+            TaskPictureUpload::upload(picture(QString::fromUtf8("Zettel ü.png")), client));
         QVERIFY2(answer.success(), qPrintable(answer.errorMessage()));
         QVERIFY(answer.result().name.endsWith("Zettel__.png"));
         QVERIFY(QUrl(answer.result().url).scheme().startsWith("http"));

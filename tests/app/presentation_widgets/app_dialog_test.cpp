@@ -110,8 +110,8 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::newRow("enter confirms") << int(Qt::Key_Return) << false << QStringList{"confirm visible=0"}
                                         << int(AppDialog::Result::Confirmed);
-        QTest::newRow("enter on cancel cancels") << int(Qt::Key_Enter) << true << QStringList{"cancel visible=0"}
-                                                 << int(AppDialog::Result::Cancelled);
+        QTest::newRow("enter on cancel cancels")
+            << int(Qt::Key_Enter) << true << QStringList{"cancel visible=0"} << int(AppDialog::Result::Cancelled);
         QTest::newRow("esc dismisses") << int(Qt::Key_Escape) << false << QStringList{}
                                        << int(AppDialog::Result::Dismissed);
     }
@@ -129,8 +129,10 @@ private slots:
         calls.dialog = AppWidgets::showAppDialog("Cancel", "OK", "Name", std::move(o), &win.w);
         QSignalSpy finished(calls.dialog.data(), &AppDialog::finished);
         QVERIFY(!win.under->hasFocus());
-        if (focusCancel) calls.dialog->cancelButton()->setFocus();
-        else field->setFocus();
+        if (focusCancel)
+            calls.dialog->cancelButton()->setFocus();
+        else
+            field->setFocus();
         // Tab stays inside the dialog.
         for (int i = 0; i < 5 && !focusCancel; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -55,8 +55,8 @@ private slots:
         QTest::newRow("override clamped") << "/p/x.jpg" << true << false << "" << true << 250 << true << 255;
         QTest::newRow("no background") << def << false << false << "" << true << -1 << false << -1;
         QTest::newRow("notebook inside layout") << "/p/x.jpg" << true << true << "" << true << -1 << false << -1;
-        QTest::newRow("notebook as its own page") << "/p/x.jpg" << true << true << "/NoteListPage" << true << -1
-                                                  << true << -1;
+        QTest::newRow("notebook as its own page")
+            << "/p/x.jpg" << true << true << "/NoteListPage" << true << -1 << true << -1;
     }
     void layers() {
         QFETCH(QString, picture);
@@ -67,9 +67,9 @@ private slots:
         QFETCH(int, override);
         QFETCH(bool, drawsPicture);
         QFETCH(int, maskAlpha);
-        const auto l = Container::layersFor(
-            {picture, 50}, show, notebook ? std::optional(FeatureOption::Notebook) : std::nullopt,
-            override < 0 ? std::nullopt : std::optional(override), dark, route);
+        const auto l = Container::layersFor({picture, 50}, show,
+                                            notebook ? std::optional(FeatureOption::Notebook) : std::nullopt,
+                                            override < 0 ? std::nullopt : std::optional(override), dark, route);
         QCOMPARE(l.picture, drawsPicture);
         QCOMPARE(l.base, drawsPicture);
         if (drawsPicture) {

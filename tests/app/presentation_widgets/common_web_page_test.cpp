@@ -70,15 +70,20 @@ private slots:
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("phrases");
-        QTest::newRow("agreement en") << "user_agreement" << "en" << QStringList{"End-User Agreement", "encrypted file"};
-        QTest::newRow("agreement zh") << "user_agreement" << "zh" << QStringList{"用户协议", "加密文件"};
-        QTest::newRow("privacy en") << "privacy_policy" << "en"
+        QTest::newRow("agreement en") << "user_agreement"
+                                      << "en" << QStringList{"End-User Agreement", "encrypted file"};
+        QTest::newRow("agreement zh") << "user_agreement"
+                                      << "zh" << QStringList{"用户协议", "加密文件"};
+        QTest::newRow("privacy en") << "privacy_policy"
+                                    << "en"
                                     << QStringList{"Privacy Policy", "encrypted database file", "no telemetry",
                                                    "configure a backend server and sign in"};
-        QTest::newRow("privacy zh") << "privacy_policy" << "zh" << QStringList{"隐私政策", "加密数据库文件", "遥测"};
-        QTest::newRow("board help en") << "four_quadrant_help" << "en"
-                                       << QStringList{"four-quadrant board", "Important and urgent"};
-        QTest::newRow("board help zh") << "four_quadrant_help" << "zh" << QStringList{"四象限", "重要且紧急"};
+        QTest::newRow("privacy zh") << "privacy_policy"
+                                    << "zh" << QStringList{"隐私政策", "加密数据库文件", "遥测"};
+        QTest::newRow("board help en") << "four_quadrant_help"
+                                       << "en" << QStringList{"four-quadrant board", "Important and urgent"};
+        QTest::newRow("board help zh") << "four_quadrant_help"
+                                       << "zh" << QStringList{"四象限", "重要且紧急"};
     }
     void bundledDocumentsShowWithoutAWebSite() {
         QFETCH(QString, document);

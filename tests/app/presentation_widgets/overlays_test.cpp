@@ -146,8 +146,10 @@ private slots:
         auto clock = std::make_shared<timebase::ManualClock>(0);
         timebase::Clock::setInstance(clock);
         Page page;
-        if (duration < 0) ToastUtils::showToast("saved", ToastUtils::kDefaultToastMs, &page.window);
-        else ToastUtils::showToast("saved", duration, &page.window);
+        if (duration < 0)
+            ToastUtils::showToast("saved", ToastUtils::kDefaultToastMs, &page.window);
+        else
+            ToastUtils::showToast("saved", duration, &page.window);
         LoadingOverlay* toast = ToastUtils::toastOverlay();
         QVERIFY(toast);
         QCOMPARE(toast->message(), QString("saved"));

@@ -70,8 +70,10 @@ private slots:
         Row r(item(id));
         QCOMPARE(r.row->iconLabel() != nullptr, !icon.isEmpty());
         // Without an icon the row starts with its title.
-        if (icon.isEmpty()) QVERIFY(r.row->titleLabel()->x() < 24);
-        else QVERIFY(r.row->titleLabel()->x() > r.row->iconLabel()->geometry().right());
+        if (icon.isEmpty())
+            QVERIFY(r.row->titleLabel()->x() < 24);
+        else
+            QVERIFY(r.row->titleLabel()->x() > r.row->iconLabel()->geometry().right());
         QCOMPARE(r.row->height(), SettingListItemWidget::kRowHeight);
     }
 
@@ -161,8 +163,7 @@ private slots:
     void tutorialTitleInThemeColour() {
         Row tutorial(item(SettingListItemWidget::kTutorialId));
         Row other(item(12017));
-        QCOMPARE(tutorial.row->titleLabel()->palette().color(QPalette::WindowText),
-                 ViewPalette::primary(tutorial.row));
+        QCOMPARE(tutorial.row->titleLabel()->palette().color(QPalette::WindowText), ViewPalette::primary(tutorial.row));
         QCOMPARE(other.row->titleLabel()->palette().color(QPalette::WindowText), ViewPalette::onSurface(other.row));
     }
 
@@ -187,7 +188,8 @@ private slots:
 
         SettingModel group{"basic_features", "", {m, item(1)}, SettingLayoutType::GRID};
         const auto g = group.toJson();
-        QVERIFY(jsonutil::toQString(boost::json::value(g)).startsWith("{\"header\":\"basic_features\",\"footer\":\"\",\"items\":["));
+        QVERIFY(jsonutil::toQString(boost::json::value(g))
+                    .startsWith("{\"header\":\"basic_features\",\"footer\":\"\",\"items\":["));
         QCOMPARE(QString::fromStdString(std::string(g.at("layoutType").as_string())), QString("GRID"));
         QCOMPARE(SettingModel::fromJson(g), std::optional<SettingModel>(group));
     }

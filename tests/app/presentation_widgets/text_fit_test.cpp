@@ -51,7 +51,8 @@ private slots:
             TranslationService::setLanguage(language);
             NormalButton level(QStringLiteral("x"));
             level.setButtonSize(100, 30);
-            for (const char* key : kNameKeys) addRows("level grid", language, key, level.textRect().size(), 14, false, 0, true);
+            for (const char* key : kNameKeys)
+                addRows("level grid", language, key, level.textRect().size(), 14, false, 0, true);
             NormalButton size(QStringLiteral("x"));
             size.setButtonSize(50, 30);
             for (const char* key : {"small", "medium", "big"})
@@ -95,7 +96,10 @@ private slots:
         const QFontMetricsF m(r.font);
         for (const QString& line : r.lines)
             QVERIFY2(m.horizontalAdvance(line) <= box.width() + 0.5,
-                     qPrintable(QStringLiteral("\"%1\" is %2 wide in %3").arg(line).arg(m.horizontalAdvance(line)).arg(box.width())));
+                     qPrintable(QStringLiteral("\"%1\" is %2 wide in %3")
+                                    .arg(line)
+                                    .arg(m.horizontalAdvance(line))
+                                    .arg(box.width())));
         // Never cut at the start: the text shown begins as the label does.
         const QString shown = r.lines.join(QLatin1Char(' '));
         QVERIFY2(squeezed(text).startsWith(squeezed(shown).remove(QChar(0x2026))), qPrintable(shown));

@@ -16,9 +16,7 @@ std::string fromHex(std::string_view hex) {
     return bytes.toStdString();
 }
 
-std::string base64(const std::string& bytes) {
-    return QByteArray::fromStdString(bytes).toBase64().toStdString();
-}
+std::string base64(const std::string& bytes) { return QByteArray::fromStdString(bytes).toBase64().toStdString(); }
 
 std::string unbase64(const std::string& text) {
     return QByteArray::fromBase64(QByteArray::fromStdString(text)).toStdString();

@@ -35,8 +35,7 @@ private slots:
         int compactedRuns = 0;
         for (int run = 0; run < 14; ++run) {
             QProcess child;
-            child.start(QStringLiteral(DOCDB_CRASH_CHILD),
-                        {path, mode, QString::number(rng->generate() % 100000)});
+            child.start(QStringLiteral(DOCDB_CRASH_CHILD), {path, mode, QString::number(rng->generate() % 100000)});
             QVERIFY(child.waitForStarted());
             // Kill only once the writer is under way, so that a slow or busy
             // machine still kills it in the middle of its work.
@@ -67,13 +66,15 @@ private slots:
             }
             if (QFile::exists(QFileInfo(path).absolutePath() + "/~parse_tarnvel.db")) ++compactedRuns;
 
-            auto db = Database::open(path.toStdString(), {std::make_shared<XxteaCodec>(QStringLiteral("kbwQT4816")), 1});
+            auto db = Database::open(path.toStdString(),
+                                     {std::make_shared<XxteaCodec>(QStringLiteral("kbwQT4816")), 1});
             for (const auto& [where, seq] : committed) {
                 Store store = db->store(where.first == "-" ? std::string() : where.first);
                 const RecordKey key = where.second.starts_with("s:") ? RecordKey(where.second.substr(2))
                                                                      : RecordKey(std::stoll(where.second));
                 const json::value* v = store.peek(key);
-                QVERIFY2(v, (where.first + " " + where.second + " is missing after run " + std::to_string(run)).c_str());
+                QVERIFY2(v,
+                         (where.first + " " + where.second + " is missing after run " + std::to_string(run)).c_str());
                 QVERIFY(v->at("seq").as_int64() >= seq);
             }
         }

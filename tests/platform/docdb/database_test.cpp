@@ -119,19 +119,20 @@ private slots:
         const QByteArray record = encrypted("{\"key\":1,\"store\":\"task\",\"value\":{}}") + "\n";
         QTest::newRow("other password") << metaLine(QStringLiteral("secret")) + "\n" + record
                                         << "Invalid codec signature";
-        QTest::newRow("no codec") << QByteArray("{\"version\":1,\"tarnvel\":1}\n") + record << "Invalid codec signature";
-        QTest::newRow("codec not a text") << QByteArray("{\"version\":1,\"tarnvel\":1,\"codec\":5}\n") + record
-                                          << "Invalid codec signature";
-        QTest::newRow("replaced signature")
-            << QByteArray("{\"version\":1,\"tarnvel\":1,\"codec\":\"") + encrypted("{\"signature\":\"plain\"}") +
-                   "\"}\n" + record
-            << "Invalid codec signature";
+        QTest::newRow("no codec") << QByteArray("{\"version\":1,\"tarnvel\":1}\n") + record
+                                  << "Invalid codec signature";
+        QTest::newRow("codec not a text")
+            << QByteArray("{\"version\":1,\"tarnvel\":1,\"codec\":5}\n") + record << "Invalid codec signature";
+        QTest::newRow("replaced signature") << QByteArray("{\"version\":1,\"tarnvel\":1,\"codec\":\"") +
+                                                   encrypted("{\"signature\":\"plain\"}") + "\"}\n" + record
+                                            << "Invalid codec signature";
         QTest::newRow("encrypted first line") << record + record << "Invalid database format";
-        QTest::newRow("object without version") << QByteArray("{\"tarnvel\":1}\n") + record
-                                                << "Invalid database format";
+        QTest::newRow("object without version")
+            << QByteArray("{\"tarnvel\":1}\n") + record << "Invalid database format";
         QTest::newRow("list") << QByteArray("[1,2]\n") << "Invalid database format";
         QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe", 4) << "Invalid database format";
-        QTest::newRow("empty first line") << QByteArray("\n") + metaLine() + "\n" << "Invalid database format";
+        QTest::newRow("empty first line") << QByteArray("\n") + metaLine() + "\n"
+                                          << "Invalid database format";
     }
     void failedOpeningLeavesTheFile() {
         QFETCH(QByteArray, content);
@@ -192,7 +193,8 @@ private slots:
             }
         }
         db.reset();
-        QCOMPARE(*openDb(path_)->store("task").get(RecordKey(std::int64_t(3))), json::value(json::object{{"round", 7}}));
+        QCOMPARE(*openDb(path_)->store("task").get(RecordKey(std::int64_t(3))),
+                 json::value(json::object{{"round", 7}}));
     }
 
     void plainLineIsReadAndEncryptedAgain() {
@@ -321,7 +323,8 @@ private slots:
         QCOMPARE(db->stats().lines, 21);
         QCOMPARE(db->stats().obsolete, 0);
         db.reset();
-        QCOMPARE(*openDb(path_)->store("task").get(RecordKey(std::int64_t(3))), json::value(json::object{{"round", 25}}));
+        QCOMPARE(*openDb(path_)->store("task").get(RecordKey(std::int64_t(3))),
+                 json::value(json::object{{"round", 25}}));
     }
 
     void deletedRecordsStayDeleted() {
@@ -458,7 +461,8 @@ private slots:
         QVERIFY(s.revision() > beforeUndo);
         const auto keys = *s.changedSince(beforeUndo);
         QVERIFY(!keys.empty());
-        QVERIFY(std::all_of(keys.begin(), keys.end(), [](const RecordKey& k) { return k == RecordKey(std::int64_t(3)); }));
+        QVERIFY(
+            std::all_of(keys.begin(), keys.end(), [](const RecordKey& k) { return k == RecordKey(std::int64_t(3)); }));
         const auto longAgo = s.revision();
         db->transaction([&] {
             for (int i = 0; i < 10000; ++i) s.put(RecordKey(std::int64_t(2)), json::object{{"n", i}});
@@ -512,7 +516,7 @@ private slots:
         const QByteArray before = readFile(path_);
         const auto stats = db->stats();
         std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old {};
+        rlimit old{};
         getrlimit(RLIMIT_FSIZE, &old);
         rlimit tight = old;
         tight.rlim_cur = static_cast<rlim_t>(before.size() + 40);

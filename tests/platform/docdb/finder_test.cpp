@@ -27,7 +27,8 @@ private slots:
         db_ = Database::open(tmp_.filePath("finder.db").toStdString(), {});
         Store s = db_->store("task");
         const char* rows[] = {
-            "{\"objectId\":\"local_1\",\"level\":1,\"sortIndex\":2,\"completedDates\":[\"2026-01-02\"],\"name\":\"a(b\"}",
+            "{\"objectId\":\"local_1\",\"level\":1,\"sortIndex\":2,\"completedDates\":[\"2026-01-02\"],\"name\":\"a("
+            "b\"}",
             "{\"objectId\":\"00003\",\"level\":0,\"sortIndex\":1,\"completedDates\":[],\"name\":\"plain\"}",
             "{\"objectId\":\"xyz\",\"level\":1,\"sortIndex\":2.0,\"completedDates\":[\"2026-01-01\",\"2026-01-05\"]}",
             "{\"level\":3,\"sortIndex\":-1,\"completedDates\":[\"2026-01-01\"],\"name\":\"no id\"}",
@@ -73,8 +74,8 @@ private slots:
     void sortOrders_data() {
         QTest::addColumn<std::vector<SortOrder>>("orders");
         QTest::addColumn<std::vector<std::int64_t>>("keys");
-        QTest::newRow("lists element by element, then length") << std::vector<SortOrder>{{"completedDates", true}}
-                                                               << std::vector<std::int64_t>{2, 4, 5, 3, 1};
+        QTest::newRow("lists element by element, then length")
+            << std::vector<SortOrder>{{"completedDates", true}} << std::vector<std::int64_t>{2, 4, 5, 3, 1};
         QTest::newRow("missing first, ties in key order")
             << std::vector<SortOrder>{{"sortIndex", true}} << std::vector<std::int64_t>{5, 4, 2, 1, 3};
         QTest::newRow("descending, then a second field")

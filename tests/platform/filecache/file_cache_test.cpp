@@ -107,9 +107,8 @@ private slots:
         http.answer("/big.png", HttpAnswer::reply(200, QByteArray(20'000, 'b')));
         filecache::FileCache cache(options());
         filecache::FetchResult result;
-        const QByteArray log = captureStderr([&] {
-            withFileSizeLimit(8'000, [&] { result = fetch(cache, http.url("/big.png")); });
-        });
+        const QByteArray log = captureStderr(
+            [&] { withFileSizeLimit(8'000, [&] { result = fetch(cache, http.url("/big.png")); }); });
         QVERIFY(!result.ok());
         QVERIFY2(result.error.contains("cannot write"), qPrintable(result.error));
         QVERIFY2(log.startsWith("\u274C"), log.constData());

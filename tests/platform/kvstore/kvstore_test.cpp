@@ -233,8 +233,7 @@ private slots:
         QVERIFY2(log.contains(c->filePath().toUtf8()), log.constData());
         QCOMPARE(readAll(c->filePath()), main);
         QCOMPARE(readAll(c->backupPath()), backup);
-        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{"settings.bak", "settings.gs"}));
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"settings.bak", "settings.gs"}));
         // The next start reads the last good write.
         c.reset();
         auto again = Container::open(dir_.path(), "settings");

@@ -134,7 +134,7 @@ private Q_SLOTS:
 
         QVERIFY(notifier.deliver(request()));
         QTRY_COMPARE(fake.calls.size(), 1);
-        QTest::qWait(100);  // the answer with the service's id has arrived
+        QTest::qWait(100);                                    // the answer with the service's id has arrived
         emitSignal("ActionInvoked", 99, QString("default"));  // not ours
         emitSignal("ActionInvoked", 1, QString("default"));
         QTRY_COMPARE(clicked.size(), 1);

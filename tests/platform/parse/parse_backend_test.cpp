@@ -418,8 +418,7 @@ private slots:
         QCOMPARE(health.result(), QString("ok"));
 
         const QString value = uniqueName("param");
-        masterRequest("PUT", "/config",
-                      "{\"params\":{\"probeParam\":\"" + value.toUtf8() + "\",\"probeNumber\":7}}");
+        masterRequest("PUT", "/config", "{\"params\":{\"probeParam\":\"" + value.toUtf8() + "\",\"probeNumber\":7}}");
         auto config = QCoro::waitFor(client->fetchConfig());
         QVERIFY2(config.success(), qPrintable(config.errorMessage()));
         const auto& params = config.result();
@@ -497,7 +496,8 @@ private slots:
         // The test server accepts no Apple tokens: the answer must be a clear
         // refusal, and nobody is signed in.
         auto client = newClient();
-        auto r = QCoro::waitFor(client->logInWithAuthData("apple", json::object{{"token", "not-a-jwt"}, {"id", "001"}}));
+        auto r = QCoro::waitFor(
+            client->logInWithAuthData("apple", json::object{{"token", "not-a-jwt"}, {"id", "001"}}));
         QVERIFY(!r.success());
         QVERIFY(r.httpStatus() >= 400);
         QVERIFY(r.errorCode() > 0);

@@ -30,8 +30,8 @@ private slots:
         QVERIFY(!acl.writeAccess("u1"));
         QVERIFY(!acl.readAccess("u2"));
 
-        const auto read = ParseACL::fromJson(*jsonutil::parse(std::string_view(
-            "{\"u2\":{\"write\":true,\"read\":false},\"role:admins\":{\"read\":true}}")));
+        const auto read = ParseACL::fromJson(*jsonutil::parse(
+            std::string_view("{\"u2\":{\"write\":true,\"read\":false},\"role:admins\":{\"read\":true}}")));
         QVERIFY(read);
         QVERIFY(read->writeAccess("u2"));
         QVERIFY(!read->readAccess("u2"));
@@ -56,12 +56,17 @@ private slots:
         QTest::newRow("epoch") << qint64(0);
         QTest::newRow("one ms before the epoch") << qint64(-1);
         QTest::newRow("1900 leap-year rule") << QDateTime(QDate(1900, 3, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
-        QTest::newRow("29 February 2000") << QDateTime(QDate(2000, 2, 29), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch();
-        QTest::newRow("31 December 2026") << QDateTime(QDate(2026, 12, 31), QTime(12, 0, 0, 5), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("29 February 2000")
+            << QDateTime(QDate(2000, 2, 29), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("31 December 2026")
+            << QDateTime(QDate(2026, 12, 31), QTime(12, 0, 0, 5), Qt::UTC).toMSecsSinceEpoch();
         QTest::newRow("year 1") << QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
-        QTest::newRow("year 9999") << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch();
-        QTest::newRow("year 10000 (Qt writes it)") << QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
-        QTest::newRow("before year 1 (Qt writes it)") << QDateTime(QDate(0, 12, 31), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("year 9999")
+            << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("year 10000 (Qt writes it)")
+            << QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("before year 1 (Qt writes it)")
+            << QDateTime(QDate(0, 12, 31), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
     }
     void isoTextsMatchQt() {
         QFETCH(qint64, ms);
@@ -105,14 +110,22 @@ private slots:
     void safeFileNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("safe");
-        QTest::newRow("plain") << "photo-1.final_v2.png" << "photo-1.final_v2.png";
-        QTest::newRow("blanks and slashes") << "my pic/../x.jpg" << "my_pic_.._x.jpg";
-        QTest::newRow("chinese") << "图片.png" << "__.png";
-        QTest::newRow("emoji counts once") << "a😀.gif" << "a_.gif";
-        QTest::newRow("only dots") << ".." << "file";
-        QTest::newRow("leading dot and dash") << ".-hidden" << "hidden";
-        QTest::newRow("empty") << "" << "file";
-        QTest::newRow("query characters") << "a?b#c%d&e.txt" << "a_b_c_d_e.txt";
+        QTest::newRow("plain") << "photo-1.final_v2.png"
+                               << "photo-1.final_v2.png";
+        QTest::newRow("blanks and slashes") << "my pic/../x.jpg"
+                                            << "my_pic_.._x.jpg";
+        QTest::newRow("chinese") << "图片.png"
+                                 << "__.png";
+        QTest::newRow("emoji counts once") << "a😀.gif"
+                                           << "a_.gif";
+        QTest::newRow("only dots") << ".."
+                                   << "file";
+        QTest::newRow("leading dot and dash") << ".-hidden"
+                                              << "hidden";
+        QTest::newRow("empty") << ""
+                               << "file";
+        QTest::newRow("query characters") << "a?b#c%d&e.txt"
+                                          << "a_b_c_d_e.txt";
         QTest::newRow("too long keeps extension") << QString(200, 'x') + ".jpeg" << QString(123, 'x') + ".jpeg";
     }
     void safeFileNames() {
@@ -136,9 +149,11 @@ private slots:
                          "\"owner\":{\"__type\":\"Pointer\",\"className\":\"_User\",\"objectId\":\"u1\"},"
                          "\"ACL\":{\"u1\":{\"read\":true,\"write\":true}}}"));
 
-        o.readJson(jsonutil::parse(std::string_view(
-            "{\"objectId\":\"t1\",\"createdAt\":\"2024-01-01T00:00:00.000Z\",\"name\":\"a\",\"level\":1,"
-            "\"note\":\"n\",\"ACL\":{\"u1\":{\"read\":true,\"write\":true}}}"))->as_object());
+        o.readJson(jsonutil::parse(
+                       std::string_view(
+                           "{\"objectId\":\"t1\",\"createdAt\":\"2024-01-01T00:00:00.000Z\",\"name\":\"a\",\"level\":1,"
+                           "\"note\":\"n\",\"ACL\":{\"u1\":{\"read\":true,\"write\":true}}}"))
+                       ->as_object());
         QCOMPARE(o.objectId(), QString("t1"));
         QVERIFY(!o.isDirty());
         QCOMPARE(text(o.updateBody()), QString("{}"));
@@ -148,7 +163,8 @@ private slots:
         QCOMPARE(o.dirtyKeys(), QStringList({"level", "note"}));
         QCOMPARE(text(o.updateBody()), QString("{\"level\":3,\"note\":{\"__op\":\"Delete\"}}"));
         o.clearAcl();
-        QCOMPARE(text(o.updateBody()), QString("{\"level\":3,\"note\":{\"__op\":\"Delete\"},\"ACL\":{\"__op\":\"Delete\"}}"));
+        QCOMPARE(text(o.updateBody()),
+                 QString("{\"level\":3,\"note\":{\"__op\":\"Delete\"},\"ACL\":{\"__op\":\"Delete\"}}"));
         o.markAllDirty();
         QCOMPARE(text(o.updateBody()),
                  QString("{\"name\":\"a\",\"level\":3,\"note\":{\"__op\":\"Delete\"},\"ACL\":{\"__op\":\"Delete\"}}"));
@@ -156,9 +172,10 @@ private slots:
 
     void typedReads() {
         ParseObject o = ParseObject::fromJson(
-            json::parse("{\"n\":3,\"d\":2.5,\"whole\":4.0,\"b\":true,\"s\":\"x\",\"l\":[\"a\",\"b\"],\"mixed\":[\"a\",1],"
-                        "\"when\":{\"__type\":\"Date\",\"iso\":\"2024-01-01T00:00:00.000Z\"},"
-                        "\"inc\":{\"__type\":\"Object\",\"className\":\"Task\",\"objectId\":\"t9\",\"name\":\"x\"}}")
+            json::parse(
+                "{\"n\":3,\"d\":2.5,\"whole\":4.0,\"b\":true,\"s\":\"x\",\"l\":[\"a\",\"b\"],\"mixed\":[\"a\",1],"
+                "\"when\":{\"__type\":\"Date\",\"iso\":\"2024-01-01T00:00:00.000Z\"},"
+                "\"inc\":{\"__type\":\"Object\",\"className\":\"Task\",\"objectId\":\"t9\",\"name\":\"x\"}}")
                 .as_object(),
             "Note");
         QCOMPARE(o.className(), QString("Note"));
@@ -187,7 +204,8 @@ private slots:
         QVERIFY(text(u.toJson()).contains("\"sessionToken\":\"r:tok\""));
 
         const ParseUser read = ParseUser::fromJson(
-            json::parse("{\"objectId\":\"u1\",\"username\":\"bob\",\"password\":\"leak\",\"sessionToken\":\"r:x\"}").as_object());
+            json::parse("{\"objectId\":\"u1\",\"username\":\"bob\",\"password\":\"leak\",\"sessionToken\":\"r:x\"}")
+                .as_object());
         QCOMPARE(read.sessionToken(), QString("r:x"));
         QVERIFY(!read.has("password"));
         QVERIFY(!read.has("sessionToken"));
@@ -214,10 +232,10 @@ private slots:
         const auto p = q.parameters();
         QCOMPARE(p.size(), 6);
         QCOMPARE(p[0].first, QString("where"));
-        QCOMPARE(p[0].second,
-                 QString("{\"deleted\":false,\"startTime\":{\"$gte\":{\"__type\":\"Date\",\"iso\":\"2024-01-01T00:00:00.000Z\"}},"
-                         "\"level\":{\"$lt\":3,\"$gt\":0},\"tags\":{\"$in\":[\"a\",\"b\"]},"
-                         "\"name\":{\"$exists\":true,\"$ne\":\"\"},\"picture\":{\"$exists\":false}}"));
+        QCOMPARE(p[0].second, QString("{\"deleted\":false,\"startTime\":{\"$gte\":{\"__type\":\"Date\",\"iso\":\"2024-"
+                                      "01-01T00:00:00.000Z\"}},"
+                                      "\"level\":{\"$lt\":3,\"$gt\":0},\"tags\":{\"$in\":[\"a\",\"b\"]},"
+                                      "\"name\":{\"$exists\":true,\"$ne\":\"\"},\"picture\":{\"$exists\":false}}"));
         QCOMPARE(p[1], (QPair<QString, QString>("order", "-level,createdAt")));
         QCOMPARE(p[2], (QPair<QString, QString>("include", "owner")));
         QCOMPARE(p[3], (QPair<QString, QString>("keys", "name,level")));
@@ -231,8 +249,7 @@ private slots:
         const QString where = q.parameters(true)[0].second;
         QVERIFY(where.contains("\"level\":2"));
         QVERIFY(where.contains("\"owner\":{\"$ne\":null}"));
-        QCOMPARE(q.parameters(true).mid(1),
-                 (QList<QPair<QString, QString>>{{"count", "1"}, {"limit", "0"}}));
+        QCOMPARE(q.parameters(true).mid(1), (QList<QPair<QString, QString>>{{"count", "1"}, {"limit", "0"}}));
     }
 };
 

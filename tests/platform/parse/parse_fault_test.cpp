@@ -178,8 +178,7 @@ private slots:
     void aStoredUserIsSignedInAgain() {
         FakeHttpServer server(kHealthy);
         auto store = std::make_shared<MemoryStateStore>();
-        store->set(ParseStateStore::kUserKey,
-                   "{\"objectId\":\"u7\",\"username\":\"ann\",\"sessionToken\":\"r:kept\"}");
+        store->set(ParseStateStore::kUserKey, "{\"objectId\":\"u7\",\"username\":\"ann\",\"sessionToken\":\"r:kept\"}");
         ParseClientSettings s;
         s.serverUrl = server.url();
         auto client = ParseClient::create(s, store);

@@ -56,14 +56,23 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("delivered");
         QTest::addColumn<bool>("stillQueued");
-        QTest::newRow("update accepted") << false << QByteArray("200 OK") << QByteArray("{\"updatedAt\":\"2026-01-01T00:00:00.000Z\"}") << true << false;
-        QTest::newRow("update, server fails") << false << QByteArray("500 Internal Server Error") << QByteArray("{\"code\":1,\"error\":\"x\"}") << false << true;
+        QTest::newRow("update accepted") << false << QByteArray("200 OK")
+                                         << QByteArray("{\"updatedAt\":\"2026-01-01T00:00:00.000Z\"}") << true << false;
+        QTest::newRow("update, server fails") << false << QByteArray("500 Internal Server Error")
+                                              << QByteArray("{\"code\":1,\"error\":\"x\"}") << false << true;
         QTest::newRow("update, connection cut") << false << QByteArray() << QByteArray() << false << true;
-        QTest::newRow("update of a gone object") << false << QByteArray("404 Not Found") << QByteArray("{\"code\":101,\"error\":\"Object not found.\"}") << true << false;
-        QTest::newRow("update refused for good") << false << QByteArray("400 Bad Request") << QByteArray("{\"code\":111,\"error\":\"invalid type\"}") << true << false;
+        QTest::newRow("update of a gone object")
+            << false << QByteArray("404 Not Found") << QByteArray("{\"code\":101,\"error\":\"Object not found.\"}")
+            << true << false;
+        QTest::newRow("update refused for good")
+            << false << QByteArray("400 Bad Request") << QByteArray("{\"code\":111,\"error\":\"invalid type\"}") << true
+            << false;
         QTest::newRow("delete accepted") << true << QByteArray("200 OK") << QByteArray("{}") << true << false;
-        QTest::newRow("delete of a gone object") << true << QByteArray("404 Not Found") << QByteArray("{\"code\":101,\"error\":\"Object not found.\"}") << true << false;
-        QTest::newRow("delete, server fails") << true << QByteArray("500 Internal Server Error") << QByteArray("{\"code\":1,\"error\":\"x\"}") << false << true;
+        QTest::newRow("delete of a gone object")
+            << true << QByteArray("404 Not Found") << QByteArray("{\"code\":101,\"error\":\"Object not found.\"}")
+            << true << false;
+        QTest::newRow("delete, server fails") << true << QByteArray("500 Internal Server Error")
+                                              << QByteArray("{\"code\":1,\"error\":\"x\"}") << false << true;
     }
 
     void outcomeOfOneSend() {
@@ -85,7 +94,8 @@ private slots:
         QCOMPARE(queued(*client, key), qsizetype(stillQueued ? 1 : 0));
         const qsizetype requests = server.requests().size();
         QCOMPARE(requests, qsizetype(status.isEmpty() ? 2 : 1));
-        QVERIFY(server.requests()[0].line.startsWith(isDelete ? "DELETE /parse/classes/Task/t1" : "PUT /parse/classes/Task/t1"));
+        QVERIFY(server.requests()[0].line.startsWith(isDelete ? "DELETE /parse/classes/Task/t1"
+                                                              : "PUT /parse/classes/Task/t1"));
         // What stayed goes out with the next flush.
         if (stillQueued) {
             QVERIFY(QCoro::waitFor(ParseOfflineQueue::flush(client)));

@@ -132,10 +132,10 @@ void FourQuadrantController::setTimeDDValue(ShowTimeScope value) {
 
 QString FourQuadrantController::mapKey(TaskLevel level) {
     switch (level) {
-        case TaskLevel::IMP_UGT: return QString::fromLatin1(kListIU);
-        case TaskLevel::IMP_NO_UGT: return QString::fromLatin1(kListINU);
-        case TaskLevel::UGT_NO_IMP: return QString::fromLatin1(kListNIU);
-        case TaskLevel::NO_IMP_NO_UGT: return QString::fromLatin1(kListNINU);
+    case TaskLevel::IMP_UGT: return QString::fromLatin1(kListIU);
+    case TaskLevel::IMP_NO_UGT: return QString::fromLatin1(kListINU);
+    case TaskLevel::UGT_NO_IMP: return QString::fromLatin1(kListNIU);
+    case TaskLevel::NO_IMP_NO_UGT: return QString::fromLatin1(kListNINU);
     }
     return {};
 }
@@ -151,7 +151,7 @@ QuadrantConfig FourQuadrantController::unfilteredConfig() {
 }
 
 EventList FourQuadrantController::readQuadrant(TaskLevel level, const QuadrantConfig& config,
-                                              const TaskQueries::TagChoice& tags) const {
+                                               const TaskQueries::TagChoice& tags) const {
     if (!databaseOpen()) return {};
     try {
         TaskQueries queries(TarnvelManager::store(TarnvelManager::kTaskStore));
@@ -199,8 +199,7 @@ void FourQuadrantController::updateShowTimeScope() {
 }
 
 void FourQuadrantController::updateShowDoneTasks() {
-    showDoneTasks_ =
-        showDoneTasks_ == ShowDoneTasks::NORMAL ? ShowDoneTasks::HIDE_DONE_TASKS : ShowDoneTasks::NORMAL;
+    showDoneTasks_ = showDoneTasks_ == ShowDoneTasks::NORMAL ? ShowDoneTasks::HIDE_DONE_TASKS : ShowDoneTasks::NORMAL;
     auto profile = StorageController::self().profile();
     const bool hide = showDoneTasks_ == ShowDoneTasks::HIDE_DONE_TASKS;
     profile->quadrantConfig.hideDoneTasks = hide;
@@ -211,22 +210,22 @@ void FourQuadrantController::updateShowDoneTasks() {
 
 QString FourQuadrantController::repeatTitle(ShowRepeat repeat) {
     switch (repeat) {
-        case ShowRepeat::ALL: return TranslationService::tr("all_repeat");
-        case ShowRepeat::NEVER: return TranslationService::tr("never_repeat");
-        case ShowRepeat::DAY: return TranslationService::tr("daily");
-        case ShowRepeat::WEEK: return TranslationService::tr("weekly");
-        case ShowRepeat::MONTH: return TranslationService::tr("monthly");
-        case ShowRepeat::YEAR: return TranslationService::tr("yearly");
+    case ShowRepeat::ALL: return TranslationService::tr("all_repeat");
+    case ShowRepeat::NEVER: return TranslationService::tr("never_repeat");
+    case ShowRepeat::DAY: return TranslationService::tr("daily");
+    case ShowRepeat::WEEK: return TranslationService::tr("weekly");
+    case ShowRepeat::MONTH: return TranslationService::tr("monthly");
+    case ShowRepeat::YEAR: return TranslationService::tr("yearly");
     }
     return {};
 }
 
 QString FourQuadrantController::timeScopeTitle(ShowTimeScope scope) {
     switch (scope) {
-        case ShowTimeScope::ALL: return TranslationService::tr("all_time2");
-        case ShowTimeScope::BEFORE: return TranslationService::tr("before_today");
-        case ShowTimeScope::TODAY: return TranslationService::tr("today2");
-        case ShowTimeScope::AFTER: return TranslationService::tr("after_today");
+    case ShowTimeScope::ALL: return TranslationService::tr("all_time2");
+    case ShowTimeScope::BEFORE: return TranslationService::tr("before_today");
+    case ShowTimeScope::TODAY: return TranslationService::tr("today2");
+    case ShowTimeScope::AFTER: return TranslationService::tr("after_today");
     }
     return {};
 }

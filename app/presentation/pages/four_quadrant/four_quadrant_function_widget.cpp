@@ -91,10 +91,10 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         switch (e->key()) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Space: choose(); return;
-            default: QWidget::keyPressEvent(e);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space: choose(); return;
+        default: QWidget::keyPressEvent(e);
         }
     }
 
@@ -128,8 +128,8 @@ void FourQuadrantFunctionWidget::setSearchPageFactory(std::function<QWidget*()> 
 }
 
 bool FourQuadrantFunctionWidget::showsTools() const {
-    const bool simple =
-        StorageController::self().profile()->quadrantConfig.functionStyle == QuadrantFunctionStyle::SIMPLE;
+    const bool simple = StorageController::self().profile()->quadrantConfig.functionStyle ==
+                        QuadrantFunctionStyle::SIMPLE;
     return inSettingPage_ ? simple : !simple;
 }
 
@@ -214,8 +214,8 @@ void FourQuadrantFunctionWidget::rebuild() {
     search_->setToolTip(TranslationService::tr("search_hint"));
     connect(search_, &QAbstractButton::clicked, this, [] {
         const auto factory = searchFactory();
-        AppGetNavigation::to2(factory ? factory : [] { return new PlaceholderPage(QStringLiteral("search_hint")); },
-                              kBoardNavigator);
+        AppGetNavigation::to2(
+            factory ? factory : [] { return new PlaceholderPage(QStringLiteral("search_hint")); }, kBoardNavigator);
     });
 
     for (CircleButton* b : {done_, time_, repeat_, tag_, search_}) row->addWidget(b);

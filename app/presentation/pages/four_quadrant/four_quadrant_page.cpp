@@ -44,10 +44,10 @@ const char* const kAdviceKeys[4] = {"do_it_now", "do_it_planning", "do_it_author
 // Where each position's inner corner is (the corner at the centre point).
 Qt::Alignment innerCorner(int position) {
     switch (position) {
-        case 0: return Qt::AlignBottom | Qt::AlignRight;
-        case 1: return Qt::AlignBottom | Qt::AlignLeft;
-        case 2: return Qt::AlignTop | Qt::AlignRight;
-        default: return Qt::AlignTop | Qt::AlignLeft;
+    case 0: return Qt::AlignBottom | Qt::AlignRight;
+    case 1: return Qt::AlignBottom | Qt::AlignLeft;
+    case 2: return Qt::AlignTop | Qt::AlignRight;
+    default: return Qt::AlignTop | Qt::AlignLeft;
     }
 }
 
@@ -164,8 +164,8 @@ protected:
         p.setPen(ViewPalette::onSurface(this));
         for (const FourQuadrantPage::FanLine& line : FourQuadrantPage::fanLines(s)) {
             const QFont& f = line.name ? bold : plain;
-            const QString text =
-                line.name ? AppStyle::getName(level_) : TranslationService::tr(kAdviceKeys[toIndex(level_)]);
+            const QString text = line.name ? AppStyle::getName(level_)
+                                           : TranslationService::tr(kAdviceKeys[toIndex(level_)]);
             const TextFit::Result fitted = TextFit::fit(text, f, QSizeF(line.width, line.far - line.near), 1);
             const qreal top = sign < 0 ? -line.far : line.near;
             TextFit::draw(p, QRectF(-line.width / 2, top, line.width, line.far - line.near), fitted);
@@ -226,15 +226,15 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         const int step = 20;
         switch (e->key()) {
-            case Qt::Key_Left: move_->move({-step, 0}); return;
-            case Qt::Key_Right: move_->move({step, 0}); return;
-            case Qt::Key_Up: move_->move({0, -step}); return;
-            case Qt::Key_Down: move_->move({0, step}); return;
-            case Qt::Key_Space:
-            case Qt::Key_Return:
-                if (onTap_) onTap_();
-                return;
-            default: QWidget::keyPressEvent(e);
+        case Qt::Key_Left: move_->move({-step, 0}); return;
+        case Qt::Key_Right: move_->move({step, 0}); return;
+        case Qt::Key_Up: move_->move({0, -step}); return;
+        case Qt::Key_Down: move_->move({0, step}); return;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+            if (onTap_) onTap_();
+            return;
+        default: QWidget::keyPressEvent(e);
         }
     }
 
@@ -486,16 +486,14 @@ FourQuadrantPage::FourQuadrantPage(bool showAppBar, QWidget* parent)
     rebuildPage();
 }
 
-QList<TaskLevel> FourQuadrantPage::levelsFor(QuadrantDirection direction) {
-    return ::quadrantLevels(direction);
-}
+QList<TaskLevel> FourQuadrantPage::levelsFor(QuadrantDirection direction) { return ::quadrantLevels(direction); }
 
 qreal FourQuadrantPage::angleFor(QuadrantDirection direction) {
     switch (direction) {
-        case QuadrantDirection::leftTop: return 0;
-        case QuadrantDirection::rightTop: return M_PI / 2;
-        case QuadrantDirection::leftBottom: return 3 * M_PI / 2;
-        case QuadrantDirection::rightBottom: return M_PI;
+    case QuadrantDirection::leftTop: return 0;
+    case QuadrantDirection::rightTop: return M_PI / 2;
+    case QuadrantDirection::leftBottom: return 3 * M_PI / 2;
+    case QuadrantDirection::rightBottom: return M_PI;
     }
     return 0;
 }
@@ -535,12 +533,12 @@ void FourQuadrantPage::rebuildPage() {
         functionBar_->deleteLater();
     }
     MoveController* move = controller_.moveController();
-    dragLists_ = new DragAndDropLists(
-        [this](const DragAndDropBuilderParameters& p) { return buildLists(p); },
-        [this](int oldItem, int oldList, int newItem, int newList) {
-            controller_.onItemReorder(oldItem, oldList, newItem, newList, quadrantLists_, quadrantLevels_);
-        },
-        [](int, int) {}, body_);
+    dragLists_ = new DragAndDropLists([this](const DragAndDropBuilderParameters& p) { return buildLists(p); },
+                                      [this](int oldItem, int oldList, int newItem, int newList) {
+                                          controller_.onItemReorder(oldItem, oldList, newItem, newList, quadrantLists_,
+                                                                    quadrantLevels_);
+                                      },
+                                      [](int, int) {}, body_);
     dragLists_->setObjectName(QStringLiteral("fourQuadrantDragLists"));
     QWidget* bar = buildFunctionBar(config.functionStyle);
     if (config.functionStyle == QuadrantFunctionStyle::DEFAULT) {
@@ -606,7 +604,8 @@ FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParamete
     MoveController* move = controller_.moveController();
     // Made inside the view it goes into, as every part below is made inside
     // its own parent.
-    auto* stack = new BoardStack(move, [this] { return fanSize_; }, parameters.view);
+    auto* stack = new BoardStack(
+        move, [this] { return fanSize_; }, parameters.view);
     FourQuadrantObject built;
     built.stack = stack;
     QList<QWidget*> panels;
@@ -653,10 +652,12 @@ FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParamete
             panel->setBottomRoom(int(MoveController::kFunctionViewHeight));
         panels << panel;
         if (config.titleStyle == QuadrantTitleStyle::CENTER)
-            fans << new FanTitle(position, quadrantLevels_[position],
-                                 [move, position] { move->moveToEdge(innerCorner(position)); }, stack);
+            fans << new FanTitle(
+                position, quadrantLevels_[position], [move, position] { move->moveToEdge(innerCorner(position)); },
+                stack);
     }
-    auto* button = new CenterButton(move, [this] { return axisAngle_; }, [this] { toggleFanSize(); }, stack);
+    auto* button = new CenterButton(
+        move, [this] { return axisAngle_; }, [this] { toggleFanSize(); }, stack);
     stack->setParts(panels, fans, button);
     return built;
 }
@@ -688,9 +689,8 @@ QList<FourQuadrantTaskItem*> FourQuadrantPage::rows(int position) const {
     QWidget* p = panel(position);
     if (!p) return {};
     QList<FourQuadrantTaskItem*> out = p->findChildren<FourQuadrantTaskItem*>();
-    std::sort(out.begin(), out.end(), [p](QWidget* a, QWidget* b) {
-        return a->mapTo(p, QPoint()).y() < b->mapTo(p, QPoint()).y();
-    });
+    std::sort(out.begin(), out.end(),
+              [p](QWidget* a, QWidget* b) { return a->mapTo(p, QPoint()).y() < b->mapTo(p, QPoint()).y(); });
     return out;
 }
 

@@ -135,9 +135,13 @@ QList<SettingModel> FourQuadrantSettingPage::settingModels() {
     const auto title = [&](QuadrantTitleStyle s) { return c.titleStyle == s; };
     const auto function = [&](QuadrantFunctionStyle s) { return c.functionStyle == s; };
     return {
-        {TranslationService::tr("tutorial"), QString(), {item(kTutorial, T::NORMAL, "tutorial_four_quadrant")},
+        {TranslationService::tr("tutorial"),
+         QString(),
+         {item(kTutorial, T::NORMAL, "tutorial_four_quadrant")},
          SettingLayoutType::LIST},
-        {TranslationService::tr("style"), QString(), {item(kDirection, T::CUSTOM, "four_quadrant_direction")},
+        {TranslationService::tr("style"),
+         QString(),
+         {item(kDirection, T::CUSTOM, "four_quadrant_direction")},
          SettingLayoutType::LIST},
         {TranslationService::tr("title_style"),
          QString(),
@@ -220,27 +224,27 @@ void FourQuadrantSettingPage::onItemTap(int id) {
     auto profile = storage.profile();
     QuadrantConfig& c = profile->quadrantConfig;
     switch (id) {
-        case kTitleSimple: c.titleStyle = QuadrantTitleStyle::SIMPLE; break;
-        case kTitleCenter: c.titleStyle = QuadrantTitleStyle::CENTER; break;
-        case kTitleTop: c.titleStyle = QuadrantTitleStyle::TOP; break;
-        case kTitleBottom: c.titleStyle = QuadrantTitleStyle::BOTTOM; break;
-        case kFunctionDefault: c.functionStyle = QuadrantFunctionStyle::DEFAULT; break;
-        case kFunctionFloat: c.functionStyle = QuadrantFunctionStyle::FLOAT; break;
-        case kFunctionSimple: c.functionStyle = QuadrantFunctionStyle::SIMPLE; break;
-        case kTutorial: {
-            // Our own help page for the board when no web site is configured.
-            const QUrl url = CommonWebPage::siteUrl(kTutorialPath);
-            AppGetNavigation::to2(
-                [url] {
-                    auto* web = new CommonWebPage(TranslationService::tr("tutorial_four_quadrant"), url,
-                                                  QStringLiteral("four_quadrant_help"));
-                    QObject::connect(web, &CommonWebPage::backRequested, web, [web] { AppGetNavigation::back2(web); });
-                    return web;
-                },
-                kBoardNavigator);
-            break;
-        }
-        default: break;
+    case kTitleSimple: c.titleStyle = QuadrantTitleStyle::SIMPLE; break;
+    case kTitleCenter: c.titleStyle = QuadrantTitleStyle::CENTER; break;
+    case kTitleTop: c.titleStyle = QuadrantTitleStyle::TOP; break;
+    case kTitleBottom: c.titleStyle = QuadrantTitleStyle::BOTTOM; break;
+    case kFunctionDefault: c.functionStyle = QuadrantFunctionStyle::DEFAULT; break;
+    case kFunctionFloat: c.functionStyle = QuadrantFunctionStyle::FLOAT; break;
+    case kFunctionSimple: c.functionStyle = QuadrantFunctionStyle::SIMPLE; break;
+    case kTutorial: {
+        // Our own help page for the board when no web site is configured.
+        const QUrl url = CommonWebPage::siteUrl(kTutorialPath);
+        AppGetNavigation::to2(
+            [url] {
+                auto* web = new CommonWebPage(TranslationService::tr("tutorial_four_quadrant"), url,
+                                              QStringLiteral("four_quadrant_help"));
+                QObject::connect(web, &CommonWebPage::backRequested, web, [web] { AppGetNavigation::back2(web); });
+                return web;
+            },
+            kBoardNavigator);
+        break;
+    }
+    default: break;
     }
     storage.setProfile(profile);
 }

@@ -52,7 +52,8 @@ class IconStrip : public QWidget {
 public:
     static constexpr int kSpacing = 5;
 
-    IconStrip(QList<QPixmap> icons, int size, QWidget* parent) : QWidget(parent), icons_(std::move(icons)), size_(size) {
+    IconStrip(QList<QPixmap> icons, int size, QWidget* parent)
+        : QWidget(parent), icons_(std::move(icons)), size_(size) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         const int n = int(icons_.size());
         setFixedSize(n ? n * size_ + (n - 1) * kSpacing : 0, size_);
@@ -244,17 +245,17 @@ void FourQuadrantTaskItem::keyPressEvent(QKeyEvent* e) {
         return;
     }
     switch (e->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: emit tapped(task_); return;
-        case Qt::Key_Space: emit checkPressed(task_); return;
-        case Qt::Key_Delete: emit deleteRequested(task_); return;
-        case Qt::Key_Escape:
-            if (offset_ != 0) {
-                openPane(0);
-                return;
-            }
-            break;
-        default: break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: emit tapped(task_); return;
+    case Qt::Key_Space: emit checkPressed(task_); return;
+    case Qt::Key_Delete: emit deleteRequested(task_); return;
+    case Qt::Key_Escape:
+        if (offset_ != 0) {
+            openPane(0);
+            return;
+        }
+        break;
+    default: break;
     }
     QWidget::keyPressEvent(e);
 }

@@ -20,7 +20,8 @@ LoginController::LoginController(QObject* parent) : QObject(parent) {
 }
 
 LoginController& LoginController::ensureRegistered() {
-    if (!Get::isRegistered<LoginController>()) Get::put<LoginController>([] { return std::make_unique<LoginController>(); });
+    if (!Get::isRegistered<LoginController>())
+        Get::put<LoginController>([] { return std::make_unique<LoginController>(); });
     return *Get::find<LoginController>();
 }
 

@@ -359,10 +359,9 @@ AppDialog* LoginPage::openForgotPasswordDialog() {
     options.onConfirm = [c] {
         if (c) c->forgotPassword();
     };
-    AppDialog* dialog = AppWidgets::showAppDialog(TranslationService::tr(QStringLiteral("cancel")),
-                                                  TranslationService::tr(QStringLiteral("send")),
-                                                  TranslationService::tr(QStringLiteral("forgot_password")),
-                                                  std::move(options), this);
+    AppDialog* dialog = AppWidgets::showAppDialog(
+        TranslationService::tr(QStringLiteral("cancel")), TranslationService::tr(QStringLiteral("send")),
+        TranslationService::tr(QStringLiteral("forgot_password")), std::move(options), this);
     if (dialog) field->setFocus(Qt::OtherFocusReason);
     return dialog;
 }
@@ -481,7 +480,8 @@ void LoginPage::restyle() {
                                    .arg(AppColors::colorGreen & 0xFFFFFF, 6, 16, QLatin1Char('0'))
                                    .arg(kOtherBox / 2)
                                    .arg(ViewPalette::primary(this).name()));
-    for (QWidget* w : {static_cast<QWidget*>(title_), static_cast<QWidget*>(back_), static_cast<QWidget*>(orLoginWith_)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(title_), static_cast<QWidget*>(back_), static_cast<QWidget*>(orLoginWith_)}) {
         QPalette pal = w->palette();
         pal.setColor(QPalette::WindowText, fg);
         pal.setColor(QPalette::ButtonText, fg);

@@ -168,8 +168,7 @@ void LoginTextField::paintEvent(QPaintEvent*) {
 
     p.setFont(lf);
     p.setPen(focused ? QColor::fromRgba(AppColors::colorRed) : ViewPalette::onSurface(this));
-    p.drawText(QRectF(gapLeft + 4, outline.top() - fm.height() / 2.0, gapWidth, fm.height()), Qt::AlignVCenter,
-               text);
+    p.drawText(QRectF(gapLeft + 4, outline.top() - fm.height() / 2.0, gapWidth, fm.height()), Qt::AlignVCenter, text);
 }
 
 void LoginTextField::changeEvent(QEvent* e) {

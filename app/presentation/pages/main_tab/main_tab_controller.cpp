@@ -23,12 +23,12 @@ const std::vector<MainTabController::TabEntry>& MainTabController::desktopPages(
 
 MainTabController::TabEntry MainTabController::featureTab(FeatureOption option) {
     switch (option) {
-        case FeatureOption::Tomato: return {"tomato_clock", "alarm", &MainPages::tomatoPage};
-        case FeatureOption::FourQuadrant: return {"task_four_quadrant", "now_widgets", &MainPages::fourQuadrantPage};
-        case FeatureOption::TaskList: return {"task_list", "format_list_bulleted", &MainPages::taskListPage};
-        case FeatureOption::Calendar: return {"calendar", "today", &MainPages::calendarPage};
-        case FeatureOption::MyDay: return {"schedule", "calendar_view_day", &MainPages::schedulePage};
-        case FeatureOption::Notebook: return {"note", "menu_book", &MainPages::noteListPage};
+    case FeatureOption::Tomato: return {"tomato_clock", "alarm", &MainPages::tomatoPage};
+    case FeatureOption::FourQuadrant: return {"task_four_quadrant", "now_widgets", &MainPages::fourQuadrantPage};
+    case FeatureOption::TaskList: return {"task_list", "format_list_bulleted", &MainPages::taskListPage};
+    case FeatureOption::Calendar: return {"calendar", "today", &MainPages::calendarPage};
+    case FeatureOption::MyDay: return {"schedule", "calendar_view_day", &MainPages::schedulePage};
+    case FeatureOption::Notebook: return {"note", "menu_book", &MainPages::noteListPage};
     }
     return {"tomato_clock", "alarm", &MainPages::tomatoPage};
 }

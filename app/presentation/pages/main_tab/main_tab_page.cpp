@@ -18,10 +18,10 @@ namespace {
 
 QString stateName(Qt::ApplicationState state) {
     switch (state) {
-        case Qt::ApplicationActive: return QStringLiteral("resumed");
-        case Qt::ApplicationInactive: return QStringLiteral("inactive");
-        case Qt::ApplicationHidden: return QStringLiteral("hidden");
-        case Qt::ApplicationSuspended: return QStringLiteral("paused");
+    case Qt::ApplicationActive: return QStringLiteral("resumed");
+    case Qt::ApplicationInactive: return QStringLiteral("inactive");
+    case Qt::ApplicationHidden: return QStringLiteral("hidden");
+    case Qt::ApplicationSuspended: return QStringLiteral("paused");
     }
     return QStringLiteral("unknown");
 }

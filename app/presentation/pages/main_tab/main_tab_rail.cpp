@@ -118,13 +118,13 @@ bool MainTabRail::eventFilter(QObject* watched, QEvent* event) {
     const int last = static_cast<int>(entries_.size()) - 1;
     int target = -1;
     switch (key->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Left: target = std::max(0, entry->index() - 1); break;
-        case Qt::Key_Down:
-        case Qt::Key_Right: target = std::min(last, entry->index() + 1); break;
-        case Qt::Key_Home: target = 0; break;
-        case Qt::Key_End: target = last; break;
-        default: return false;
+    case Qt::Key_Up:
+    case Qt::Key_Left: target = std::max(0, entry->index() - 1); break;
+    case Qt::Key_Down:
+    case Qt::Key_Right: target = std::min(last, entry->index() + 1); break;
+    case Qt::Key_Home: target = 0; break;
+    case Qt::Key_End: target = last; break;
+    default: return false;
     }
     entries_[target]->setFocus(Qt::TabFocusReason);
     Q_EMIT entryActivated(target);

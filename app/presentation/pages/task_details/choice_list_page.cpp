@@ -40,8 +40,9 @@ void ChoiceListPage::rebuild() {
     shown_ = controller_ ? rows() : QList<SettingItemModel>();
     int index = 0;
     for (const SettingItemModel& row : shown_) {
-        auto* w = new SettingListItemWidget(index++, row, [this](const SettingItemModel& tapped) { choose(tapped); },
-                                            SettingLayoutType::LIST, {}, nullptr, list_);
+        auto* w = new SettingListItemWidget(
+            index++, row, [this](const SettingItemModel& tapped) { choose(tapped); }, SettingLayoutType::LIST, {},
+            nullptr, list_);
         column->addWidget(w);
     }
     column->addStretch(1);

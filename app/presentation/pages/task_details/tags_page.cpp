@@ -158,8 +158,8 @@ void TagsPage::store(const QStringList& list) {
         }
         // Take the change back wherever it is still shown.
         ToastUtils::showToast(TranslationService::tr("save_failure"), ToastUtils::kDefaultToastMs, page);
-        if (auto current = signedInUser(); current && current->objectId() == toSave.objectId() &&
-                                           current->tags() == stored) {
+        if (auto current = signedInUser();
+            current && current->objectId() == toSave.objectId() && current->tags() == stored) {
             current->setTags(before);
             UserController::self().setUser(current);
         }

@@ -102,9 +102,7 @@ void TaskController::setTags(const QStringList& tags) {
     update([&](Task& t) { t.setTags(tags); });
 }
 
-std::optional<parse::ParseFile> TaskController::picture() const {
-    return task_ ? task_->picture() : std::nullopt;
-}
+std::optional<parse::ParseFile> TaskController::picture() const { return task_ ? task_->picture() : std::nullopt; }
 void TaskController::setPicture(const parse::ParseFile& picture) {
     if (picture.name == QLatin1String("temporary_file")) return;
     update([&](Task& t) { t.setPicture(picture); });
@@ -152,7 +150,8 @@ void TaskController::recheckRule() {
     if (!rule) return;
     const recurrence::Fit fit = recurrence::checkFit(*rule, startTime(), endTime());
     if (fit == recurrence::Fit::Fits) return;
-    Log::i(QStringLiteral("Task %1: repetition \"%2\" no longer fits the event's times; removed").arg(task_->objectId(), text));
+    Log::i(QStringLiteral("Task %1: repetition \"%2\" no longer fits the event's times; removed")
+               .arg(task_->objectId(), text));
     repeatEndDate_.reset();
     update([](Task& t) { t.setRepeatRule(QString()); });
     emit repeatRuleDropped();
@@ -225,9 +224,7 @@ QString TaskController::reminderText(TaskReminder reminder) {
     return TranslationService::tr(kReminderKeys[index >= 0 && index < kReminderCount ? index : 0]);
 }
 
-QString TaskController::reminderText() const {
-    return reminderText(task_ ? task_->reminder() : TaskReminder::NONE);
-}
+QString TaskController::reminderText() const { return reminderText(task_ ? task_->reminder() : TaskReminder::NONE); }
 
 QList<SettingItemModel> TaskController::taskReminderItems() const {
     const int current = toIndex(task_ ? task_->reminder() : TaskReminder::NONE);
@@ -239,8 +236,8 @@ QList<SettingItemModel> TaskController::taskReminderItems() const {
 
 void TaskController::setupReminder(int rowId) {
     const int index = rowId - kFirstReminderId;
-    const TaskReminder reminder =
-        index >= 0 && index < kReminderCount ? static_cast<TaskReminder>(index) : TaskReminder::NONE;
+    const TaskReminder reminder = index >= 0 && index < kReminderCount ? static_cast<TaskReminder>(index)
+                                                                       : TaskReminder::NONE;
     update([&](Task& t) { t.setReminder(reminder); });
 }
 
@@ -256,7 +253,8 @@ QList<SettingItemModel> TaskController::repeatTypeItems() const {
         selectable(kRepeatNever, never, QString(), text.startsWith(never)),
         selectable(kRepeatDaily, daily, QString(), text.startsWith(daily)),
         selectable(kRepeatWeekly, TranslationService::tr("weekly"), QString(), text.startsWith(QStringLiteral("每周"))),
-        selectable(kRepeatMonthly, TranslationService::tr("monthly"), QString(), text.startsWith(QStringLiteral("每月"))),
+        selectable(kRepeatMonthly, TranslationService::tr("monthly"), QString(),
+                   text.startsWith(QStringLiteral("每月"))),
         selectable(kRepeatYearly, TranslationService::tr("yearly"), QString(), text.startsWith(QStringLiteral("每年"))),
     };
 }
@@ -292,7 +290,8 @@ QString TaskController::repeatEndText() {
     if (rule->count > 0) return QStringLiteral("于%1次后").arg(rule->count);
     if (rule->until.isValid()) {
         repeatEndDate_ = rule->until.toLocalTime();
-        return TranslationService::tr("to_date") + QLatin1Char(' ') + DateTimeUtils::format(repeatEndDate_, kDatePattern);
+        return TranslationService::tr("to_date") + QLatin1Char(' ') +
+               DateTimeUtils::format(repeatEndDate_, kDatePattern);
     }
     return never;
 }
@@ -316,8 +315,8 @@ void TaskController::repeatEndRule(std::optional<QDateTime> end) {
     const auto rule = readStored(task_->repeatRule(), task_->objectId());
     if (!rule) return;
     repeatEndDate_ = end;
-    const recurrence::RecurrenceRule form =
-        recurrence::editorForm(*rule).withUntil(end && end->isValid() ? *end : QDateTime());
+    const recurrence::RecurrenceRule form = recurrence::editorForm(*rule).withUntil(
+        end && end->isValid() ? *end : QDateTime());
     const QString text = recurrence::fittingText(form, startTime(), endTime());
     update([&](Task& t) { t.setRepeatRule(text); });
 }

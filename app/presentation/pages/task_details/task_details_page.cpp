@@ -194,7 +194,7 @@ private:
 // ---- sections -------------------------------------------------------------------------
 
 const QList<Section>& TaskDetailsPage::sections() {
-    static const QList<Section> all = {Section::Level, Section::Pinned, Section::Time, Section::Repeat,
+    static const QList<Section> all = {Section::Level,  Section::Pinned, Section::Time, Section::Repeat,
                                        Section::Remind, Section::Tags,   Section::Mark};
     return all;
 }
@@ -250,9 +250,7 @@ void TaskDetailsPage::setHidden(TaskConfig& c, Section section, bool hidden) {
     }
 }
 
-QList<TaskLevel> TaskDetailsPage::levelGridOrder(QuadrantDirection direction) {
-    return ::quadrantLevels(direction);
-}
+QList<TaskLevel> TaskDetailsPage::levelGridOrder(QuadrantDirection direction) { return ::quadrantLevels(direction); }
 
 // ---- construction -----------------------------------------------------------------------
 
@@ -360,7 +358,8 @@ TaskDetailsPage::TaskDetailsPage(std::optional<Task> task, std::optional<TaskLev
 
     refreshNameArea();
     rebuildSections();
-    if (isNew_) QTimer::singleShot(0, nameEdit_, [edit = QPointer<QPlainTextEdit>(nameEdit_)] {
+    if (isNew_)
+        QTimer::singleShot(0, nameEdit_, [edit = QPointer<QPlainTextEdit>(nameEdit_)] {
             if (edit) edit->setFocus();
         });
 }
@@ -646,12 +645,14 @@ QWidget* TaskDetailsPage::timeSection() {
     allDay->addWidget(sw);
     v->addLayout(allDay);
     const bool isAllDay = controller_->isAllDay();
-    auto* start = new ValueRow(TranslationService::tr("start_time"), timeText(controller_->startTimeLocal(), isAllDay),
-                               false, [this] { pickStart(); }, w);
+    auto* start = new ValueRow(
+        TranslationService::tr("start_time"), timeText(controller_->startTimeLocal(), isAllDay), false,
+        [this] { pickStart(); }, w);
     start->setObjectName(QStringLiteral("start_row"));
     v->addWidget(start);
-    auto* end = new ValueRow(TranslationService::tr("end_time"), timeText(controller_->endTimeLocal(), isAllDay), false,
-                             [this] { pickEnd(); }, w);
+    auto* end = new ValueRow(
+        TranslationService::tr("end_time"), timeText(controller_->endTimeLocal(), isAllDay), false,
+        [this] { pickEnd(); }, w);
     end->setObjectName(QStringLiteral("end_row"));
     v->addWidget(end);
     return w;
@@ -662,14 +663,14 @@ QWidget* TaskDetailsPage::repeatSection() {
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
-    auto* type = new ValueRow(TranslationService::tr("repeat"), controller_->repeatTypeText(), true,
-                              [this] { openRepeatType(); }, w);
+    auto* type = new ValueRow(
+        TranslationService::tr("repeat"), controller_->repeatTypeText(), true, [this] { openRepeatType(); }, w);
     type->setObjectName(QStringLiteral("repeat_row"));
     v->addWidget(type);
     const auto& task = controller_->task();
     if (task && !task->repeatRule().isEmpty()) {
-        auto* end = new ValueRow(TranslationService::tr("stop_repeat"), controller_->repeatEndText(), true,
-                                 [this] { openRepeatEnd(); }, w);
+        auto* end = new ValueRow(
+            TranslationService::tr("stop_repeat"), controller_->repeatEndText(), true, [this] { openRepeatEnd(); }, w);
         end->setObjectName(QStringLiteral("repeat_end_row"));
         v->addWidget(end);
     }
@@ -677,8 +678,8 @@ QWidget* TaskDetailsPage::repeatSection() {
 }
 
 QWidget* TaskDetailsPage::remindSection() {
-    auto* row = new ValueRow(TranslationService::tr("reminder"), controller_->reminderText(), true,
-                             [this] { openReminder(); }, nullptr);
+    auto* row = new ValueRow(
+        TranslationService::tr("reminder"), controller_->reminderText(), true, [this] { openReminder(); }, nullptr);
     row->setObjectName(QStringLiteral("reminder_row"));
     return row;
 }
@@ -751,9 +752,8 @@ QWidget* TaskDetailsPage::ignoredRow() {
     QToolButton* help = EditorPageFrame::iconButton(QStringLiteral("help_outline"), 20, w, QColor(Qt::gray));
     help->setObjectName(QStringLiteral("help"));
     help->setToolTip(TranslationService::tr("click_icon_open_close"));
-    connect(help, &QToolButton::clicked, help, [help] {
-        QToolTip::showText(help->mapToGlobal(QPoint(0, -help->height())), help->toolTip(), help);
-    });
+    connect(help, &QToolButton::clicked, help,
+            [help] { QToolTip::showText(help->mapToGlobal(QPoint(0, -help->height())), help->toolTip(), help); });
     h->addWidget(help);
     h->addStretch(1);
     return w;
@@ -859,9 +859,9 @@ void TaskDetailsPage::pickPicture(const QString& given) {
         }
         // Text recognition of the picture, where the platform has it; here
         // there is none and the name stays as it is.
-        const auto recognised = HostServices::invoke(QString::fromLatin1(hostabi::keys::kTextRecognition),
-                                                     QStringLiteral("recognize"),
-                                                     {{QStringLiteral("path"), file}, {QStringLiteral("script"), QStringLiteral("chinese")}});
+        const auto recognised = HostServices::invoke(
+            QString::fromLatin1(hostabi::keys::kTextRecognition), QStringLiteral("recognize"),
+            {{QStringLiteral("path"), file}, {QStringLiteral("script"), QStringLiteral("chinese")}});
         if (recognised.ok() && page && !recognised.value.toString().isEmpty()) {
             page->nameEdit_->setPlainText(page->nameEdit_->toPlainText() + QStringLiteral("\n---------------\n") +
                                           recognised.value.toString());

@@ -18,8 +18,8 @@ struct Format {
 };
 
 const Format kFormats[] = {
-    {"png", "png", "image/png"},   {"jpeg", "jpg", "image/jpeg"}, {"jpg", "jpg", "image/jpeg"},
-    {"gif", "gif", "image/gif"},   {"webp", "webp", "image/webp"}, {"bmp", "bmp", "image/bmp"},
+    {"png", "png", "image/png"}, {"jpeg", "jpg", "image/jpeg"},  {"jpg", "jpg", "image/jpeg"},
+    {"gif", "gif", "image/gif"}, {"webp", "webp", "image/webp"}, {"bmp", "bmp", "image/bmp"},
 };
 
 const Format* formatOf(const QByteArray& name) {
@@ -50,13 +50,15 @@ TaskPictureUpload::Checked TaskPictureUpload::check(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile()) return refused(kUnreadable, QStringLiteral("not a file: \"%1\"").arg(path));
     if (info.size() > kMaxBytes)
-        return refused(kTooLarge, QStringLiteral("the picture has %1 bytes, more than %2").arg(info.size()).arg(kMaxBytes));
+        return refused(kTooLarge,
+                       QStringLiteral("the picture has %1 bytes, more than %2").arg(info.size()).arg(kMaxBytes));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refused(kUnreadable, QStringLiteral("cannot read \"%1\": %2").arg(path, file.errorString()));
     // Read one byte past the limit, in case the file grew since.
     QByteArray data = file.read(kMaxBytes + 1);
-    if (data.size() > kMaxBytes) return refused(kTooLarge, QStringLiteral("the picture is larger than %1 bytes").arg(kMaxBytes));
+    if (data.size() > kMaxBytes)
+        return refused(kTooLarge, QStringLiteral("the picture is larger than %1 bytes").arg(kMaxBytes));
 
     // The content decides, never the name.
     QBuffer buffer(&data);
@@ -75,8 +77,8 @@ TaskPictureUpload::Checked TaskPictureUpload::check(const QString& path) {
     return c;
 }
 
-QCoro::Task<parse::ParseResponse<parse::ParseFile>> TaskPictureUpload::upload(QString path,
-                                                                               std::shared_ptr<parse::ParseClient> client) {
+QCoro::Task<parse::ParseResponse<parse::ParseFile>> TaskPictureUpload::upload(
+    QString path, std::shared_ptr<parse::ParseClient> client) {
     using Response = parse::ParseResponse<parse::ParseFile>;
     Checked c = check(path);
     if (!c.ok()) {

@@ -88,7 +88,8 @@ void DragAndDropLists::registerEndTarget(DragAndDropItemTarget* target) { endTar
 
 DragAndDropItemWrapper* DragAndDropLists::wrapperAt(QObject* object) const {
     for (QObject* o = object; o && o != this; o = o->parent()) {
-        if (auto* wrapper = qobject_cast<DragAndDropItemWrapper*>(o)) return wrapper->view() == this ? wrapper : nullptr;
+        if (auto* wrapper = qobject_cast<DragAndDropItemWrapper*>(o))
+            return wrapper->view() == this ? wrapper : nullptr;
         // Buttons inside an entry keep their own press.
         if (qobject_cast<QAbstractButton*>(o)) return nullptr;
     }
@@ -97,47 +98,46 @@ DragAndDropItemWrapper* DragAndDropLists::wrapperAt(QObject* object) const {
 
 bool DragAndDropLists::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            if (dragged_ || pending_) break;
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::LeftButton) break;
-            DragAndDropItemWrapper* wrapper = wrapperAt(watched);
-            if (!wrapper || !wrapper->item()->canDrag || !wrapper->item()->child) break;
-            const QPoint global = mouse->globalPosition().toPoint();
-            pending_ = wrapper;
-            pressLocal_ = mapFromGlobal(global);
-            grabOffset_ = wrapper->item()->child->mapFromGlobal(global);
-            longPress_->start(DragAndDropBuilderParameters::kLongPressMs);
-            break;
+    case QEvent::MouseButtonPress: {
+        if (dragged_ || pending_) break;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) break;
+        DragAndDropItemWrapper* wrapper = wrapperAt(watched);
+        if (!wrapper || !wrapper->item()->canDrag || !wrapper->item()->child) break;
+        const QPoint global = mouse->globalPosition().toPoint();
+        pending_ = wrapper;
+        pressLocal_ = mapFromGlobal(global);
+        grabOffset_ = wrapper->item()->child->mapFromGlobal(global);
+        longPress_->start(DragAndDropBuilderParameters::kLongPressMs);
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint local = mapFromGlobal(mouse->globalPosition().toPoint());
+        if (dragged_) {
+            moveDrag(local);
+            return true;
         }
-        case QEvent::MouseMove: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPoint local = mapFromGlobal(mouse->globalPosition().toPoint());
-            if (dragged_) {
-                moveDrag(local);
-                return true;
-            }
-            if (pending_ && (local - pressLocal_).manhattanLength() > QApplication::startDragDistance())
-                endPending();  // moved before the long press: a swipe or a scroll, not a drag
-            break;
+        if (pending_ && (local - pressLocal_).manhattanLength() > QApplication::startDragDistance())
+            endPending();  // moved before the long press: a swipe or a scroll, not a drag
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (dragged_ && mouse->button() == Qt::LeftButton) {
+            drop(mapFromGlobal(mouse->globalPosition().toPoint()));
+            return true;
         }
-        case QEvent::MouseButtonRelease: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (dragged_ && mouse->button() == Qt::LeftButton) {
-                drop(mapFromGlobal(mouse->globalPosition().toPoint()));
-                return true;
-            }
-            if (pending_) endPending();
-            break;
+        if (pending_) endPending();
+        break;
+    }
+    case QEvent::KeyPress:
+        if (dragged_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            cancelDrag();
+            return true;
         }
-        case QEvent::KeyPress:
-            if (dragged_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-                cancelDrag();
-                return true;
-            }
-            break;
-        default:
-            break;
+        break;
+    default: break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -105,8 +105,8 @@ private:
 
     // A press that may become a drag.
     QPointer<DragAndDropItemWrapper> pending_;
-    QPoint pressLocal_;      // in this view
-    QPoint grabOffset_;      // in the entry's view
+    QPoint pressLocal_;  // in this view
+    QPoint grabOffset_;  // in the entry's view
     timebase::ClockTimer* longPress_ = nullptr;
 
     // The drag under way.
