@@ -31,7 +31,7 @@ struct Eager {
 };
 
 struct Preloader {
-    static Eager preload(int step, int* line) {
+    static Eager preload([[maybe_unused]] int step, int* line) {
         *line = __LINE__ + 1;
         Log::e(QStringLiteral("before the first suspension"));
         co_await std::suspend_never{};
