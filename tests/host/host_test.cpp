@@ -94,12 +94,14 @@ private slots:
         QCOMPARE(window.geometry(), QRect(10, 20, 640, 480));
     }
 
+    // clang-format off
     void absentServicesFindNoHandler_data() {
         QTest::addColumn<QString>("key");
         for (const char* key : {k::kSignInWithApple, k::kPhotoLibrarySave, k::kStoreReview, k::kWeChat,
                                 k::kSystemSettings, k::kTextRecognition, k::kMotionSensors, k::kBadges})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
+    // clang-format on
     void absentServicesFindNoHandler() {
         QFETCH(QString, key);
         MainHostWindow window(QRect(0, 0, 100, 100));
@@ -124,18 +126,16 @@ private slots:
                  hostabi::ServiceResult::Status::Error);
     }
 
+    // clang-format off
     void loadFailuresExitNonZero_data() {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing library") << ""
-                                         << "application library not found";
-        QTest::newRow("missing entry") << "noentry"
-                                       << "has no symbol app_entry";
-        QTest::newRow("missing ABI version") << "noabi"
-                                             << "has no symbol app_abi_version";
-        QTest::newRow("ABI mismatch") << "badabi"
-                                      << "has ABI version 42, this host needs 1";
+        QTest::newRow("missing library") << "" << "application library not found";
+        QTest::newRow("missing entry") << "noentry" << "has no symbol app_entry";
+        QTest::newRow("missing ABI version") << "noabi" << "has no symbol app_abi_version";
+        QTest::newRow("ABI mismatch") << "badabi" << "has ABI version 42, this host needs 1";
     }
+    // clang-format on
     void loadFailuresExitNonZero() {
         QFETCH(QString, fixture);
         QFETCH(QString, message);

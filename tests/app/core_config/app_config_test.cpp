@@ -27,31 +27,27 @@ private slots:
         QCOMPARE(c.databasePassword, QString("kbwQT4816"));
     }
 
+    // clang-format off
     void fileAndEnvironment_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("envBackend");
         QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("password");
         QTest::newRow("file values")
-            << QByteArray("{\"backendUrl\":\"https://api.example.org/parse/\",\"databasePassword\":\"pw\"}")
-            << QString() << "https://api.example.org/parse"
-            << "pw";
-        QTest::newRow("environment wins")
-            << QByteArray("{\"backendUrl\":\"https://a.example/parse\"}") << "http://127.0.0.1:1337/parse"
-            << "http://127.0.0.1:1337/parse"
-            << "kbwQT4816";
+            << QByteArray("{\"backendUrl\":\"https://api.example.org/parse/\",\"databasePassword\":\"pw\"}") << QString()
+            << "https://api.example.org/parse" << "pw";
+        QTest::newRow("environment wins") << QByteArray("{\"backendUrl\":\"https://a.example/parse\"}")
+                                          << "http://127.0.0.1:1337/parse" << "http://127.0.0.1:1337/parse"
+                                          << "kbwQT4816";
         QTest::newRow("empty environment turns the backend off")
-            << QByteArray("{\"backendUrl\":\"https://a.example/parse\"}") << ""
-            << ""
-            << "kbwQT4816";
-        QTest::newRow("malformed file keeps defaults") << QByteArray("{not json") << QString() << ""
-                                                       << "kbwQT4816";
+            << QByteArray("{\"backendUrl\":\"https://a.example/parse\"}") << "" << "" << "kbwQT4816";
+        QTest::newRow("malformed file keeps defaults") << QByteArray("{not json") << QString() << "" << "kbwQT4816";
         QTest::newRow("not http refused") << QByteArray("{\"backendUrl\":\"file:///etc/passwd\"}") << QString() << ""
                                           << "kbwQT4816";
-        QTest::newRow("wrong type ignored")
-            << QByteArray("{\"backendUrl\":5,\"databasePassword\":true}") << QString() << ""
-            << "kbwQT4816";
+        QTest::newRow("wrong type ignored") << QByteArray("{\"backendUrl\":5,\"databasePassword\":true}") << QString()
+                                            << "" << "kbwQT4816";
     }
+    // clang-format on
     void fileAndEnvironment() {
         QFETCH(QByteArray, file);
         QFETCH(QString, envBackend);
@@ -71,36 +67,25 @@ private slots:
 
     // The session token goes with every backend request: plain http only to
     // this computer. Nothing here connects anywhere; the addresses are only read.
+    // clang-format off
     void backendAddressScheme_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("backend");
-        QTest::newRow("http 127.0.0.1") << "http://127.0.0.1:1337/parse"
-                                        << "http://127.0.0.1:1337/parse";
-        QTest::newRow("http elsewhere in 127/8") << "http://127.8.9.10/parse"
-                                                 << "http://127.8.9.10/parse";
-        QTest::newRow("http ::1") << "http://[::1]:1337/parse/"
-                                  << "http://[::1]:1337/parse";
-        QTest::newRow("http localhost") << "http://LocalHost:1337/parse"
-                                        << "http://localhost:1337/parse";
-        QTest::newRow("http LAN address") << "http://192.168.1.20:1337/parse"
-                                          << "";
-        QTest::newRow("http 10/8 address") << "http://10.0.0.2/parse"
-                                           << "";
-        QTest::newRow("http host name") << "http://parse.example.org/parse"
-                                        << "";
-        QTest::newRow("http name posing as loopback") << "http://127.0.0.1.example.org/parse"
-                                                      << "";
-        QTest::newRow("http localhost sub-domain") << "http://localhost.example.org/parse"
-                                                   << "";
-        QTest::newRow("http IPv4-mapped LAN") << "http://[::ffff:192.168.1.20]/parse"
-                                              << "";
-        QTest::newRow("http unspecified address") << "http://0.0.0.0:1337/parse"
-                                                  << "";
-        QTest::newRow("https host name") << "https://parse.example.org/parse"
-                                         << "https://parse.example.org/parse";
-        QTest::newRow("https LAN address") << "https://192.168.1.20/parse"
-                                           << "https://192.168.1.20/parse";
+        QTest::newRow("http 127.0.0.1") << "http://127.0.0.1:1337/parse" << "http://127.0.0.1:1337/parse";
+        QTest::newRow("http elsewhere in 127/8") << "http://127.8.9.10/parse" << "http://127.8.9.10/parse";
+        QTest::newRow("http ::1") << "http://[::1]:1337/parse/" << "http://[::1]:1337/parse";
+        QTest::newRow("http localhost") << "http://LocalHost:1337/parse" << "http://localhost:1337/parse";
+        QTest::newRow("http LAN address") << "http://192.168.1.20:1337/parse" << "";
+        QTest::newRow("http 10/8 address") << "http://10.0.0.2/parse" << "";
+        QTest::newRow("http host name") << "http://parse.example.org/parse" << "";
+        QTest::newRow("http name posing as loopback") << "http://127.0.0.1.example.org/parse" << "";
+        QTest::newRow("http localhost sub-domain") << "http://localhost.example.org/parse" << "";
+        QTest::newRow("http IPv4-mapped LAN") << "http://[::ffff:192.168.1.20]/parse" << "";
+        QTest::newRow("http unspecified address") << "http://0.0.0.0:1337/parse" << "";
+        QTest::newRow("https host name") << "https://parse.example.org/parse" << "https://parse.example.org/parse";
+        QTest::newRow("https LAN address") << "https://192.168.1.20/parse" << "https://192.168.1.20/parse";
     }
+    // clang-format on
     void backendAddressScheme() {
         QFETCH(QString, address);
         QFETCH(QString, backend);

@@ -53,6 +53,7 @@ private slots:
         timebase::Clock::setInstance(nullptr);
     }
 
+    // clang-format off
     void idPlan_data() {
         QTest::addColumn<qint64>("id");
         QTest::addColumn<qint64>("expected");
@@ -67,6 +68,7 @@ private slots:
         QTest::newRow("rest starts after work 3") << NotificationUtils::restStartId(3) << qint64(103);
         QTest::newRow("work starts after rest 0") << NotificationUtils::workStartId(0) << qint64(200);
     }
+    // clang-format on
 
     void idPlan() {
         QFETCH(qint64, id);
@@ -80,16 +82,19 @@ private slots:
         QCOMPARE(NotificationUtils::payload(0, NotificationRepeat::none), QString("{\"remindTime\":0,\"repeat\":0}"));
     }
 
+    // clang-format off
     void scheduleOneSecondAfterTheTime_data() {
         QTest::addColumn<QString>("time");
         QTest::addColumn<int>("repeat");
         QTest::addColumn<QString>("firstFire");  // empty: nothing planned
         QTest::newRow("today 09:09 at 10:00 is past") << "2026-06-01T09:09:00" << 1 << QString();
         QTest::newRow("tomorrow 09:09 daily") << "2026-06-02T09:09:00" << 1 << "2026-06-02T09:09:01";
-        QTest::newRow("in half a second") << "2026-06-01T10:00:00.500" << 0 << "2026-06-01T10:00:01.500";
+        QTest::newRow("in half a second")
+            << "2026-06-01T10:00:00.500" << 0 << "2026-06-01T10:00:01.500";
         QTest::newRow("half a second ago still counts") << "2026-06-01T09:59:59.500" << 0 << "2026-06-01T10:00:00.500";
         QTest::newRow("two seconds ago") << "2026-06-01T09:59:58" << 0 << QString();
     }
+    // clang-format on
 
     void scheduleOneSecondAfterTheTime() {
         QFETCH(QString, time);
@@ -156,15 +161,15 @@ private slots:
         QCOMPARE(first->filePath(), dir_->filePath("pending_notifications.json"));
     }
 
+    // clang-format off
     void pendingTexts_data() {
         QTest::addColumn<QString>("payload");
         QTest::addColumn<qint64>("timestamp");
         QTest::addColumn<QString>("text");
         const qint64 wed = local("2026-06-03T07:05:00").toMSecsSinceEpoch();  // a Wednesday
-        const QString full =
-            QLocale(QLocale::Chinese, QLocale::China).toString(QDateTime::fromMSecsSinceEpoch(wed), "ddd MMMdd HH:mm");
-        QTest::newRow("once") << NotificationUtils::payload(wed, NotificationRepeat::none) << wed
-                              << "提醒时间：" + full;
+        const QString full = QLocale(QLocale::Chinese, QLocale::China)
+                                 .toString(QDateTime::fromMSecsSinceEpoch(wed), "ddd MMMdd HH:mm");
+        QTest::newRow("once") << NotificationUtils::payload(wed, NotificationRepeat::none) << wed << "提醒时间：" + full;
         QTest::newRow("daily") << NotificationUtils::payload(wed, NotificationRepeat::daily) << wed << "每天07:05提醒";
         QTest::newRow("weekly") << NotificationUtils::payload(wed, NotificationRepeat::weekly) << wed
                                 << "每周" + TranslationService::tr("wed") + "07:05提醒";
@@ -173,6 +178,7 @@ private slots:
         QTest::newRow("no payload") << QString() << qint64(0) << QString();
         QTest::newRow("not JSON") << QString("{remindTime") << qint64(0) << QString();
     }
+    // clang-format on
 
     void pendingTexts() {
         QFETCH(QString, payload);

@@ -17,6 +17,7 @@ class ThemeColorsTest : public QObject {
 private slots:
     void cleanup() { AppTheme::setCurrent(AppTheme::light(QColor::fromRgba(AppColors::colorRed))); }
 
+    // clang-format off
     void namedColors_data() {
         QTest::addColumn<quint32>("actual");
         QTest::addColumn<quint32>("expected");
@@ -31,6 +32,7 @@ private slots:
         QTest::newRow("failure") << quint32(AppColors::colorFailure) << 0xFFD32F2Fu;
         QTest::newRow("custom") << quint32(AppColors::colorCustom) << 0x00000000u;
     }
+    // clang-format on
     void namedColors() {
         QFETCH(quint32, actual);
         QFETCH(quint32, expected);
@@ -38,15 +40,17 @@ private slots:
     }
 
     // Known ratios of the contrast formula.
+    // clang-format off
     void contrastRatio_data() {
         QTest::addColumn<QColor>("a");
         QTest::addColumn<QColor>("b");
         QTest::addColumn<double>("ratio");
         QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
         QTest::newRow("same colour") << QColor(0x57, 0x4D, 0x52) << QColor(0x57, 0x4D, 0x52) << 1.0;
-        QTest::newRow("failure red on the dark page")
-            << QColor::fromRgba(AppColors::colorFailure) << QColor::fromRgba(AppColors::kDarkPageBackdrop) << 1.6;
+        QTest::newRow("failure red on the dark page") << QColor::fromRgba(AppColors::colorFailure)
+                                                      << QColor::fromRgba(AppColors::kDarkPageBackdrop) << 1.6;
     }
+    // clang-format on
     void contrastRatio() {
         QFETCH(QColor, a);
         QFETCH(QColor, b);
@@ -58,6 +62,7 @@ private slots:
 
     // The dark theme's lighter variants reach 4.5 : 1 for text and 3 : 1
     // for marks, keep their hue, and the light theme keeps its colours.
+    // clang-format off
     void darkVariants_data() {
         QTest::addColumn<QColor>("variant");
         QTest::addColumn<QColor>("original");
@@ -75,6 +80,7 @@ private slots:
                     << AppColors::kMarkContrast;
         }
     }
+    // clang-format on
     void darkVariants() {
         QFETCH(QColor, variant);
         QFETCH(QColor, original);
@@ -111,6 +117,7 @@ private slots:
         QCOMPARE(values.last(), 0x00000000u);
     }
 
+    // clang-format off
     void levelColors_data() {
         QTest::addColumn<int>("level");
         QTest::addColumn<quint32>("light");
@@ -118,8 +125,8 @@ private slots:
         QTest::addColumn<quint32>("highlightLight");
         QTest::addColumn<quint32>("highlightDark");
         QTest::addColumn<QString>("nameKey");
-        QTest::newRow("0 important urgent")
-            << 0 << 0xFFFFDEDEu << 0xFFC15357u << 0xFFFFEBEBu << 0xFF8A3236u << "important_urgent_abbr";
+        QTest::newRow("0 important urgent") << 0 << 0xFFFFDEDEu << 0xFFC15357u << 0xFFFFEBEBu << 0xFF8A3236u
+                                            << "important_urgent_abbr";
         QTest::newRow("1 important") << 1 << 0xFFFEF5C2u << 0xFFC19537u << 0xFFFEF5DAu << 0xFF8A671Cu
                                      << "important_not_urgent_abbr";
         QTest::newRow("2 urgent") << 2 << 0xFFCBEFFFu << 0xFF689D87u << 0xFFE0F5FFu << 0xFF436E5Cu
@@ -127,6 +134,7 @@ private slots:
         QTest::newRow("3 neither") << 3 << 0xFFE8E8E8u << 0xFF7A7A85u << 0xFFF1F1F1u << 0xFF52525Au
                                    << "not_important_not_urgent_abbr";
     }
+    // clang-format on
     // The helpers follow the brightness of the theme being shown.
     void levelColors() {
         QFETCH(int, level);
@@ -171,6 +179,7 @@ private slots:
         TranslationService::setLanguage(QStringLiteral("zh"));
     }
 
+    // clang-format off
     void levelLabelColor_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<quint32>("expected");
@@ -189,6 +198,7 @@ private slots:
         QTest::newRow("case differs") << "imp. ugt." << 0xFFC19537u;
         QTest::newRow("empty") << "" << 0xFFC19537u;
     }
+    // clang-format on
     // Always the dark column, whatever theme is shown.
     void levelLabelColor() {
         QFETCH(QString, text);
@@ -197,38 +207,33 @@ private slots:
         QCOMPARE(hex(AppStyle::getLevelLabelColor(text)), hex(expected));
     }
 
+    // clang-format off
     void circleButtonTitle_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("word with colon") << "Hide:"
-                                         << "Hi";
+        QTest::newRow("word with colon") << "Hide:" << "Hi";
         QTest::newRow("word with full-width colon") << QString::fromUtf8("Show：") << "Sh";
-        QTest::newRow("integer") << "12345"
-                                 << "12345";
-        QTest::newRow("decimal with colon") << "25:"
-                                            << "25";
-        QTest::newRow("negative decimal") << "-1.5"
-                                          << "-1.5";
-        QTest::newRow("ascii with space") << "a b c"
-                                          << "a ";
-        QTest::newRow("one letter") << "A"
-                                    << "A";
+        QTest::newRow("integer") << "12345" << "12345";
+        QTest::newRow("decimal with colon") << "25:" << "25";
+        QTest::newRow("negative decimal") << "-1.5" << "-1.5";
+        QTest::newRow("ascii with space") << "a b c" << "a ";
+        QTest::newRow("one letter") << "A" << "A";
         QTest::newRow("three chinese") << QString::fromUtf8("已完成") << QString::fromUtf8("已完\n成");
         QTest::newRow("five chinese") << QString::fromUtf8("隐藏已完成") << QString::fromUtf8("隐藏\n已完");
         QTest::newRow("two chinese") << QString::fromUtf8("全部") << QString::fromUtf8("全部");
         QTest::newRow("one chinese") << QString::fromUtf8("全") << QString::fromUtf8("全");
-        QTest::newRow("mixed punctuation") << "Hi-there"
-                                           << "Hi\n-t";
-        QTest::newRow("only colons") << "::"
-                                     << "";
+        QTest::newRow("mixed punctuation") << "Hi-there" << "Hi\n-t";
+        QTest::newRow("only colons") << "::" << "";
         QTest::newRow("emoji kept whole") << QString::fromUtf8("😀😀😀") << QString::fromUtf8("😀😀\n😀");
     }
+    // clang-format on
     void circleButtonTitle() {
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(AppStyle::circleButtonTitle(text), expected);
     }
 
+    // clang-format off
     void darken_data() {
         QTest::addColumn<quint32>("input");
         QTest::addColumn<quint32>("expected");
@@ -242,6 +247,7 @@ private slots:
         QTest::newRow("near black clamps") << 0xFF0A0A0Au << 0xFF000000u;
         QTest::newRow("alpha kept") << 0x80FFDEDEu << 0x80FFABABu;
     }
+    // clang-format on
     void darken() {
         QFETCH(quint32, input);
         QFETCH(quint32, expected);

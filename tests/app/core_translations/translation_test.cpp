@@ -62,6 +62,7 @@ private Q_SLOTS:
 
     // Texts fixed elsewhere in the application; a null Chinese column means
     // only the English text is fixed.
+    // clang-format off
     void givenTexts_data() {
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("chinese");
@@ -111,8 +112,7 @@ private Q_SLOTS:
         row("schedule_demo", "Schedule - examples", "作息时间表 - 示例");
         row("study_english", "To learn English", "学英语");
         row("me_login", "Me\nLogin", nullptr);
-        row("minimalism_hint", "Me page>Core Features>Quadrant>Top right corner\nYou can go to setting page again.",
-            nullptr);
+        row("minimalism_hint", "Me page>Core Features>Quadrant>Top right corner\nYou can go to setting page again.", nullptr);
         row("ignore_items", "Ignore Items：", nullptr);
         row("save_picture", "Saved！", nullptr);
         row("input_valid_password", "Please enter 6～20 letters and numbers", "请输入6～20位的字母和数字组合");
@@ -128,8 +128,7 @@ private Q_SLOTS:
         row("today_summary", "Today's summary", "今日总结");
         row("reset_my_list", "Reset 'My List'", nullptr);
         row("finished_count_last_two_weeks", "Events Finished Count(Last 2 Weeks)", nullptr);
-        row("reminder_default", "Reminder, DEFAULT: no reminder. reminder will be reminded only once, not repeatedly.",
-            nullptr);
+        row("reminder_default", "Reminder, DEFAULT: no reminder. reminder will be reminded only once, not repeatedly.", nullptr);
         row("sound_not_work_text2", "[Notification]", nullptr);
         row("sound_not_work_text3", ".", nullptr);
         row("live", "Live", "生活");
@@ -137,6 +136,7 @@ private Q_SLOTS:
         row("not_yet", "NO", "暂不");
         row("nothing_event", "No Event", nullptr);
     }
+    // clang-format on
     void givenTexts() {
         QFETCH(QString, english);
         QFETCH(QString, chinese);
@@ -149,35 +149,21 @@ private Q_SLOTS:
         }
     }
 
+    // clang-format off
     void lookupFallsBackToChineseThenToTheKey_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("own language") << "en"
-                                      << "both"
-                                      << "Both";
-        QTest::newRow("chinese map") << "zh"
-                                     << "both"
-                                     << "两者";
-        QTest::newRow("missing in english") << "en"
-                                            << "zh_only"
-                                            << "仅中文";
-        QTest::newRow("missing everywhere") << "en"
-                                            << "nowhere"
-                                            << "nowhere";
-        QTest::newRow("missing in chinese") << "zh"
-                                            << "en_only"
-                                            << "en_only";
-        QTest::newRow("empty text counts as found") << "en"
-                                                    << "empty"
-                                                    << "";
-        QTest::newRow("unknown language") << "fr"
-                                          << "both"
-                                          << "两者";
-        QTest::newRow("language with country") << "en_US"
-                                               << "both"
-                                               << "Both";
+        QTest::newRow("own language") << "en" << "both" << "Both";
+        QTest::newRow("chinese map") << "zh" << "both" << "两者";
+        QTest::newRow("missing in english") << "en" << "zh_only" << "仅中文";
+        QTest::newRow("missing everywhere") << "en" << "nowhere" << "nowhere";
+        QTest::newRow("missing in chinese") << "zh" << "en_only" << "en_only";
+        QTest::newRow("empty text counts as found") << "en" << "empty" << "";
+        QTest::newRow("unknown language") << "fr" << "both" << "两者";
+        QTest::newRow("language with country") << "en_US" << "both" << "Both";
     }
+    // clang-format on
     void lookupFallsBackToChineseThenToTheKey() {
         QFETCH(QString, language);
         QFETCH(QString, key);

@@ -35,6 +35,7 @@ private slots:
         QCOMPARE(AppUtils::tipsWhenTaskIsEmpty(2), first);
     }
 
+    // clang-format off
     void isNumeric_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("numeric");
@@ -50,12 +51,14 @@ private slots:
         QTest::newRow("lone sign") << "-" << false;
         QTest::newRow("infinity") << "inf" << false;
     }
+    // clang-format on
     void isNumeric() {
         QFETCH(QString, text);
         QFETCH(bool, numeric);
         QCOMPARE(AppUtils::isNumeric(text), numeric);
     }
 
+    // clang-format off
     void isEnglish_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("english");
@@ -67,28 +70,25 @@ private slots:
         QTest::newRow("punctuation") << "hello!" << false;
         QTest::newRow("accented") << "café" << false;
     }
+    // clang-format on
     void isEnglish() {
         QFETCH(QString, text);
         QFETCH(bool, english);
         QCOMPARE(AppUtils::isEnglish(text), english);
     }
 
+    // clang-format off
     void fileNameFromPath_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("empty") << ""
-                               << "";
-        QTest::newRow("absolute") << "/a/b/pic.jpg"
-                                  << "pic.jpg";
-        QTest::newRow("relative") << "background_images/x.png"
-                                  << "x.png";
-        QTest::newRow("bare") << "x.png"
-                              << "x.png";
-        QTest::newRow("trailing slash") << "/a/b/"
-                                        << "b";
-        QTest::newRow("root") << "/"
-                              << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("absolute") << "/a/b/pic.jpg" << "pic.jpg";
+        QTest::newRow("relative") << "background_images/x.png" << "x.png";
+        QTest::newRow("bare") << "x.png" << "x.png";
+        QTest::newRow("trailing slash") << "/a/b/" << "b";
+        QTest::newRow("root") << "/" << "";
     }
+    // clang-format on
     void fileNameFromPath() {
         QFETCH(QString, path);
         QFETCH(QString, name);

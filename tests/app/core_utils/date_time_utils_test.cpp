@@ -29,6 +29,7 @@ private slots:
     }
 
     // Operations of one date-time and the current moment.
+    // clang-format off
     void moments_data() {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("op");
@@ -44,8 +45,7 @@ private slots:
         row("tomorrowZero at new year", at(2026, 12, 31, 23, 59, 59, 999), "tomorrowZero", none, 0, at(2027, 1, 1));
         row("tomorrowZero before the spring change", at(2026, 3, 28, 12), "tomorrowZero", none, 0, at(2026, 3, 29));
         row("reviseToEnd leap year", at(2026, 1, 1), "reviseToEnd", at(2028, 2, 28, 13, 14), 0, at(2028, 2, 29));
-        row("reviseToEnd autumn change day", at(2026, 1, 1), "reviseToEnd", at(2026, 10, 25, 2, 30), 0,
-            at(2026, 10, 26));
+        row("reviseToEnd autumn change day", at(2026, 1, 1), "reviseToEnd", at(2026, 10, 25, 2, 30), 0, at(2026, 10, 26));
 
         row("daily before the time", at(2026, 6, 10, 9, 8), "nextInstanceOfTime", at(2020, 1, 1, 9, 9, 42), 0,
             at(2026, 6, 10, 9, 9));
@@ -69,8 +69,8 @@ private slots:
             at(2026, 3, 31, 9, 0));
         row("weekly Sunday of the change", at(2026, 3, 25, 10), "nextCanNoticeWeekTime", at(2026, 1, 1, 9, 9), 7,
             at(2026, 3, 29, 9, 9));
-        row("weekly across the autumn change", at(2026, 10, 22, 22), "nextCanNoticeWeekTime", at(2026, 1, 1, 21, 21), 4,
-            at(2026, 10, 29, 21, 21));
+        row("weekly across the autumn change", at(2026, 10, 22, 22), "nextCanNoticeWeekTime",
+            at(2026, 1, 1, 21, 21), 4, at(2026, 10, 29, 21, 21));
 
         row("copyWith hour only", at(2026, 1, 1), "copyWith hour", at(2026, 5, 6, 7, 8, 9, 10), 21,
             at(2026, 5, 6, 21, 8, 9, 10));
@@ -78,6 +78,7 @@ private slots:
             at(2026, 3, 29, 3, 0));
         row("resetWith", at(2026, 1, 1), "resetWith 9:09", at(2026, 5, 6, 7, 8, 9, 10), 0, at(2026, 5, 6, 9, 9));
     }
+    // clang-format on
     void moments() {
         QFETCH(QDateTime, now);
         QFETCH(QString, op);
@@ -108,6 +109,7 @@ private slots:
         QCOMPARE(got.toString(Qt::ISODateWithMs), expected.toString(Qt::ISODateWithMs));
     }
 
+    // clang-format off
     void dayDifference_data() {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QDateTime>("t");
@@ -123,6 +125,7 @@ private slots:
         QTest::newRow("on the spring change day") << at(2026, 3, 29, 23, 30) << at(2026, 3, 29, 0, 0) << 0 << true;
         QTest::newRow("a year ahead") << at(2026, 1, 1) << at(2027, 1, 1, 12) << 365 << false;
     }
+    // clang-format on
     void dayDifference() {
         QFETCH(QDateTime, now);
         QFETCH(QDateTime, t);
@@ -133,26 +136,18 @@ private slots:
         QCOMPARE(DateTimeUtils::isToday(t), today);
     }
 
+    // clang-format off
     void format_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
-        QTest::newRow("digits") << "en"
-                                << "yyyy-MM-dd HH:mm"
-                                << "2026-03-29 03:05";
-        QTest::newRow("English weekday") << "en"
-                                         << "ddd MMMdd HH:mm"
-                                         << "Sun Mar29 03:05";
-        QTest::newRow("English long") << "en"
-                                      << "MMM d, dddd"
-                                      << "Mar 29, Sunday";
-        QTest::newRow("Chinese weekday") << "zh"
-                                         << "ddd MMMdd HH:mm"
-                                         << "周日 3月29 03:05";
-        QTest::newRow("Chinese long") << "zh"
-                                      << "dddd"
-                                      << "星期日";
+        QTest::newRow("digits") << "en" << "yyyy-MM-dd HH:mm" << "2026-03-29 03:05";
+        QTest::newRow("English weekday") << "en" << "ddd MMMdd HH:mm" << "Sun Mar29 03:05";
+        QTest::newRow("English long") << "en" << "MMM d, dddd" << "Mar 29, Sunday";
+        QTest::newRow("Chinese weekday") << "zh" << "ddd MMMdd HH:mm" << "周日 3月29 03:05";
+        QTest::newRow("Chinese long") << "zh" << "dddd" << "星期日";
     }
+    // clang-format on
     void format() {
         QFETCH(QString, language);
         QFETCH(QString, pattern);

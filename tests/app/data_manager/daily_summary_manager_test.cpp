@@ -80,21 +80,21 @@ private slots:
     }
     void cleanup() { timebase::Clock::setInstance(nullptr); }
 
+    // clang-format off
     void readTodayTakesTheFirstSummaryOfToday_data() {
         QTest::addColumn<QList<qint64>>("created");
         QTest::addColumn<QString>("expected");
         const qint64 midnight = ms(kToday, QTime(0, 0));
         const qint64 next = ms(kToday.addDays(1), QTime(0, 0));
-        QTest::newRow("today and yesterday")
-            << QList<qint64>{ms(kToday.addDays(-1), QTime(23, 59)), ms(kToday, QTime(9, 0))} << "s1";
+        QTest::newRow("today and yesterday") << QList<qint64>{ms(kToday.addDays(-1), QTime(23, 59)), ms(kToday, QTime(9, 0))} << "s1";
         QTest::newRow("only yesterday") << QList<qint64>{ms(kToday.addDays(-1), QTime(23, 59))} << "";
         QTest::newRow("exactly midnight") << QList<qint64>{midnight - 1, midnight} << "s1";
         QTest::newRow("last moment of today") << QList<qint64>{next - 1} << "s0";
         QTest::newRow("next midnight") << QList<qint64>{next} << "";
-        QTest::newRow("two today: first stored")
-            << QList<qint64>{ms(kToday, QTime(20, 0)), ms(kToday, QTime(8, 0))} << "s0";
+        QTest::newRow("two today: first stored") << QList<qint64>{ms(kToday, QTime(20, 0)), ms(kToday, QTime(8, 0))} << "s0";
         QTest::newRow("none") << QList<qint64>{} << "";
     }
+    // clang-format on
     void readTodayTakesTheFirstSummaryOfToday() {
         QFETCH(QList<qint64>, created);
         QFETCH(QString, expected);
@@ -161,6 +161,7 @@ private slots:
         QCOMPARE(back->items().first().rating, 3.0);
     }
 
+    // clang-format off
     void unreadableRecordsAreSkippedAndLogged_data() {
         QTest::addColumn<QString>("bad");
         QTest::newRow("weekly missing") << "{\"objectId\":\"bad\"}";
@@ -169,12 +170,12 @@ private slots:
         QTest::newRow("rating a text") << "{\"objectId\":\"bad\",\"weekly\":1,\"rating\":\"good\"}";
         QTest::newRow("createdTime a text") << "{\"objectId\":\"bad\",\"weekly\":1,\"createdTime\":\"today\"}";
         QTest::newRow("updateTime a fraction") << "{\"objectId\":\"bad\",\"weekly\":1,\"updateTime\":1.5}";
-        QTest::newRow("entry without content")
-            << "{\"objectId\":\"bad\",\"weekly\":1,\"items\":[{\"startTime\":\"2026-03-28T09:00:00.000\"}]}";
+        QTest::newRow("entry without content") << "{\"objectId\":\"bad\",\"weekly\":1,\"items\":[{\"startTime\":\"2026-03-28T09:00:00.000\"}]}";
         QTest::newRow("entry without start") << "{\"objectId\":\"bad\",\"weekly\":1,\"items\":[{\"content\":\"x\"}]}";
         QTest::newRow("items not a list") << "{\"objectId\":\"bad\",\"weekly\":1,\"items\":{}}";
         QTest::newRow("not an object") << "[1,2]";
     }
+    // clang-format on
     void unreadableRecordsAreSkippedAndLogged() {
         QFETCH(QString, bad);
         store().add(record("good1", ms(kToday, QTime(7, 0))));

@@ -83,6 +83,7 @@ private slots:
     }
     void cleanupTestCase() { TarnvelManager::close(); }
 
+    // clang-format off
     void todaysSchedule_data() {
         QTest::addColumn<QList<int>>("weekdays");  // stored, in order
         QTest::addColumn<QDate>("today");
@@ -90,10 +91,12 @@ private slots:
         QTest::newRow("nothing stored") << QList<int>{} << QDate(2026, 6, 3) << -1;
         QTest::newRow("a lone Tuesday schedule applies on a Wednesday") << QList<int>{2} << QDate(2026, 6, 3) << 0;
         QTest::newRow("a lone Tuesday schedule applies on a Sunday") << QList<int>{2} << QDate(2026, 6, 7) << 0;
-        QTest::newRow("seven weekdays on a Wednesday") << QList<int>{1, 2, 3, 4, 5, 6, 7} << QDate(2026, 6, 3) << 2;
+        QTest::newRow("seven weekdays on a Wednesday")
+            << QList<int>{1, 2, 3, 4, 5, 6, 7} << QDate(2026, 6, 3) << 2;
         QTest::newRow("seven weekdays on a Sunday") << QList<int>{1, 2, 3, 4, 5, 6, 7} << QDate(2026, 6, 7) << 6;
         QTest::newRow("every day and Monday on a Friday") << QList<int>{0, 1} << QDate(2026, 6, 5) << -1;
     }
+    // clang-format on
     void todaysSchedule() {
         QFETCH(QList<int>, weekdays);
         QFETCH(QDate, today);
@@ -150,6 +153,7 @@ private slots:
         for (const auto& e : again.at("items").as_array()) QCOMPARE(e.at("rating"), json::value(3.0));
     }
 
+    // clang-format off
     void unreadableRecordsAreSkipped_data() {
         QTest::addColumn<QString>("record");  // JSON text
         QTest::newRow("weekly 8") << "{\"objectId\":\"bad\",\"weekly\":8,\"items\":[]}";
@@ -164,6 +168,7 @@ private slots:
         QTest::newRow("items not a list") << "{\"objectId\":\"bad\",\"weekly\":1,\"items\":{}}";
         QTest::newRow("not an object") << "[1,2]";
     }
+    // clang-format on
     void unreadableRecordsAreSkipped() {
         QFETCH(QString, record);
         store().add(ScheduleManager::convertParseObjectToTarnvel(schedule(ScheduleWeekly::MON, 1, false, "first")));
@@ -172,6 +177,7 @@ private slots:
         QCOMPARE(storedIds(), (QStringList{"first", "last"}));
     }
 
+    // clang-format off
     void notificationsOfTheEntries_data() {
         QTest::addColumn<int>("weekly");
         QTest::addColumn<QList<qint64>>("ids");
@@ -189,6 +195,7 @@ private slots:
         QTest::newRow("Monday") << 1 << QList<qint64>{11000, 11001, 11002} << "Schedule - WeekMon."
                                 << QDateTime(QDate(2026, 6, 8), QTime(7, 0)) << int(notify::Repeat::Weekly);
     }
+    // clang-format on
     void notificationsOfTheEntries() {
         QFETCH(int, weekly);
         QFETCH(QList<qint64>, ids);

@@ -114,6 +114,7 @@ private slots:
         app_.tearDown();
     }
 
+    // clang-format off
     void createWritesReloadsAndPlansTheReminder_data() {
         QTest::addColumn<int>("reminder");
         QTest::addColumn<qint64>("startIn");
@@ -127,8 +128,10 @@ private slots:
             << toIndex(TaskReminder::BEFORE_MIN5) << qint64(180) << qint64(-1);
         QTest::newRow("2 h before") << toIndex(TaskReminder::BEFORE_HOUR2) << qint64(3 * 3600) << qint64(3600);
         QTest::newRow("1 day before") << toIndex(TaskReminder::BEFORE_DAY1) << qint64(2 * 86400) << qint64(86400);
-        QTest::newRow("1 week before") << toIndex(TaskReminder::BEFORE_WEEK1) << qint64(8 * 86400) << qint64(86400);
+        QTest::newRow("1 week before")
+            << toIndex(TaskReminder::BEFORE_WEEK1) << qint64(8 * 86400) << qint64(86400);
     }
+    // clang-format on
 
     void createWritesReloadsAndPlansTheReminder() {
         QFETCH(int, reminder);
@@ -304,6 +307,7 @@ private slots:
         QCOMPARE(planned[0].fireAtMs, reminder.createdTime()->addSecs(300).toMSecsSinceEpoch() + 1000);
     }
 
+    // clang-format off
     void signedOutNothingReachesTheBackend_data() {
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<bool>("withClient");
@@ -311,6 +315,7 @@ private slots:
         QTest::newRow("signed in without a client") << true << false;
         QTest::newRow("signed in") << true << true;
     }
+    // clang-format on
 
     void signedOutNothingReachesTheBackend() {
         QFETCH(bool, signedIn);
@@ -349,11 +354,13 @@ private slots:
         manager_->setParseClient(nullptr);
     }
 
+    // clang-format off
     void failedCreateKeepsTheLocalRecord_data() {
         QTest::addColumn<bool>("serverUp");
         QTest::newRow("server down") << false;
         QTest::newRow("server fails after the record was sent") << true;
     }
+    // clang-format on
 
     void failedCreateKeepsTheLocalRecord() {
         QFETCH(bool, serverUp);
@@ -381,6 +388,7 @@ private slots:
     // without an object id changes nothing (the record keeps its "local_" id
     // for the next push, instead of being left with no id at all), and one
     // without the server's times is taken without them.
+    // clang-format off
     void serverAnswerIsTakenOneWay_data() {
         QTest::addColumn<bool>("byPush");
         QTest::addColumn<QByteArray>("answer");
@@ -392,6 +400,7 @@ private slots:
         QTest::newRow("create, no times") << false << noTimes << QStringLiteral("Srv00001");
         QTest::newRow("push, no times") << true << noTimes << QStringLiteral("Srv00001");
     }
+    // clang-format on
 
     void serverAnswerIsTakenOneWay() {
         QFETCH(bool, byPush);

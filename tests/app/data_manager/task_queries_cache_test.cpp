@@ -100,30 +100,22 @@ private slots:
         app_.tearDown();
     }
 
+    // clang-format off
     void everyWriteShowsInTheNextQuery_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("create") << "create"
-                                << "a,b,c,d | ";
-        QTest::newRow("update") << "update"
-                                << "a,b2,c | ";
-        QTest::newRow("soft delete") << "delete"
-                                     << "a,c | b";
-        QTest::newRow("restore") << "restore"
-                                 << "a,b,c | ";
-        QTest::newRow("delete for good") << "delete2"
-                                         << "a,c | ";
-        QTest::newRow("delete all local") << "deleteLocalAll"
-                                          << " | ";
-        QTest::newRow("replacement in one transaction, as a pull") << "pull"
-                                                                   << "a,c,s | ";
-        QTest::newRow("rolled-back transaction") << "rollback"
-                                                 << "a,b,c | ";
-        QTest::newRow("record written under a lower key") << "lowerKey"
-                                                          << "z,a,b,c | ";
-        QTest::newRow("more changes than the store lists") << "many"
-                                                           << "a,b,c | ";
+        QTest::newRow("create") << "create" << "a,b,c,d | ";
+        QTest::newRow("update") << "update" << "a,b2,c | ";
+        QTest::newRow("soft delete") << "delete" << "a,c | b";
+        QTest::newRow("restore") << "restore" << "a,b,c | ";
+        QTest::newRow("delete for good") << "delete2" << "a,c | ";
+        QTest::newRow("delete all local") << "deleteLocalAll" << " | ";
+        QTest::newRow("replacement in one transaction, as a pull") << "pull" << "a,c,s | ";
+        QTest::newRow("rolled-back transaction") << "rollback" << "a,b,c | ";
+        QTest::newRow("record written under a lower key") << "lowerKey" << "z,a,b,c | ";
+        QTest::newRow("more changes than the store lists") << "many" << "a,b,c | ";
     }
+    // clang-format on
     void everyWriteShowsInTheNextQuery() {
         QFETCH(QString, path);
         QFETCH(QString, expected);

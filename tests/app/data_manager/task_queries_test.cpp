@@ -110,22 +110,21 @@ private slots:
     }
     void cleanupTestCase() { timebase::Clock::setInstance(nullptr); }
 
+    // clang-format off
     void listMarks_data() {
         QTest::addColumn<QString>("mark");
         QTest::addColumn<QStringList>("expected");
-        const QStringList allOpen{"midnight", "tomorrow",   "spanning", "daily",     "every12",
-                                  "monWed",   "monthly15",  "monthly5", "yearlyApr", "yearlyNov",
-                                  "c++",      "call (mum)", "weekday",  "work",      "ruleAbsent"};
-        QTest::newRow("today: midnight start, due rules")
-            << "TaskListToday" << QStringList{"midnight", "daily", "monWed", "monthly15", "yearlyApr"};
-        QTest::newRow("next: from tomorrow's midnight")
-            << "TaskListNextAll" << QStringList{"tomorrow", "c++", "call (mum)"};
+        const QStringList allOpen{"midnight", "tomorrow", "spanning", "daily", "every12", "monWed",
+                                  "monthly15", "monthly5", "yearlyApr", "yearlyNov", "c++", "call (mum)",
+                                  "weekday", "work", "ruleAbsent"};
+        QTest::newRow("today: midnight start, due rules") << "TaskListToday"
+            << QStringList{"midnight", "daily", "monWed", "monthly15", "yearlyApr"};
+        QTest::newRow("next: from tomorrow's midnight") << "TaskListNextAll"
+            << QStringList{"tomorrow", "c++", "call (mum)"};
         QTest::newRow("before today") << "TaskListBeforeToday"
-                                      << QStringList{"spanning",  "daily",    "every12",   "monWed",
-                                                     "monthly15", "monthly5", "yearlyApr", "yearlyNov",
-                                                     "weekday",   "work",     "ruleAbsent"};
-        QTest::newRow("never: empty and absent rule")
-            << "TaskListRepeatNever"
+            << QStringList{"spanning", "daily", "every12", "monWed", "monthly15", "monthly5", "yearlyApr",
+                           "yearlyNov", "weekday", "work", "ruleAbsent"};
+        QTest::newRow("never: empty and absent rule") << "TaskListRepeatNever"
             << QStringList{"midnight", "tomorrow", "spanning", "c++", "call (mum)", "weekday", "work", "ruleAbsent"};
         QTest::newRow("day: interval 12 is not daily") << "TaskListRepeatDay" << QStringList{"daily"};
         QTest::newRow("day all") << "TaskListRepeatDayAll" << QStringList{"daily"};
@@ -136,12 +135,13 @@ private slots:
         QTest::newRow("year: April, not November") << "TaskListRepeatYear" << QStringList{"yearlyApr"};
         QTest::newRow("year all") << "TaskListRepeatYearAll" << QStringList{"yearlyApr", "yearlyNov"};
         QTest::newRow("quadrant 0") << "TaskListImportantUrgent"
-                                    << QStringList{"midnight", "daily", "c++", "call (mum)"};
+            << QStringList{"midnight", "daily", "c++", "call (mum)"};
         QTest::newRow("quadrant 1") << "TaskListImportantNoUrgent"
-                                    << QStringList{"tomorrow", "monWed", "weekday", "work"};
-        QTest::newRow("quadrant 2") << "TaskListNoImportantUrgent" << QStringList{"spanning", "monthly15", "monthly5"};
+            << QStringList{"tomorrow", "monWed", "weekday", "work"};
+        QTest::newRow("quadrant 2") << "TaskListNoImportantUrgent"
+            << QStringList{"spanning", "monthly15", "monthly5"};
         QTest::newRow("quadrant 3") << "TaskListNoImportantNoUrgent"
-                                    << QStringList{"every12", "yearlyApr", "yearlyNov", "ruleAbsent"};
+            << QStringList{"every12", "yearlyApr", "yearlyNov", "ruleAbsent"};
         QTest::newRow("tag exactly, not 工作日") << "TaskTags工作" << QStringList{"work"};
         QTest::newRow("tag with +") << "TaskTagsC++" << QStringList{"c++"};
         QTest::newRow("tag with (") << "TaskTagswork (home)" << QStringList{"call (mum)"};
@@ -152,6 +152,7 @@ private slots:
         QTest::newRow("empty mark") << "" << allOpen;
         QTest::newRow("unknown mark") << "Whatever" << allOpen;
     }
+    // clang-format on
     void listMarks() {
         QFETCH(QString, mark);
         QFETCH(QStringList, expected);
@@ -172,6 +173,7 @@ private slots:
         clock_->setNow(kNow);
     }
 
+    // clang-format off
     void boardFilters_data() {
         QTest::addColumn<QString>("mark");
         QTest::addColumn<ShowRepeat>("repeat");
@@ -189,22 +191,22 @@ private slots:
                                         << QStringList{"spanning", "monthly15"};
         QTest::newRow("q2 before") << "TaskListNoImportantUrgent" << R::ALL << S::BEFORE
                                    << QStringList{"spanning", "monthly15", "monthly5"};
-        QTest::newRow("q1 after: end from tomorrow")
-            << "TaskListImportantNoUrgent" << R::ALL << S::AFTER << QStringList{"tomorrow"};
+        QTest::newRow("q1 after: end from tomorrow") << "TaskListImportantNoUrgent" << R::ALL << S::AFTER
+                                                     << QStringList{"tomorrow"};
         QTest::newRow("q3 day") << "TaskListNoImportantNoUrgent" << R::DAY << S::ALL << QStringList{};
         QTest::newRow("q3 year") << "TaskListNoImportantNoUrgent" << R::YEAR << S::ALL
                                  << QStringList{"yearlyApr", "yearlyNov"};
-        QTest::newRow("q3 never: absent rule")
-            << "TaskListNoImportantNoUrgent" << R::NEVER << S::ALL << QStringList{"ruleAbsent"};
+        QTest::newRow("q3 never: absent rule") << "TaskListNoImportantNoUrgent" << R::NEVER << S::ALL
+                                               << QStringList{"ruleAbsent"};
         QTest::newRow("q1 week") << "TaskListImportantNoUrgent" << R::WEEK << S::ALL << QStringList{"monWed"};
         QTest::newRow("q2 month") << "TaskListNoImportantUrgent" << R::MONTH << S::ALL
                                   << QStringList{"monthly15", "monthly5"};
         QTest::newRow("bin today") << "TaskListDeleted" << R::ALL << S::TODAY << QStringList{"binned"};
         QTest::newRow("bin never before") << "TaskListDeleted" << R::NEVER << S::BEFORE << QStringList{};
-        QTest::newRow("no quadrant: every open event of the day")
-            << "TaskListToday" << R::ALL << S::TODAY
+        QTest::newRow("no quadrant: every open event of the day") << "TaskListToday" << R::ALL << S::TODAY
             << QStringList{"midnight", "spanning", "daily", "monWed", "monthly15", "yearlyApr"};
     }
+    // clang-format on
     void boardFilters() {
         QFETCH(QString, mark);
         QFETCH(ShowRepeat, repeat);
@@ -244,6 +246,7 @@ private slots:
         QCOMPARE(names(q.readFourQuadrantTasksFromLocal("TaskListImportantUrgent", config)), expected);
     }
 
+    // clang-format off
     void listOrder_data() {
         QTest::addColumn<ShowOrder>("order");
         QTest::addColumn<bool>("sink");
@@ -251,22 +254,24 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         // Fixture below: a..e with distinct start, creation and update times.
         using O = ShowOrder;
-        QTest::newRow("no order: hand order, done after")
-            << O::NO_ORDER << false << false << QStringList{"c", "a", "e", "d", "b"};
+        QTest::newRow("no order: hand order, done after") << O::NO_ORDER << false << false
+                                                          << QStringList{"c", "a", "e", "d", "b"};
         QTest::newRow("no order, sink") << O::NO_ORDER << true << false << QStringList{"c", "a", "e", "d", "b"};
         QTest::newRow("no order, hide") << O::NO_ORDER << false << true << QStringList{"c", "a", "e"};
-        QTest::newRow("start ascending") << O::START_TIME_ASE << false << false << QStringList{"e", "d", "c", "b", "a"};
-        QTest::newRow("start ascending, sink")
-            << O::START_TIME_ASE << true << false << QStringList{"e", "c", "a", "d", "b"};
+        QTest::newRow("start ascending") << O::START_TIME_ASE << false << false
+                                         << QStringList{"e", "d", "c", "b", "a"};
+        QTest::newRow("start ascending, sink") << O::START_TIME_ASE << true << false
+                                               << QStringList{"e", "c", "a", "d", "b"};
         QTest::newRow("start ascending, hide") << O::START_TIME_ASE << false << true << QStringList{"e", "c", "a"};
         QTest::newRow("added newest") << O::ADD_TIME_DESC << false << false << QStringList{"a", "b", "c", "d", "e"};
-        QTest::newRow("added newest, sink")
-            << O::ADD_TIME_DESC << true << false << QStringList{"a", "c", "e", "d", "b"};
+        QTest::newRow("added newest, sink") << O::ADD_TIME_DESC << true << false
+                                            << QStringList{"a", "c", "e", "d", "b"};
         QTest::newRow("updated newest") << O::UPDATE_TIME_DESC << false << false
                                         << QStringList{"d", "a", "e", "b", "c"};
-        QTest::newRow("updated newest, sink, hide")
-            << O::UPDATE_TIME_DESC << true << true << QStringList{"a", "e", "c"};
+        QTest::newRow("updated newest, sink, hide") << O::UPDATE_TIME_DESC << true << true
+                                                    << QStringList{"a", "e", "c"};
     }
+    // clang-format on
     void listOrder() {
         QFETCH(ShowOrder, order);
         QFETCH(bool, sink);

@@ -84,25 +84,28 @@ private slots:
     }
     void cleanupTestCase() { TarnvelManager::close(); }
 
+    // clang-format off
     void queries_data() {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("read: newest start first")
             << "read"
-            << QStringList{"work-tomorrow", "started-work", "started-rest",    "rest-today-0925",    "work-today-0900",
-                           "paused",        "cancelled",    "work-today-0000", "work-yesterday-2359"};
+            << QStringList{"work-tomorrow",  "started-work", "started-rest",    "rest-today-0925",    "work-today-0900",
+                           "paused",         "cancelled",    "work-today-0000", "work-yesterday-2359"};
         QTest::newRow("finished, newest start first")
             << "finished"
             << QStringList{"work-tomorrow", "rest-today-0925", "work-today-0900", "work-today-0000",
                            "work-yesterday-2359"};
         QTest::newRow("finished work of every day, store order")
-            << "work" << QStringList{"work-yesterday-2359", "work-today-0000", "work-today-0900", "work-tomorrow"};
+            << "work"
+            << QStringList{"work-yesterday-2359", "work-today-0000", "work-today-0900", "work-tomorrow"};
         QTest::newRow("finished work of today: midnight in, 23:59 yesterday and rest out")
             << "workToday" << QStringList{"work-today-0000", "work-today-0900"};
         QTest::newRow("finished work of a given day") << "workYesterday" << QStringList{"work-yesterday-2359"};
         QTest::newRow("started ones in the order they were added")
             << "started" << QStringList{"started-work", "started-rest"};
     }
+    // clang-format on
     void queries() {
         QFETCH(QString, query);
         QFETCH(QStringList, expected);
@@ -221,22 +224,19 @@ private slots:
         QVERIFY(!all[1].task());
     }
 
+    // clang-format off
     void unreadableRecordsAreSkipped_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");  // JSON text; empty: key removed
         QTest::newRow("no start") << "startDate" << QString();
-        QTest::newRow("end as text") << "endDate"
-                                     << "\"2026-06-03\"";
-        QTest::newRow("status as text") << "status"
-                                        << "\"4\"";
-        QTest::newRow("status out of range") << "status"
-                                             << "9";
-        QTest::newRow("type null") << "type"
-                                   << "null";
+        QTest::newRow("end as text") << "endDate" << "\"2026-06-03\"";
+        QTest::newRow("status as text") << "status" << "\"4\"";
+        QTest::newRow("status out of range") << "status" << "9";
+        QTest::newRow("type null") << "type" << "null";
         QTest::newRow("mode missing") << "mode" << QString();
-        QTest::newRow("start fractional") << "startDate"
-                                          << "1.5";
+        QTest::newRow("start fractional") << "startDate" << "1.5";
     }
+    // clang-format on
     void unreadableRecordsAreSkipped() {
         QFETCH(QString, key);
         QFETCH(QString, value);

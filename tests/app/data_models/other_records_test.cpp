@@ -99,19 +99,22 @@ private slots:
         CurrentUser::setSavedUserHandler(nullptr);
     }
 
+    // clang-format off
     void storedKeys_data() {
         QTest::addColumn<QString>("cls");
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("Tomato") << "Tomato"
-                                << QStringList{"note",        "createdTime", "updateTime", "startDate", "endDate",
-                                               "isInterrupt", "status",      "type",       "mode",      "workDuration",
-                                               "task",        "count",       "which"};
+                                << QStringList{"note", "createdTime", "updateTime", "startDate", "endDate",
+                                               "isInterrupt", "status", "type", "mode", "workDuration", "task",
+                                               "count", "which"};
         QTest::newRow("Schedule") << "Schedule"
                                   << QStringList{"note", "createdTime", "updateTime", "items", "notice", "weekly"};
-        QTest::newRow("DailySummary") << "DailySummary" << QStringList{"note",   "createdTime", "updateTime", "items",
-                                                                       "weekly", "rating",      "summary"};
+        QTest::newRow("DailySummary") << "DailySummary"
+                                      << QStringList{"note", "createdTime", "updateTime", "items", "weekly", "rating",
+                                                     "summary"};
         QTest::newRow("Note") << "Note" << QStringList{"note", "createdTime", "updateTime", "title", "content"};
     }
+    // clang-format on
     void storedKeys() {
         QFETCH(QString, cls);
         QFETCH(QStringList, keys);
@@ -125,6 +128,7 @@ private slots:
     }
 
     // New records and reset copies take the current user's list; signed out an empty one.
+    // clang-format off
     void accessList_data() {
         QTest::addColumn<QString>("cls");
         QTest::addColumn<bool>("signedIn");
@@ -133,6 +137,7 @@ private slots:
             QTest::addRow("%s signed out", cls) << QString(cls) << false;
         }
     }
+    // clang-format on
     void accessList() {
         QFETCH(QString, cls);
         QFETCH(bool, signedIn);
@@ -152,10 +157,12 @@ private slots:
         if (!signedIn) QCOMPARE(fresh.toJson().at("ACL"), json::value(json::object()));
     }
 
+    // clang-format off
     void resetCopiesTheListedKeys_data() {
         QTest::addColumn<QString>("cls");
         for (const char* cls : {"Tomato", "Schedule", "DailySummary", "Note"}) QTest::newRow(cls) << QString(cls);
     }
+    // clang-format on
     void resetCopiesTheListedKeys() {
         QFETCH(QString, cls);
         BackendRecord source = fullRecord(cls);
@@ -228,6 +235,7 @@ private slots:
         QVERIFY(pointed.task()->fields().empty());
     }
 
+    // clang-format off
     void scheduleItemJson_data() {
         QTest::addColumn<QString>("json");
         QTest::addColumn<bool>("readable");
@@ -243,18 +251,18 @@ private slots:
                                      << true << nine << "a" << 3.0;
         QTest::newRow("integer rating") << "{\"startTime\":\"2026-03-29T09:00:00.000\",\"content\":\"a\",\"rating\":5}"
                                         << true << nine << "a" << 5.0;
-        QTest::newRow("without fraction")
-            << "{\"startTime\":\"2026-03-29T09:00:00\",\"content\":\"a\"}" << true << nine << "a" << 3.0;
+        QTest::newRow("without fraction") << "{\"startTime\":\"2026-03-29T09:00:00\",\"content\":\"a\"}" << true << nine
+                                          << "a" << 3.0;
         QTest::newRow("microseconds") << "{\"startTime\":\"2026-03-29T09:00:00.000123\",\"content\":\"a\"}" << true
                                       << nine << "a" << 3.0;
         QTest::newRow("UTC time is taken to local")
             << "{\"startTime\":\"2026-03-29T07:00:00.000Z\",\"content\":\"a\"}" << true << nine << "a" << 3.0;
-        QTest::newRow("not a time") << "{\"startTime\":\"nine\",\"content\":\"a\"}" << false << QDateTime() << ""
-                                    << 0.0;
+        QTest::newRow("not a time") << "{\"startTime\":\"nine\",\"content\":\"a\"}" << false << QDateTime() << "" << 0.0;
         QTest::newRow("no content") << "{\"startTime\":\"2026-03-29T09:00:00.000\"}" << false << QDateTime() << ""
                                     << 0.0;
         QTest::newRow("not an object") << "[1]" << false << QDateTime() << "" << 0.0;
     }
+    // clang-format on
     void scheduleItemJson() {
         QFETCH(QString, json);
         QFETCH(bool, readable);

@@ -100,11 +100,13 @@ private slots:
         QCOMPARE(jsonutil::toQString(r), jsonutil::toQString(expected));
     }
 
+    // clang-format off
     void roundTripKeepsEveryStoredField_data() {
         QTest::addColumn<QString>("reader");
         QTest::newRow("read while signed out") << QString();
         QTest::newRow("read while signed in") << QString("reader1");
     }
+    // clang-format on
     void roundTripKeepsEveryStoredField() {
         QFETCH(QString, reader);
         CurrentUser::set(QString("writer"));
@@ -135,99 +137,48 @@ private slots:
 
     // Each row changes one key of a full record and names what the key reads
     // as (seen through the record written again from the event read).
+    // clang-format off
     void readRules_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");  // empty: the key is removed
         QTest::addColumn<QString>("expected");
         const QString now = QString::number(kNowMs);
         const QString hourLater = QString::number(kNowMs + kHour);
-        const QString defaultTags = jsonutil::toQString(
-            json::value(json::array{jsonutil::toJsonString(TranslationService::tr("study")),
-                                    jsonutil::toJsonString(TranslationService::tr("work")),
-                                    jsonutil::toJsonString(TranslationService::tr("live"))}));
-        QTest::newRow("name absent") << "name"
-                                     << ""
-                                     << "\"\"";
-        QTest::newRow("picture absent") << "picture"
-                                        << ""
-                                        << "\"\"";
-        QTest::newRow("picture empty") << "picture"
-                                       << "\"\""
-                                       << "\"\"";
-        QTest::newRow("picture null") << "picture"
-                                      << "null"
-                                      << "\"\"";
-        QTest::newRow("note absent") << "note"
-                                     << ""
-                                     << "\"\"";
-        QTest::newRow("createdTime absent: now") << "createdTime"
-                                                 << "" << now;
-        QTest::newRow("updateTime absent: now") << "updateTime"
-                                                << "" << now;
-        QTest::newRow("updateTime null: now") << "updateTime"
-                                              << "null" << now;
-        QTest::newRow("actionDate absent") << "actionDate"
-                                           << ""
-                                           << "null";
-        QTest::newRow("reminder absent: NONE") << "reminder"
-                                               << ""
-                                               << "0";
-        QTest::newRow("reminder out of range: NONE") << "reminder"
-                                                     << "11"
-                                                     << "0";
-        QTest::newRow("completedDates absent") << "completedDates"
-                                               << ""
-                                               << "[]";
-        QTest::newRow("sortIndex absent") << "sortIndex"
-                                          << ""
-                                          << "0";
-        QTest::newRow("sortIndex as a whole double") << "sortIndex"
-                                                     << "3.0"
-                                                     << "3";
-        QTest::newRow("level absent: 1") << "level"
-                                         << ""
-                                         << "1";
-        QTest::newRow("level of another type: 1") << "level"
-                                                  << "\"high\""
-                                                  << "1";
-        QTest::newRow("level 0 kept") << "level"
-                                      << "0"
-                                      << "0";
-        QTest::newRow("startTime absent: now") << "startTime"
-                                               << "" << now;
-        QTest::newRow("startTime of another type: now") << "startTime"
-                                                        << "\"tomorrow\"" << now;
-        QTest::newRow("endTime absent: now + 1 h") << "endTime"
-                                                   << "" << hourLater;
-        QTest::newRow("isAllDay absent") << "isAllDay"
-                                         << ""
-                                         << "false";
-        QTest::newRow("repeatRule absent") << "repeatRule"
-                                           << ""
-                                           << "\"\"";
-        QTest::newRow("tags absent: the default tags") << "tags"
-                                                       << "" << defaultTags;
-        QTest::newRow("tags of another type: the default tags") << "tags"
-                                                                << "5" << defaultTags;
-        QTest::newRow("tags empty stay empty") << "tags"
-                                               << "[]"
-                                               << "[]";
-        QTest::newRow("tomatoes absent") << "tomatoes"
-                                         << ""
-                                         << "[]";
-        QTest::newRow("test absent") << "test"
-                                     << ""
-                                     << "false";
-        QTest::newRow("deleted absent") << "deleted"
-                                        << ""
-                                        << "false";
-        QTest::newRow("pinned absent") << "pinned"
-                                       << ""
-                                       << "false";
-        QTest::newRow("server times are not read") << "createdAt"
-                                                   << "12345"
-                                                   << "null";
+        const QString defaultTags = jsonutil::toQString(json::value(json::array{
+            jsonutil::toJsonString(TranslationService::tr("study")), jsonutil::toJsonString(TranslationService::tr("work")),
+            jsonutil::toJsonString(TranslationService::tr("live"))}));
+        QTest::newRow("name absent") << "name" << "" << "\"\"";
+        QTest::newRow("picture absent") << "picture" << "" << "\"\"";
+        QTest::newRow("picture empty") << "picture" << "\"\"" << "\"\"";
+        QTest::newRow("picture null") << "picture" << "null" << "\"\"";
+        QTest::newRow("note absent") << "note" << "" << "\"\"";
+        QTest::newRow("createdTime absent: now") << "createdTime" << "" << now;
+        QTest::newRow("updateTime absent: now") << "updateTime" << "" << now;
+        QTest::newRow("updateTime null: now") << "updateTime" << "null" << now;
+        QTest::newRow("actionDate absent") << "actionDate" << "" << "null";
+        QTest::newRow("reminder absent: NONE") << "reminder" << "" << "0";
+        QTest::newRow("reminder out of range: NONE") << "reminder" << "11" << "0";
+        QTest::newRow("completedDates absent") << "completedDates" << "" << "[]";
+        QTest::newRow("sortIndex absent") << "sortIndex" << "" << "0";
+        QTest::newRow("sortIndex as a whole double") << "sortIndex" << "3.0" << "3";
+        QTest::newRow("level absent: 1") << "level" << "" << "1";
+        QTest::newRow("level of another type: 1") << "level" << "\"high\"" << "1";
+        QTest::newRow("level 0 kept") << "level" << "0" << "0";
+        QTest::newRow("startTime absent: now") << "startTime" << "" << now;
+        QTest::newRow("startTime of another type: now") << "startTime" << "\"tomorrow\"" << now;
+        QTest::newRow("endTime absent: now + 1 h") << "endTime" << "" << hourLater;
+        QTest::newRow("isAllDay absent") << "isAllDay" << "" << "false";
+        QTest::newRow("repeatRule absent") << "repeatRule" << "" << "\"\"";
+        QTest::newRow("tags absent: the default tags") << "tags" << "" << defaultTags;
+        QTest::newRow("tags of another type: the default tags") << "tags" << "5" << defaultTags;
+        QTest::newRow("tags empty stay empty") << "tags" << "[]" << "[]";
+        QTest::newRow("tomatoes absent") << "tomatoes" << "" << "[]";
+        QTest::newRow("test absent") << "test" << "" << "false";
+        QTest::newRow("deleted absent") << "deleted" << "" << "false";
+        QTest::newRow("pinned absent") << "pinned" << "" << "false";
+        QTest::newRow("server times are not read") << "createdAt" << "12345" << "null";
     }
+    // clang-format on
     void readRules() {
         QFETCH(QString, key);
         QFETCH(QString, value);
@@ -275,6 +226,7 @@ private slots:
     }
 
     // A server object lacking the event's own times gets the server's.
+    // clang-format off
     void writerFallsBackToServerTimes_data() {
         QTest::addColumn<bool>("serverTimes");
         QTest::addColumn<QString>("createdTime");
@@ -285,9 +237,10 @@ private slots:
         const qint64 updated = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch();
         QTest::newRow("server times") << true << QString::number(created) << QString::number(updated)
                                       << QString::number(created) << QString::number(created + kHour);
-        QTest::newRow("none at all") << false << "null"
-                                     << "null" << QString::number(kNowMs) << QString::number(kNowMs + kHour);
+        QTest::newRow("none at all") << false << "null" << "null" << QString::number(kNowMs)
+                                     << QString::number(kNowMs + kHour);
     }
+    // clang-format on
     void writerFallsBackToServerTimes() {
         QFETCH(bool, serverTimes);
         QFETCH(QString, createdTime);

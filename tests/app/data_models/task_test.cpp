@@ -76,6 +76,7 @@ private slots:
         QVERIFY(Task::init().objectId() != t.objectId());
     }
 
+    // clang-format off
     void initArguments_data() {
         QTest::addColumn<bool>("withStart");
         QTest::addColumn<bool>("withEnd");
@@ -88,6 +89,7 @@ private slots:
         QTest::newRow("end only") << false << true << kNow.addMSecs(5 * kMinute) << end;
         QTest::newRow("neither") << false << false << kNow.addMSecs(5 * kMinute) << kNow.addMSecs(65 * kMinute);
     }
+    // clang-format on
     void initArguments() {
         QFETCH(bool, withStart);
         QFETCH(bool, withEnd);
@@ -141,11 +143,13 @@ private slots:
         QCOMPARE(t.tomatoes(), opts.tomatoes);
     }
 
+    // clang-format off
     void accessList_data() {
         QTest::addColumn<bool>("signedIn");
         QTest::newRow("signed in") << true;
         QTest::newRow("signed out") << false;
     }
+    // clang-format on
     void accessList() {
         QFETCH(bool, signedIn);
         if (signedIn) CurrentUser::set(QString("userA"));
@@ -172,11 +176,13 @@ private slots:
         QVERIFY(!t.completedDates() && !t.tags() && !t.tomatoes());
     }
 
+    // clang-format off
     void resetCopiesEveryStoredKeyAndTheAccessList_data() {
         QTest::addColumn<bool>("sourceAcl");
         QTest::newRow("source with a list") << true;
         QTest::newRow("source without one") << false;
     }
+    // clang-format on
     void resetCopiesEveryStoredKeyAndTheAccessList() {
         QFETCH(bool, sourceAcl);
         if (sourceAcl) CurrentUser::set(QString("owner"));
@@ -204,6 +210,7 @@ private slots:
         QCOMPARE(copy.fields().size(), std::size_t(19));  // every key but the id
     }
 
+    // clang-format off
     void completion_data() {
         QTest::addColumn<QString>("rule");
         QTest::addColumn<QStringList>("done");
@@ -212,19 +219,17 @@ private slots:
         QTest::addColumn<bool>("completedNow");
         QTest::addColumn<bool>("beforeCompleted");
         const QString daily = "FREQ=DAILY;INTERVAL=1";
-        QTest::newRow("one-off done yesterday: done today too")
-            << "" << QStringList{day(-1)} << 0 << true << true << true;
-        QTest::newRow("one-off done yesterday, asked next week")
-            << "" << QStringList{day(-1)} << 7 << true << true << true;
+        QTest::newRow("one-off done yesterday: done today too") << "" << QStringList{day(-1)} << 0 << true << true << true;
+        QTest::newRow("one-off done yesterday, asked next week") << "" << QStringList{day(-1)} << 7 << true << true << true;
         QTest::newRow("one-off never done") << "" << QStringList{} << 0 << false << false << false;
         QTest::newRow("blanks count as no rule") << "  \t " << QStringList{day(-1)} << 0 << true << true << true;
         QTest::newRow("repeating done yesterday only") << daily << QStringList{day(-1)} << 0 << false << false << true;
         QTest::newRow("repeating, asked for yesterday") << daily << QStringList{day(-1)} << -1 << true << false << true;
         QTest::newRow("repeating done today") << daily << QStringList{day(0)} << 0 << true << true << false;
-        QTest::newRow("repeating done both days")
-            << daily << QStringList{day(-1), day(0)} << 0 << true << true << false;
+        QTest::newRow("repeating done both days") << daily << QStringList{day(-1), day(0)} << 0 << true << true << false;
         QTest::newRow("one-off done today") << "" << QStringList{day(0)} << 0 << true << true << false;
     }
+    // clang-format on
     void completion() {
         QFETCH(QString, rule);
         QFETCH(QStringList, done);
@@ -241,6 +246,7 @@ private slots:
         QCOMPARE(t.isBeforeCompleted(), beforeCompleted);
     }
 
+    // clang-format off
     void setCompletedAt_data() {
         QTest::addColumn<bool>("absentList");
         QTest::addColumn<QStringList>("before");
@@ -251,19 +257,19 @@ private slots:
         QTest::newRow("mark today") << false << QStringList{} << qint64(0) << true << true << QStringList{day(0)};
         QTest::newRow("mark today twice: listed once")
             << false << QStringList{day(0)} << qint64(0) << true << true << QStringList{day(0)};
-        QTest::newRow("absent list is made")
-            << true << QStringList{} << qint64(0) << true << true << QStringList{day(0)};
+        QTest::newRow("absent list is made") << true << QStringList{} << qint64(0) << true << true << QStringList{day(0)};
         QTest::newRow("mark yesterday") << false << QStringList{day(0)} << -kDay << true << true
                                         << QStringList{day(0), day(-1)};
-        QTest::newRow("unmark yesterday")
-            << false << QStringList{day(-1), day(0)} << -kDay << false << true << QStringList{day(0)};
-        QTest::newRow("unmark a day not listed")
-            << false << QStringList{day(-1)} << qint64(0) << false << true << QStringList{day(-1)};
-        QTest::newRow("a minute ahead is refused")
-            << false << QStringList{} << kMinute << true << false << QStringList{};
-        QTest::newRow("tomorrow is refused")
-            << false << QStringList{day(-1)} << kDay << false << false << QStringList{day(-1)};
+        QTest::newRow("unmark yesterday") << false << QStringList{day(-1), day(0)} << -kDay << false << true
+                                          << QStringList{day(0)};
+        QTest::newRow("unmark a day not listed") << false << QStringList{day(-1)} << qint64(0) << false << true
+                                                 << QStringList{day(-1)};
+        QTest::newRow("a minute ahead is refused") << false << QStringList{} << kMinute << true << false
+                                                   << QStringList{};
+        QTest::newRow("tomorrow is refused") << false << QStringList{day(-1)} << kDay << false << false
+                                             << QStringList{day(-1)};
     }
+    // clang-format on
     void setCompletedAt() {
         QFETCH(bool, absentList);
         QFETCH(QStringList, before);
@@ -298,6 +304,7 @@ private slots:
         QVERIFY(!t.isCompleted());
     }
 
+    // clang-format off
     void levelText_data() {
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("key");
@@ -306,12 +313,14 @@ private slots:
         QTest::newRow("2") << 2 << "urgent_not_important_abbr";
         QTest::newRow("3") << 3 << "not_important_not_urgent_abbr";
     }
+    // clang-format on
     void levelText() {
         QFETCH(int, level);
         QFETCH(QString, key);
         QCOMPARE(Task::init(*fromIndex<TaskLevel>(level)).levelText(), TranslationService::tr(key));
     }
 
+    // clang-format off
     void repeatTypeText_data() {
         QTest::addColumn<QString>("rule");
         QTest::addColumn<QDate>("start");
@@ -328,22 +337,23 @@ private slots:
         QTest::newRow("weekly on Sunday") << "FREQ=WEEKLY;BYDAY=SU;INTERVAL=1" << sunday << QString("每周日");
         QTest::newRow("weekly on Sunday, start moved to Tuesday")
             << "FREQ=WEEKLY;BYDAY=SU;INTERVAL=1" << tuesday << QString("每周日");
-        QTest::newRow("weekly: the first day as written")
-            << "FREQ=WEEKLY;BYDAY=TH,MO;INTERVAL=1" << sunday << QString("每周四");
+        QTest::newRow("weekly: the first day as written") << "FREQ=WEEKLY;BYDAY=TH,MO;INTERVAL=1" << sunday
+                                                          << QString("每周四");
         QTest::newRow("weekly without days: the start's") << "FREQ=WEEKLY" << tuesday << QString("每周二");
         QTest::newRow("weekly on Saturday") << "FREQ=WEEKLY;BYDAY=SA;INTERVAL=1" << sunday << QString("每周六");
         QTest::newRow("monthly on the 5th") << "FREQ=MONTHLY;BYMONTHDAY=5;INTERVAL=1" << tuesday << QString("每月5日");
         QTest::newRow("monthly without a day: the start's") << "FREQ=MONTHLY" << tuesday << QString("每月3日");
-        QTest::newRow("monthly with an end")
-            << "FREQ=MONTHLY;BYMONTHDAY=25;INTERVAL=1;UNTIL=20261231T155959Z" << tuesday << QString("每月25日");
-        QTest::newRow("yearly on 14 February")
-            << "FREQ=YEARLY;BYMONTHDAY=14;BYMONTH=2;INTERVAL=1" << tuesday << QString("每年2月14日");
+        QTest::newRow("monthly with an end") << "FREQ=MONTHLY;BYMONTHDAY=25;INTERVAL=1;UNTIL=20261231T155959Z"
+                                             << tuesday << QString("每月25日");
+        QTest::newRow("yearly on 14 February") << "FREQ=YEARLY;BYMONTHDAY=14;BYMONTH=2;INTERVAL=1" << tuesday
+                                               << QString("每年2月14日");
         QTest::newRow("yearly from the start") << "FREQ=YEARLY;INTERVAL=1" << valentine << QString("每年2月14日");
         QTest::newRow("lower case parts") << "freq=weekly;byday=su" << tuesday << QString("每周日");
         QTest::newRow("malformed") << "FREQ=WEEKLY;BYDAY=XX" << sunday << never;
         QTest::newRow("no FREQ") << "INTERVAL=1" << sunday << never;
         QTest::newRow("not a rule at all") << "every day" << sunday << never;
     }
+    // clang-format on
     void repeatTypeText() {
         QFETCH(QString, rule);
         QFETCH(QDate, start);
@@ -354,6 +364,7 @@ private slots:
         if (!rule.trimmed().isEmpty()) QCOMPARE(t.getRepeatDetailsText(), expected);
     }
 
+    // clang-format off
     void repeatDetailsText_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("allDay");  // -1 absent
@@ -373,6 +384,7 @@ private slots:
         QTest::newRow("no all-day flag") << "en_US" << -1 << true << never;
         QTest::newRow("no start") << "en_US" << 0 << false << never;
     }
+    // clang-format on
     void repeatDetailsText() {
         QFETCH(QString, locale);
         QFETCH(int, allDay);

@@ -342,28 +342,18 @@ private slots:
         QCOMPARE(users().loginType(), LoginType::none);
     }
 
+    // clang-format off
     void appleNickname_data() {
         QTest::addColumn<QString>("existing");
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("existing kept") << "Kiki"
-                                       << "Ann"
-                                       << "Lee"
-                                       << "Kiki";
-        QTest::newRow("given name") << ""
-                                    << "Ann"
-                                    << "Lee"
-                                    << "Ann";
-        QTest::newRow("family name") << ""
-                                     << ""
-                                     << "Lee"
-                                     << "Lee";
-        QTest::newRow("generated") << ""
-                                   << ""
-                                   << ""
-                                   << "quietriver";
+        QTest::newRow("existing kept") << "Kiki" << "Ann" << "Lee" << "Kiki";
+        QTest::newRow("given name") << "" << "Ann" << "Lee" << "Ann";
+        QTest::newRow("family name") << "" << "" << "Lee" << "Lee";
+        QTest::newRow("generated") << "" << "" << "" << "quietriver";
     }
+    // clang-format on
     void appleNickname() {
         QFETCH(QString, existing);
         QFETCH(QString, given);

@@ -193,6 +193,7 @@ private slots:
     // The consent and the two first-run flags decide the dialog, the sample
     // events and the two daily reminders; agreeing in the dialog does the
     // first-run work then.
+    // clang-format off
     void firstRunWork_data() {
         QTest::addColumn<bool>("consent");
         QTest::addColumn<bool>("flags");  // created_task_sample and created_morning_evening_reminder
@@ -204,6 +205,7 @@ private slots:
         QTest::newRow("second start") << true << true << false << false << false;
         QTest::newRow("flags set, consent never stored") << false << true << true << false << false;
     }
+    // clang-format on
     void firstRunWork() {
         QFETCH(bool, consent);
         QFETCH(bool, flags);
@@ -362,28 +364,20 @@ private slots:
     // The two links open their pages on the root navigator over the dialog,
     // which comes back when the page is closed: the maker's pages in the
     // browser when a web site is configured, our own texts in-app when not.
+    // clang-format off
     void agreementLinksOpenTheirPages_data() {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("document");
-        QTest::newRow("user protocol") << "user_protocol"
-                                       << "用户协议"
-                                       << "https://maker.example/site/protocol/morvik_list_ios_eula.html"
-                                       << "";
-        QTest::newRow("privacy policy") << "privacy_policy"
-                                        << "隐私政策"
-                                        << "https://maker.example/site/protocol/morvik_list_ios_privacy.html"
-                                        << "";
-        QTest::newRow("user protocol, no web site") << "user_protocol"
-                                                    << "用户协议"
-                                                    << ""
-                                                    << "user_agreement";
-        QTest::newRow("privacy policy, no web site") << "privacy_policy"
-                                                     << "隐私政策"
-                                                     << ""
-                                                     << "privacy_policy";
+        QTest::newRow("user protocol") << "user_protocol" << "用户协议"
+                                       << "https://maker.example/site/protocol/morvik_list_ios_eula.html" << "";
+        QTest::newRow("privacy policy") << "privacy_policy" << "隐私政策"
+                                        << "https://maker.example/site/protocol/morvik_list_ios_privacy.html" << "";
+        QTest::newRow("user protocol, no web site") << "user_protocol" << "用户协议" << "" << "user_agreement";
+        QTest::newRow("privacy policy, no web site") << "privacy_policy" << "隐私政策" << "" << "privacy_policy";
     }
+    // clang-format on
     void agreementLinksOpenTheirPages() {
         QFETCH(QString, link);
         QFETCH(QString, title);
@@ -422,11 +416,13 @@ private slots:
     }
 
     // A backend that refuses or never answers does not hold the start-up.
+    // clang-format off
     void unreachableBackend_data() {
         QTest::addColumn<bool>("silent");
         QTest::newRow("closed port") << false;
         QTest::newRow("accepts, never answers") << true;
     }
+    // clang-format on
     void unreachableBackend() {
         QFETCH(bool, silent);
         testsupport::FakeHttpServer server(testsupport::HttpAnswer::hang());
@@ -487,8 +483,9 @@ private slots:
     // A file that cannot be read stops the start-up with a dialog naming it;
     // the file is left byte for byte. "quit" quits; "move aside" keeps it
     // under a time-stamped name and starts with an empty one.
+    // clang-format off
     void damagedFiles_data() {
-        QTest::addColumn<QString>("file");        // relative to the data folder
+        QTest::addColumn<QString>("file");      // relative to the data folder
         QTest::addColumn<QByteArray>("content");  // empty: a database of another password
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("moveAside");
@@ -503,6 +500,7 @@ private slots:
             QTest::addRow("profile, %s", how) << "profile.gs" << QByteArray("\x01\x02garbage") << "" << move;
         }
     }
+    // clang-format on
     void damagedFiles() {
         QFETCH(QString, file);
         QFETCH(QByteArray, content);

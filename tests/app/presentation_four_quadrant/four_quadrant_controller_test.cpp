@@ -29,9 +29,10 @@ private slots:
 
     // A drop renumbers the open events of the quadrants involved over the
     // whole quadrant, writes only what changed and reloads once.
+    // clang-format off
     void reorder_data() {
         QTest::addColumn<QString>("events");
-        QTest::addColumn<QString>("tag");      // the tag filter; empty for all
+        QTest::addColumn<QString>("tag");  // the tag filter; empty for all
         QTest::addColumn<QList<int>>("drop");  // old item, old list, new item, new list
         QTest::addColumn<QStringList>("written");
         QTest::addColumn<QString>("level0");  // names with indexes, board order, no filter
@@ -39,54 +40,40 @@ private slots:
 
         using L = QList<int>;
         using S = QStringList;
-        QTest::newRow("fourth of four onto the first") << "A:0:0,B:0:1,C:0:2,D:0:3"
-                                                       << "" << L{3, 0, 0, 0} << S{"A", "B", "C", "D"} << "D0 A1 B2 C3"
-                                                       << "";
+        QTest::newRow("fourth of four onto the first")
+            << "A:0:0,B:0:1,C:0:2,D:0:3" << "" << L{3, 0, 0, 0} << S{"A", "B", "C", "D"} << "D0 A1 B2 C3" << "";
         QTest::newRow("first of five onto the fifth")
-            << "A:0:0,B:0:1,C:0:2,D:0:3,E:0:4"
-            << "" << L{0, 0, 3, 0} << S{"A", "B", "C", "D"} << "B0 C1 D2 A3 E4"
+            << "A:0:0,B:0:1,C:0:2,D:0:3,E:0:4" << "" << L{0, 0, 3, 0} << S{"A", "B", "C", "D"} << "B0 C1 D2 A3 E4"
             << "";
         QTest::newRow("into three open events at position 1")
-            << "A:0:0,B:0:1,C:0:2,X:1:0"
-            << "" << L{0, 1, 1, 0} << S{"B", "C", "X"} << "A0 X1 B2 C3"
-            << "";
-        QTest::newRow("onto the end below done events") << "A:0:0,B:0:1,D:0:2:done,X:1:0"
-                                                        << "" << L{0, 1, 3, 0} << S{"X"} << "A0 B1 X2 D2"
-                                                        << "";
-        QTest::newRow("onto a done event") << "A:0:0,D:0:1:done,X:1:0"
-                                           << "" << L{0, 1, 1, 0} << S{"X"} << "A0 X1 D1"
-                                           << "";
-        QTest::newRow("into an empty quadrant") << "X:1:0"
-                                                << "" << L{0, 1, 0, 0} << S{"X"} << "X0"
-                                                << "";
-        QTest::newRow("the source closes up") << "A:0:0,X:1:0,Y:1:1,Z:1:2"
-                                              << "" << L{0, 1, 0, 0} << S{"A", "X", "Y", "Z"} << "X0 A1"
-                                              << "Y0 Z1";
-        QTest::newRow("onto its own place") << "A:0:0,B:0:1,C:0:2"
-                                            << "" << L{1, 0, 1, 0} << S{} << "A0 B1 C2"
-                                            << "";
-        QTest::newRow("onto the event below (reported as its own place)") << "A:0:0,B:0:1,C:0:2"
-                                                                          << "" << L{0, 0, 0, 0} << S{} << "A0 B1 C2"
-                                                                          << "";
+            << "A:0:0,B:0:1,C:0:2,X:1:0" << "" << L{0, 1, 1, 0} << S{"B", "C", "X"} << "A0 X1 B2 C3" << "";
+        QTest::newRow("onto the end below done events")
+            << "A:0:0,B:0:1,D:0:2:done,X:1:0" << "" << L{0, 1, 3, 0} << S{"X"} << "A0 B1 X2 D2" << "";
+        QTest::newRow("onto a done event") << "A:0:0,D:0:1:done,X:1:0" << "" << L{0, 1, 1, 0} << S{"X"}
+                                           << "A0 X1 D1" << "";
+        QTest::newRow("into an empty quadrant") << "X:1:0" << "" << L{0, 1, 0, 0} << S{"X"} << "X0" << "";
+        QTest::newRow("the source closes up")
+            << "A:0:0,X:1:0,Y:1:1,Z:1:2" << "" << L{0, 1, 0, 0} << S{"A", "X", "Y", "Z"} << "X0 A1" << "Y0 Z1";
+        QTest::newRow("onto its own place") << "A:0:0,B:0:1,C:0:2" << "" << L{1, 0, 1, 0} << S{} << "A0 B1 C2" << "";
+        QTest::newRow("onto the event below (reported as its own place)")
+            << "A:0:0,B:0:1,C:0:2" << "" << L{0, 0, 0, 0} << S{} << "A0 B1 C2" << "";
         // New events all have index 0 and show newest first: C B A.
-        QTest::newRow("all-zero indexes keep the dropped order") << "A:0:0,B:0:0,C:0:0"
-                                                                 << "" << L{2, 0, 0, 0} << S{"B", "C"} << "A0 C1 B2"
-                                                                 << "";
-        QTest::newRow("all-zero indexes, across quadrants") << "A:0:0,B:0:0,X:1:0,Y:1:0"
-                                                            << "" << L{1, 1, 1, 0} << S{"A", "X"} << "B0 X1 A2"
-                                                            << "Y0";
+        QTest::newRow("all-zero indexes keep the dropped order")
+            << "A:0:0,B:0:0,C:0:0" << "" << L{2, 0, 0, 0} << S{"B", "C"} << "A0 C1 B2" << "";
+        QTest::newRow("all-zero indexes, across quadrants")
+            << "A:0:0,B:0:0,X:1:0,Y:1:0" << "" << L{1, 1, 1, 0} << S{"A", "X"} << "B0 X1 A2" << "Y0";
         // Pinned events stay first whatever their index.
-        QTest::newRow("above a pinned event") << "P:0:5:pinned,A:0:0,B:0:1"
-                                              << "" << L{2, 0, 0, 0} << S{"A", "B", "P"} << "P1 B0 A2"
-                                              << "";
+        QTest::newRow("above a pinned event")
+            << "P:0:5:pinned,A:0:0,B:0:1" << "" << L{2, 0, 0, 0} << S{"A", "B", "P"} << "P1 B0 A2" << "";
         // Hidden events keep their place among the others.
-        QTest::newRow("with a tag filter") << "A:0:0:tag=Work,H:0:1,B:0:2:tag=Work,C:0:3:tag=Work"
-                                           << "Work" << L{2, 0, 0, 0} << S{"A", "B", "C", "H"} << "C0 A1 H2 B3"
-                                           << "";
-        QTest::newRow("with a tag filter, onto the end") << "A:0:0:tag=Work,B:0:1:tag=Work,H:0:2"
-                                                         << "Work" << L{0, 0, 1, 0} << S{"A", "B"} << "B0 A1 H2"
-                                                         << "";
+        QTest::newRow("with a tag filter")
+            << "A:0:0:tag=Work,H:0:1,B:0:2:tag=Work,C:0:3:tag=Work" << "Work" << L{2, 0, 0, 0}
+            << S{"A", "B", "C", "H"} << "C0 A1 H2 B3" << "";
+        QTest::newRow("with a tag filter, onto the end")
+            << "A:0:0:tag=Work,B:0:1:tag=Work,H:0:2" << "Work" << L{0, 0, 1, 0} << S{"A", "B"} << "B0 A1 H2"
+            << "";
     }
+    // clang-format on
 
     void reorder() {
         QFETCH(QString, events);
@@ -149,6 +136,7 @@ private slots:
         QVERIFY(board.list4NIU().isEmpty());
     }
 
+    // clang-format off
     void tagFilter_data() {
         QTest::addColumn<int>("choice");  // index in the tag choices
         QTest::addColumn<QStringList>("shown");
@@ -158,6 +146,7 @@ private slots:
         QTest::newRow("work") << 3 << QStringList{"C"};
         QTest::newRow("live") << 4 << QStringList{};
     }
+    // clang-format on
 
     void tagFilter() {
         QFETCH(int, choice);
@@ -244,6 +233,7 @@ private slots:
         QVERIFY(FourQuadrantController::repeatTitle(ShowRepeat::YEAR) != QStringLiteral("yearly"));
     }
 
+    // clang-format off
     void icons_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("shows");
@@ -256,6 +246,7 @@ private slots:
         QTest::newRow("note") << "note" << true;
         QTest::newRow("empty tag list and note") << "empty" << false;
     }
+    // clang-format on
 
     void icons() {
         QFETCH(QString, field);

@@ -97,6 +97,7 @@ private slots:
     }
 
     // The direction puts each level in its place and turns the axis.
+    // clang-format off
     void directions_data() {
         QTest::addColumn<int>("direction");
         QTest::addColumn<QStringList>("positions");  // event names at positions 0..3
@@ -106,6 +107,7 @@ private slots:
         QTest::newRow("leftBottom") << 2 << QStringList{"NIU", "NINU", "IU", "INU"} << 3 * M_PI / 2;
         QTest::newRow("rightBottom") << 3 << QStringList{"NINU", "NIU", "INU", "IU"} << M_PI;
     }
+    // clang-format on
 
     void directions() {
         QFETCH(int, direction);
@@ -126,6 +128,7 @@ private slots:
     }
 
     // What each title style shows and what its parts do.
+    // clang-format off
     void titleStyles_data() {
         QTest::addColumn<int>("style");
         QTest::addColumn<bool>("fans");
@@ -135,6 +138,7 @@ private slots:
         QTest::newRow("TOP") << 2 << false << 30;
         QTest::newRow("BOTTOM") << 3 << false << 50;
     }
+    // clang-format on
 
     void titleStyles() {
         QFETCH(int, style);
@@ -185,14 +189,16 @@ private slots:
 
     // The centre handle never covers a strip's title or its add button,
     // wherever the user drags the centre.
+    // clang-format off
     void stripsKeepClearOfTheHandle_data() {
         QTest::addColumn<int>("style");
         QTest::addColumn<QPointF>("drag");  // moves of the centre point
         for (int style : {2, 3})
-            for (const QPointF& d : {QPointF(0, 0), QPointF(-300, 0), QPointF(300, 0), QPointF(0, -400),
-                                     QPointF(0, 400), QPointF(-137, 91)})
+            for (const QPointF& d : {QPointF(0, 0), QPointF(-300, 0), QPointF(300, 0), QPointF(0, -400), QPointF(0, 400),
+                                     QPointF(-137, 91)})
                 QTest::addRow("%s %g,%g", style == 2 ? "TOP" : "BOTTOM", d.x(), d.y()) << style << d;
     }
+    // clang-format on
     void stripsKeepClearOfTheHandle() {
         QFETCH(int, style);
         QFETCH(QPointF, drag);
@@ -226,12 +232,14 @@ private slots:
 
     // The last row of a full quadrant can be scrolled out from under the
     // floating bar.
+    // clang-format off
     void theLastRowIsReachable_data() {
         QTest::addColumn<int>("functionStyle");
         QTest::newRow("DEFAULT") << 0;
         QTest::newRow("FLOAT") << 1;
         QTest::newRow("SIMPLE") << 2;
     }
+    // clang-format on
     void theLastRowIsReachable() {
         QFETCH(int, functionStyle);
         setConfig([&](QuadrantConfig& c) {
@@ -258,11 +266,13 @@ private slots:
 
     // A filter choice and its reset leave the search and settings icons
     // readable; every shortened caption has its whole text as a tooltip.
+    // clang-format off
     void toolsStayReadable_data() {
         QTest::addColumn<bool>("dark");
         QTest::newRow("light") << false;
         QTest::newRow("dark") << true;
     }
+    // clang-format on
     void toolsStayReadable() {
         QFETCH(bool, dark);
         // The application's own theme and style sheet, as the program runs.
@@ -338,6 +348,7 @@ private slots:
     }
 
     // What each function style shows and what the bar does.
+    // clang-format off
     void functionStyles_data() {
         QTest::addColumn<int>("style");
         QTest::addColumn<bool>("tools");
@@ -346,6 +357,7 @@ private slots:
         QTest::newRow("FLOAT") << 1 << true << true;
         QTest::newRow("SIMPLE") << 2 << false << true;
     }
+    // clang-format on
 
     void functionStyles() {
         QFETCH(int, style);
@@ -430,13 +442,14 @@ private slots:
     }
 
     // Done on an earlier day: a toast, and nothing changes.
+    // clang-format off
     void doneEarlierToast_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("text");
-        QTest::newRow("en") << "en"
-                            << "2026-05-20 Done";
+        QTest::newRow("en") << "en" << "2026-05-20 Done";
         QTest::newRow("zh") << "zh" << QString::fromUtf8("已于 2026-05-20 完成");
     }
+    // clang-format on
 
     void doneEarlierToast() {
         QFETCH(QString, language);
@@ -679,6 +692,7 @@ private slots:
 
     // Every item of the settings page changes the profile and the board at
     // once, without leaving the page.
+    // clang-format off
     void settingItems_data() {
         QTest::addColumn<int>("id");
         QTest::addColumn<int>("titleStyle");
@@ -691,6 +705,7 @@ private slots:
         QTest::newRow("20501") << 20501 << 0 << 1;
         QTest::newRow("20502") << 20502 << 0 << 2;
     }
+    // clang-format on
 
     void settingItems() {
         QFETCH(int, id);

@@ -9,19 +9,22 @@ class MoveControllerTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void move_data() {
         QTest::addColumn<QSizeF>("board");
         QTest::addColumn<QPointF>("delta");
         QTest::addColumn<QPointF>("center");
         QTest::newRow("inside") << QSizeF(400, 300) << QPointF(30, -20) << QPointF(230, 130);
         QTest::newRow("far past the left and top") << QSizeF(400, 300) << QPointF(-5000, -5000) << QPointF(65, 65);
-        QTest::newRow("far past the right and bottom") << QSizeF(400, 300) << QPointF(5000, 5000) << QPointF(335, 235);
+        QTest::newRow("far past the right and bottom")
+            << QSizeF(400, 300) << QPointF(5000, 5000) << QPointF(335, 235);
         QTest::newRow("exactly at the margin") << QSizeF(400, 300) << QPointF(-135, -85) << QPointF(65, 65);
         // Narrower than both margins: the far margin wins.
         QTest::newRow("narrow board") << QSizeF(100, 300) << QPointF(-40, 0) << QPointF(35, 150);
         // Narrower than one margin: the point stays on the board.
         QTest::newRow("tiny board") << QSizeF(40, 50) << QPointF(10, 10) << QPointF(0, 0);
     }
+    // clang-format on
 
     void move() {
         QFETCH(QSizeF, board);
@@ -37,6 +40,7 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
+    // clang-format off
     void moveToEdge_data() {
         QTest::addColumn<int>("alignment");
         QTest::addColumn<QPointF>("center");
@@ -47,6 +51,7 @@ private slots:
         QTest::newRow("centre changes nothing") << int(Qt::AlignCenter) << QPointF(200, 150);
         QTest::newRow("a side changes nothing") << int(Qt::AlignLeft) << QPointF(200, 150);
     }
+    // clang-format on
 
     void moveToEdge() {
         QFETCH(int, alignment);
@@ -58,6 +63,7 @@ private slots:
     }
 
     // The bar's offset: each step from the given start.
+    // clang-format off
     void functionBar_data() {
         QTest::addColumn<QString>("steps");  // u<dy> drag update, e end, t tap
         QTest::addColumn<QList<qreal>>("offsets");
@@ -69,6 +75,7 @@ private slots:
         QTest::newRow("a tap halfway does nothing") << "u40 t" << QList<qreal>{-40, -40};
         QTest::newRow("up from hidden") << "t u-20 e" << QList<qreal>{-70, -50, -70};
     }
+    // clang-format on
 
     void functionBar() {
         QFETCH(QString, steps);
@@ -86,15 +93,18 @@ private slots:
     }
 
     // A resized board keeps the point's relative place, inside the margins.
+    // clang-format off
     void resize_data() {
         QTest::addColumn<QPointF>("before");  // on 400 x 300
         QTest::addColumn<QSizeF>("after");
         QTest::addColumn<QPointF>("center");
         QTest::newRow("centre stays centred") << QPointF(200, 150) << QSizeF(800, 600) << QPointF(400, 300);
         QTest::newRow("relative place") << QPointF(100, 75) << QSizeF(800, 600) << QPointF(200, 150);
-        QTest::newRow("shrunk: back inside the margins") << QPointF(335, 235) << QSizeF(200, 150) << QPointF(135, 85);
+        QTest::newRow("shrunk: back inside the margins")
+            << QPointF(335, 235) << QSizeF(200, 150) << QPointF(135, 85);
         QTest::newRow("shrunk below both margins") << QPointF(65, 65) << QSizeF(100, 100) << QPointF(35, 35);
     }
+    // clang-format on
 
     void resize() {
         QFETCH(QPointF, before);

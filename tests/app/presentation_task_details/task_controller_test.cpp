@@ -121,6 +121,7 @@ private slots:
     }
 
     // The stored rule texts, each type with and without an end.
+    // clang-format off
     void writesTheRule_data() {
         QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<QString>("start");
@@ -132,24 +133,18 @@ private slots:
         const QByteArray be = "Europe/Berlin";
         const QString tue = "2024-03-05 10:00";
         const QString tueEnd = "2024-03-05 11:00";
-        QTest::newRow("daily") << sh << tue << tueEnd << 10102 << ""
-                               << "FREQ=DAILY;INTERVAL=1";
-        QTest::newRow("weekly") << sh << tue << tueEnd << 10103 << ""
-                                << "FREQ=WEEKLY;BYDAY=TU;INTERVAL=1";
-        QTest::newRow("monthly") << sh << tue << tueEnd << 10104 << ""
-                                 << "FREQ=MONTHLY;BYMONTHDAY=5;INTERVAL=1";
+        QTest::newRow("daily") << sh << tue << tueEnd << 10102 << "" << "FREQ=DAILY;INTERVAL=1";
+        QTest::newRow("weekly") << sh << tue << tueEnd << 10103 << "" << "FREQ=WEEKLY;BYDAY=TU;INTERVAL=1";
+        QTest::newRow("monthly") << sh << tue << tueEnd << 10104 << "" << "FREQ=MONTHLY;BYMONTHDAY=5;INTERVAL=1";
         QTest::newRow("yearly") << sh << tue << tueEnd << 10105 << ""
                                 << "FREQ=YEARLY;BYMONTHDAY=5;BYMONTH=3;INTERVAL=1";
-        QTest::newRow("weekly on Sunday") << sh << "2024-03-03 10:00"
-                                          << "2024-03-03 11:00" << 10103 << ""
+        QTest::newRow("weekly on Sunday") << sh << "2024-03-03 10:00" << "2024-03-03 11:00" << 10103 << ""
                                           << "FREQ=WEEKLY;BYDAY=SU;INTERVAL=1";
-        QTest::newRow("never") << sh << tue << tueEnd << 10101 << ""
-                               << "";
-        QTest::newRow("unknown row changes nothing") << sh << tue << tueEnd << 10106 << ""
-                                                     << "";
-        QTest::newRow("daily to 31 January, UTC+8") << sh << "2024-01-25 10:00"
-                                                    << "2024-01-25 11:00" << 10102 << "2024-01-31"
-                                                    << "FREQ=DAILY;INTERVAL=1;UNTIL=20240131T155959Z";
+        QTest::newRow("never") << sh << tue << tueEnd << 10101 << "" << "";
+        QTest::newRow("unknown row changes nothing") << sh << tue << tueEnd << 10106 << "" << "";
+        QTest::newRow("daily to 31 January, UTC+8")
+            << sh << "2024-01-25 10:00" << "2024-01-25 11:00" << 10102 << "2024-01-31"
+            << "FREQ=DAILY;INTERVAL=1;UNTIL=20240131T155959Z";
         QTest::newRow("weekly with an end") << sh << tue << tueEnd << 10103 << "2024-04-30"
                                             << "FREQ=WEEKLY;BYDAY=TU;INTERVAL=1;UNTIL=20240430T155959Z";
         QTest::newRow("monthly with an end") << sh << tue << tueEnd << 10104 << "2024-12-31"
@@ -158,44 +153,38 @@ private slots:
                                             << "FREQ=YEARLY;BYMONTHDAY=5;BYMONTH=3;INTERVAL=1;UNTIL=20300305T155959Z";
         QTest::newRow("end on the start's day") << sh << tue << tueEnd << 10102 << "2024-03-05"
                                                 << "FREQ=DAILY;INTERVAL=1;UNTIL=20240305T155959Z";
-        QTest::newRow("end before the start") << sh << tue << tueEnd << 10102 << "2024-03-04"
-                                              << "";
-        QTest::newRow("daily lasting 24 hours") << sh << tue << "2024-03-06 10:00" << 10102 << ""
-                                                << "";
+        QTest::newRow("end before the start") << sh << tue << tueEnd << 10102 << "2024-03-04" << "";
+        QTest::newRow("daily lasting 24 hours") << sh << tue << "2024-03-06 10:00" << 10102 << "" << "";
         QTest::newRow("daily lasting 23:59") << sh << tue << "2024-03-06 09:59" << 10102 << ""
                                              << "FREQ=DAILY;INTERVAL=1";
-        QTest::newRow("all-day at one midnight, weekly") << sh << "2024-03-05 00:00"
-                                                         << "2024-03-05 00:00" << 10103 << ""
-                                                         << "FREQ=WEEKLY;BYDAY=TU;INTERVAL=1";
+        QTest::newRow("all-day at one midnight, weekly") << sh << "2024-03-05 00:00" << "2024-03-05 00:00" << 10103
+                                                         << "" << "FREQ=WEEKLY;BYDAY=TU;INTERVAL=1";
         QTest::newRow("weekly lasting 8 days without end") << sh << tue << "2024-03-13 10:00" << 10103 << ""
                                                            << "FREQ=WEEKLY;BYDAY=TU;INTERVAL=1";
         QTest::newRow("weekly lasting 7 days to a second occurrence")
-            << sh << tue << "2024-03-12 10:00" << 10103 << "2024-03-31"
-            << "";
+            << sh << tue << "2024-03-12 10:00" << 10103 << "2024-03-31" << "";
         // 31 January to "31 February" (2 March) is 31 days: equal fits.
-        QTest::newRow("monthly lasting exactly to the next one") << sh << "2024-01-31 10:00"
-                                                                 << "2024-03-02 10:00" << 10104 << ""
-                                                                 << "FREQ=MONTHLY;BYMONTHDAY=31;INTERVAL=1";
-        QTest::newRow("monthly lasting a minute longer") << sh << "2024-01-31 10:00"
-                                                         << "2024-03-02 10:01" << 10104 << ""
-                                                         << "";
-        QTest::newRow("yearly from 29 February, 366 days") << sh << "2024-02-29 10:00"
-                                                           << "2025-03-01 10:00" << 10105 << ""
-                                                           << "FREQ=YEARLY;BYMONTHDAY=29;BYMONTH=2;INTERVAL=1";
+        QTest::newRow("monthly lasting exactly to the next one")
+            << sh << "2024-01-31 10:00" << "2024-03-02 10:00" << 10104 << ""
+            << "FREQ=MONTHLY;BYMONTHDAY=31;INTERVAL=1";
+        QTest::newRow("monthly lasting a minute longer")
+            << sh << "2024-01-31 10:00" << "2024-03-02 10:01" << 10104 << "" << "";
+        QTest::newRow("yearly from 29 February, 366 days")
+            << sh << "2024-02-29 10:00" << "2025-03-01 10:00" << 10105 << ""
+            << "FREQ=YEARLY;BYMONTHDAY=29;BYMONTH=2;INTERVAL=1";
         // 23 real hours over the spring change are 24 on the wall clock.
-        QTest::newRow("daily over the spring change, 24 wall hours") << be << "2024-03-30 12:00"
-                                                                     << "2024-03-31 12:00" << 10102 << ""
-                                                                     << "";
-        QTest::newRow("daily over the spring change, 23:59 wall hours") << be << "2024-03-30 12:00"
-                                                                        << "2024-03-31 11:59" << 10102 << ""
-                                                                        << "FREQ=DAILY;INTERVAL=1";
-        QTest::newRow("end in summer time, Berlin") << be << "2024-03-25 09:00"
-                                                    << "2024-03-25 10:00" << 10102 << "2024-04-02"
-                                                    << "FREQ=DAILY;INTERVAL=1;UNTIL=20240402T215959Z";
-        QTest::newRow("end in winter time, Berlin") << be << "2024-10-21 09:00"
-                                                    << "2024-10-21 10:00" << 10103 << "2024-11-04"
-                                                    << "FREQ=WEEKLY;BYDAY=MO;INTERVAL=1;UNTIL=20241104T225959Z";
+        QTest::newRow("daily over the spring change, 24 wall hours")
+            << be << "2024-03-30 12:00" << "2024-03-31 12:00" << 10102 << "" << "";
+        QTest::newRow("daily over the spring change, 23:59 wall hours")
+            << be << "2024-03-30 12:00" << "2024-03-31 11:59" << 10102 << "" << "FREQ=DAILY;INTERVAL=1";
+        QTest::newRow("end in summer time, Berlin")
+            << be << "2024-03-25 09:00" << "2024-03-25 10:00" << 10102 << "2024-04-02"
+            << "FREQ=DAILY;INTERVAL=1;UNTIL=20240402T215959Z";
+        QTest::newRow("end in winter time, Berlin")
+            << be << "2024-10-21 09:00" << "2024-10-21 10:00" << 10103 << "2024-11-04"
+            << "FREQ=WEEKLY;BYDAY=MO;INTERVAL=1;UNTIL=20241104T225959Z";
     }
+    // clang-format on
     void writesTheRule() {
         QFETCH(QByteArray, zone);
         QFETCH(QString, start);
@@ -211,6 +200,7 @@ private slots:
     }
 
     // The end of a stored rule as the end row shows it.
+    // clang-format off
     void readsTheEnd_data() {
         QTest::addColumn<QString>("rule");
         QTest::addColumn<QString>("text");
@@ -218,24 +208,18 @@ private slots:
         const QString toDate = "To Date ";
         QTest::newRow("UTC end") << "FREQ=DAILY;INTERVAL=1;UNTIL=20240131T155959Z" << toDate + "Wed Jan31"
                                  << "2024-01-31 23:59:59";
-        QTest::newRow("UTC end, next day locally")
-            << "FREQ=DAILY;INTERVAL=1;UNTIL=20240131T170000Z" << toDate + "Thu Feb01"
-            << "2024-02-01 01:00:00";
+        QTest::newRow("UTC end, next day locally") << "FREQ=DAILY;INTERVAL=1;UNTIL=20240131T170000Z"
+                                                   << toDate + "Thu Feb01" << "2024-02-01 01:00:00";
         QTest::newRow("local end") << "FREQ=WEEKLY;BYDAY=TU;INTERVAL=1;UNTIL=20240131T120000" << toDate + "Wed Jan31"
                                    << "2024-01-31 12:00:00";
         QTest::newRow("day end") << "FREQ=MONTHLY;BYMONTHDAY=5;UNTIL=20240131" << toDate + "Wed Jan31"
                                  << "2024-01-31 23:59:59";
         QTest::newRow("count") << "FREQ=DAILY;INTERVAL=1;COUNT=5" << QString::fromUtf8("于5次后") << "none";
-        QTest::newRow("no end") << "FREQ=DAILY;INTERVAL=1"
-                                << "Never"
-                                << "none";
-        QTest::newRow("no rule") << ""
-                                 << "Never"
-                                 << "none";
-        QTest::newRow("unreadable rule") << "FREQ=SOMETIMES"
-                                         << "Never"
-                                         << "none";
+        QTest::newRow("no end") << "FREQ=DAILY;INTERVAL=1" << "Never" << "none";
+        QTest::newRow("no rule") << "" << "Never" << "none";
+        QTest::newRow("unreadable rule") << "FREQ=SOMETIMES" << "Never" << "none";
     }
+    // clang-format on
     void readsTheEnd() {
         QFETCH(QString, rule);
         QFETCH(QString, text);
@@ -255,6 +239,7 @@ private slots:
     }
 
     // What the writer writes, read back and written again, is the same text.
+    // clang-format off
     void roundTrips_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("endDay");
@@ -262,6 +247,7 @@ private slots:
             for (const char* day : {"", "2024-03-31", "2025-01-31"})
                 QTest::addRow("%d %s", row, *day ? day : "no end") << row << QString(day);
     }
+    // clang-format on
     void roundTrips() {
         QFETCH(int, row);
         QFETCH(QString, endDay);
@@ -326,6 +312,7 @@ private slots:
 
     // A start moved past the rule's end makes the rule impossible: it goes,
     // and the editor is told.
+    // clang-format off
     void aStartPastTheEndDropsTheRule_data() {
         QTest::addColumn<QDate>("day");
         QTest::addColumn<bool>("dropped");
@@ -333,6 +320,7 @@ private slots:
         QTest::newRow("on the end day") << QDate(2024, 3, 20) << false;
         QTest::newRow("after the end") << QDate(2024, 3, 21) << true;
     }
+    // clang-format on
     void aStartPastTheEndDropsTheRule() {
         QFETCH(QDate, day);
         QFETCH(bool, dropped);
@@ -347,6 +335,7 @@ private slots:
         QCOMPARE(c->repeatEndDate().has_value(), !dropped);
     }
 
+    // clang-format off
     void picksTimes_data() {
         QTest::addColumn<bool>("allDay");
         QTest::addColumn<bool>("start");  // the start picker, else the end's
@@ -357,28 +346,23 @@ private slots:
         QTest::addColumn<QString>("newEnd");
         // The event: 5 March 10:00 to 12:00.
         QTest::newRow("timed start sets the end an hour later")
-            << false << true << QDate(2024, 3, 5) << QTime(14, 30) << true << "2024-03-05 14:30"
-            << "2024-03-05 15:30";
+            << false << true << QDate(2024, 3, 5) << QTime(14, 30) << true << "2024-03-05 14:30" << "2024-03-05 15:30";
         QTest::newRow("timed start on another day")
-            << false << true << QDate(2024, 3, 9) << QTime(8, 0) << true << "2024-03-09 08:00"
-            << "2024-03-09 09:00";
+            << false << true << QDate(2024, 3, 9) << QTime(8, 0) << true << "2024-03-09 08:00" << "2024-03-09 09:00";
         QTest::newRow("all-day start sets both to midnight")
-            << true << true << QDate(2024, 3, 8) << QTime() << true << "2024-03-08 00:00"
-            << "2024-03-08 00:00";
-        QTest::newRow("timed end") << false << false << QDate(2024, 3, 6) << QTime(9, 15) << true << "2024-03-05 10:00"
-                                   << "2024-03-06 09:15";
+            << true << true << QDate(2024, 3, 8) << QTime() << true << "2024-03-08 00:00" << "2024-03-08 00:00";
+        QTest::newRow("timed end") << false << false << QDate(2024, 3, 6) << QTime(9, 15) << true
+                                   << "2024-03-05 10:00" << "2024-03-06 09:15";
         QTest::newRow("timed end equal to the start")
-            << false << false << QDate(2024, 3, 5) << QTime(10, 0) << true << "2024-03-05 10:00"
-            << "2024-03-05 10:00";
+            << false << false << QDate(2024, 3, 5) << QTime(10, 0) << true << "2024-03-05 10:00" << "2024-03-05 10:00";
         QTest::newRow("timed end 10 minutes before the start")
-            << false << false << QDate(2024, 3, 5) << QTime(9, 50) << false << "2024-03-05 10:00"
-            << "2024-03-05 12:00";
+            << false << false << QDate(2024, 3, 5) << QTime(9, 50) << false << "2024-03-05 10:00" << "2024-03-05 12:00";
         QTest::newRow("all-day end") << true << false << QDate(2024, 3, 7) << QTime() << true << "2024-03-05 10:00"
                                      << "2024-03-07 00:00";
         QTest::newRow("all-day end a day before the start")
-            << true << false << QDate(2024, 3, 4) << QTime() << false << "2024-03-05 10:00"
-            << "2024-03-05 12:00";
+            << true << false << QDate(2024, 3, 4) << QTime() << false << "2024-03-05 10:00" << "2024-03-05 12:00";
     }
+    // clang-format on
     void picksTimes() {
         QFETCH(bool, allDay);
         QFETCH(bool, start);
@@ -398,6 +382,7 @@ private slots:
 
     // Wall-clock times the zone skips: the pickers give the first moment
     // after the gap, and the event is stored with that valid time.
+    // clang-format off
     void picksTimesInADaylightSavingGap_data() {
         QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<bool>("allDay");
@@ -416,13 +401,14 @@ private slots:
         // Santiago skips midnight: 00:00 -> 01:00 -03 (04:00 UTC) on 6 September 2026.
         QTest::newRow("Santiago start at midnight") << QByteArray("America/Santiago") << false << true
                                                     << QDate(2026, 9, 6) << QTime(0, 0) << utc(2026, 9, 6, 4, 0);
-        QTest::newRow("Santiago all-day start")
-            << QByteArray("America/Santiago") << true << true << QDate(2026, 9, 6) << QTime() << utc(2026, 9, 6, 4, 0);
-        QTest::newRow("Santiago all-day end")
-            << QByteArray("America/Santiago") << true << false << QDate(2026, 9, 6) << QTime() << utc(2026, 9, 6, 4, 0);
-        QTest::newRow("Santiago end at 00:30") << QByteArray("America/Santiago") << false << false << QDate(2026, 9, 6)
-                                               << QTime(0, 30) << utc(2026, 9, 6, 4, 0);
+        QTest::newRow("Santiago all-day start") << QByteArray("America/Santiago") << true << true << QDate(2026, 9, 6)
+                                                << QTime() << utc(2026, 9, 6, 4, 0);
+        QTest::newRow("Santiago all-day end") << QByteArray("America/Santiago") << true << false << QDate(2026, 9, 6)
+                                              << QTime() << utc(2026, 9, 6, 4, 0);
+        QTest::newRow("Santiago end at 00:30") << QByteArray("America/Santiago") << false << false
+                                               << QDate(2026, 9, 6) << QTime(0, 30) << utc(2026, 9, 6, 4, 0);
     }
+    // clang-format on
     void picksTimesInADaylightSavingGap() {
         QFETCH(QByteArray, zone);
         QFETCH(bool, allDay);
@@ -469,6 +455,7 @@ private slots:
         QCOMPARE(c->firstEndPickerDay(), QDate(2024, 3, 5));
     }
 
+    // clang-format off
     void clampsTheNameArea_data() {
         QTest::addColumn<double>("from");
         QTest::addColumn<double>("dy");
@@ -480,6 +467,7 @@ private slots:
         QTest::newRow("just below the ceiling") << 499.0 << 0.5 << 499.5;
         QTest::newRow("to the ceiling") << 499.5 << 0.5 << 500.0;
     }
+    // clang-format on
     void clampsTheNameArea() {
         QFETCH(double, from);
         QFETCH(double, dy);
@@ -490,6 +478,7 @@ private slots:
         QCOMPARE(c.taskNameZoneHeight(), height);
     }
 
+    // clang-format off
     void setsTheReminder_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<TaskReminder>("reminder");
@@ -500,6 +489,7 @@ private slots:
         QTest::newRow("10200 below") << 10200 << TaskReminder::NONE;
         QTest::newRow("10212 above") << 10212 << TaskReminder::NONE;
     }
+    // clang-format on
     void setsTheReminder() {
         QFETCH(int, row);
         QFETCH(TaskReminder, reminder);

@@ -149,12 +149,14 @@ private slots:
         app_.tearDown();
     }
 
+    // clang-format off
     void aBlankNameIsNotSaved_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("empty") << "";
         QTest::newRow("blanks") << "   ";
         QTest::newRow("line breaks and tabs") << "\n\t \n";
     }
+    // clang-format on
     void aBlankNameIsNotSaved() {
         QFETCH(QString, name);
         Navigator* nav = addNavigator(99901);
@@ -193,6 +195,7 @@ private slots:
         QCOMPARE(published_, 2);
     }
 
+    // clang-format off
     void levelGridFollowsTheBoard_data() {
         QTest::addColumn<QuadrantDirection>("direction");
         QTest::addColumn<QList<int>>("levels");
@@ -201,6 +204,7 @@ private slots:
         QTest::newRow("leftBottom") << QuadrantDirection::leftBottom << QList<int>{2, 3, 0, 1};
         QTest::newRow("rightBottom") << QuadrantDirection::rightBottom << QList<int>{3, 2, 1, 0};
     }
+    // clang-format on
     void levelGridFollowsTheBoard() {
         QFETCH(QuadrantDirection, direction);
         QFETCH(QList<int>, levels);
@@ -225,11 +229,13 @@ private slots:
 
     // Toggling a switch rebuilds the rows; the toggled one stays where it
     // was on the screen, so the next click lands where the user aims.
+    // clang-format off
     void aToggleKeepsItsRowInPlace_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("all day") << "all_day_switch";
         QTest::newRow("pinned") << "pinned_switch";
     }
+    // clang-format on
     void aToggleKeepsItsRowInPlace() {
         QFETCH(QString, name);
         showEverySection();
@@ -259,13 +265,14 @@ private slots:
     }
 
     // Dates and weekdays follow the chosen language.
+    // clang-format off
     void datesFollowTheLanguage_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("start");
-        QTest::newRow("en") << "en"
-                            << "Tue Mar05 10:05";
+        QTest::newRow("en") << "en" << "Tue Mar05 10:05";
         QTest::newRow("zh") << "zh" << QString::fromUtf8("周二 3月05 10:05");
     }
+    // clang-format on
     void datesFollowTheLanguage() {
         QFETCH(QString, language);
         QFETCH(QString, start);
@@ -478,6 +485,7 @@ private slots:
         QCOMPARE(page->controller()->name(), QString("Receipt"));
     }
 
+    // clang-format off
     void showsOnlyWebPictures_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("shown");
@@ -487,6 +495,7 @@ private slots:
         QTest::newRow("relative") << "p.png" << false;
         QTest::newRow("empty") << "" << false;
     }
+    // clang-format on
     void showsOnlyWebPictures() {
         QFETCH(QString, url);
         QFETCH(bool, shown);
@@ -503,6 +512,7 @@ private slots:
         PictureCache::setShared(nullptr);
     }
 
+    // clang-format off
     void tagsAreAddedAndRemoved_data() {
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QString>("input");
@@ -515,6 +525,7 @@ private slots:
         QTest::newRow("signed out") << false << "Home" << base << "" << true;
         QTest::newRow("new tag") << true << " Home " << QStringList{"Study", "Work", "Live", "Home"} << "" << false;
     }
+    // clang-format on
     void tagsAreAddedAndRemoved() {
         QFETCH(bool, signedIn);
         QFETCH(QString, input);

@@ -49,6 +49,7 @@ class AppDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // clang-format off
     void buttonsCloseThenCall_data() {
         QTest::addColumn<bool>("confirm");
         QTest::addColumn<QString>("call");
@@ -56,6 +57,7 @@ private slots:
         QTest::newRow("cancel") << false << "cancel visible=0" << int(AppDialog::Result::Cancelled);
         QTest::newRow("confirm") << true << "confirm visible=0" << int(AppDialog::Result::Confirmed);
     }
+    // clang-format on
     void buttonsCloseThenCall() {
         QFETCH(bool, confirm);
         QFETCH(QString, call);
@@ -75,11 +77,13 @@ private slots:
         QCOMPARE(win.underClicks, 0);
     }
 
+    // clang-format off
     void barrier_data() {
         QTest::addColumn<bool>("dismissible");
         QTest::newRow("dismissible") << true;
         QTest::newRow("not dismissible") << false;
     }
+    // clang-format on
     void barrier() {
         QFETCH(bool, dismissible);
         Window win;
@@ -103,6 +107,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void keyboard_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("focusCancel");
@@ -110,11 +115,12 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::newRow("enter confirms") << int(Qt::Key_Return) << false << QStringList{"confirm visible=0"}
                                         << int(AppDialog::Result::Confirmed);
-        QTest::newRow("enter on cancel cancels")
-            << int(Qt::Key_Enter) << true << QStringList{"cancel visible=0"} << int(AppDialog::Result::Cancelled);
+        QTest::newRow("enter on cancel cancels") << int(Qt::Key_Enter) << true << QStringList{"cancel visible=0"}
+                                                 << int(AppDialog::Result::Cancelled);
         QTest::newRow("esc dismisses") << int(Qt::Key_Escape) << false << QStringList{}
                                        << int(AppDialog::Result::Dismissed);
     }
+    // clang-format on
     void keyboard() {
         QFETCH(int, key);
         QFETCH(bool, focusCancel);

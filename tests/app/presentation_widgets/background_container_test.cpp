@@ -37,6 +37,7 @@ private slots:
     }
     void cleanup() { Container::setSettingsSource({}); }
 
+    // clang-format off
     void layers_data() {
         QTest::addColumn<QString>("picture");
         QTest::addColumn<bool>("show");
@@ -55,9 +56,10 @@ private slots:
         QTest::newRow("override clamped") << "/p/x.jpg" << true << false << "" << true << 250 << true << 255;
         QTest::newRow("no background") << def << false << false << "" << true << -1 << false << -1;
         QTest::newRow("notebook inside layout") << "/p/x.jpg" << true << true << "" << true << -1 << false << -1;
-        QTest::newRow("notebook as its own page")
-            << "/p/x.jpg" << true << true << "/NoteListPage" << true << -1 << true << -1;
+        QTest::newRow("notebook as its own page") << "/p/x.jpg" << true << true << "/NoteListPage" << true << -1
+                                                  << true << -1;
     }
+    // clang-format on
     void layers() {
         QFETCH(QString, picture);
         QFETCH(bool, show);
@@ -95,12 +97,14 @@ private slots:
                  QString("/home/u/.local/share/morvik/background_images/a.png"));
     }
 
+    // clang-format off
     void drawsPictureMaskAndPage_data() {
         QTest::addColumn<int>("mask");
         QTest::addColumn<QColor>("expected");
         QTest::newRow("no mask strength shows the picture") << 0 << QColor(Qt::red);
         QTest::newRow("full mask hides it") << 100 << QColor(0xEEEEEE);
     }
+    // clang-format on
     void drawsPictureMaskAndPage() {
         QFETCH(int, mask);
         QFETCH(QColor, expected);
@@ -147,6 +151,7 @@ private slots:
     // A picture decoded ahead on its own thread draws exactly as one decoded
     // at the first paint, whether the size asked for ahead was the one drawn
     // or not, and a missing one still leaves the base colour.
+    // clang-format off
     void prefetchedPictureDrawsTheSame_data() {
         QTest::addColumn<QSize>("ahead");
         QTest::addColumn<bool>("missing");
@@ -154,6 +159,7 @@ private slots:
         QTest::newRow("another size") << QSize(310, 190) << false;
         QTest::newRow("missing picture") << QSize(300, 200) << true;
     }
+    // clang-format on
     void prefetchedPictureDrawsTheSame() {
         QFETCH(QSize, ahead);
         QFETCH(bool, missing);

@@ -31,6 +31,7 @@ private slots:
     }
     void init() { recorder.opened.clear(); }
 
+    // clang-format off
     void onlyHttpsOpens_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("opens");
@@ -42,6 +43,7 @@ private slots:
         QTest::newRow("credentials") << "https://user:pw@example.com/" << false;
         QTest::newRow("empty") << "" << false;
     }
+    // clang-format on
     void onlyHttpsOpens() {
         QFETCH(QString, url);
         QFETCH(bool, opens);
@@ -66,25 +68,22 @@ private slots:
 
     // Without a web site our own texts show in-app, in the chosen language,
     // and nothing goes to the browser; they say what this program does.
+    // clang-format off
     void bundledDocumentsShowWithoutAWebSite_data() {
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("phrases");
-        QTest::newRow("agreement en") << "user_agreement"
-                                      << "en" << QStringList{"End-User Agreement", "encrypted file"};
-        QTest::newRow("agreement zh") << "user_agreement"
-                                      << "zh" << QStringList{"用户协议", "加密文件"};
-        QTest::newRow("privacy en") << "privacy_policy"
-                                    << "en"
+        QTest::newRow("agreement en") << "user_agreement" << "en" << QStringList{"End-User Agreement", "encrypted file"};
+        QTest::newRow("agreement zh") << "user_agreement" << "zh" << QStringList{"用户协议", "加密文件"};
+        QTest::newRow("privacy en") << "privacy_policy" << "en"
                                     << QStringList{"Privacy Policy", "encrypted database file", "no telemetry",
                                                    "configure a backend server and sign in"};
-        QTest::newRow("privacy zh") << "privacy_policy"
-                                    << "zh" << QStringList{"隐私政策", "加密数据库文件", "遥测"};
-        QTest::newRow("board help en") << "four_quadrant_help"
-                                       << "en" << QStringList{"four-quadrant board", "Important and urgent"};
-        QTest::newRow("board help zh") << "four_quadrant_help"
-                                       << "zh" << QStringList{"四象限", "重要且紧急"};
+        QTest::newRow("privacy zh") << "privacy_policy" << "zh" << QStringList{"隐私政策", "加密数据库文件", "遥测"};
+        QTest::newRow("board help en") << "four_quadrant_help" << "en"
+                                       << QStringList{"four-quadrant board", "Important and urgent"};
+        QTest::newRow("board help zh") << "four_quadrant_help" << "zh" << QStringList{"四象限", "重要且紧急"};
     }
+    // clang-format on
     void bundledDocumentsShowWithoutAWebSite() {
         QFETCH(QString, document);
         QFETCH(QString, language);

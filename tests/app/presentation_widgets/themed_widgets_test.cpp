@@ -43,15 +43,15 @@ class ThemedWidgetsTest : public QObject {
 private slots:
     void cleanup() { showTheme(false); }
 
+    // clang-format off
     void circleButtonFace_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("word") << "Hide:"
-                              << "Hi";
+        QTest::newRow("word") << "Hide:" << "Hi";
         QTest::newRow("chinese") << QString::fromUtf8("已完成") << QString::fromUtf8("已完\n成");
-        QTest::newRow("number") << "42"
-                                << "42";
+        QTest::newRow("number") << "42" << "42";
     }
+    // clang-format on
     void circleButtonFace() {
         QFETCH(QString, title);
         QFETCH(QString, caption);

@@ -113,27 +113,28 @@ private slots:
         }
     }
 
+    // clang-format off
     void failedOpeningLeavesTheFile_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
         const QByteArray record = encrypted("{\"key\":1,\"store\":\"task\",\"value\":{}}") + "\n";
         QTest::newRow("other password") << metaLine(QStringLiteral("secret")) + "\n" + record
                                         << "Invalid codec signature";
-        QTest::newRow("no codec") << QByteArray("{\"version\":1,\"tarnvel\":1}\n") + record
-                                  << "Invalid codec signature";
-        QTest::newRow("codec not a text")
-            << QByteArray("{\"version\":1,\"tarnvel\":1,\"codec\":5}\n") + record << "Invalid codec signature";
-        QTest::newRow("replaced signature") << QByteArray("{\"version\":1,\"tarnvel\":1,\"codec\":\"") +
-                                                   encrypted("{\"signature\":\"plain\"}") + "\"}\n" + record
-                                            << "Invalid codec signature";
+        QTest::newRow("no codec") << QByteArray("{\"version\":1,\"tarnvel\":1}\n") + record << "Invalid codec signature";
+        QTest::newRow("codec not a text") << QByteArray("{\"version\":1,\"tarnvel\":1,\"codec\":5}\n") + record
+                                          << "Invalid codec signature";
+        QTest::newRow("replaced signature")
+            << QByteArray("{\"version\":1,\"tarnvel\":1,\"codec\":\"") + encrypted("{\"signature\":\"plain\"}") +
+                   "\"}\n" + record
+            << "Invalid codec signature";
         QTest::newRow("encrypted first line") << record + record << "Invalid database format";
-        QTest::newRow("object without version")
-            << QByteArray("{\"tarnvel\":1}\n") + record << "Invalid database format";
+        QTest::newRow("object without version") << QByteArray("{\"tarnvel\":1}\n") + record
+                                                << "Invalid database format";
         QTest::newRow("list") << QByteArray("[1,2]\n") << "Invalid database format";
         QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe", 4) << "Invalid database format";
-        QTest::newRow("empty first line") << QByteArray("\n") + metaLine() + "\n"
-                                          << "Invalid database format";
+        QTest::newRow("empty first line") << QByteArray("\n") + metaLine() + "\n" << "Invalid database format";
     }
+    // clang-format on
     void failedOpeningLeavesTheFile() {
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
@@ -148,6 +149,7 @@ private slots:
         QVERIFY(!QFile::exists(QFileInfo(path_).absolutePath() + "/~parse_tarnvel.db"));
     }
 
+    // clang-format off
     void compactionRule_data() {
         QTest::addColumn<int>("obsolete");
         QTest::addColumn<int>("lines");
@@ -160,6 +162,7 @@ private slots:
         QTest::newRow("201 of 1000") << 201 << 1000 << true;
         QTest::newRow("none") << 0 << 0 << false;
     }
+    // clang-format on
     void compactionRule() {
         QFETCH(int, obsolete);
         QFETCH(int, lines);
@@ -209,6 +212,7 @@ private slots:
 
     // A line that cannot be decoded is dropped by the compaction after the
     // opening, but the file as it was is kept aside first (0600), once.
+    // clang-format off
     void unreadableLinesAreDroppedAfterACopy_data() {
         QTest::addColumn<QByteArray>("bad");
         QTest::newRow("garbage") << QByteArray("#!@ not a line");
@@ -221,6 +225,7 @@ private slots:
         QTest::newRow("encrypted list") << encrypted("[1,2,3]");
         QTest::newRow("empty line") << QByteArray();
     }
+    // clang-format on
     void unreadableLinesAreDroppedAfterACopy() {
         QFETCH(QByteArray, bad);
         const QByteArray one = encrypted("{\"key\":1,\"store\":\"task\",\"value\":{\"n\":1}}");
@@ -265,6 +270,7 @@ private slots:
     // Lines that decode but that this version does not understand (a later
     // version's) are no records, and every compaction writes them back byte
     // for byte; each opening warns once with their count.
+    // clang-format off
     void unknownLinesAreKeptVerbatim_data() {
         QTest::addColumn<QByteArray>("unknown");
         QTest::newRow("no key") << encrypted("{\"store\":\"task\",\"value\":{\"name\":\"later\"}}");
@@ -273,6 +279,7 @@ private slots:
         QTest::newRow("store not a text") << encrypted("{\"key\":7,\"store\":3,\"value\":{}}");
         QTest::newRow("plain, no key") << QByteArray("{\"index\":{\"task\":[1,2]}}");
     }
+    // clang-format on
     void unknownLinesAreKeptVerbatim() {
         QFETCH(QByteArray, unknown);
         const QByteArray one = encrypted("{\"key\":1,\"store\":\"task\",\"value\":{\"n\":1}}");
@@ -411,11 +418,13 @@ private slots:
         QCOMPARE(readFile(QFileInfo(path_).absolutePath() + "/" + aside.first()), partial);
     }
 
+    // clang-format off
     void tornLastLineNeverJoinsTheNextAppend_data() {
         QTest::addColumn<bool>("complete");
         QTest::newRow("cut inside the line") << false;
         QTest::newRow("only the line feed missing") << true;
     }
+    // clang-format on
     void tornLastLineNeverJoinsTheNextAppend() {
         QFETCH(bool, complete);
         const QByteArray one = encrypted("{\"key\":1,\"store\":\"task\",\"value\":{\"n\":1}}");

@@ -39,6 +39,7 @@ private slots:
         });
     }
 
+    // clang-format off
     void filters_data() {
         QTest::addColumn<int>("which");
         QTest::addColumn<std::vector<std::int64_t>>("keys");
@@ -50,6 +51,7 @@ private slots:
         QTest::newRow("or") << 5 << std::vector<std::int64_t>{2, 4};
         QTest::newRow("empty takes all") << 6 << std::vector<std::int64_t>{1, 2, 3, 4, 5};
     }
+    // clang-format on
     void filters() {
         QFETCH(int, which);
         QFETCH(std::vector<std::int64_t>, keys);
@@ -71,16 +73,18 @@ private slots:
         QCOMPARE(s.count(filters[which]), keys.size());
     }
 
+    // clang-format off
     void sortOrders_data() {
         QTest::addColumn<std::vector<SortOrder>>("orders");
         QTest::addColumn<std::vector<std::int64_t>>("keys");
-        QTest::newRow("lists element by element, then length")
-            << std::vector<SortOrder>{{"completedDates", true}} << std::vector<std::int64_t>{2, 4, 5, 3, 1};
+        QTest::newRow("lists element by element, then length") << std::vector<SortOrder>{{"completedDates", true}}
+                                                               << std::vector<std::int64_t>{2, 4, 5, 3, 1};
         QTest::newRow("missing first, ties in key order")
             << std::vector<SortOrder>{{"sortIndex", true}} << std::vector<std::int64_t>{5, 4, 2, 1, 3};
         QTest::newRow("descending, then a second field")
             << std::vector<SortOrder>{{"level", false}, {"objectId", true}} << std::vector<std::int64_t>{4, 1, 5, 3, 2};
     }
+    // clang-format on
     void sortOrders() {
         QFETCH(std::vector<SortOrder>, orders);
         QFETCH(std::vector<std::int64_t>, keys);

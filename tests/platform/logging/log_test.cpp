@@ -48,23 +48,25 @@ struct Unencodable {
 class LogTest : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void lineFormat_data() {
         QTest::addColumn<int>("which");
         QTest::addColumn<QByteArray>("expected");  // with FRAME standing for the caller's frame
         QTest::newRow("error text") << 0 << QByteArray("❌ FRAME \nsomething failed\n");
         QTest::newRow("success text") << 1 << QByteArray("✅ FRAME \nsaved\n");
         QTest::newRow("debug map") << 2
-                                   << QByteArray(
-                                          "🔯💊 FRAME \n{\n  \"a\": 1,\n  \"b\": [\n    true,\n    null\n  ],\n"
-                                          "  \"c\": {}\n}\n");
+                                   << QByteArray("🔯💊 FRAME \n{\n  \"a\": 1,\n  \"b\": [\n    true,\n    null\n  ],\n"
+                                                 "  \"c\": {}\n}\n");
         QTest::newRow("verbose list") << 3 << QByteArray("🔮 FRAME\none\ntwo\n");
         QTest::newRow("info json list") << 4 << QByteArray("🏀 FRAME\n1\ntext\n{\"k\":2}\n");
         QTest::newRow("warning number") << 5 << QByteArray("🔯🟡 FRAME \n42\n");
         QTest::newRow("severe QString") << 6 << QByteArray("🆘 FRAME \n中文 text\n");
         QTest::newRow("fatal") << 7 << QByteArray("💢 FRAME \nParse server is bad!\n");
         QTest::newRow("unencodable") << 8 << QByteArray("🔯💊 FRAME \ncannot encode Unencodable\n");
-        QTest::newRow("key order kept") << 9 << QByteArray("🔯💊 FRAME \n{\n  \"z\": 1,\n  \"a\": 2\n}\n");
+        QTest::newRow("key order kept") << 9
+                                        << QByteArray("🔯💊 FRAME \n{\n  \"z\": 1,\n  \"a\": 2\n}\n");
     }
+    // clang-format on
     void lineFormat() {
         QFETCH(int, which);
         QFETCH(QByteArray, expected);
@@ -91,6 +93,7 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // clang-format off
     void coroutineFramesAreReadable_data() {
         QTest::addColumn<QString>("reported");
         QTest::addColumn<QString>("readable");
@@ -103,11 +106,12 @@ private slots:
         QTest::newRow("lambda coroutine")
             << "void main()::<lambda()>::operator()(main()::<lambda()>::_ZZ4mainENKUlvE_clEv.Frame*)"
             << "main::{lambda()#1}::operator()() const";
-        QTest::newRow("undemanglable falls back to the frame's scope") << "void f(f(int)::_Zbogus.Frame*)"
-                                                                       << "f(int)";
+        QTest::newRow("undemanglable falls back to the frame's scope")
+            << "void f(f(int)::_Zbogus.Frame*)" << "f(int)";
         QTest::newRow("ordinary function unchanged") << "static void Initiator::load()"
                                                      << "static void Initiator::load()";
     }
+    // clang-format on
     void coroutineFramesAreReadable() {
         QFETCH(QString, reported);
         QFETCH(QString, readable);

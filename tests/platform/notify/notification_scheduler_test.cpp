@@ -91,6 +91,7 @@ private slots:
 
     // Firing and re-arming: `sleep` makes the wall clock jump at once, as
     // after a suspend, instead of walking it forward through the timers.
+    // clang-format off
     void firesAndRepeats_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("fireAt");
@@ -100,52 +101,43 @@ private slots:
         QTest::addColumn<QStringList>("fired");
         QTest::addColumn<QString>("next");
 
-        QTest::newRow("once") << "2026-06-01T08:00:00"
-                              << "2026-06-01T09:09:01" << int(Repeat::None) << false << 2 * kDay
-                              << QStringList{"2026-06-01 09:09:01 CEST"} << QString();
+        QTest::newRow("once") << "2026-06-01T08:00:00" << "2026-06-01T09:09:01" << int(Repeat::None) << false
+                              << 2 * kDay << QStringList{"2026-06-01 09:09:01 CEST"} << QString();
         QTest::newRow("daily over the spring change")
-            << "2026-03-27T12:00:00"
-            << "2026-03-28T09:09:01" << int(Repeat::Daily) << false << 3 * kDay
+            << "2026-03-27T12:00:00" << "2026-03-28T09:09:01" << int(Repeat::Daily) << false << 3 * kDay
             << QStringList{"2026-03-28 09:09:01 CET", "2026-03-29 09:09:01 CEST", "2026-03-30 09:09:01 CEST"}
             << "2026-03-31 09:09:01 CEST";
         QTest::newRow("daily over the autumn change")
-            << "2026-10-23T12:00:00"
-            << "2026-10-24T09:09:01" << int(Repeat::Daily) << false << 3 * kDay
+            << "2026-10-23T12:00:00" << "2026-10-24T09:09:01" << int(Repeat::Daily) << false << 3 * kDay
             << QStringList{"2026-10-24 09:09:01 CEST", "2026-10-25 09:09:01 CET", "2026-10-26 09:09:01 CET"}
             << "2026-10-27 09:09:01 CET";
         QTest::newRow("weekly over the spring change")
-            << "2026-03-20T12:00:00"
-            << "2026-03-22T21:21:01" << int(Repeat::Weekly) << false << 14 * kDay
+            << "2026-03-20T12:00:00" << "2026-03-22T21:21:01" << int(Repeat::Weekly) << false << 14 * kDay
             << QStringList{"2026-03-22 21:21:01 CET", "2026-03-29 21:21:01 CEST"} << "2026-04-05 21:21:01 CEST";
         QTest::newRow("weekly over the autumn change")
-            << "2026-10-16T12:00:00"
-            << "2026-10-18T21:21:01" << int(Repeat::Weekly) << false << 14 * kDay
+            << "2026-10-16T12:00:00" << "2026-10-18T21:21:01" << int(Repeat::Weekly) << false << 14 * kDay
             << QStringList{"2026-10-18 21:21:01 CEST", "2026-10-25 21:21:01 CET"} << "2026-11-01 21:21:01 CET";
         QTest::newRow("daily in the skipped hour")
-            << "2026-03-28T00:00:00"
-            << "2026-03-28T02:30:00" << int(Repeat::Daily) << false << 3 * kDay
+            << "2026-03-28T00:00:00" << "2026-03-28T02:30:00" << int(Repeat::Daily) << false << 3 * kDay
             << QStringList{"2026-03-28 02:30:00 CET", "2026-03-29 03:00:00 CEST", "2026-03-30 02:30:00 CEST"}
             << "2026-03-31 02:30:00 CEST";
         QTest::newRow("daily in the repeated hour fires once")
-            << "2026-10-24T00:00:00"
-            << "2026-10-24T02:30:00" << int(Repeat::Daily) << false << 3 * kDay
+            << "2026-10-24T00:00:00" << "2026-10-24T02:30:00" << int(Repeat::Daily) << false << 3 * kDay
             << QStringList{"2026-10-24 02:30:00 CEST", "2026-10-25 02:30:00 CET", "2026-10-26 02:30:00 CET"}
             << "2026-10-27 02:30:00 CET";
-        QTest::newRow("long sleep, once") << "2026-03-01T08:00:00"
-                                          << "2026-03-01T09:09:01" << int(Repeat::None) << true << 3 * kDay
-                                          << QStringList{"2026-03-04 08:00:00 CET"} << QString();
-        QTest::newRow("long sleep, daily") << "2026-03-01T08:00:00"
-                                           << "2026-03-01T09:09:01" << int(Repeat::Daily) << true << 3 * kDay
-                                           << QStringList{"2026-03-04 08:00:00 CET"} << "2026-03-04 09:09:01 CET";
+        QTest::newRow("long sleep, once") << "2026-03-01T08:00:00" << "2026-03-01T09:09:01" << int(Repeat::None)
+                                          << true << 3 * kDay << QStringList{"2026-03-04 08:00:00 CET"} << QString();
+        QTest::newRow("long sleep, daily")
+            << "2026-03-01T08:00:00" << "2026-03-01T09:09:01" << int(Repeat::Daily) << true << 3 * kDay
+            << QStringList{"2026-03-04 08:00:00 CET"} << "2026-03-04 09:09:01 CET";
         QTest::newRow("long sleep, daily, past today's time")
-            << "2026-03-01T10:00:00"
-            << "2026-03-02T09:09:01" << int(Repeat::Daily) << true << 3 * kDay << QStringList{"2026-03-04 10:00:00 CET"}
-            << "2026-03-05 09:09:01 CET";
+            << "2026-03-01T10:00:00" << "2026-03-02T09:09:01" << int(Repeat::Daily) << true << 3 * kDay
+            << QStringList{"2026-03-04 10:00:00 CET"} << "2026-03-05 09:09:01 CET";
         QTest::newRow("long sleep, weekly, over the spring change")
-            << "2026-03-22T08:00:00"
-            << "2026-03-22T09:09:01" << int(Repeat::Weekly) << true << 10 * kDay
+            << "2026-03-22T08:00:00" << "2026-03-22T09:09:01" << int(Repeat::Weekly) << true << 10 * kDay
             << QStringList{"2026-04-01 09:00:00 CEST"} << "2026-04-05 09:09:01 CEST";
     }
+    // clang-format on
 
     void firesAndRepeats() {
         QFETCH(QString, start);
@@ -179,6 +171,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void pastMomentIsSkipped_data() {
         QTest::addColumn<qint64>("offset");
         QTest::addColumn<bool>("scheduled");
@@ -187,6 +180,7 @@ private slots:
         QTest::newRow("now") << qint64(0) << true;
         QTest::newRow("in one second") << qint64(1000) << true;
     }
+    // clang-format on
 
     void pastMomentIsSkipped() {
         QFETCH(qint64, offset);
@@ -282,6 +276,7 @@ private slots:
     // repeating request moves on to its next moment without firing, a
     // one-shot one missed by up to a day fires once with the time it was
     // due, one missed by more is dropped.
+    // clang-format off
     void missedWhileClosed_data() {
         QTest::addColumn<QString>("fireAt");
         QTest::addColumn<int>("repeat");
@@ -304,11 +299,12 @@ private slots:
         QTest::newRow("once, missed by 20 h, the day before")
             << "2026-06-01T09:15:01" << int(Repeat::None) << "2026-06-02T05:15:01"
             << QStringList{"body of 5 (2026-06-01 09:15)"} << QString();
-        QTest::newRow("once, missed by 3 days")
-            << "2026-06-01T09:15:01" << int(Repeat::None) << "2026-06-04T09:15:01" << QStringList() << QString();
+        QTest::newRow("once, missed by 3 days") << "2026-06-01T09:15:01" << int(Repeat::None) << "2026-06-04T09:15:01"
+                                                << QStringList() << QString();
         QTest::newRow("once, in the future") << "2026-06-01T09:15:01" << int(Repeat::None) << "2026-06-01T09:00:00"
                                              << QStringList() << "2026-06-01 09:15:01 CEST";
     }
+    // clang-format on
 
     void missedWhileClosed() {
         QFETCH(QString, fireAt);
@@ -338,6 +334,7 @@ private slots:
         QCOMPARE(again->pending().size(), pending.size());
     }
 
+    // clang-format off
     void damagedFileIsMovedAside_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("not JSON") << QByteArray("{\"version\":1,\"requests\":[{\"id\":");
@@ -345,6 +342,7 @@ private slots:
         QTest::newRow("no list") << QByteArray("{\"version\":1,\"requests\":5}");
         QTest::newRow("an array") << QByteArray("[1,2,3]");
     }
+    // clang-format on
 
     void damagedFileIsMovedAside() {
         QFETCH(QByteArray, content);
@@ -420,11 +418,13 @@ private slots:
         QCOMPARE(ids, (QList<qint64>{600, 601}));
     }
 
+    // clang-format off
     void failedDeliveryStillReArms_data() {
         QTest::addColumn<bool>("throws");
         QTest::newRow("refused") << false;
         QTest::newRow("throws") << true;
     }
+    // clang-format on
 
     void failedDeliveryStillReArms() {
         QFETCH(bool, throws);

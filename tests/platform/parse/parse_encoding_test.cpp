@@ -51,23 +51,20 @@ private slots:
 
     // The hand-written ISO writer against Qt's own, at the edges of its range
     // and of days, months, leap years, and for local and UTC inputs.
+    // clang-format off
     void isoTextsMatchQt_data() {
         QTest::addColumn<qint64>("ms");
         QTest::newRow("epoch") << qint64(0);
         QTest::newRow("one ms before the epoch") << qint64(-1);
         QTest::newRow("1900 leap-year rule") << QDateTime(QDate(1900, 3, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
-        QTest::newRow("29 February 2000")
-            << QDateTime(QDate(2000, 2, 29), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch();
-        QTest::newRow("31 December 2026")
-            << QDateTime(QDate(2026, 12, 31), QTime(12, 0, 0, 5), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("29 February 2000") << QDateTime(QDate(2000, 2, 29), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("31 December 2026") << QDateTime(QDate(2026, 12, 31), QTime(12, 0, 0, 5), Qt::UTC).toMSecsSinceEpoch();
         QTest::newRow("year 1") << QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
-        QTest::newRow("year 9999")
-            << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch();
-        QTest::newRow("year 10000 (Qt writes it)")
-            << QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
-        QTest::newRow("before year 1 (Qt writes it)")
-            << QDateTime(QDate(0, 12, 31), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("year 9999") << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("year 10000 (Qt writes it)") << QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("before year 1 (Qt writes it)") << QDateTime(QDate(0, 12, 31), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
     }
+    // clang-format on
     void isoTextsMatchQt() {
         QFETCH(qint64, ms);
         const QDateTime utc = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
@@ -107,27 +104,21 @@ private slots:
         QVERIFY(a.acl() && a.acl()->readAccess("u1"));
     }
 
+    // clang-format off
     void safeFileNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("safe");
-        QTest::newRow("plain") << "photo-1.final_v2.png"
-                               << "photo-1.final_v2.png";
-        QTest::newRow("blanks and slashes") << "my pic/../x.jpg"
-                                            << "my_pic_.._x.jpg";
-        QTest::newRow("chinese") << "图片.png"
-                                 << "__.png";
-        QTest::newRow("emoji counts once") << "a😀.gif"
-                                           << "a_.gif";
-        QTest::newRow("only dots") << ".."
-                                   << "file";
-        QTest::newRow("leading dot and dash") << ".-hidden"
-                                              << "hidden";
-        QTest::newRow("empty") << ""
-                               << "file";
-        QTest::newRow("query characters") << "a?b#c%d&e.txt"
-                                          << "a_b_c_d_e.txt";
+        QTest::newRow("plain") << "photo-1.final_v2.png" << "photo-1.final_v2.png";
+        QTest::newRow("blanks and slashes") << "my pic/../x.jpg" << "my_pic_.._x.jpg";
+        QTest::newRow("chinese") << "图片.png" << "__.png";
+        QTest::newRow("emoji counts once") << "a😀.gif" << "a_.gif";
+        QTest::newRow("only dots") << ".." << "file";
+        QTest::newRow("leading dot and dash") << ".-hidden" << "hidden";
+        QTest::newRow("empty") << "" << "file";
+        QTest::newRow("query characters") << "a?b#c%d&e.txt" << "a_b_c_d_e.txt";
         QTest::newRow("too long keeps extension") << QString(200, 'x') + ".jpeg" << QString(123, 'x') + ".jpeg";
     }
+    // clang-format on
     void safeFileNames() {
         QFETCH(QString, name);
         QFETCH(QString, safe);

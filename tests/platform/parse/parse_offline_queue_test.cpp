@@ -50,30 +50,23 @@ class ParseOfflineQueueTest : public QObject {
     }
 
 private slots:
+    // clang-format off
     void outcomeOfOneSend_data() {
         QTest::addColumn<bool>("isDelete");
         QTest::addColumn<QByteArray>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("delivered");
         QTest::addColumn<bool>("stillQueued");
-        QTest::newRow("update accepted") << false << QByteArray("200 OK")
-                                         << QByteArray("{\"updatedAt\":\"2026-01-01T00:00:00.000Z\"}") << true << false;
-        QTest::newRow("update, server fails") << false << QByteArray("500 Internal Server Error")
-                                              << QByteArray("{\"code\":1,\"error\":\"x\"}") << false << true;
+        QTest::newRow("update accepted") << false << QByteArray("200 OK") << QByteArray("{\"updatedAt\":\"2026-01-01T00:00:00.000Z\"}") << true << false;
+        QTest::newRow("update, server fails") << false << QByteArray("500 Internal Server Error") << QByteArray("{\"code\":1,\"error\":\"x\"}") << false << true;
         QTest::newRow("update, connection cut") << false << QByteArray() << QByteArray() << false << true;
-        QTest::newRow("update of a gone object")
-            << false << QByteArray("404 Not Found") << QByteArray("{\"code\":101,\"error\":\"Object not found.\"}")
-            << true << false;
-        QTest::newRow("update refused for good")
-            << false << QByteArray("400 Bad Request") << QByteArray("{\"code\":111,\"error\":\"invalid type\"}") << true
-            << false;
+        QTest::newRow("update of a gone object") << false << QByteArray("404 Not Found") << QByteArray("{\"code\":101,\"error\":\"Object not found.\"}") << true << false;
+        QTest::newRow("update refused for good") << false << QByteArray("400 Bad Request") << QByteArray("{\"code\":111,\"error\":\"invalid type\"}") << true << false;
         QTest::newRow("delete accepted") << true << QByteArray("200 OK") << QByteArray("{}") << true << false;
-        QTest::newRow("delete of a gone object")
-            << true << QByteArray("404 Not Found") << QByteArray("{\"code\":101,\"error\":\"Object not found.\"}")
-            << true << false;
-        QTest::newRow("delete, server fails") << true << QByteArray("500 Internal Server Error")
-                                              << QByteArray("{\"code\":1,\"error\":\"x\"}") << false << true;
+        QTest::newRow("delete of a gone object") << true << QByteArray("404 Not Found") << QByteArray("{\"code\":101,\"error\":\"Object not found.\"}") << true << false;
+        QTest::newRow("delete, server fails") << true << QByteArray("500 Internal Server Error") << QByteArray("{\"code\":1,\"error\":\"x\"}") << false << true;
     }
+    // clang-format on
 
     void outcomeOfOneSend() {
         QFETCH(bool, isDelete);

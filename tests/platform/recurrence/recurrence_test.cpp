@@ -56,6 +56,7 @@ RecurrenceRule read(const QString& text) {
 class RecurrenceTest : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void writesTheStoredForm_data() {
         QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<RecurrenceRule>("rule");
@@ -63,13 +64,11 @@ private slots:
         const QByteArray sh = "Asia/Shanghai";
         // The editor's four repeat types for an event starting on Tuesday 5 March.
         QTest::newRow("daily") << sh << RecurrenceRule::daily() << "FREQ=DAILY;INTERVAL=1";
-        QTest::newRow("weekly") << sh << RecurrenceRule::weekly({Weekday::Tuesday})
-                                << "FREQ=WEEKLY;BYDAY=TU;INTERVAL=1";
-        QTest::newRow("weekly on Sunday")
-            << sh << RecurrenceRule::weekly({Weekday::Sunday}) << "FREQ=WEEKLY;BYDAY=SU;INTERVAL=1";
+        QTest::newRow("weekly") << sh << RecurrenceRule::weekly({Weekday::Tuesday}) << "FREQ=WEEKLY;BYDAY=TU;INTERVAL=1";
+        QTest::newRow("weekly on Sunday") << sh << RecurrenceRule::weekly({Weekday::Sunday})
+                                          << "FREQ=WEEKLY;BYDAY=SU;INTERVAL=1";
         QTest::newRow("monthly") << sh << RecurrenceRule::monthly(5) << "FREQ=MONTHLY;BYMONTHDAY=5;INTERVAL=1";
-        QTest::newRow("yearly") << sh << RecurrenceRule::yearly(3, 5)
-                                << "FREQ=YEARLY;BYMONTHDAY=5;BYMONTH=3;INTERVAL=1";
+        QTest::newRow("yearly") << sh << RecurrenceRule::yearly(3, 5) << "FREQ=YEARLY;BYMONTHDAY=5;BYMONTH=3;INTERVAL=1";
         QTest::newRow("several weekdays, Sunday first, once each")
             << sh << RecurrenceRule::weekly({Weekday::Saturday, Weekday::Monday, Weekday::Sunday, Weekday::Monday})
             << "FREQ=WEEKLY;BYDAY=SU,MO,SA;INTERVAL=1";
@@ -77,16 +76,16 @@ private slots:
         QTest::newRow("end in UTC+8") << sh
                                       << RecurrenceRule::monthly(31).withUntil(local("2024-01-31 23:59").addSecs(59))
                                       << "FREQ=MONTHLY;BYMONTHDAY=31;INTERVAL=1;UNTIL=20240131T155959Z";
-        QTest::newRow("end in New York") << QByteArray("America/New_York")
-                                         << RecurrenceRule::daily().withUntil(local("2024-07-04 23:59").addSecs(59))
-                                         << "FREQ=DAILY;INTERVAL=1;UNTIL=20240705T035959Z";
+        QTest::newRow("end in New York")
+            << QByteArray("America/New_York")
+            << RecurrenceRule::daily().withUntil(local("2024-07-04 23:59").addSecs(59))
+            << "FREQ=DAILY;INTERVAL=1;UNTIL=20240705T035959Z";
         QTest::newRow("end in summer time, Berlin")
             << QByteArray("Europe/Berlin")
             << RecurrenceRule::weekly({Weekday::Tuesday}).withUntil(local("2024-04-02 23:59").addSecs(59))
             << "FREQ=WEEKLY;BYDAY=TU;INTERVAL=1;UNTIL=20240402T215959Z";
         QTest::newRow("end in winter time, Berlin")
-            << QByteArray("Europe/Berlin")
-            << RecurrenceRule::yearly(3, 5).withUntil(local("2030-03-05 23:59").addSecs(59))
+            << QByteArray("Europe/Berlin") << RecurrenceRule::yearly(3, 5).withUntil(local("2030-03-05 23:59").addSecs(59))
             << "FREQ=YEARLY;BYMONTHDAY=5;BYMONTH=3;INTERVAL=1;UNTIL=20300305T225959Z";
         QTest::newRow("count in place of the end")
             << sh << RecurrenceRule::weekly({Weekday::Friday}).withUntil(local("2024-01-31 10:00")).withCount(5)
@@ -95,9 +94,9 @@ private slots:
         lastFriday.frequency = Frequency::Monthly;
         lastFriday.byDay = {{Weekday::Friday, -1}, {Weekday::Monday, 2}};
         lastFriday.weekStart = Weekday::Sunday;
-        QTest::newRow("ordinals and week start")
-            << sh << lastFriday << "FREQ=MONTHLY;BYDAY=2MO,-1FR;INTERVAL=1;WKST=SU";
+        QTest::newRow("ordinals and week start") << sh << lastFriday << "FREQ=MONTHLY;BYDAY=2MO,-1FR;INTERVAL=1;WKST=SU";
     }
+    // clang-format on
     void writesTheStoredForm() {
         QFETCH(QByteArray, zone);
         QFETCH(RecurrenceRule, rule);
@@ -106,32 +105,28 @@ private slots:
         QCOMPARE(rule.text(), text);
     }
 
+    // clang-format off
     void readsBackWhatItWrites_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("written");
-        QTest::newRow("daily") << "FREQ=DAILY;INTERVAL=1"
-                               << "FREQ=DAILY;INTERVAL=1";
-        QTest::newRow("weekly") << "FREQ=WEEKLY;BYDAY=TU;INTERVAL=1"
-                                << "FREQ=WEEKLY;BYDAY=TU;INTERVAL=1";
-        QTest::newRow("monthly") << "FREQ=MONTHLY;BYMONTHDAY=5;INTERVAL=1"
-                                 << "FREQ=MONTHLY;BYMONTHDAY=5;INTERVAL=1";
+        QTest::newRow("daily") << "FREQ=DAILY;INTERVAL=1" << "FREQ=DAILY;INTERVAL=1";
+        QTest::newRow("weekly") << "FREQ=WEEKLY;BYDAY=TU;INTERVAL=1" << "FREQ=WEEKLY;BYDAY=TU;INTERVAL=1";
+        QTest::newRow("monthly") << "FREQ=MONTHLY;BYMONTHDAY=5;INTERVAL=1" << "FREQ=MONTHLY;BYMONTHDAY=5;INTERVAL=1";
         QTest::newRow("yearly") << "FREQ=YEARLY;BYMONTHDAY=5;BYMONTH=3;INTERVAL=1"
                                 << "FREQ=YEARLY;BYMONTHDAY=5;BYMONTH=3;INTERVAL=1";
         QTest::newRow("until") << "FREQ=WEEKLY;BYDAY=SU,MO;INTERVAL=1;UNTIL=20240131T155959Z"
                                << "FREQ=WEEKLY;BYDAY=SU,MO;INTERVAL=1;UNTIL=20240131T155959Z";
-        QTest::newRow("count") << "FREQ=DAILY;INTERVAL=2;COUNT=5"
-                               << "FREQ=DAILY;INTERVAL=2;COUNT=5";
-        QTest::newRow("any order and case, blanks, empty parts") << " interval=3 ; byday=we,mo;;freq=weekly; "
-                                                                 << "FREQ=WEEKLY;BYDAY=MO,WE;INTERVAL=3";
-        QTest::newRow("property name in front") << "RRULE:FREQ=YEARLY"
-                                                << "FREQ=YEARLY;INTERVAL=1";
-        QTest::newRow("empty list values") << "FREQ=MONTHLY;BYMONTHDAY=;INTERVAL="
-                                           << "FREQ=MONTHLY;INTERVAL=1";
+        QTest::newRow("count") << "FREQ=DAILY;INTERVAL=2;COUNT=5" << "FREQ=DAILY;INTERVAL=2;COUNT=5";
+        QTest::newRow("any order and case, blanks, empty parts")
+            << " interval=3 ; byday=we,mo;;freq=weekly; " << "FREQ=WEEKLY;BYDAY=MO,WE;INTERVAL=3";
+        QTest::newRow("property name in front") << "RRULE:FREQ=YEARLY" << "FREQ=YEARLY;INTERVAL=1";
+        QTest::newRow("empty list values") << "FREQ=MONTHLY;BYMONTHDAY=;INTERVAL=" << "FREQ=MONTHLY;INTERVAL=1";
         QTest::newRow("count wins over until") << "FREQ=DAILY;UNTIL=20240131T155959Z;COUNT=3"
                                                << "FREQ=DAILY;INTERVAL=1;COUNT=3";
         QTest::newRow("negative month day, ordinals") << "FREQ=MONTHLY;BYMONTHDAY=-1,15;BYDAY=+1MO,-2FR"
                                                       << "FREQ=MONTHLY;BYDAY=1MO,-2FR;BYMONTHDAY=-1,15;INTERVAL=1";
     }
+    // clang-format on
     void readsBackWhatItWrites() {
         QFETCH(QString, text);
         QFETCH(QString, written);
@@ -142,19 +137,18 @@ private slots:
         QCOMPARE(readRule(written).rule->text(), written);
     }
 
+    // clang-format off
     void readsTheEndInTheLocalZone_data() {
         QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<QString>("until");
         QTest::addColumn<QString>("localEnd");
-        QTest::newRow("UTC instant, Shanghai") << QByteArray("Asia/Shanghai") << "20240131T155959Z"
-                                               << "2024-01-31 23:59:59";
+        QTest::newRow("UTC instant, Shanghai") << QByteArray("Asia/Shanghai") << "20240131T155959Z" << "2024-01-31 23:59:59";
         QTest::newRow("UTC instant, New York") << QByteArray("America/New_York") << "20240201T045959Z"
                                                << "2024-01-31 23:59:59";
-        QTest::newRow("local date-time") << QByteArray("America/New_York") << "20240131T120000"
-                                         << "2024-01-31 12:00:00";
-        QTest::newRow("date only: end of that day") << QByteArray("Asia/Shanghai") << "20240131"
-                                                    << "2024-01-31 23:59:59";
+        QTest::newRow("local date-time") << QByteArray("America/New_York") << "20240131T120000" << "2024-01-31 12:00:00";
+        QTest::newRow("date only: end of that day") << QByteArray("Asia/Shanghai") << "20240131" << "2024-01-31 23:59:59";
     }
+    // clang-format on
     void readsTheEndInTheLocalZone() {
         QFETCH(QByteArray, zone);
         QFETCH(QString, until);
@@ -165,6 +159,7 @@ private slots:
         QCOMPARE(r.rule->until.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), localEnd);
     }
 
+    // clang-format off
     void refusesMalformedRules_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<ReadError>("error");
@@ -195,6 +190,7 @@ private slots:
         QTest::newRow("by hour") << "FREQ=DAILY;BYHOUR=9" << ReadError::Unsupported;
         QTest::newRow("by set position") << "FREQ=MONTHLY;BYDAY=MO;BYSETPOS=-1" << ReadError::Unsupported;
     }
+    // clang-format on
     void refusesMalformedRules() {
         QFETCH(QString, text);
         QFETCH(ReadError, error);
@@ -204,6 +200,7 @@ private slots:
         QVERIFY(!r.message.isEmpty());
     }
 
+    // clang-format off
     void describesTheRepeat_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("start");
@@ -215,17 +212,18 @@ private slots:
         const QString mon = QStringLiteral("2024-03-04 10:00");
         QTest::newRow("weekly on Sunday, start moved to Monday")
             << "FREQ=WEEKLY;BYDAY=SU;INTERVAL=1" << mon << Frequency::Weekly << Weekday::Sunday << 4 << 3;
-        QTest::newRow("first weekday as written")
-            << "FREQ=WEEKLY;BYDAY=WE,MO" << mon << Frequency::Weekly << Weekday::Wednesday << 4 << 3;
-        QTest::newRow("weekly without days: the start's")
-            << "FREQ=WEEKLY" << mon << Frequency::Weekly << Weekday::Monday << 4 << 3;
-        QTest::newRow("monthly on the 5th")
-            << "FREQ=MONTHLY;BYMONTHDAY=5;INTERVAL=1" << mon << Frequency::Monthly << Weekday::Monday << 5 << 3;
+        QTest::newRow("first weekday as written") << "FREQ=WEEKLY;BYDAY=WE,MO" << mon << Frequency::Weekly
+                                                  << Weekday::Wednesday << 4 << 3;
+        QTest::newRow("weekly without days: the start's") << "FREQ=WEEKLY" << mon << Frequency::Weekly
+                                                          << Weekday::Monday << 4 << 3;
+        QTest::newRow("monthly on the 5th") << "FREQ=MONTHLY;BYMONTHDAY=5;INTERVAL=1" << mon << Frequency::Monthly
+                                            << Weekday::Monday << 5 << 3;
         QTest::newRow("yearly on 14 February") << "FREQ=YEARLY;BYMONTHDAY=14;BYMONTH=2;INTERVAL=1" << mon
                                                << Frequency::Yearly << Weekday::Monday << 14 << 2;
-        QTest::newRow("yearly without parts: the start's")
-            << "FREQ=YEARLY" << mon << Frequency::Yearly << Weekday::Monday << 4 << 3;
+        QTest::newRow("yearly without parts: the start's") << "FREQ=YEARLY" << mon << Frequency::Yearly
+                                                           << Weekday::Monday << 4 << 3;
     }
+    // clang-format on
     void describesTheRepeat() {
         QFETCH(QString, text);
         QFETCH(QString, start);
@@ -240,6 +238,7 @@ private slots:
         QCOMPARE(d.month, month);
     }
 
+    // clang-format off
     void rewritesTheEndInTheEditorsForm_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("rewritten");
@@ -247,13 +246,13 @@ private slots:
                                                    << "FREQ=WEEKLY;BYDAY=FR;INTERVAL=1;UNTIL=20240331T155959Z";
         QTest::newRow("weekdays kept, ordinals dropped") << "FREQ=WEEKLY;BYDAY=1TH,MO,TH"
                                                          << "FREQ=WEEKLY;BYDAY=MO,TH;INTERVAL=1;UNTIL=20240331T155959Z";
-        QTest::newRow("monthly without a day: the 1st")
-            << "FREQ=MONTHLY;BYMONTHDAY="
-            << "FREQ=MONTHLY;BYMONTHDAY=1;INTERVAL=1;UNTIL=20240331T155959Z";
+        QTest::newRow("monthly without a day: the 1st") << "FREQ=MONTHLY;BYMONTHDAY="
+                                                        << "FREQ=MONTHLY;BYMONTHDAY=1;INTERVAL=1;UNTIL=20240331T155959Z";
         QTest::newRow("yearly keeps the first day and month")
             << "FREQ=YEARLY;BYMONTH=6,7;BYMONTHDAY=2,3;INTERVAL=2;UNTIL=20200101"
             << "FREQ=YEARLY;BYMONTHDAY=2;BYMONTH=6;INTERVAL=2;UNTIL=20240331T155959Z";
     }
+    // clang-format on
     void rewritesTheEndInTheEditorsForm() {
         QFETCH(QString, stored);
         QFETCH(QString, rewritten);
@@ -264,6 +263,7 @@ private slots:
                  QString(rewritten).remove(QStringLiteral(";UNTIL=20240331T155959Z")));
     }
 
+    // clang-format off
     void expandsOccurrences_data() {
         QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<QString>("rule");
@@ -275,139 +275,93 @@ private slots:
         const QByteArray ny = "America/New_York";
         const QByteArray be = "Europe/Berlin";
         QTest::newRow("daily every third day, range far from the start")
-            << sh << "FREQ=DAILY;INTERVAL=3"
-            << "2024-03-04 10:00"
-            << "2024-04-01 00:00"
-            << "2024-04-10 00:00" << QStringList{"2024-04-03 10:00", "2024-04-06 10:00", "2024-04-09 10:00"};
+            << sh << "FREQ=DAILY;INTERVAL=3" << "2024-03-04 10:00" << "2024-04-01 00:00" << "2024-04-10 00:00"
+            << QStringList{"2024-04-03 10:00", "2024-04-06 10:00", "2024-04-09 10:00"};
         QTest::newRow("weekly on several days")
-            << sh << "FREQ=WEEKLY;BYDAY=MO,WE,FR;INTERVAL=1"
-            << "2024-03-04 08:30"
-            << "2024-03-04 00:00"
+            << sh << "FREQ=WEEKLY;BYDAY=MO,WE,FR;INTERVAL=1" << "2024-03-04 08:30" << "2024-03-04 00:00"
             << "2024-03-12 00:00"
             << QStringList{"2024-03-04 08:30", "2024-03-06 08:30", "2024-03-08 08:30", "2024-03-11 08:30"};
         QTest::newRow("every other week on two days, range later")
-            << sh << "FREQ=WEEKLY;BYDAY=MO,WE;INTERVAL=2"
-            << "2024-03-04 08:30"
-            << "2024-04-01 00:00"
+            << sh << "FREQ=WEEKLY;BYDAY=MO,WE;INTERVAL=2" << "2024-03-04 08:30" << "2024-04-01 00:00"
             << "2024-04-20 00:00"
             << QStringList{"2024-04-01 08:30", "2024-04-03 08:30", "2024-04-15 08:30", "2024-04-17 08:30"};
         QTest::newRow("monthly on the 31st skips shorter months")
-            << sh << "FREQ=MONTHLY;BYMONTHDAY=31;INTERVAL=1"
-            << "2024-01-31 09:00"
-            << "2024-01-01 00:00"
+            << sh << "FREQ=MONTHLY;BYMONTHDAY=31;INTERVAL=1" << "2024-01-31 09:00" << "2024-01-01 00:00"
             << "2024-09-01 00:00"
             << QStringList{"2024-01-31 09:00", "2024-03-31 09:00", "2024-05-31 09:00", "2024-07-31 09:00",
                            "2024-08-31 09:00"};
         QTest::newRow("yearly on 29 February only in leap years")
-            << sh << "FREQ=YEARLY;BYMONTHDAY=29;BYMONTH=2;INTERVAL=1"
-            << "2024-02-29 09:00"
-            << "2024-01-01 00:00"
+            << sh << "FREQ=YEARLY;BYMONTHDAY=29;BYMONTH=2;INTERVAL=1" << "2024-02-29 09:00" << "2024-01-01 00:00"
             << "2033-01-01 00:00" << QStringList{"2024-02-29 09:00", "2028-02-29 09:00", "2032-02-29 09:00"};
         QTest::newRow("last Friday of the month")
-            << sh << "FREQ=MONTHLY;BYDAY=-1FR"
-            << "2024-01-26 18:00"
-            << "2024-01-01 00:00"
-            << "2024-04-01 00:00" << QStringList{"2024-01-26 18:00", "2024-02-23 18:00", "2024-03-29 18:00"};
-        QTest::newRow("count") << sh << "FREQ=DAILY;INTERVAL=2;COUNT=3"
-                               << "2024-03-01 10:00"
-                               << "2024-01-01 00:00"
-                               << "2025-01-01 00:00"
-                               << QStringList{"2024-03-01 10:00", "2024-03-03 10:00", "2024-03-05 10:00"};
+            << sh << "FREQ=MONTHLY;BYDAY=-1FR" << "2024-01-26 18:00" << "2024-01-01 00:00" << "2024-04-01 00:00"
+            << QStringList{"2024-01-26 18:00", "2024-02-23 18:00", "2024-03-29 18:00"};
+        QTest::newRow("count")
+            << sh << "FREQ=DAILY;INTERVAL=2;COUNT=3" << "2024-03-01 10:00" << "2024-01-01 00:00"
+            << "2025-01-01 00:00" << QStringList{"2024-03-01 10:00", "2024-03-03 10:00", "2024-03-05 10:00"};
         QTest::newRow("count, range after the first occurrences")
-            << sh << "FREQ=DAILY;COUNT=5"
-            << "2024-03-01 10:00"
-            << "2024-03-04 00:00"
-            << "2024-03-31 00:00" << QStringList{"2024-03-04 10:00", "2024-03-05 10:00"};
+            << sh << "FREQ=DAILY;COUNT=5" << "2024-03-01 10:00" << "2024-03-04 00:00" << "2024-03-31 00:00"
+            << QStringList{"2024-03-04 10:00", "2024-03-05 10:00"};
         QTest::newRow("count counts a start off the pattern")
-            << sh << "FREQ=WEEKLY;BYDAY=SU;COUNT=3"
-            << "2024-03-04 10:00"
-            << "2024-03-01 00:00"
+            << sh << "FREQ=WEEKLY;BYDAY=SU;COUNT=3" << "2024-03-04 10:00" << "2024-03-01 00:00"
             << "2024-05-01 00:00" << QStringList{"2024-03-04 10:00", "2024-03-10 10:00", "2024-03-17 10:00"};
         // The end 23:59:59 of 31 January at UTC+8, written in UTC: the whole
         // last day is in, even an occurrence late in its evening.
         QTest::newRow("last day of a UTC end, UTC+8")
-            << sh << "FREQ=DAILY;INTERVAL=1;UNTIL=20240131T155959Z"
-            << "2024-01-29 23:30"
-            << "2024-01-29 00:00"
+            << sh << "FREQ=DAILY;INTERVAL=1;UNTIL=20240131T155959Z" << "2024-01-29 23:30" << "2024-01-29 00:00"
             << "2024-02-05 00:00" << QStringList{"2024-01-29 23:30", "2024-01-30 23:30", "2024-01-31 23:30"};
         QTest::newRow("weekly to the last day of a UTC end, UTC+8")
-            << sh << "FREQ=WEEKLY;BYDAY=WE;INTERVAL=1;UNTIL=20240131T155959Z"
-            << "2024-01-17 08:00"
-            << "2024-01-01 00:00"
-            << "2024-03-01 00:00" << QStringList{"2024-01-17 08:00", "2024-01-24 08:00", "2024-01-31 08:00"};
+            << sh << "FREQ=WEEKLY;BYDAY=WE;INTERVAL=1;UNTIL=20240131T155959Z" << "2024-01-17 08:00"
+            << "2024-01-01 00:00" << "2024-03-01 00:00"
+            << QStringList{"2024-01-17 08:00", "2024-01-24 08:00", "2024-01-31 08:00"};
         // 07:00 in Shanghai is 23:00 UTC of the day before: the end is the
         // morning of 4 March locally and must let that morning's occurrence in.
         QTest::newRow("UTC end, Shanghai")
-            << sh << "FREQ=DAILY;INTERVAL=1;UNTIL=20240303T230000Z"
-            << "2024-03-01 07:00"
-            << "2024-03-01 00:00"
+            << sh << "FREQ=DAILY;INTERVAL=1;UNTIL=20240303T230000Z" << "2024-03-01 07:00" << "2024-03-01 00:00"
             << "2024-03-10 00:00"
             << QStringList{"2024-03-01 07:00", "2024-03-02 07:00", "2024-03-03 07:00", "2024-03-04 07:00"};
         QTest::newRow("UTC end one second early, Shanghai")
-            << sh << "FREQ=DAILY;INTERVAL=1;UNTIL=20240303T225959Z"
-            << "2024-03-01 07:00"
-            << "2024-03-01 00:00"
+            << sh << "FREQ=DAILY;INTERVAL=1;UNTIL=20240303T225959Z" << "2024-03-01 07:00" << "2024-03-01 00:00"
             << "2024-03-10 00:00" << QStringList{"2024-03-01 07:00", "2024-03-02 07:00", "2024-03-03 07:00"};
         // 20:00 in New York is 01:00 UTC of the next day.
-        QTest::newRow("UTC end, New York") << ny << "FREQ=DAILY;INTERVAL=1;UNTIL=20240303T005959Z"
-                                           << "2024-03-01 20:00"
-                                           << "2024-03-01 00:00"
-                                           << "2024-03-10 00:00" << QStringList{"2024-03-01 20:00"};
+        QTest::newRow("UTC end, New York")
+            << ny << "FREQ=DAILY;INTERVAL=1;UNTIL=20240303T005959Z" << "2024-03-01 20:00" << "2024-03-01 00:00"
+            << "2024-03-10 00:00" << QStringList{"2024-03-01 20:00"};
         QTest::newRow("end of day, New York")
-            << ny << "FREQ=WEEKLY;BYDAY=FR;UNTIL=20240316T035959Z"
-            << "2024-03-01 20:00"
-            << "2024-03-01 00:00"
+            << ny << "FREQ=WEEKLY;BYDAY=FR;UNTIL=20240316T035959Z" << "2024-03-01 20:00" << "2024-03-01 00:00"
             << "2024-04-01 00:00" << QStringList{"2024-03-01 20:00", "2024-03-08 20:00", "2024-03-15 20:00"};
         QTest::newRow("wall-clock time kept over the spring change, Berlin")
-            << be << "FREQ=DAILY;INTERVAL=1"
-            << "2024-03-29 09:00"
-            << "2024-03-29 00:00"
-            << "2024-04-02 00:00"
+            << be << "FREQ=DAILY;INTERVAL=1" << "2024-03-29 09:00" << "2024-03-29 00:00" << "2024-04-02 00:00"
             << QStringList{"2024-03-29 09:00", "2024-03-30 09:00", "2024-03-31 09:00", "2024-04-01 09:00"};
         QTest::newRow("hour skipped by the spring change, Berlin")
-            << be << "FREQ=DAILY"
-            << "2024-03-30 02:30"
-            << "2024-03-30 00:00"
-            << "2024-04-02 00:00" << QStringList{"2024-03-30 02:30", "2024-03-31 03:30", "2024-04-01 02:30"};
+            << be << "FREQ=DAILY" << "2024-03-30 02:30" << "2024-03-30 00:00" << "2024-04-02 00:00"
+            << QStringList{"2024-03-30 02:30", "2024-03-31 03:30", "2024-04-01 02:30"};
         QTest::newRow("wall-clock time kept over the autumn change, Berlin")
-            << be << "FREQ=WEEKLY;BYDAY=SU"
-            << "2024-10-20 02:30"
-            << "2024-10-01 00:00"
-            << "2024-11-04 00:00" << QStringList{"2024-10-20 02:30", "2024-10-27 02:30", "2024-11-03 02:30"};
+            << be << "FREQ=WEEKLY;BYDAY=SU" << "2024-10-20 02:30" << "2024-10-01 00:00" << "2024-11-04 00:00"
+            << QStringList{"2024-10-20 02:30", "2024-10-27 02:30", "2024-11-03 02:30"};
         // 09:00 in Berlin is 08:00 UTC before 31 March and 07:00 UTC after.
         QTest::newRow("UTC end after the spring change, Berlin")
-            << be << "FREQ=DAILY;UNTIL=20240401T070000Z"
-            << "2024-03-29 09:00"
-            << "2024-03-29 00:00"
+            << be << "FREQ=DAILY;UNTIL=20240401T070000Z" << "2024-03-29 09:00" << "2024-03-29 00:00"
             << "2024-04-10 00:00"
             << QStringList{"2024-03-29 09:00", "2024-03-30 09:00", "2024-03-31 09:00", "2024-04-01 09:00"};
         QTest::newRow("UTC end before the spring change, Berlin")
-            << be << "FREQ=DAILY;UNTIL=20240330T075959Z"
-            << "2024-03-29 09:00"
-            << "2024-03-29 00:00"
+            << be << "FREQ=DAILY;UNTIL=20240330T075959Z" << "2024-03-29 09:00" << "2024-03-29 00:00"
             << "2024-04-10 00:00" << QStringList{"2024-03-29 09:00"};
         QTest::newRow("start off the pattern comes first")
-            << sh << "FREQ=WEEKLY;BYDAY=SU;INTERVAL=1"
-            << "2024-03-04 10:00"
-            << "2024-03-01 00:00"
+            << sh << "FREQ=WEEKLY;BYDAY=SU;INTERVAL=1" << "2024-03-04 10:00" << "2024-03-01 00:00"
             << "2024-03-18 00:00" << QStringList{"2024-03-04 10:00", "2024-03-10 10:00", "2024-03-17 10:00"};
-        QTest::newRow("end before the start leaves the start") << sh << "FREQ=DAILY;UNTIL=20240101T000000Z"
-                                                               << "2024-03-04 10:00"
-                                                               << "2024-03-01 00:00"
-                                                               << "2024-03-18 00:00" << QStringList{"2024-03-04 10:00"};
-        QTest::newRow("range before the start") << sh << "FREQ=DAILY"
-                                                << "2024-03-04 10:00"
-                                                << "2024-02-01 00:00"
+        QTest::newRow("end before the start leaves the start")
+            << sh << "FREQ=DAILY;UNTIL=20240101T000000Z" << "2024-03-04 10:00" << "2024-03-01 00:00"
+            << "2024-03-18 00:00" << QStringList{"2024-03-04 10:00"};
+        QTest::newRow("range before the start") << sh << "FREQ=DAILY" << "2024-03-04 10:00" << "2024-02-01 00:00"
                                                 << "2024-03-04 10:00" << QStringList{};
-        QTest::newRow("range after the end") << sh << "FREQ=DAILY;UNTIL=20240310"
-                                             << "2024-03-04 10:00"
-                                             << "2024-03-11 00:00"
-                                             << "2024-04-01 00:00" << QStringList{};
-        QTest::newRow("30 February never comes") << sh << "FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30"
-                                                 << "2024-03-04 10:00"
-                                                 << "2024-01-01 00:00"
-                                                 << "2100-01-01 00:00" << QStringList{"2024-03-04 10:00"};
+        QTest::newRow("range after the end") << sh << "FREQ=DAILY;UNTIL=20240310" << "2024-03-04 10:00"
+                                             << "2024-03-11 00:00" << "2024-04-01 00:00" << QStringList{};
+        QTest::newRow("30 February never comes")
+            << sh << "FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30" << "2024-03-04 10:00" << "2024-01-01 00:00"
+            << "2100-01-01 00:00" << QStringList{"2024-03-04 10:00"};
     }
+    // clang-format on
     void expandsOccurrences() {
         QFETCH(QByteArray, zone);
         QFETCH(QString, rule);
@@ -438,18 +392,16 @@ private slots:
         QVERIFY(!e.truncated);
     }
 
+    // clang-format off
     void tellsWhetherItOccursOnADay_data() {
         QTest::addColumn<QString>("rule");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QDate>("day");
         QTest::addColumn<bool>("occurs");
         const QString mon = QStringLiteral("2024-03-04 10:00");
-        QTest::newRow("Monday and Wednesday: a Monday")
-            << "FREQ=WEEKLY;BYDAY=MO,WE" << mon << QDate(2024, 5, 6) << true;
-        QTest::newRow("Monday and Wednesday: a Wednesday")
-            << "FREQ=WEEKLY;BYDAY=MO,WE" << mon << QDate(2024, 5, 8) << true;
-        QTest::newRow("Monday and Wednesday: a Tuesday")
-            << "FREQ=WEEKLY;BYDAY=MO,WE" << mon << QDate(2024, 5, 7) << false;
+        QTest::newRow("Monday and Wednesday: a Monday") << "FREQ=WEEKLY;BYDAY=MO,WE" << mon << QDate(2024, 5, 6) << true;
+        QTest::newRow("Monday and Wednesday: a Wednesday") << "FREQ=WEEKLY;BYDAY=MO,WE" << mon << QDate(2024, 5, 8) << true;
+        QTest::newRow("Monday and Wednesday: a Tuesday") << "FREQ=WEEKLY;BYDAY=MO,WE" << mon << QDate(2024, 5, 7) << false;
         QTest::newRow("on the 15th: the 15th") << "FREQ=MONTHLY;BYMONTHDAY=15" << mon << QDate(2024, 6, 15) << true;
         QTest::newRow("on the 15th: the 5th") << "FREQ=MONTHLY;BYMONTHDAY=15" << mon << QDate(2024, 6, 5) << false;
         QTest::newRow("yearly in November: January")
@@ -464,6 +416,7 @@ private slots:
         QTest::newRow("the end day") << "FREQ=DAILY;UNTIL=20240310" << mon << QDate(2024, 3, 10) << true;
         QTest::newRow("after the end day") << "FREQ=DAILY;UNTIL=20240310" << mon << QDate(2024, 3, 11) << false;
     }
+    // clang-format on
     void tellsWhetherItOccursOnADay() {
         QFETCH(QString, rule);
         QFETCH(QString, start);
@@ -473,6 +426,7 @@ private slots:
         QCOMPARE(occursOn(read(rule), local(start), day), occurs);
     }
 
+    // clang-format off
     void checksTheFit_data() {
         QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<RecurrenceRule>("rule");
@@ -485,55 +439,51 @@ private slots:
         const RecurrenceRule weekly = RecurrenceRule::weekly({Weekday::Tuesday});
         const RecurrenceRule monthly = RecurrenceRule::monthly(31);
         const RecurrenceRule yearly = RecurrenceRule::yearly(2, 29);
-        QTest::newRow("daily, 24 hours") << sh << daily << "2024-03-05 10:00"
-                                         << "2024-03-06 10:00" << Fit::TooLong;
-        QTest::newRow("daily, 23:59") << sh << daily << "2024-03-05 10:00"
-                                      << "2024-03-06 09:59" << Fit::Fits;
+        QTest::newRow("daily, 24 hours") << sh << daily << "2024-03-05 10:00" << "2024-03-06 10:00" << Fit::TooLong;
+        QTest::newRow("daily, 23:59") << sh << daily << "2024-03-05 10:00" << "2024-03-06 09:59" << Fit::Fits;
         QTest::newRow("every second day, 47:59") << sh << RecurrenceRule::daily(2) << "2024-03-05 10:00"
                                                  << "2024-03-07 09:59" << Fit::Fits;
-        QTest::newRow("daily over the spring change, 24 wall hours") << be << daily << "2024-03-30 12:00"
-                                                                     << "2024-03-31 12:00" << Fit::TooLong;
-        QTest::newRow("daily over the autumn change, 23:30 wall hours") << be << daily << "2024-10-26 12:00"
-                                                                        << "2024-10-27 11:30" << Fit::Fits;
+        QTest::newRow("daily over the spring change, 24 wall hours")
+            << be << daily << "2024-03-30 12:00" << "2024-03-31 12:00" << Fit::TooLong;
+        QTest::newRow("daily over the autumn change, 23:30 wall hours")
+            << be << daily << "2024-10-26 12:00" << "2024-10-27 11:30" << Fit::Fits;
         for (const auto& [name, rule] : {std::pair{"daily", daily}, std::pair{"weekly", weekly},
                                          std::pair{"monthly", monthly}, std::pair{"yearly", yearly}}) {
             QTest::newRow(qPrintable(QStringLiteral("all-day at one midnight, %1").arg(name)))
-                << sh << rule << "2024-03-05 00:00"
-                << "2024-03-05 00:00" << Fit::Fits;
+                << sh << rule << "2024-03-05 00:00" << "2024-03-05 00:00" << Fit::Fits;
             QTest::newRow(qPrintable(QStringLiteral("end date before the start, %1").arg(name)))
-                << sh << rule.withUntil(local("2024-03-04 23:59")) << "2024-03-05 00:00"
-                << "2024-03-05 01:00" << Fit::EndsBeforeStart;
+                << sh << rule.withUntil(local("2024-03-04 23:59")) << "2024-03-05 00:00" << "2024-03-05 01:00"
+                << Fit::EndsBeforeStart;
             QTest::newRow(qPrintable(QStringLiteral("end date at the start, %1").arg(name)))
-                << sh << rule.withUntil(local("2024-03-05 10:00")) << "2024-03-05 10:00"
-                << "2024-03-05 11:00" << Fit::Fits;
+                << sh << rule.withUntil(local("2024-03-05 10:00")) << "2024-03-05 10:00" << "2024-03-05 11:00"
+                << Fit::Fits;
         }
-        QTest::newRow("weekly without end, 8 days") << sh << weekly << "2024-03-05 10:00"
-                                                    << "2024-03-13 10:00" << Fit::Fits;
+        QTest::newRow("weekly without end, 8 days") << sh << weekly << "2024-03-05 10:00" << "2024-03-13 10:00" << Fit::Fits;
         QTest::newRow("weekly to a second occurrence, 7 days")
-            << sh << weekly.withUntil(local("2024-03-12 10:00")) << "2024-03-05 10:00"
-            << "2024-03-12 10:00" << Fit::TooLong;
+            << sh << weekly.withUntil(local("2024-03-12 10:00")) << "2024-03-05 10:00" << "2024-03-12 10:00"
+            << Fit::TooLong;
         QTest::newRow("weekly to a second occurrence, under 7 days")
-            << sh << weekly.withUntil(local("2024-03-31 10:00")) << "2024-03-05 10:00"
-            << "2024-03-12 09:59" << Fit::Fits;
+            << sh << weekly.withUntil(local("2024-03-31 10:00")) << "2024-03-05 10:00" << "2024-03-12 09:59"
+            << Fit::Fits;
         QTest::newRow("weekly ending before a second occurrence, 7 days")
-            << sh << weekly.withUntil(local("2024-03-12 09:59")) << "2024-03-05 10:00"
-            << "2024-03-12 10:00" << Fit::Fits;
+            << sh << weekly.withUntil(local("2024-03-12 09:59")) << "2024-03-05 10:00" << "2024-03-12 10:00"
+            << Fit::Fits;
         QTest::newRow("weekly on two days, gap of 2 days")
             << sh << RecurrenceRule::weekly({Weekday::Tuesday, Weekday::Thursday}).withCount(4) << "2024-03-05 10:00"
             << "2024-03-07 10:00" << Fit::TooLong;
         // 31 January to "31 February" = 2 March (leap year): 31 days.
-        QTest::newRow("monthly from 31 January, 31 days") << sh << monthly << "2024-01-31 10:00"
-                                                          << "2024-03-02 10:00" << Fit::Fits;
-        QTest::newRow("monthly from 31 January, a minute more") << sh << monthly << "2024-01-31 10:00"
-                                                                << "2024-03-02 10:01" << Fit::TooLong;
+        QTest::newRow("monthly from 31 January, 31 days")
+            << sh << monthly << "2024-01-31 10:00" << "2024-03-02 10:00" << Fit::Fits;
+        QTest::newRow("monthly from 31 January, a minute more")
+            << sh << monthly << "2024-01-31 10:00" << "2024-03-02 10:01" << Fit::TooLong;
         QTest::newRow("monthly over the spring change, wall-clock month")
-            << be << RecurrenceRule::monthly(15) << "2024-03-15 10:00"
-            << "2024-04-15 10:00" << Fit::Fits;
-        QTest::newRow("yearly from 29 February, 366 days") << sh << yearly << "2024-02-29 10:00"
-                                                           << "2025-03-01 10:00" << Fit::Fits;
-        QTest::newRow("yearly from 29 February, a minute more") << sh << yearly << "2024-02-29 10:00"
-                                                                << "2025-03-01 10:01" << Fit::TooLong;
+            << be << RecurrenceRule::monthly(15) << "2024-03-15 10:00" << "2024-04-15 10:00" << Fit::Fits;
+        QTest::newRow("yearly from 29 February, 366 days")
+            << sh << yearly << "2024-02-29 10:00" << "2025-03-01 10:00" << Fit::Fits;
+        QTest::newRow("yearly from 29 February, a minute more")
+            << sh << yearly << "2024-02-29 10:00" << "2025-03-01 10:01" << Fit::TooLong;
     }
+    // clang-format on
     void checksTheFit() {
         QFETCH(QByteArray, zone);
         QFETCH(RecurrenceRule, rule);
