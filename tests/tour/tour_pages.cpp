@@ -28,6 +28,8 @@
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/main_tab/main_tab_page_slot.h"
 #include "presentation/pages/main_tab/main_tab_page_web.h"
+#include "presentation/pages/schedule/schedule_controller.h"
+#include "presentation/pages/schedule/schedule_page.h"
 #include "presentation/pages/task_details/repeat_end_page.h"
 #include "presentation/pages/task_details/repeat_type_page.h"
 #include "presentation/pages/task_details/tags_page.h"
@@ -43,6 +45,8 @@
 #include "presentation/widgets/setting_list_item_widget.h"
 #include "presentation/widgets/setting_model.h"
 #include "support/fake_notifiers.h"
+#include "data/manager/schedule_manager.h"
+#include "timebase/clock.h"
 
 namespace tour {
 namespace {
@@ -296,6 +300,36 @@ void buildDocument(QWidget* canvas, const char* titleKey, const char* document) 
 }
 void buildExistingEvent(QWidget* canvas) { buildEditorPane(canvas, sampleEvent()); }
 
+// The schedule as a screen of its own on a Wednesday at 12:10, so the entry
+// in progress is always the same: signed out the built-in default, signed in
+// a day of the user's own.
+void buildSchedule(QWidget* canvas, bool signedIn) {
+    static const auto clock = std::make_shared<timebase::ManualClock>(QDateTime(QDate(2026, 6, 3), QTime(12, 10)));
+    timebase::Clock::setInstance(clock);
+    if (!Get::isRegistered<UserController>()) UserController::registerLazily();
+    if (signedIn) {
+        TarnvelManager::store(TarnvelManager::kScheduleStore).clear();
+        QList<ScheduleItem> day;
+        const std::pair<QTime, const char*> entries[] = {{QTime(6, 30), "Wake up and stretch"},
+                                                         {QTime(7, 15), "Breakfast"},
+                                                         {QTime(8, 30), "Deep work"},
+                                                         {QTime(12, 0), "Lunch with Mia"},
+                                                         {QTime(14, 0), "Team review"},
+                                                         {QTime(18, 30), "Run by the river"},
+                                                         {QTime(21, 30), "Read"}};
+        for (const auto& [time, content] : entries)
+            day.append({QDateTime(clock->now().date(), time), QString::fromUtf8(content), 3.0});
+        ScheduleManager::instance().createSchedule(
+            Schedule::init(day, {.notice = true, .weekly = ScheduleWeekly::WED}));
+        User user;
+        user.setObjectId(QStringLiteral("tour_user"));
+        UserController::self().setUser(user);
+    }
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new Navigator(SchedulePage::kNavigatorId, new SchedulePage(true)));
+}
+
 template <class Picker>
 void buildPicker(QWidget* canvas) {
     TaskDetailsPage* editor = buildEditorPane(canvas, sampleEvent());
@@ -338,6 +372,8 @@ const std::vector<Page>& pages() {
         {"login", [](QWidget* canvas) { buildLogin(canvas, LoginShot::LogIn); }},
         {"login_signup_messages", [](QWidget* canvas) { buildLogin(canvas, LoginShot::SignUpMessages); }},
         {"login_forgot_password", [](QWidget* canvas) { buildLogin(canvas, LoginShot::ForgotPassword); }},
+        {"schedule_signed_out", [](QWidget* canvas) { buildSchedule(canvas, false); }},
+        {"schedule_signed_in", [](QWidget* canvas) { buildSchedule(canvas, true); }},
     };
     static const std::vector<Page> withDesktop = [] {
         std::vector<Page> list = all;
@@ -365,6 +401,12 @@ void prepare(bool dark) {
     }
     if (!Get::isRegistered<FourQuadrantController>()) FourQuadrantController::registerLazily();
     prepareBoardData();
+    // The schedule shots sign in and fix the clock; every shot starts
+    // signed out on the system clock with a schedule controller of its own.
+    Get::remove<ScheduleController>();
+    if (Get::isRegistered<UserController>() && UserController::self().isSignedIn())
+        UserController::self().setUser(std::nullopt);
+    timebase::Clock::setInstance(nullptr);
     // Each shot starts from the default board look.
     {
         StorageController& storage = *Get::find<StorageController>();

@@ -28,6 +28,7 @@
 #include "presentation/app/startup_failure.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
+#include "presentation/pages/schedule/schedule_controller.h"
 #include "presentation/widgets/toast_utils.h"
 #include "timebase/clock.h"
 
@@ -150,6 +151,8 @@ void Initiator::registerSharedControllers() {
 void Initiator::registerScreenControllers() {
     MainTabController::registerLazily();
     FourQuadrantController::registerLazily();
+    // Built when the schedule screen is first shown.
+    ScheduleController::registerLazily();
     // The other screen controllers follow here, in this order, each
     // registered by its screen's `registerLazily()` as the screen lands:
     //   TaskListController, TomatoController, DataController, MeController,

@@ -4,6 +4,7 @@
 
 #include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
 #include "presentation/pages/main_tab/main_tab_page.h"
+#include "presentation/pages/schedule/schedule_page.h"
 #include "presentation/pages/task_details/repeat_end_page.h"
 #include "presentation/pages/task_details/repeat_type_page.h"
 #include "presentation/pages/task_details/tags_page.h"
@@ -83,7 +84,7 @@ const std::vector<AppPages::Route>& AppPages::pages() {
          []() -> QWidget* { return new TaskDetailsPage(std::nullopt, std::nullopt, std::nullopt); }},
         {QStringLiteral("/task/task_list_page"), &MainPages::taskListPage},
         {QStringLiteral("/task/tomato_page"), &MainPages::tomatoPage},
-        {QStringLiteral("/discover/schedule_page"), &MainPages::schedulePage},
+        {QStringLiteral("/discover/schedule_page"), []() -> QWidget* { return new SchedulePage(true); }},
         // Built by the daily summaries.
         {QStringLiteral("/discover/daily_summary_page"), placeholder("today_summary")},
         // Built by the about page.

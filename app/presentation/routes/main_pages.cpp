@@ -1,6 +1,7 @@
 #include "presentation/routes/main_pages.h"
 
 #include "presentation/pages/four_quadrant/four_quadrant_page.h"
+#include "presentation/pages/schedule/schedule_page.h"
 #include "presentation/routes/placeholder_page.h"
 
 QWidget* MainPages::fourQuadrantPage() { return new FourQuadrantPage(false); }
@@ -8,8 +9,7 @@ QWidget* MainPages::fourQuadrantPage() { return new FourQuadrantPage(false); }
 QWidget* MainPages::tomatoPage() { return new PlaceholderPage(QStringLiteral("tomato_clock")); }
 // Built by the calendar screen.
 QWidget* MainPages::calendarPage() { return new PlaceholderPage(QStringLiteral("calendar")); }
-// Built by the schedule screen.
-QWidget* MainPages::schedulePage() { return new PlaceholderPage(QStringLiteral("schedule")); }
+QWidget* MainPages::schedulePage() { return new SchedulePage(false); }
 // Built by the notes screens (list and detail side by side).
 QWidget* MainPages::notePage() { return new PlaceholderPage(QStringLiteral("note")); }
 // Built by the notes screens (the list alone).

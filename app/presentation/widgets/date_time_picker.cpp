@@ -7,6 +7,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "core/theme/theme_applier.h"
 #include "core/translations/translation_service.h"
 
 namespace {
@@ -52,6 +53,7 @@ std::optional<QTime> DateTimePicker::pickTime(QWidget* parent, QTime initial) {
     if (timeFn()) return timeFn()(parent, initial);
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("time_picker"));
+    theme4DateTimeDialog(&dialog);
     auto* column = new QVBoxLayout(&dialog);
     auto* edit = new QTimeEdit(initial, &dialog);
     edit->setDisplayFormat(QStringLiteral("HH:mm"));

@@ -34,6 +34,7 @@
 #include "presentation/app/splash_screen.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
+#include "presentation/pages/schedule/schedule_controller.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/navigator.h"
 #include "presentation/widgets/app_dialog.h"
@@ -568,9 +569,9 @@ private slots:
             ready = TarnvelManager::database() && Get::isBuilt<StorageController>() &&
                     Get::isRegistered<UserController>() && Get::isRegistered<LocaleController>() &&
                     Get::isRegistered<ThemeController>() && Get::isRegistered<MainTabController>() &&
-                    Get::isRegistered<FourQuadrantController>() && ParseManager::registeredClasses().size() == 6 &&
-                    !Initiator::cachePath().isEmpty() && Initiator::channel() == QLatin1String("appstore") &&
-                    !startup_->app();
+                    Get::isRegistered<FourQuadrantController>() && Get::isRegistered<ScheduleController>() &&
+                    ParseManager::registeredClasses().size() == 6 && !Initiator::cachePath().isEmpty() &&
+                    Initiator::channel() == QLatin1String("appstore") && !startup_->app();
         });
         start();
         QVERIFY(settled());

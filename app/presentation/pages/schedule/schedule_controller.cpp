@@ -1,0 +1,355 @@
+#include "presentation/pages/schedule/schedule_controller.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <utility>
+
+#include "core/get/get.h"
+#include "core/log/log.h"
+#include "core/notifications/notification_utils.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
+#include "core/translations/translation_service.h"
+#include "core/utils/date_time_utils.h"
+#include "data/manager/schedule_manager.h"
+#include "domain/user_controller.h"
+#include "presentation/pages/schedule/schedule_order.h"
+#include "timebase/clock.h"
+
+namespace {
+
+const char* const kWeekKeys[7] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+
+constexpr ScheduleWeekly kWeekdays[7] = {ScheduleWeekly::MON, ScheduleWeekly::TUE, ScheduleWeekly::WED,
+                                         ScheduleWeekly::THU, ScheduleWeekly::FRI, ScheduleWeekly::SAT,
+                                         ScheduleWeekly::SUN};
+
+// The one highlight timer of the process: a new controller's start stops
+// the one running before it.
+QPointer<timebase::ClockTimer>& runningHighlight() {
+    static QPointer<timebase::ClockTimer> timer;
+    return timer;
+}
+
+QDate today() { return timebase::Clock::instance().now().date(); }
+
+int weekIndexOf(const QDate& day) { return day.dayOfWeek() % 7; }
+
+// A schedule made from `source` for `weekday`: its entries, notice flag and
+// note, with an id and creation and update times of its own.
+Schedule weekdayCopy(const Schedule& source, ScheduleWeekly weekday) {
+    ScheduleInit opts;
+    opts.note = source.note();
+    opts.notice = source.notice();
+    opts.weekly = weekday;
+    return Schedule::init(source.items(), opts);
+}
+
+}  // namespace
+
+void ScheduleRunGate::release() {
+    for (std::coroutine_handle<> caller : std::exchange(waiting_, {}))
+        QTimer::singleShot(0, this, [caller] { caller.resume(); });
+}
+
+ScheduleController::ScheduleController(QObject* parent)
+    : QObject(parent), defaultSchedule_(makeDefaultSchedule()), signedOutSchedule_(Schedule::reset(defaultSchedule_)) {
+    today_ = today();
+    todayWeekIndex_ = weekIndexOf(today_);
+    highlight_ = timebase::Clock::instance().createTimer(this);
+    connect(highlight_, &timebase::ClockTimer::timeout, this, [this] { updateCurProcess(); });
+    onInit();
+}
+
+ScheduleController::~ScheduleController() {
+    onClose();
+    // Callers waiting for a run are let go.
+    gate_->closed = true;
+    gate_->release();
+}
+
+void ScheduleController::registerLazily() {
+    Get::put<ScheduleController>([] { return std::make_unique<ScheduleController>(); });
+}
+
+ScheduleController& ScheduleController::self() {
+    if (!Get::isRegistered<ScheduleController>()) registerLazily();
+    return *Get::find<ScheduleController>();
+}
+
+Schedule ScheduleController::makeDefaultSchedule() {
+    const QDateTime now = timebase::Clock::instance().now();
+    struct Entry {
+        int hour;
+        int minute;
+        const char* key;
+    };
+    static const Entry kEntries[] = {
+        {5, 20, "schedule_demo"}, {6, 20, "sport"}, {7, 0, "study_english"}, {20, 0, "read"}};
+    QList<ScheduleItem> items;
+    for (const Entry& e : kEntries)
+        items.append({DateTimeUtils::resetWith(now, e.hour, e.minute), TranslationService::tr(e.key),
+                      ScheduleItem::kDefaultRating});
+    return Schedule::init(items);
+}
+
+QStringList ScheduleController::weekTitles() const {
+    QStringList titles;
+    for (const char* key : kWeekKeys) titles << TranslationService::tr(key);
+    return titles;
+}
+
+bool ScheduleController::signedIn() const {
+    const auto* users = Get::find<UserController>();
+    return users && users->isSignedIn();
+}
+
+QCoro::Task<> ScheduleController::onInit() {
+    QPointer<ScheduleController> self(this);
+    if (auto* users = Get::find<UserController>()) {
+        // Tied to this controller: it ends when the controller goes.
+        connect(users, &UserController::userStream, this, [this](const std::optional<User>&) { onUser(); });
+    }
+    co_await updateCurSchedule();
+    if (!self) co_return;
+    const bool forToday = current_ && (current_->weekly() == ScheduleWeekly::NONE ||
+                                       toIndex(current_->weekly()) == today_.dayOfWeek());
+    if (forToday) {
+        updateCurProcess();
+        startHighlight();
+    } else {
+        stopHighlight();
+        setProcessIndex(0);
+    }
+    setSelectedWeeklyIndex(todayWeekIndex_);
+    initialized_ = true;
+    emit initialized();
+}
+
+QCoro::Task<> ScheduleController::onUser() {
+    QPointer<ScheduleController> self(this);
+    co_await ScheduleManager::instance().syncDataFromServerToLocal();
+    if (!self) co_return;
+    co_await updateCurSchedule();
+}
+
+void ScheduleController::onClose() {
+    stopHighlight();
+    setDeleting(false);
+    setSelectedWeeklyIndex(-1);
+}
+
+void ScheduleController::startHighlight() {
+    if (auto& running = runningHighlight(); running && running != highlight_) running->stop();
+    highlight_->stop();
+    highlight_->start(kHighlightIntervalMs);
+    runningHighlight() = highlight_;
+}
+
+void ScheduleController::stopHighlight() {
+    if (auto& running = runningHighlight(); running) running->stop();
+    highlight_->stop();
+}
+
+bool ScheduleController::highlightRunning() const { return highlight_->isActive(); }
+
+QCoro::Task<> ScheduleController::updateCurSchedule() {
+    // Held by value: the coroutine may outlive the controller.
+    std::shared_ptr<ScheduleRunGate> gate = gate_;
+    QPointer<ScheduleController> self(this);
+    const quint64 mine = ++requested_;
+    if (running_) {
+        // The run going on may have read the state before this call; the
+        // runner goes round once more, and this call ends with that run.
+        while (!gate->closed && gate->finished < mine) co_await gate->wait();
+        co_return;
+    }
+    running_ = true;
+    while (self && gate->finished < requested_) {
+        const quint64 covers = requested_;
+        co_await chooseSchedule();
+        if (!self) co_return;
+        gate->finished = covers;
+        gate->release();
+    }
+    running_ = false;
+}
+
+QCoro::Task<> ScheduleController::chooseSchedule() {
+    QPointer<ScheduleController> self(this);
+    followDay();
+    if (!signedIn()) {
+        showSchedule(signedOutSchedule_);
+        co_return;
+    }
+    ScheduleManager& manager = ScheduleManager::instance();
+    QList<Schedule> stored = manager.readSchedulesFromLocal();
+
+    // The template of the missing weekdays: the user's own every-day
+    // schedule when there is one, so its entries are not lost.
+    QList<Schedule> everyDay;
+    for (const Schedule& s : stored)
+        if (s.weekly() == ScheduleWeekly::NONE) everyDay.append(s);
+    const Schedule& source = everyDay.isEmpty() ? defaultSchedule_ : everyDay.first();
+
+    for (ScheduleWeekly weekday : kWeekdays) {
+        const bool have = std::any_of(stored.begin(), stored.end(),
+                                      [weekday](const Schedule& s) { return s.weekly() == weekday; });
+        if (have) continue;
+        co_await manager.createSchedule(weekdayCopy(source, weekday));
+        if (!self) co_return;
+    }
+    // Only once the weekdays hold its entries.
+    for (const Schedule& s : everyDay) {
+        co_await manager.deleteSchedule(s);
+        if (!self) co_return;
+    }
+
+    // Read again: a created schedule is stored under the server's id.
+    stored = ScheduleManager::instance().readSchedulesFromLocal();
+    const int wanted = selectedWeeklyIndex_ >= 0 ? selectedWeeklyIndex_ : todayWeekIndex_;
+    std::optional<Schedule> chosen;
+    for (ScheduleWeekly weekday : kWeekdays) {
+        auto it = std::find_if(stored.begin(), stored.end(),
+                               [weekday](const Schedule& s) { return s.weekly() == weekday; });
+        if (it == stored.end()) continue;  // a store that refused the write; logged there
+        if (!chosen && toIndex(weekday) % 7 == wanted) chosen = *it;
+        ScheduleManager::updateNotification(*it);
+    }
+    if (!chosen) {
+        Log::e(QStringLiteral("ScheduleController: no stored schedule for weekday tab %1; the default is shown")
+                   .arg(wanted));
+        chosen = signedOutSchedule_;
+    }
+    showSchedule(*chosen);
+}
+
+void ScheduleController::showSchedule(const Schedule& schedule) {
+    current_ = schedule;
+    items_ = scheduleItemsInTimeOrder(schedule.items());
+    emit scheduleItemsChanged();
+    if (notice_ != schedule.notice()) {
+        notice_ = schedule.notice();
+        emit noticeChanged(notice_);
+    }
+    if (highlight_->isActive()) updateCurProcess();
+}
+
+void ScheduleController::updateCurProcess() {
+    followDay();
+    const auto at = currentScheduleEntry(items_, timebase::Clock::instance().now().time());
+    if (at) setProcessIndex(*at);
+}
+
+void ScheduleController::followDay() {
+    const QDate now = today();
+    if (now == today_) return;
+    const int before = todayWeekIndex_;
+    today_ = now;
+    todayWeekIndex_ = weekIndexOf(now);
+    emit todayWeekIndexChanged(todayWeekIndex_);
+    // A view of the old today moves on to the new one.
+    if (initialized_ && selectedWeeklyIndex_ == before) {
+        setSelectedWeeklyIndex(todayWeekIndex_);
+        // A run going on reads the new tab itself.
+        if (!running_) updateCurSchedule();
+    }
+}
+
+void ScheduleController::setProcessIndex(int index) {
+    if (processIndex_ == index) return;
+    processIndex_ = index;
+    emit processIndexChanged(index);
+}
+
+void ScheduleController::setDeleting(bool deleting) {
+    if (deleting_ == deleting) return;
+    deleting_ = deleting;
+    emit deletingChanged(deleting);
+}
+
+void ScheduleController::setSelectedWeeklyIndex(int index) {
+    if (selectedWeeklyIndex_ == index) return;
+    selectedWeeklyIndex_ = index;
+    emit selectedWeeklyIndexChanged(index);
+}
+
+void ScheduleController::setSelfEvaluationType(SelfEvaluationType type) {
+    if (selfEvaluationType_ == type) return;
+    selfEvaluationType_ = type;
+    emit selfEvaluationTypeChanged(type);
+}
+
+void ScheduleController::save(const Schedule& schedule) {
+    if (!signedIn()) signedOutSchedule_ = schedule;
+    // Not awaited: the screen shows the change at once; the manager logs a
+    // failed server call and keeps the local write.
+    ScheduleManager::instance().updateSchedule(schedule);
+}
+
+void ScheduleController::addPlanItem(const QTime& time, const QString& text) {
+    if (!current_) return;
+    QList<ScheduleItem> items = items_;
+    items.append({DateTimeUtils::resetWith(timebase::Clock::instance().now(), time.hour(), time.minute()), text,
+                  ScheduleItem::kDefaultRating});
+    Schedule changed = Schedule::reset(*current_);
+    changed.setItems(items);
+    showSchedule(changed);
+    save(changed);
+}
+
+void ScheduleController::deleteItem(int position) {
+    if (!current_ || position < 0 || position >= items_.size()) return;
+    QList<ScheduleItem> items = items_;
+    const int before = int(items.size());
+    items.removeAt(position);
+    // The save plans the remaining entries again from base + 0; the former
+    // last id would be left ringing.
+    NotificationUtils::cancelNotification(NotificationUtils::scheduleItemId(toIndex(current_->weekly()), before - 1));
+    Schedule changed = Schedule::reset(*current_);
+    changed.setItems(items);
+    showSchedule(changed);
+    save(changed);
+}
+
+void ScheduleController::updateNoticeState() {
+    if (!current_) return;
+    Schedule changed = Schedule::reset(*current_);
+    changed.setNotice(!notice_);
+    showSchedule(changed);
+    save(changed);
+}
+
+std::optional<int> ScheduleController::startScrollOffset(int count, int processIndex, int screenHeight, int maxOffset) {
+    const int b = (processIndex - 1) * kStartScrollEntryHeight;
+    if (b < screenHeight) return std::nullopt;
+    if (count * kStartScrollEntryHeight - b > screenHeight) return b;
+    return maxOffset;
+}
+
+QString ScheduleController::selfValuationIconName(SelfEvaluationType type) {
+    switch (type) {
+    case SelfEvaluationType::emtpy: return QStringLiteral("face");
+    case SelfEvaluationType::smile: return QStringLiteral("mood");
+    case SelfEvaluationType::sad: return QStringLiteral("mood_bad");
+    }
+    return QStringLiteral("face");
+}
+
+QColor ScheduleController::selfValuationColor(SelfEvaluationType type) {
+    switch (type) {
+    case SelfEvaluationType::emtpy: return AppTheme::current().displayText;
+    case SelfEvaluationType::smile: return QColor::fromRgba(AppColors::colorSuccess);
+    case SelfEvaluationType::sad: return QColor::fromRgba(AppColors::colorFailure);
+    }
+    return AppTheme::current().displayText;
+}
+
+QString ScheduleController::selfValuationTitle(SelfEvaluationType type) {
+    switch (type) {
+    case SelfEvaluationType::emtpy: return TranslationService::tr("schedule_normal");
+    case SelfEvaluationType::smile: return TranslationService::tr("schedule_good");
+    case SelfEvaluationType::sad: return TranslationService::tr("schedule_bad");
+    }
+    return {};
+}

@@ -1,0 +1,182 @@
+#pragma once
+// The daily schedule's state ("my day"): which schedule template is shown,
+// its entries in time-of-day order, the entry in progress (looked at every
+// second), the notice switch, the delete mode, the selected weekday tab and
+// the day's self-evaluation.
+//
+// A signed-in user keeps one schedule per weekday (MON..SUN); the missing
+// ones are made from a template: a stored every-day schedule when there is
+// one (it goes once its entries live on in the weekday schedules), else the
+// built-in default. A signed-out user sees a copy of the built-in default
+// kept in memory only. Every record goes through ScheduleManager.
+//
+// Registered lazily in the start-up order; `self()` also registers one when
+// none is (a page built on its own). Choosing the schedule runs one at a
+// time: a request made while a run goes on is served by one more run.
+
+#include <QColor>
+#include <QCoroTask>
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <coroutine>
+#include <memory>
+#include <vector>
+#include <optional>
+
+#include "core/constants/app_enums.h"
+#include "data/models/schedule.h"
+#include "data/models/user.h"
+
+namespace timebase {
+class ClockTimer;
+}
+
+// Where callers wait for a run of the schedule choice to end. It outlives
+// the controller (each waiting caller holds it), so a caller still waiting
+// when the controller goes is let go too.
+class ScheduleRunGate : public QObject {
+public:
+    quint64 finished = 0;
+    bool closed = false;
+
+    // Suspends the caller until the next `release`.
+    struct Wait {
+        ScheduleRunGate* gate;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> caller) { gate->waiting_.push_back(caller); }
+        void await_resume() const noexcept {}
+    };
+    Wait wait() { return Wait{this}; }
+    // Resumes every waiting caller from the event loop, not from inside the
+    // run that ended.
+    void release();
+
+private:
+    std::vector<std::coroutine_handle<>> waiting_;
+};
+
+class ScheduleController : public QObject {
+    Q_OBJECT
+public:
+    // One highlight look-up per second.
+    static constexpr int kHighlightIntervalMs = 1000;
+    // The start-up scroll: how long after the page is ready, and the height
+    // counted per entry.
+    static constexpr int kStartScrollDelayMs = 500;
+    static constexpr int kStartScrollEntryHeight = 60;
+
+    // Runs onInit: follows the user, chooses the schedule and starts the
+    // highlight (`initialized` once done).
+    explicit ScheduleController(QObject* parent = nullptr);
+    ~ScheduleController() override;
+
+    // Start-up calls it with the other screen controllers' (Initiator).
+    static void registerLazily();
+    // The registered controller, registered and built now when needed.
+    static ScheduleController& self();
+
+    // The built-in template: four entries today at 05:20, 06:20, 07:00 and
+    // 20:00, every day, notice off, texts in the language of the moment.
+    static Schedule makeDefaultSchedule();
+    const Schedule& defaultSchedule() const { return defaultSchedule_; }
+
+    bool isInitialized() const { return initialized_; }
+
+    // The entries of the schedule shown, in time-of-day order.
+    const QList<ScheduleItem>& scheduleItems() const { return items_; }
+    const std::optional<Schedule>& currentSchedule() const { return current_; }
+    int processIndex() const { return processIndex_; }
+    bool notice() const { return notice_; }
+    bool deleting() const { return deleting_; }
+    void setDeleting(bool deleting);
+    // 0 Sunday, 1 Monday ... 6 Saturday; -1 none chosen.
+    int selectedWeeklyIndex() const { return selectedWeeklyIndex_; }
+    void setSelectedWeeklyIndex(int index);
+    // Today's ISO weekday modulo 7 (Sunday 0), taken afresh after midnight.
+    int todayWeekIndex() const { return todayWeekIndex_; }
+    QStringList weekTitles() const;
+
+    SelfEvaluationType selfEvaluationType() const { return selfEvaluationType_; }
+    void setSelfEvaluationType(SelfEvaluationType type);
+    static QString selfValuationIconName(SelfEvaluationType type);
+    static QColor selfValuationColor(SelfEvaluationType type);
+    static QString selfValuationTitle(SelfEvaluationType type);
+
+    // Chooses the schedule shown and, for a signed-in user, completes the
+    // weekday schedules; resolves when a run that began after the call has
+    // ended.
+    QCoro::Task<> updateCurSchedule();
+    // Sets `processIndex` from the clock; before the first entry it stays.
+    void updateCurProcess();
+
+    // Appends an entry at `time` today with `text` (empty too) and saves in
+    // the background; the screen shows it at once.
+    void addPlanItem(const QTime& time, const QString& text);
+    // Removes the entry at `position` in time order and saves in the
+    // background.
+    void deleteItem(int position);
+    // Switches the notice flag of the schedule shown and saves it.
+    void updateNoticeState();
+
+    // Whether the highlight timer runs (one for the whole process).
+    bool highlightRunning() const;
+
+    // Where the timeline starts out: nothing to keep it at the top, else its
+    // offset for `count` entries with entry `processIndex` current, on a
+    // screen `screenHeight` high, with the timeline's `maxOffset`.
+    static std::optional<int> startScrollOffset(int count, int processIndex, int screenHeight, int maxOffset);
+
+    // Stops the highlight, leaves delete mode and clears the tab selection.
+    void onClose();
+
+signals:
+    void initialized();
+    void scheduleItemsChanged();
+    void processIndexChanged(int index);
+    void noticeChanged(bool notice);
+    void deletingChanged(bool deleting);
+    void selectedWeeklyIndexChanged(int index);
+    void todayWeekIndexChanged(int index);
+    void selfEvaluationTypeChanged(SelfEvaluationType type);
+
+private:
+    QCoro::Task<> onInit();
+    QCoro::Task<> onUser();
+    // One run of the schedule choice.
+    QCoro::Task<> chooseSchedule();
+    void showSchedule(const Schedule& schedule);
+    void startHighlight();
+    void stopHighlight();
+    void setProcessIndex(int index);
+    // After midnight: today's tab moves, and a view of the old today
+    // follows it.
+    void followDay();
+    bool signedIn() const;
+    // Saves the schedule shown: in memory while signed out, through the
+    // manager (in the background) otherwise.
+    void save(const Schedule& schedule);
+
+    Schedule defaultSchedule_;
+    // The signed-out view: a copy of the default, changed in memory only.
+    Schedule signedOutSchedule_;
+    std::optional<Schedule> current_;
+    QList<ScheduleItem> items_;
+    int processIndex_ = 0;
+    bool notice_ = true;
+    bool deleting_ = false;
+    int selectedWeeklyIndex_ = -1;
+    int todayWeekIndex_ = 0;
+    QDate today_;
+    SelfEvaluationType selfEvaluationType_ = SelfEvaluationType::emtpy;
+    bool initialized_ = false;
+
+    timebase::ClockTimer* highlight_ = nullptr;
+    std::shared_ptr<ScheduleRunGate> gate_ = std::make_shared<ScheduleRunGate>();
+    quint64 requested_ = 0;
+    bool running_ = false;
+};

@@ -1,0 +1,337 @@
+#include <QSet>
+#include <QTest>
+
+#include "presentation/pages/schedule/schedule_order.h"
+#include "schedule_fixture.h"
+#include "support/dead_server.h"
+
+using scheduletest::ScheduleFixture;
+using scheduletest::wednesdayAt;
+
+namespace {
+
+const QStringList kDefaultContents{"Schedule - examples", "Morning exercise", "To learn English", "Read"};
+
+ScheduleItem at(int hour, int minute, const QString& content) {
+    return ScheduleItem{QDateTime(QDate(2024, 3, 5), QTime(hour, minute)), content, 3.0};
+}
+
+QStringList contentsOf(const QList<ScheduleItem>& items) {
+    QStringList out;
+    for (const ScheduleItem& item : items) out << item.content;
+    return out;
+}
+
+// A pending notification of `id`, if any.
+std::optional<notify::NotificationRequest> pending(qint64 id) {
+    for (const auto& r : NotificationUtils::checkPendingNotificationRequests())
+        if (r.id == id) return r;
+    return std::nullopt;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<ScheduleItem>)
+
+class ScheduleControllerTest : public QObject {
+    Q_OBJECT
+    ScheduleFixture f_;
+
+private slots:
+    void init() { f_.setUp(); }
+    void cleanup() { f_.tearDown(); }
+
+    // First start of a signed-in user on a Wednesday with nothing stored:
+    // seven weekday schedules from the default, each its own record, and
+    // the Wednesday one shown with its tab selected.
+    void wednesdayWithAnEmptyStore() {
+        f_.signIn();
+        ScheduleController& c = f_.controller();
+        QVERIFY(c.isInitialized());
+
+        const QList<Schedule> stored = f_.stored();
+        QCOMPARE(stored.size(), 7);
+        QSet<int> weekdays;
+        QSet<QString> ids;
+        QSet<qint64> created;
+        for (const Schedule& s : stored) {
+            weekdays.insert(toIndex(s.weekly()));
+            ids.insert(s.objectId());
+            created.insert(s.createdTime()->toMSecsSinceEpoch());
+            QCOMPARE(contentsOf(s.items()), kDefaultContents);
+            QVERIFY(!s.notice());
+            QVERIFY(s.hasLocalId());
+        }
+        QCOMPARE(weekdays, (QSet<int>{1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(ids.size(), 7);
+        // Seven creation times: a push tells the copies apart by them.
+        QCOMPARE(created.size(), 7);
+
+        QCOMPARE(c.currentSchedule()->weekly(), ScheduleWeekly::WED);
+        QCOMPARE(c.selectedWeeklyIndex(), 3);
+        QCOMPARE(c.todayWeekIndex(), 3);
+        QCOMPARE(f_.shownContents(), kDefaultContents);
+        QVERIFY(c.highlightRunning());
+        // The template itself stays the every-day schedule.
+        QCOMPARE(c.defaultSchedule().weekly(), ScheduleWeekly::NONE);
+
+        // A second run finds all seven and makes none.
+        QCoro::waitFor(c.updateCurSchedule());
+        QCOMPARE(f_.stored().size(), 7);
+
+        // Signed out again: the default, every day, in memory only.
+        f_.signOut();
+        QCOMPARE(c.currentSchedule()->weekly(), ScheduleWeekly::NONE);
+        QCOMPARE(f_.shownContents(), kDefaultContents);
+    }
+
+    // A stored every-day schedule of the user's own seeds the weekdays and
+    // goes only then; its notifications go with it.
+    void storedEveryDayScheduleSeedsTheWeekdays() {
+        const QList<ScheduleItem> own{at(9, 0, "Stand-up"), at(12, 30, "Lunch")};
+        f_.signIn();
+        QCoro::waitFor(ScheduleManager::instance().createSchedule(Schedule::init(own, {.notice = true})));
+        QCOMPARE(f_.pendingIds(), (QList<qint64>{10000, 10001}));
+        Get::remove<ScheduleController>();
+
+        ScheduleController& c = f_.controller();
+        QVERIFY(!f_.storedFor(ScheduleWeekly::NONE));
+        QCOMPARE(f_.stored().size(), 7);
+        for (const Schedule& s : f_.stored()) {
+            QCOMPARE(contentsOf(s.items()), (QStringList{"Stand-up", "Lunch"}));
+            QVERIFY(s.notice());
+        }
+        QCOMPARE(f_.shownContents(), (QStringList{"Stand-up", "Lunch"}));
+        QCOMPARE(c.currentSchedule()->weekly(), ScheduleWeekly::WED);
+        // Block 0 is gone; each weekday rings its own two.
+        QList<qint64> expected;
+        for (int w = 1; w <= 7; ++w) expected << 10000 + 1000 * w << 10000 + 1000 * w + 1;
+        QCOMPARE(f_.pendingIds(), expected);
+    }
+
+    // With a tab selected the stored schedule of that weekday is shown;
+    // without one, today's.
+    void selectedTabChoosesTheSchedule() {
+        f_.signIn();
+        ScheduleController& c = f_.controller();
+        Schedule friday = *f_.storedFor(ScheduleWeekly::FRI);
+        friday.setItems({at(18, 0, "Friday drinks")});
+        QCoro::waitFor(ScheduleManager::instance().updateSchedule(friday));
+
+        c.setSelectedWeeklyIndex(5);
+        QCoro::waitFor(c.updateCurSchedule());
+        QCOMPARE(f_.shownContents(), QStringList{"Friday drinks"});
+        QCOMPARE(c.currentSchedule()->objectId(), friday.objectId());
+
+        c.setSelectedWeeklyIndex(-1);
+        QCoro::waitFor(c.updateCurSchedule());
+        QCOMPARE(c.currentSchedule()->weekly(), ScheduleWeekly::WED);
+    }
+
+    // The entry in progress, in time-of-day order; equal times keep their
+    // stored order.
+    // clang-format off
+    void currentEntry_data() {
+        QTest::addColumn<QList<ScheduleItem>>("items");
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<int>("expected");  // -1: none has begun
+        const QList<ScheduleItem> defaults{at(5, 20, "a"), at(6, 20, "b"), at(7, 0, "c"), at(20, 0, "d")};
+        const QList<ScheduleItem> shuffled{at(20, 0, "d"), at(6, 20, "b"), at(5, 20, "a"), at(7, 0, "c")};
+        const QList<ScheduleItem> tie{at(6, 0, "first"), at(7, 0, "later"), at(6, 0, "second")};
+        QTest::newRow("05:00 before all") << defaults << QTime(5, 0) << -1;
+        QTest::newRow("06:20 exactly") << defaults << QTime(6, 20) << 1;
+        QTest::newRow("06:30") << defaults << QTime(6, 30) << 1;
+        QTest::newRow("06:19:59, seconds ignored") << defaults << QTime(6, 19, 59) << 0;
+        QTest::newRow("20:00 exactly") << defaults << QTime(20, 0) << 3;
+        QTest::newRow("23:59") << defaults << QTime(23, 59) << 3;
+        QTest::newRow("stored out of order") << shuffled << QTime(6, 30) << 1;
+        QTest::newRow("two at one time: the later stored") << tie << QTime(6, 30) << 1;
+        QTest::newRow("empty") << QList<ScheduleItem>{} << QTime(12, 0) << -1;
+    }
+    // clang-format on
+    void currentEntry() {
+        QFETCH(QList<ScheduleItem>, items);
+        QFETCH(QTime, now);
+        QFETCH(int, expected);
+        QCOMPARE(currentScheduleEntry(items, now).value_or(-1), expected);
+    }
+
+    void timeOrderKeepsTiesInStoredOrder() {
+        const QList<ScheduleItem> items{at(7, 0, "b1"), at(6, 0, "a"), at(7, 0, "b2"), at(6, 59, "a2"), at(7, 0, "b3")};
+        QCOMPARE(contentsOf(scheduleItemsInTimeOrder(items)), (QStringList{"a", "a2", "b1", "b2", "b3"}));
+    }
+
+    // The highlight follows the clock every second; before the first entry
+    // the former position stays.
+    void highlightTicksWithTheClock() {
+        f_.clock->setNow(wednesdayAt(6, 30));
+        ScheduleController& c = f_.controller();
+        QCOMPARE(c.processIndex(), 1);
+        f_.clock->setNow(wednesdayAt(19, 59).addSecs(58));
+        f_.clock->advance(1000);
+        QCOMPARE(c.processIndex(), 2);
+        f_.clock->advance(1000);
+        QCOMPARE(c.processIndex(), 3);
+        // 05:00 the next day: nothing has begun, the position stays; the
+        // new day's tab takes over.
+        f_.clock->setNow(QDateTime(QDate(2026, 6, 4), QTime(5, 0)));
+        f_.clock->advance(1000);
+        QCOMPARE(c.processIndex(), 3);
+        QCOMPARE(c.todayWeekIndex(), 4);
+        QCOMPARE(c.selectedWeeklyIndex(), 4);
+    }
+
+    // Past midnight a signed-in view of the old today moves to the new one.
+    void todayIsTakenAfreshAfterMidnight() {
+        f_.clock->setNow(wednesdayAt(23, 59).addSecs(59));
+        f_.signIn();
+        ScheduleController& c = f_.controller();
+        Schedule thursday = *f_.storedFor(ScheduleWeekly::THU);
+        thursday.setItems({at(8, 0, "Thursday")});
+        QCoro::waitFor(ScheduleManager::instance().updateSchedule(thursday));
+        QCOMPARE(c.currentSchedule()->weekly(), ScheduleWeekly::WED);
+
+        f_.clock->advance(2000);
+        QTRY_COMPARE(c.currentSchedule()->weekly(), ScheduleWeekly::THU);
+        QCOMPARE(c.todayWeekIndex(), 4);
+        QCOMPARE(c.selectedWeeklyIndex(), 4);
+        QCOMPARE(f_.shownContents(), QStringList{"Thursday"});
+    }
+
+    // Adding at 12:00 appends to the stored list and shows the entry in
+    // time order; deleting re-plans the ids from the base and drops the
+    // former last one. Equal times: the entry at the position goes.
+    void addAndDeleteWithNoticeOn() {
+        f_.signIn();
+        ScheduleController& c = f_.controller();
+        const qint64 base = NotificationUtils::scheduleItemId(3, 0);
+        c.updateNoticeState();
+        QVERIFY(c.notice());
+        QCOMPARE(f_.pendingIds(), ScheduleFixture::idRange(base, 4));
+
+        c.addPlanItem(QTime(12, 0), "Lunch");
+        QCOMPARE(f_.shownContents(),
+                 (QStringList{"Schedule - examples", "Morning exercise", "To learn English", "Lunch", "Read"}));
+        const Schedule wed = *f_.storedFor(ScheduleWeekly::WED);
+        QCOMPARE(contentsOf(wed.items()).last(), QStringLiteral("Lunch"));
+        QCOMPARE(wed.items().last().startTime, QDateTime(QDate(2026, 6, 3), QTime(12, 0)));
+        QCOMPARE(f_.pendingIds(), ScheduleFixture::idRange(base, 5));
+        QCOMPARE(pending(base + 4)->body, QStringLiteral("Lunch"));
+
+        c.deleteItem(1);  // 06:20
+        QCOMPARE(f_.shownContents(), (QStringList{"Schedule - examples", "To learn English", "Lunch", "Read"}));
+        QCOMPARE(f_.pendingIds(), ScheduleFixture::idRange(base, 4));
+        QCOMPARE(contentsOf(f_.storedFor(ScheduleWeekly::WED)->items()),
+                 (QStringList{"Schedule - examples", "To learn English", "Lunch", "Read"}));
+
+        // A second 07:00 entry sorts after the first; deleting it leaves
+        // the first.
+        c.addPlanItem(QTime(7, 0), "Vocabulary");
+        QCOMPARE(f_.shownContents().mid(1, 2), (QStringList{"To learn English", "Vocabulary"}));
+        c.deleteItem(2);
+        QCOMPARE(f_.shownContents(), (QStringList{"Schedule - examples", "To learn English", "Lunch", "Read"}));
+        c.deleteItem(1);
+        QCOMPARE(f_.shownContents(), (QStringList{"Schedule - examples", "Lunch", "Read"}));
+
+        // Off: nothing of the weekday rings.
+        c.updateNoticeState();
+        QCOMPARE(f_.pendingIds(), QList<qint64>{});
+        QVERIFY(!f_.storedFor(ScheduleWeekly::WED)->notice());
+
+        // The last entry can go too.
+        while (!c.scheduleItems().isEmpty()) c.deleteItem(0);
+        QVERIFY(f_.storedFor(ScheduleWeekly::WED)->items().isEmpty());
+    }
+
+    // Each weekday rings under its own block of ids, weekly, titled with
+    // its day; signed out the default rings daily from 10000.
+    // clang-format off
+    void weekdayIdBase_data() {
+        QTest::addColumn<int>("tab");  // -1: signed out
+        QTest::addColumn<qint64>("base");
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<QString>("title");
+        const int weekly = toIndex(NotificationRepeat::weekly);
+        QTest::newRow("signed out, every day") << -1 << qint64(10000) << toIndex(NotificationRepeat::daily) << "Schedule";
+        QTest::newRow("Mon") << 1 << qint64(11000) << weekly << "Schedule - WeekMon.";
+        QTest::newRow("Tue") << 2 << qint64(12000) << weekly << "Schedule - WeekTue.";
+        QTest::newRow("Wed") << 3 << qint64(13000) << weekly << "Schedule - WeekWed.";
+        QTest::newRow("Thu") << 4 << qint64(14000) << weekly << "Schedule - WeekThu.";
+        QTest::newRow("Fri") << 5 << qint64(15000) << weekly << "Schedule - WeekFri.";
+        QTest::newRow("Sat") << 6 << qint64(16000) << weekly << "Schedule - WeekSat.";
+        QTest::newRow("Sun, tab 0") << 0 << qint64(17000) << weekly << "Schedule - WeekSun.";
+    }
+    // clang-format on
+    void weekdayIdBase() {
+        QFETCH(int, tab);
+        QFETCH(qint64, base);
+        QFETCH(int, repeat);
+        QFETCH(QString, title);
+        if (tab >= 0) f_.signIn();
+        ScheduleController& c = f_.controller();
+        if (tab >= 0) {
+            c.setSelectedWeeklyIndex(tab);
+            QCoro::waitFor(c.updateCurSchedule());
+        }
+        c.updateNoticeState();
+        QCOMPARE(f_.pendingIds(), ScheduleFixture::idRange(base, 4));
+        const auto r = pending(base);
+        QCOMPARE(r->title, title);
+        QCOMPARE(r->body, QStringLiteral("Schedule - examples"));
+        QCOMPARE(int(r->repeat), int(NotificationUtils::toSchedulerRepeat(*fromIndex<NotificationRepeat>(repeat))));
+        // Signed out, a tab switch keeps the change made in memory.
+        if (tab < 0) {
+            c.setSelectedWeeklyIndex(5);
+            QCoro::waitFor(c.updateCurSchedule());
+            QVERIFY(c.notice());
+            QVERIFY(f_.stored().isEmpty());
+        }
+    }
+
+    // Runs of the schedule choice never overlap: two requested while the
+    // server is slow to refuse make seven schedules, not fourteen.
+    void overlappingRunsMakeSevenSchedules() {
+        testsupport::DeadServer dead;
+        parse::ParseClientSettings s;
+        s.serverUrl = dead.url();
+        ScheduleManager::instance().setBackendClient(parse::ParseClient::create(s));
+        f_.signIn();
+        ScheduleController& c = f_.controller();
+        auto second = c.updateCurSchedule();
+        QCoro::waitFor(c.updateCurSchedule());
+        QVERIFY(second.isReady());
+        QTRY_VERIFY(c.isInitialized());
+        QCOMPARE(f_.stored().size(), 7);
+        for (const Schedule& stored : f_.stored()) QVERIFY(stored.hasLocalId());
+        QCOMPARE(c.currentSchedule()->weekly(), ScheduleWeekly::WED);
+    }
+
+    // The controller's subscription to the user goes with it.
+    void userStreamEndsWithTheController() {
+        f_.controller();
+        Get::remove<ScheduleController>();
+        f_.signIn();
+        QTest::qWait(10);
+        QVERIFY(f_.stored().isEmpty());
+    }
+
+    // clang-format off
+    void startScroll_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("processIndex");
+        QTest::addColumn<int>("expected");  // -1: stays at the top
+        QTest::newRow("near the top") << 4 << 3 << -1;
+        QTest::newRow("one screen down") << 40 << 16 << 900;
+        QTest::newRow("near the end") << 20 << 19 << 5000;
+    }
+    // clang-format on
+    void startScroll() {
+        QFETCH(int, count);
+        QFETCH(int, processIndex);
+        QFETCH(int, expected);
+        QCOMPARE(ScheduleController::startScrollOffset(count, processIndex, 800, 5000).value_or(-1), expected);
+    }
+};
+
+QTEST_MAIN(ScheduleControllerTest)
+#include "schedule_controller_test.moc"
