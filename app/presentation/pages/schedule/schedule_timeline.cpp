@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QLocale>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,7 +87,11 @@ protected:
         }
         }
 
-        p.setPen(color);
+        // Texts stay readable on the dark page; the marks keep their colours.
+        p.setPen(ViewPalette::isDark(this)
+                     ? AppColors::lighterToReach(color, QColor::fromRgba(AppColors::kDarkPageBackdrop),
+                                                 AppColors::kTextContrast)
+                     : color);
         p.setFont(timeFont());
         p.drawText(timeRect(), Qt::AlignRight | Qt::AlignVCenter, timeText());
 
@@ -108,8 +113,13 @@ private:
         f.setBold(true);
         return f;
     }
-    // The short time of day of the locale in use (it follows the language).
-    QString timeText() const { return QLocale().toString(entry_.startTime.time(), QLocale::ShortFormat); }
+    // The short time of day of the locale in use (it follows the language),
+    // in hours and minutes only.
+    QString timeText() const {
+        QString format = QLocale().timeFormat(QLocale::ShortFormat);
+        format.remove(QRegularExpression(QStringLiteral("[:.]?s+")));
+        return QLocale().toString(entry_.startTime.time(), format.trimmed());
+    }
 
     static void paintLine(QPainter& p, const Timeline::Connector& c, qreal x, qreal top, qreal bottom) {
         if (!c.present || bottom <= top) return;
