@@ -104,6 +104,7 @@ void DataService::reset() {
     d.stepsSet_ = false;
     d.observer_ = nullptr;
     d.running_ = false;
+    d.holds_ = 0;
     d.fullWanted_ = false;
     d.requested_ = d.completed_ = 0;
     d.lastOk_ = true;
@@ -120,9 +121,35 @@ void DataService::note(const QString& step) {
     if (observer) observer(step);
 }
 
-QCoro::Task<> DataService::syncParseData() { co_await request(false); }
+QCoro::Task<bool> DataService::syncParseData() { co_return co_await request(false); }
 
-QCoro::Task<> DataService::forceSyncParseData() { co_await request(true); }
+QCoro::Task<bool> DataService::forceSyncParseData() { co_return co_await request(true); }
+
+void DataService::resumeWaiters() {
+    // The waiting requests go on from the event loop, not from inside the
+    // frame that ended the run or the hold.
+    std::vector<std::coroutine_handle<>> waiting;
+    waiting.swap(waiters_);
+    for (auto handle : waiting)
+        QMetaObject::invokeMethod(
+            this, [handle] { handle.resume(); }, Qt::QueuedConnection);
+}
+
+std::shared_ptr<void> DataService::hold() {
+    QPointer<DataService> self(&instance());
+    const quint64 epoch = self->epoch_;
+    ++self->holds_;
+    return std::shared_ptr<void>(nullptr, [self, epoch](void*) {
+        if (!self || self->epoch_ != epoch) return;
+        if (--self->holds_ == 0) self->resumeWaiters();
+    });
+}
+
+QCoro::Task<> DataService::waitUntilIdle() {
+    QPointer<DataService> self(&instance());
+    const quint64 epoch = self->epoch_;
+    while (self && self->epoch_ == epoch && self->running_) co_await RunWaiter{};
+}
 
 QCoro::Task<bool> DataService::request(bool full) {
     QPointer<DataService> self(&instance());
@@ -130,7 +157,7 @@ QCoro::Task<bool> DataService::request(bool full) {
     const quint64 ticket = ++self->requested_;
     if (full) self->fullWanted_ = true;
     while (self && self->epoch_ == epoch && self->completed_ < ticket) {
-        if (self->running_) {
+        if (self->running_ || self->holds_ > 0) {
             co_await RunWaiter{};
             continue;
         }
@@ -144,13 +171,7 @@ QCoro::Task<bool> DataService::request(bool full) {
         self->running_ = false;
         self->completed_ = std::max(self->completed_, covered);
         self->lastOk_ = ok;
-        // The waiting requests go on from the event loop, not from inside
-        // this run's frame.
-        std::vector<std::coroutine_handle<>> waiting;
-        waiting.swap(self->waiters_);
-        for (auto handle : waiting)
-            QMetaObject::invokeMethod(
-                self.data(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+        self->resumeWaiters();
         emit self->runFinished(ok);
     }
     co_return self ? self->lastOk_ : false;

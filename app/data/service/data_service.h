@@ -4,8 +4,8 @@
 // the records the server does not know yet; pull: take the server's
 // records); this decides which run, in which order, and what is awaited.
 //
-//   DataService::syncParseData();              // background, at start-up
-//   co_await DataService::forceSyncParseData(); // the personal page's item
+//   DataService::syncParseData();                        // background, at start-up
+//   const bool ok = co_await DataService::forceSyncParseData(); // the personal page's item
 //
 // Background: the user, then for events, schedules, notes and daily
 // summaries in turn the push (awaited) and the pull (started; it runs while
@@ -16,10 +16,11 @@
 // One synchronisation runs at a time. A request made while one runs waits
 // for it and is then merged with every other waiting request into one run
 // (a full one when any of them asked for it); each caller resumes when the
-// run that covers its request has finished. A run ends when its pulls have
-// finished too. When the signed-in user changes during a run, the run stops
-// at its next step and the managers throw away what they fetched or were
-// answered under the previous user.
+// run that covers its request has finished, with that run's outcome. A run
+// ends when its pulls have finished too. While a hold is taken (an account
+// being deleted) no run starts; requests made meanwhile wait for its end. When the signed-in user changes during a run,
+// the run stops at its next step and the managers throw away what they fetched or were answered under the previous
+// user.
 //
 // After every successful sign-in (UserAccount::signedIn) the records not
 // on the server yet that belong to that account (or to nobody) are pushed to
@@ -31,6 +32,7 @@
 #include <QString>
 #include <coroutine>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class UserAccount;
@@ -51,10 +53,18 @@ public:
 
     static DataService& instance();
 
-    // The background synchronisation; callers need not await it.
-    static QCoro::Task<> syncParseData();
-    // The full synchronisation, awaited by its caller.
-    static QCoro::Task<> forceSyncParseData();
+    // The background synchronisation; callers need not await it. True when
+    // the run that covered the request succeeded.
+    static QCoro::Task<bool> syncParseData();
+    // The full synchronisation, awaited by its caller; false when a step
+    // failed (the server could not be reached, a push or pull was refused).
+    static QCoro::Task<bool> forceSyncParseData();
+
+    // No synchronisation starts while the returned token lives; requests
+    // made meanwhile wait and run once the last token is gone.
+    static std::shared_ptr<void> hold();
+    // Resumes when no synchronisation runs (at once when none does).
+    static QCoro::Task<> waitUntilIdle();
     // Empties every local record store: events, schedules, notes, daily
     // summaries, focus periods, in this order.
     static QCoro::Task<> deleteAllLocalData();
@@ -109,11 +119,14 @@ private:
     static QCoro::Task<bool> request(bool full);
     static QCoro::Task<bool> runOnce(bool full);
     static void note(const QString& step);
+    // Lets every waiting request and idle waiter look again, from the event loop.
+    void resumeWaiters();
 
     Steps steps_;
     bool stepsSet_ = false;
     std::function<void(const QString&)> observer_;
     bool running_ = false;
+    int holds_ = 0;
     bool fullWanted_ = false;
     quint64 requested_ = 0;
     quint64 completed_ = 0;

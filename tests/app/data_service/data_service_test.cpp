@@ -159,10 +159,36 @@ private slots:
         script->failing = failing;
         DataService::setSteps(scripted(script));
         QSignalSpy finished(&DataService::instance(), &DataService::runFinished);
-        QCoro::waitFor(full ? DataService::forceSyncParseData() : DataService::syncParseData());
+        const bool ok = QCoro::waitFor(full ? DataService::forceSyncParseData() : DataService::syncParseData());
         QCOMPARE(starts(script->calls), expected);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.first().first().toBool(), failing.endsWith(".pull") && !full);
+        // The caller learns what the run came to.
+        QCOMPARE(ok, failing.endsWith(".pull") && !full);
+    }
+
+    // While an account is deleted nothing is synchronised: the run under way
+    // is waited for, and a request made meanwhile waits for the hold's end.
+    void holdWaitsForTheRunAndKeepsOthersBack() {
+        auto script = std::make_shared<Script>();
+        script->gated = {"task.push"};
+        DataService::setSteps(scripted(script));
+        auto running = DataService::syncParseData();
+        auto held = DataService::hold();
+        auto idle = DataService::waitUntilIdle();
+        QTest::qWait(20);
+        QVERIFY(!idle.isReady());
+        script->gate.open();
+        QCoro::waitFor(idle);
+        QVERIFY(running.isReady());
+        const QStringList before = script->calls;
+        auto later = DataService::forceSyncParseData();
+        QTest::qWait(50);
+        QCOMPARE(script->calls, before);
+        QVERIFY(!later.isReady());
+        held.reset();
+        QVERIFY(QCoro::waitFor(later));
+        QCOMPARE(starts(script->calls), kBackground + kFull);
     }
 
     void requestsDuringARunWaitAndMerge() {
