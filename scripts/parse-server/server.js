@@ -54,6 +54,9 @@ async function main() {
     serverURL,
     publicServerURL,
     cloud,
+    // Cloud code reaches the server over loopback HTTP: the in-process
+    // shortcut cannot route requests with this version's router.
+    directAccess: false,
     verifyUserEmails: false,
     emailAdapter: mailLog ? new RecordingMailAdapter(mailLog) : undefined,
     filesAdapter: new FSFilesAdapter(),

@@ -73,6 +73,36 @@ class BackendSecurityTest : public QObject {
         return int(answer.body.as_object().at("count").to_number<std::int64_t>());
     }
 
+    // Uploads `bytes` as a file with the session `token`; its name and URL.
+    std::pair<QString, QString> upload(const QString& name, const QByteArray& bytes, const QString& token) {
+        QNetworkRequest req(QUrl(testsupport::parseUrl() + "/files/" + name));
+        req.setRawHeader("X-Parse-Application-Id", "morvik");
+        req.setRawHeader("X-Parse-Session-Token", token.toUtf8());
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "image/png");
+        QNetworkReply* reply = net_.post(req, bytes);
+        QEventLoop loop;
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        std::pair<QString, QString> out;
+        if (auto v = jsonutil::parse(reply->readAll()); v && v->is_object() && v->as_object().contains("url"))
+            out = {jsonutil::toQString(v->as_object().at("name").as_string()),
+                   jsonutil::toQString(v->as_object().at("url").as_string())};
+        reply->deleteLater();
+        return out;
+    }
+
+    int fileStatus(const QString& url) {
+        QNetworkReply* reply = net_.get(QNetworkRequest(QUrl(url)));
+        QEventLoop loop;
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->deleteLater();
+        return status;
+    }
+
 private slots:
     void initTestCase() {
         if (testsupport::parseUrl().isEmpty()) return;
@@ -201,6 +231,55 @@ private slots:
         QCOMPARE(me.status, 200);
         QCOMPARE(jsonutil::toQString(me.body.at("objectId").as_string()), a_.id);
         QCOMPARE(send("GET", "/login?username=owner_" + run_ + "&password=pw-owner_" + run_).status, 200);
+    }
+
+    // A user deleted without the application's own clean-up (an old client,
+    // the dashboard) leaves nothing: the records the user owned go, with
+    // their pictures, and the session stops working. A picture another
+    // event still shows stays until that event goes too.
+    void deletedUserLeavesNothing() {
+        REQUIRE_TEST_BACKEND();
+        const User gone = signUp("gone");
+        const User keeper = signUp("keeper");
+        QVERIFY(!gone.token.isEmpty() && !keeper.token.isEmpty());
+        const QString marker = "cleanup-" + run_;
+        const auto own = upload("own.png", QByteArray(80, 'o'), gone.token);
+        const auto shared = upload("shared.png", QByteArray(80, 's'), gone.token);
+        QVERIFY(!own.second.isEmpty() && !shared.second.isEmpty());
+        auto file = [](const std::pair<QString, QString>& f) {
+            return json::object{{"__type", "File"},
+                                {"name", jsonutil::toJsonString(f.first)},
+                                {"url", jsonutil::toJsonString(f.second)}};
+        };
+        json::object mine{{"marker", jsonutil::toJsonString(marker)}, {"ACL", ownerAcl(gone.id)}};
+        for (const char* cls : {"Task", "Tomato", "Schedule", "DailySummary", "Note"})
+            QCOMPARE(send("POST", QStringLiteral("/classes/%1").arg(cls), mine, gone.token).status, 201);
+        json::object withOwn = mine;
+        withOwn["picture"] = file(own);
+        QCOMPARE(send("POST", "/classes/Task", withOwn, gone.token).status, 201);
+        json::object withShared = mine;
+        withShared["picture"] = file(shared);
+        QCOMPARE(send("POST", "/classes/Task", withShared, gone.token).status, 201);
+        json::object kept{
+            {"marker", jsonutil::toJsonString(marker)}, {"ACL", ownerAcl(keeper.id)}, {"picture", file(shared)}};
+        const Answer keeperTask = send("POST", "/classes/Task", kept, keeper.token);
+        QCOMPARE(keeperTask.status, 201);
+        QCOMPARE(countOnServer("Task", marker), 4);
+
+        QCOMPARE(send("DELETE", "/users/" + gone.id, {}, gone.token).status, 200);
+
+        QTRY_COMPARE_WITH_TIMEOUT(countOnServer("Task", marker), 1, 5000);
+        for (const char* cls : {"Tomato", "Schedule", "DailySummary", "Note"})
+            QTRY_COMPARE_WITH_TIMEOUT(countOnServer(cls, marker), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fileStatus(own.second), 404, 5000);
+        QCOMPARE(fileStatus(shared.second), 200);
+        QTRY_VERIFY_WITH_TIMEOUT(send("GET", "/users/me", {}, gone.token).status >= 400, 5000);
+        QCOMPARE(send("GET", "/users/me", {}, keeper.token).status, 200);
+
+        // The last event that shows the shared picture takes it along.
+        const QString keeperId = jsonutil::toQString(keeperTask.body.at("objectId").as_string());
+        QCOMPARE(send("DELETE", "/classes/Task/" + keeperId, {}, keeper.token).status, 200);
+        QTRY_COMPARE_WITH_TIMEOUT(fileStatus(shared.second), 404, 5000);
     }
 };
 
