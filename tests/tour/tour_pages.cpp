@@ -30,6 +30,10 @@
 #include "presentation/pages/main_tab/main_tab_page_web.h"
 #include "presentation/pages/schedule/schedule_controller.h"
 #include "presentation/pages/schedule/schedule_page.h"
+#include "presentation/pages/me/me_controller.h"
+#include "presentation/pages/about/about_app_page.h"
+#include "core/config/app_config.h"
+#include "data/models/user.h"
 #include "presentation/pages/task_details/repeat_end_page.h"
 #include "presentation/pages/task_details/repeat_type_page.h"
 #include "presentation/pages/task_details/tags_page.h"
@@ -243,6 +247,36 @@ void buildLogin(QWidget* canvas, LoginShot shot) {
     }
 }
 
+// The personal page as the desktop layout shows it, signed out or signed in
+// by e-mail.
+void buildMe(QWidget* canvas, bool signedIn) {
+    if (!Get::isRegistered<UserController>()) UserController::registerLazily();
+    if (!Get::isRegistered<MeController>()) MeController::registerLazily();
+    if (signedIn) {
+        UserController::self().setUser(
+            User::fromJson({{"objectId", "tourUser1"}, {"username", "ann@example.com"}, {"email", "ann@example.com"}}));
+        UserController::self().setLoginType(LoginType::email);
+    }
+    buildDesktop(canvas, MainTabController::kMe);
+}
+
+// The about page on the personal navigator, with a download link
+// configured so its code shows; optionally with the deletion dialog open.
+void buildAbout(QWidget* canvas, bool dialog) {
+    if (!Get::isRegistered<UserController>()) UserController::registerLazily();
+    AppConfig config = AppConfig::current();
+    config.downloadUrl = QUrl(QStringLiteral("https://morvik.example.org/download"));
+    AppConfig::setCurrent(config);
+    MainTabPageWeb* web = buildDesktop(canvas, MainTabController::kMe);
+    web->slotAt(MainTabController::kMe)->ensureBuilt();
+    auto* about = new AboutAppPage;
+    web->slotAt(MainTabController::kMe)->navigator()->push(about);
+    if (dialog) {
+        about->setConfirmText(QStringLiteral("注销"));
+        about->showDeletionDialog();
+    }
+}
+
 // The event editor (or one of its pickers over it) in a pane of its own on
 // the background, as the board opens it.
 TaskDetailsPage* buildEditorPane(QWidget* canvas, std::optional<Task> task) {
@@ -374,6 +408,10 @@ const std::vector<Page>& pages() {
         {"login_forgot_password", [](QWidget* canvas) { buildLogin(canvas, LoginShot::ForgotPassword); }},
         {"schedule_signed_out", [](QWidget* canvas) { buildSchedule(canvas, false); }},
         {"schedule_signed_in", [](QWidget* canvas) { buildSchedule(canvas, true); }},
+        {"me_signed_out", [](QWidget* canvas) { buildMe(canvas, false); }},
+        {"me_signed_in_email", [](QWidget* canvas) { buildMe(canvas, true); }},
+        {"about_app", [](QWidget* canvas) { buildAbout(canvas, false); }},
+        {"about_app_deletion", [](QWidget* canvas) { buildAbout(canvas, true); }},
     };
     static const std::vector<Page> withDesktop = [] {
         std::vector<Page> list = all;
@@ -404,8 +442,10 @@ void prepare(bool dark) {
     // The schedule shots sign in and fix the clock; every shot starts
     // signed out on the system clock with a schedule controller of its own.
     Get::remove<ScheduleController>();
-    if (Get::isRegistered<UserController>() && UserController::self().isSignedIn())
+    if (Get::isRegistered<UserController>() && UserController::self().isSignedIn()) {
         UserController::self().setUser(std::nullopt);
+        UserController::self().setLoginType(LoginType::none);
+    }
     timebase::Clock::setInstance(nullptr);
     // Each shot starts from the default board look.
     {

@@ -90,6 +90,7 @@ AppConfig AppConfig::load(const QString& pathArg) {
                 applyBackendAddress(config.backendUrl, text("backendUrl"), "backendUrl");
                 applyAddress(config.webSiteUrl, text("webSiteUrl"), "webSiteUrl");
                 applyAddress(config.soundServerUrl, text("soundServerUrl"), "soundServerUrl");
+                applyAddress(config.downloadUrl, text("downloadUrl"), "downloadUrl");
                 const QString password = text("databasePassword");
                 if (!password.isEmpty()) config.databasePassword = password;
             }
@@ -103,6 +104,8 @@ AppConfig AppConfig::load(const QString& pathArg) {
         applyAddress(config.webSiteUrl, env("MORVIK_WEB_SITE_URL"), "MORVIK_WEB_SITE_URL");
     if (qEnvironmentVariableIsSet("MORVIK_SOUND_SERVER_URL"))
         applyAddress(config.soundServerUrl, env("MORVIK_SOUND_SERVER_URL"), "MORVIK_SOUND_SERVER_URL");
+    if (qEnvironmentVariableIsSet("MORVIK_DOWNLOAD_URL"))
+        applyAddress(config.downloadUrl, env("MORVIK_DOWNLOAD_URL"), "MORVIK_DOWNLOAD_URL");
     if (!env("MORVIK_DB_PASSWORD").isEmpty()) config.databasePassword = env("MORVIK_DB_PASSWORD");
     return config;
 }

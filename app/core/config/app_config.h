@@ -10,6 +10,8 @@
 //                            only, e.g. http://127.0.0.1:1337/parse
 //   MORVIK_WEB_SITE_URL      the maker's web site (agreement and help pages)
 //   MORVIK_SOUND_SERVER_URL  base address of the downloadable sounds
+//   MORVIK_DOWNLOAD_URL      the product's download page: the link of the shared
+//                            text and of the about page's download code
 //   MORVIK_DB_PASSWORD       codec password of the local database file
 struct AppConfig {
     // Without a backend address the application is local-only and makes no
@@ -17,6 +19,8 @@ struct AppConfig {
     QUrl backendUrl;
     QUrl webSiteUrl;
     QUrl soundServerUrl;
+    // Empty: the shared text goes without a link and no download code shows.
+    QUrl downloadUrl;
     // Files written with the default stay readable.
     QString databasePassword = QStringLiteral("kbwQT4816");
 

@@ -28,6 +28,7 @@
 #include "presentation/app/startup_failure.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
+#include "presentation/pages/me/me_controller.h"
 #include "presentation/pages/schedule/schedule_controller.h"
 #include "presentation/widgets/toast_utils.h"
 #include "timebase/clock.h"
@@ -157,6 +158,7 @@ void Initiator::registerScreenControllers() {
     // registered by its screen's `registerLazily()` as the screen lands:
     //   TaskListController, TomatoController, DataController, MeController,
     //   NoteController.
+    MeController::registerLazily();
 }
 
 QCoro::Task<void> Initiator::initBackend(PackageInfo identity) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "presentation/pages/about/about_app_page.h"
 #include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
 #include "presentation/pages/main_tab/main_tab_page.h"
 #include "presentation/pages/schedule/schedule_page.h"
@@ -87,8 +88,7 @@ const std::vector<AppPages::Route>& AppPages::pages() {
         {QStringLiteral("/discover/schedule_page"), []() -> QWidget* { return new SchedulePage(true); }},
         // Built by the daily summaries.
         {QStringLiteral("/discover/daily_summary_page"), placeholder("today_summary")},
-        // Built by the about page.
-        {QStringLiteral("/me/about_app_page"), placeholder("about_me")},
+        {QStringLiteral("/me/about_app_page"), []() -> QWidget* { return new AboutAppPage; }},
         // The notes page; its bindings register the notes controller when the
         // route opens (built by the notes screens).
         {QStringLiteral("/note_page"), &MainPages::notePage},

@@ -1,6 +1,7 @@
 #include "presentation/routes/main_pages.h"
 
 #include "presentation/pages/four_quadrant/four_quadrant_page.h"
+#include "presentation/pages/me/me_page.h"
 #include "presentation/pages/schedule/schedule_page.h"
 #include "presentation/routes/placeholder_page.h"
 
@@ -18,5 +19,4 @@ QWidget* MainPages::noteListPage() { return new PlaceholderPage(QStringLiteral("
 QWidget* MainPages::taskListPage() { return new PlaceholderPage(QStringLiteral("task_list")); }
 // Built by the data pages.
 QWidget* MainPages::dataPage() { return new PlaceholderPage(QStringLiteral("data")); }
-// Built by the personal page.
-QWidget* MainPages::mePage() { return new PlaceholderPage(QStringLiteral("me")); }
+QWidget* MainPages::mePage() { return new MePage; }

@@ -10,7 +10,7 @@ class AppConfigTest : public QObject {
 
     void clearEnv() {
         for (const char* v : {"MORVIK_CONFIG", "MORVIK_BACKEND_URL", "MORVIK_WEB_SITE_URL", "MORVIK_SOUND_SERVER_URL",
-                              "MORVIK_DB_PASSWORD"})
+                              "MORVIK_DOWNLOAD_URL", "MORVIK_DB_PASSWORD"})
             qunsetenv(v);
     }
 
@@ -24,6 +24,7 @@ private slots:
         QVERIFY(!c.hasBackend());
         QVERIFY(c.webSiteUrl.isEmpty());
         QVERIFY(c.soundServerUrl.isEmpty());
+        QVERIFY(c.downloadUrl.isEmpty());
         QCOMPARE(c.databasePassword, QString("kbwQT4816"));
     }
 

@@ -1,0 +1,120 @@
+#include "presentation/pages/me/me_controller.h"
+
+#include <memory>
+
+#include "core/get/get.h"
+#include "core/icons/icon_utils.h"
+#include "core/log/log.h"
+#include "core/theme/app_colors.h"
+#include "domain/user_controller.h"
+#include "presentation/app/initiator.h"
+
+namespace {
+
+// Brand marks of the icon font that the icon table does not list.
+constexpr char32_t kWeChatGlyph = 0xF5F3;
+constexpr char32_t kAppleGlyph = 0xEC17;
+
+SettingItemModel item(int id, const char* title, SettingItemType type = SettingItemType::NORMAL,
+                      const QString& desc = {}) {
+    SettingItemModel m;
+    m.id = id;
+    m.type = type;
+    m.title = QString::fromLatin1(title);
+    m.desc = desc;
+    return m;
+}
+
+}  // namespace
+
+MeController::MeController(QObject* parent) : QObject(parent) {}
+
+void MeController::registerLazily() {
+    Get::put<MeController>([] {
+        auto c = std::make_unique<MeController>();
+        c->onStart();
+        return c;
+    });
+}
+
+MeController& MeController::self() {
+    if (MeController* c = Get::find<MeController>()) return *c;
+    // Start-up registers it; a screen built without start-up still works.
+    Log::w(QStringLiteral("MeController looked up before it was registered; registering it now"));
+    registerLazily();
+    return *Get::find<MeController>();
+}
+
+void MeController::onStart() {
+    if (started_) return;
+    started_ = true;
+    list_ = groups(versionText());
+    emit listChanged();
+}
+
+QString MeController::versionText() {
+    const auto& info = Initiator::packageInfo();
+    return QStringLiteral("v") + info.version + QLatin1Char('+') + info.buildNumber;
+}
+
+QList<SettingModel> MeController::groups(const QString& versionText) {
+    using T = SettingItemType;
+    return {
+        {QStringLiteral("basic_features"),
+         QString(),
+         {item(kThemeStyle, "theme_style"), item(kLanguage, "change_language"), item(kRemindList, "remind_list"),
+          item(kRecycleBin, "recycle_bin"), item(kMorningEveningReminder, "morning_evening_reminder")},
+         SettingLayoutType::GRID},
+        {QString(),
+         QString(),
+         {item(kPersonalizedSkin, "personalized_skin"), item(kReminderSound, "custom_reminder_sound"),
+          item(kSync, "synchronize_data_between_multiple_devices", T::CUSTOM)},
+         SettingLayoutType::LIST},
+        {QStringLiteral("support_encourage"), QString(), {item(kFeedback, "tu_ge_cao")}, SettingLayoutType::LIST},
+        {QStringLiteral("others"),
+         QString(),
+         {item(kTutorial, "tutorial"), item(kEvaluate, "evaluate_encourage_me"),
+          item(kMakeFriends, "add_wechat_friends_improve_me"), item(kShare, "like_to_share"),
+          item(kAbout, "about_me", T::NORMAL, versionText)},
+         SettingLayoutType::LIST},
+    };
+}
+
+std::optional<char32_t> MeController::loginTypeIcon(LoginType type) {
+    switch (type) {
+    case LoginType::email: return IconUtils::glyph(QStringLiteral("mail"));
+    case LoginType::wechat: return kWeChatGlyph;
+    case LoginType::apple: return kAppleGlyph;
+    case LoginType::none: break;
+    }
+    return std::nullopt;
+}
+
+int MeController::loginTypeIconsSize(LoginType type) {
+    switch (type) {
+    case LoginType::email: return 12;
+    case LoginType::wechat:
+    case LoginType::apple: return 15;
+    case LoginType::none: break;
+    }
+    return 0;
+}
+
+QColor MeController::loginTypeIconsBackgroundColor(LoginType type) {
+    switch (type) {
+    case LoginType::email: return QColor::fromRgba(AppColors::colorBlue);
+    case LoginType::wechat: return QColor::fromRgba(AppColors::colorGreen);
+    case LoginType::apple: return QColor::fromRgba(0xFF303030u);
+    case LoginType::none: break;
+    }
+    return Qt::transparent;
+}
+
+LoginType MeController::currentLoginType() {
+    UserController* users = Get::find<UserController>();
+    return users ? users->loginType() : LoginType::none;
+}
+
+std::optional<char32_t> MeController::loginTypeIcon() const { return loginTypeIcon(currentLoginType()); }
+int MeController::loginTypeIconsSize() const { return loginTypeIconsSize(currentLoginType()); }
+QColor MeController::loginTypeIconsBackgroundColor() const { return loginTypeIconsBackgroundColor(currentLoginType()); }
