@@ -19,6 +19,7 @@
 #include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
 #include "core/translations/translation_service.h"
 #include "presentation/widgets/flush_bar_utils.h"
+#include "presentation/widgets/my_quill/my_quill_editor.h"
 #include "presentation/widgets/toast_utils.h"
 #include "core/theme/theme_controller.h"
 #include "data/providers/storage_controller.h"
@@ -370,6 +371,33 @@ void buildPicker(QWidget* canvas) {
     AppGetNavigation::navigatorOf(editor)->push(new Picker(editor->controller()));
 }
 
+// The note editor with a document that uses every format and two stamps.
+void buildNoteEditor(QWidget* canvas) {
+    QWidget* body = pageWith(canvas, "note");
+    auto* column = static_cast<QVBoxLayout*>(body->layout());
+    const QString document = QString::fromUtf8(
+        "[{\"insert\":\"Weekly review\"},{\"insert\":\"\\n\",\"attributes\":{\"header\":1}},"
+        "{\"insert\":\"Plain, \"},{\"insert\":\"bold\",\"attributes\":{\"bold\":true}},{\"insert\":\", \"},"
+        "{\"insert\":\"italic\",\"attributes\":{\"italic\":true}},{\"insert\":\", \"},"
+        "{\"insert\":\"struck\",\"attributes\":{\"strike\":true}},{\"insert\":\", \"},"
+        "{\"insert\":\"red\",\"attributes\":{\"color\":\"#e60000\"}},{\"insert\":\" and \"},"
+        "{\"insert\":\"marked\",\"attributes\":{\"background\":\"#80ffd54f\"}},{\"insert\":\" 中文 😀\\n\"},"
+        "{\"insert\":\"Goals\"},{\"insert\":\"\\n\",\"attributes\":{\"header\":2}},"
+        "{\"insert\":\"Finish the report\"},{\"insert\":\"\\n\",\"attributes\":{\"list\":\"ordered\"}},"
+        "{\"insert\":\"Plan the trip\"},{\"insert\":\"\\n\",\"attributes\":{\"list\":\"ordered\"}},"
+        "{\"insert\":\"Ideas\"},{\"insert\":\"\\n\",\"attributes\":{\"list\":\"bullet\"}},"
+        "{\"insert\":\"Call the bank\"},{\"insert\":\"\\n\",\"attributes\":{\"list\":\"checked\"}},"
+        "{\"insert\":\"Water the plants\"},{\"insert\":\"\\n\",\"attributes\":{\"list\":\"unchecked\"}},"
+        "{\"insert\":\"Details\"},{\"insert\":\"\\n\",\"attributes\":{\"header\":3}},"
+        "{\"insert\":\"int focus = 25;\"},{\"insert\":\"\\n\",\"attributes\":{\"code-block\":true}},"
+        "{\"insert\":\"rest(5);\"},{\"insert\":\"\\n\",\"attributes\":{\"code-block\":true}},"
+        "{\"insert\":\"Small steps, every day.\"},{\"insert\":\"\\n\",\"attributes\":{\"blockquote\":true}},"
+        "{\"insert\":{\"timeStamp\":\"2026-03-05 09:30:00 Thursday\"}},{\"insert\":\" started\\n\"},"
+        "{\"insert\":{\"timeStamp\":\"2026-03-05 11:05:12 Thursday\"}},{\"insert\":\" done\\n\"}]");
+    column->insertWidget(1, new MyQuillEditor(document), 1);
+    column->setStretch(column->count() - 1, 0);
+}
+
 }  // namespace
 
 const std::vector<Page>& pages() {
@@ -412,6 +440,7 @@ const std::vector<Page>& pages() {
         {"me_signed_in_email", [](QWidget* canvas) { buildMe(canvas, true); }},
         {"about_app", [](QWidget* canvas) { buildAbout(canvas, false); }},
         {"about_app_deletion", [](QWidget* canvas) { buildAbout(canvas, true); }},
+        {"note_editor", buildNoteEditor},
     };
     static const std::vector<Page> withDesktop = [] {
         std::vector<Page> list = all;

@@ -159,6 +159,20 @@ const std::vector<IconUtils::Entry>& IconUtils::tablerMap() {
         {"vertical_align_top", IconStyle::Outlined, 0xF2B5},
         {"pin_invoke", IconStyle::Outlined, 0xED60},
         {"search", IconStyle::Outlined, 0xEB1C},
+        {"format_bold", IconStyle::Outlined, 0xEB7B},
+        {"format_italic", IconStyle::Outlined, 0xEB93},
+        {"format_strikethrough", IconStyle::Outlined, 0xEB9E},
+        {"format_color_text", IconStyle::Outlined, 0xF2DC},
+        {"format_color_fill", IconStyle::Outlined, 0xF56A},
+        {"format_clear", IconStyle::Outlined, 0xEBE5},
+        {"text_fields", IconStyle::Outlined, 0xF2B1},
+        {"looks_one", IconStyle::Outlined, 0xEC94},
+        {"looks_two", IconStyle::Outlined, 0xEC95},
+        {"looks_3", IconStyle::Outlined, 0xEC96},
+        {"format_list_numbered", IconStyle::Outlined, 0xEF11},
+        {"checklist", IconStyle::Outlined, 0xEB6A},
+        {"code", IconStyle::Outlined, 0xEA77},
+        {"format_quote", IconStyle::Outlined, 0xEE09},
     };
     return table;
 }

@@ -19,7 +19,7 @@ public:
         char32_t codePoint;
     };
 
-    // The icon table in table order (94 rows; two rows may share a glyph).
+    // The icon table in table order (108 rows; two rows may share a glyph).
     static const std::vector<Entry>& tablerMap();
 
     // The icon of `identifier` in `style`, in `color` and `size` (pixels).
