@@ -1,6 +1,8 @@
 // Any bytes as a stored rich-text document: reading refuses, or gives a
 // document that is already normalised (read again from its own JSON it is
 // the same) and that a QTextDocument holds without loss.
+// Run with LSAN_OPTIONS=suppressions=tests/lsan.supp: fontconfig keeps its
+// caches for the whole process.
 #include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
