@@ -1,5 +1,6 @@
 #include "tour_pages.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLinearGradient>
@@ -41,6 +42,12 @@
 #include "presentation/pages/task_details/task_controller.h"
 #include "presentation/pages/task_details/task_details_page.h"
 #include "presentation/pages/task_details/task_reminder_page.h"
+#include "presentation/pages/task_list/task_filter_page.h"
+#include "presentation/pages/task_list/task_list_controller.h"
+#include "presentation/pages/task_list/task_list_page.h"
+#include "presentation/pages/task_list/task_list_setting_page.h"
+#include "presentation/widgets/lazy_row_list.h"
+#include "presentation/widgets/swipe_action_row.h"
 #include "presentation/routes/navigator.h"
 #include "presentation/shell/main_window_shell.h"
 #include "presentation/app/splash_screen.h"
@@ -398,6 +405,28 @@ void buildNoteEditor(QWidget* canvas) {
     column->setStretch(column->count() - 1, 0);
 }
 
+// The event lists pushed as a screen of their own, the second row swiped
+// open to its focus-timer action.
+void buildTaskList(QWidget* canvas) {
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* page = new TaskListPage(true);
+    layout->addWidget(new Navigator(std::nullopt, page));
+    canvas->show();
+    // Laid out and queried as on screen, so the row has its width.
+    QCoreApplication::processEvents();
+    page->flushReload();
+    if (LazyRowList* list = page->listView(0))
+        if (auto* row = qobject_cast<SwipeActionRow*>(list->rowWidget(1))) row->open(SwipeActionRow::Side::Start);
+}
+
+template <class P>
+void buildOnBackground(QWidget* canvas) {
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new Navigator(std::nullopt, new P));
+}
+
 }  // namespace
 
 const std::vector<Page>& pages() {
@@ -441,6 +470,9 @@ const std::vector<Page>& pages() {
         {"about_app", [](QWidget* canvas) { buildAbout(canvas, false); }},
         {"about_app_deletion", [](QWidget* canvas) { buildAbout(canvas, true); }},
         {"note_editor", buildNoteEditor},
+        {"task_list", buildTaskList},
+        {"task_filter_page", buildOnBackground<TaskFilterPage>},
+        {"task_list_setting_page", buildOnBackground<TaskListSettingPage>},
     };
     static const std::vector<Page> withDesktop = [] {
         std::vector<Page> list = all;
@@ -467,6 +499,7 @@ void prepare(bool dark) {
         Get::putInstance(std::make_unique<ThemeController>(ThemeController::storageAccess(), nullptr));
     }
     if (!Get::isRegistered<FourQuadrantController>()) FourQuadrantController::registerLazily();
+    if (!Get::isRegistered<TaskListController>()) TaskListController::registerLazily();
     prepareBoardData();
     // The schedule shots sign in and fix the clock; every shot starts
     // signed out on the system clock with a schedule controller of its own.

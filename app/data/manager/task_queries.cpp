@@ -398,17 +398,18 @@ EventList TaskQueries::readFourQuadrantEventsFromLocal(const QString& mark, cons
 //   ones only when they sink, else they stay where the order puts them;
 // - `hideDoneTasks` drops the done events.
 // The recycle bin is listed by newest update and leaves the config alone.
-QList<Task> TaskQueries::readListTasksFromLocal(const QString& mark, const std::optional<TaskConfig>& config) const {
+template <class Finish>
+auto TaskQueries::readList(const QString& mark, const std::optional<TaskConfig>& config, Finish&& finish) const {
     const Selection selection = listSelection(mark);
     RowBuilder b(cache_);
     const auto add = [&](const auto& e) { b.add(e); };
     if (!config) {
         select(selection, {}, 0, add);
-        return b.tasks(b.rows);
+        return finish(b, b.rows);
     }
     if (isDeletedMark(mark)) {
         select(selection, {{"updateTime", false}}, 0, add);
-        return b.tasks(b.rows);
+        return finish(b, b.rows);
     }
     std::vector<docdb::SortOrder> orders;
     if (config->sinkDoneTasks) orders.push_back({"completedDates", true});
@@ -430,7 +431,7 @@ QList<Task> TaskQueries::readListTasksFromLocal(const QString& mark, const std::
     if (!handOrder && !config->sinkDoneTasks) {
         if (config->hideDoneTasks)
             rows.erase(std::remove_if(rows.begin(), rows.end(), [](const Row& r) { return r.done; }), rows.end());
-        return b.tasks(rows);
+        return finish(b, rows);
     }
     auto [open, done] = split(rows);
     if (handOrder) {
@@ -438,7 +439,27 @@ QList<Task> TaskQueries::readListTasksFromLocal(const QString& mark, const std::
         byNewestUpdate(done);
     }
     if (!config->hideDoneTasks) open.insert(open.end(), done.begin(), done.end());
-    return b.tasks(open);
+    return finish(b, open);
+}
+
+QList<Task> TaskQueries::readListTasksFromLocal(const QString& mark, const std::optional<TaskConfig>& config) const {
+    return readList(mark, config, [](const RowBuilder& b, const std::vector<Row>& rows) { return b.tasks(rows); });
+}
+
+EventList TaskQueries::readListEventsFromLocal(const QString& mark, const std::optional<TaskConfig>& config) const {
+    return readList(mark, config, [](const RowBuilder& b, const std::vector<Row>& rows) { return b.events(rows); });
+}
+
+QList<boost::json::object> TaskQueries::readListRecordsFromLocal(const QString& mark) const {
+    QList<boost::json::object> out;
+    select(listSelection(mark), {}, 0, [&](const TaskEventCache::Entry& e) {
+        if (e.stored->is_object())
+            out.append(e.stored->get_object());
+        else
+            Log::e(QStringLiteral("Skipped an unreadable event record (not an object) under key %1")
+                       .arg(QString::fromStdString(docdb::keyToString(e.key))));
+    });
+    return out;
 }
 
 QList<Task> TaskQueries::readTodayFinishedListTasksFromLocal() const {

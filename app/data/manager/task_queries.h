@@ -75,6 +75,14 @@ public:
     // in the config's order (see the implementation for the details).
     QList<Task> readListTasksFromLocal(const QString& mark,
                                        const std::optional<TaskConfig>& config = std::nullopt) const;
+    // The same events, each decoded when read: a list screen shows a few
+    // rows of lists that may hold tens of thousands.
+    EventList readListEventsFromLocal(const QString& mark,
+                                      const std::optional<TaskConfig>& config = std::nullopt) const;
+    // The stored records of a list in the store's order, as they are on
+    // disk: what a record lacks stays absent (a decoded event fills in
+    // defaults such as a start of now).
+    QList<boost::json::object> readListRecordsFromLocal(const QString& mark) const;
     // Events starting today or repeating, done now, newest update first;
     // the recycle bin included.
     QList<Task> readTodayFinishedListTasksFromLocal() const;
@@ -91,6 +99,9 @@ public:
     static docdb::Filter boardFilter(const QString& mark, const QuadrantConfig& config);
 
 private:
+    // The rows of a list in the config's order, handed to `finish`.
+    template <class Finish>
+    auto readList(const QString& mark, const std::optional<TaskConfig>& config, Finish&& finish) const;
     template <class Visit>
     void select(const std::function<bool(const StoredEventKeys&)>& selection,
                 const std::vector<docdb::SortOrder>& orders, std::size_t limit, Visit&& visit) const;

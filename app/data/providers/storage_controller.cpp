@@ -212,11 +212,9 @@ std::optional<QString> StorageController::taskFilter() const {
     return std::nullopt;
 }
 
-void StorageController::setTaskFilter(const std::optional<QString>& layout) {
-    if (!layout)
-        defaults_->remove(kTaskFilterList);
-    else
-        defaults_->write(kTaskFilterList, jsonutil::toJsonString(*layout));
+bool StorageController::setTaskFilter(const std::optional<QString>& layout) {
+    if (!layout) return defaults_->remove(kTaskFilterList);
+    return defaults_->write(kTaskFilterList, jsonutil::toJsonString(*layout));
 }
 
 LoginType StorageController::loginType() const {

@@ -84,9 +84,10 @@ public:
     void setCalendarDefaultView(int view);
 
     // The event-list tab layout as JSON text; nothing when absent (the list
-    // builds its default). Writing nothing removes the key.
+    // builds its default). Writing nothing removes the key. False when the
+    // files were not written (the value is kept in memory all the same).
     std::optional<QString> taskFilter() const;
-    void setTaskFilter(const std::optional<QString>& layout);
+    bool setTaskFilter(const std::optional<QString>& layout);
 
     // LoginType::none when absent.
     LoginType loginType() const;

@@ -30,6 +30,7 @@
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/me/me_controller.h"
 #include "presentation/pages/schedule/schedule_controller.h"
+#include "presentation/pages/task_list/task_list_controller.h"
 #include "presentation/widgets/toast_utils.h"
 #include "timebase/clock.h"
 
@@ -152,12 +153,12 @@ void Initiator::registerSharedControllers() {
 void Initiator::registerScreenControllers() {
     MainTabController::registerLazily();
     FourQuadrantController::registerLazily();
+    TaskListController::registerLazily();
     // Built when the schedule screen is first shown.
     ScheduleController::registerLazily();
     // The other screen controllers follow here, in this order, each
     // registered by its screen's `registerLazily()` as the screen lands:
-    //   TaskListController, TomatoController, DataController, MeController,
-    //   NoteController.
+    //   TomatoController, DataController, NoteController.
     MeController::registerLazily();
 }
 

@@ -10,6 +10,9 @@
 #include "presentation/pages/task_details/repeat_type_page.h"
 #include "presentation/pages/task_details/tags_page.h"
 #include "presentation/pages/task_details/task_details_page.h"
+#include "presentation/pages/task_list/task_filter_page.h"
+#include "presentation/pages/task_list/task_list_page.h"
+#include "presentation/pages/task_list/task_list_setting_page.h"
 #include "presentation/routes/main_pages.h"
 #include "presentation/routes/placeholder_page.h"
 
@@ -58,8 +61,7 @@ const std::vector<AppPages::Route>& AppPages::pages() {
         // Built by the timer settings.
         {QStringLiteral("/me/pomodoro_setting_page"), placeholder("pomodoro_setting")},
         {QStringLiteral("/me/four_quadrant_setting_page"), []() -> QWidget* { return new FourQuadrantSettingPage; }},
-        // Built by the event list settings.
-        {QStringLiteral("/me/task_list_setting_page"), placeholder("task_list_setting")},
+        {QStringLiteral("/me/task_list_setting_page"), []() -> QWidget* { return new TaskListSettingPage; }},
         {QStringLiteral("/me/tags_page"),
          []() -> QWidget* {
              TaskDetailsPage* editor = editorHere();
@@ -68,8 +70,7 @@ const std::vector<AppPages::Route>& AppPages::pages() {
         // Built by the theme settings page.
         {QStringLiteral("/me/theme_settings_page"), placeholder("theme_style")},
         {QStringLiteral("/me_page"), &MainPages::mePage},
-        // Built by the list filter editor.
-        {QStringLiteral("/task/task_filter_page"), placeholder("my_list")},
+        {QStringLiteral("/task/task_filter_page"), []() -> QWidget* { return new TaskFilterPage; }},
         // The repeat pickers need an open editor; without one nothing opens.
         {QStringLiteral("/task/repeat_end_page"),
          []() -> QWidget* {
@@ -83,7 +84,8 @@ const std::vector<AppPages::Route>& AppPages::pages() {
          }},
         {QStringLiteral("/task/task_details_page"),
          []() -> QWidget* { return new TaskDetailsPage(std::nullopt, std::nullopt, std::nullopt); }},
-        {QStringLiteral("/task/task_list_page"), &MainPages::taskListPage},
+        // Pushed as a screen of its own: with its app bar.
+        {QStringLiteral("/task/task_list_page"), []() -> QWidget* { return new TaskListPage(true); }},
         {QStringLiteral("/task/tomato_page"), &MainPages::tomatoPage},
         {QStringLiteral("/discover/schedule_page"), []() -> QWidget* { return new SchedulePage(true); }},
         // Built by the daily summaries.

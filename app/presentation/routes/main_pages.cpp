@@ -3,6 +3,7 @@
 #include "presentation/pages/four_quadrant/four_quadrant_page.h"
 #include "presentation/pages/me/me_page.h"
 #include "presentation/pages/schedule/schedule_page.h"
+#include "presentation/pages/task_list/task_list_page.h"
 #include "presentation/routes/placeholder_page.h"
 
 QWidget* MainPages::fourQuadrantPage() { return new FourQuadrantPage(false); }
@@ -15,8 +16,7 @@ QWidget* MainPages::schedulePage() { return new SchedulePage(false); }
 QWidget* MainPages::notePage() { return new PlaceholderPage(QStringLiteral("note")); }
 // Built by the notes screens (the list alone).
 QWidget* MainPages::noteListPage() { return new PlaceholderPage(QStringLiteral("my_note")); }
-// Built by the event list screen.
-QWidget* MainPages::taskListPage() { return new PlaceholderPage(QStringLiteral("task_list")); }
+QWidget* MainPages::taskListPage() { return new TaskListPage(false); }
 // Built by the data pages.
 QWidget* MainPages::dataPage() { return new PlaceholderPage(QStringLiteral("data")); }
 QWidget* MainPages::mePage() { return new MePage; }

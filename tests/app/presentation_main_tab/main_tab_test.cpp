@@ -18,6 +18,7 @@
 #include "presentation/pages/main_tab/main_tab_page_web.h"
 #include "presentation/pages/main_tab/main_tab_rail.h"
 #include "presentation/pages/main_tab/main_tab_rail_entry.h"
+#include "presentation/pages/task_list/task_list_controller.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/app_pages.h"
 #include "presentation/routes/navigator.h"
@@ -48,6 +49,7 @@ private Q_SLOTS:
         LocaleController::registerLazily();
         MainTabController::registerLazily();
         FourQuadrantController::registerLazily();
+        TaskListController::registerLazily();
         TranslationService::setLanguage(QStringLiteral("zh"));
     }
     void cleanup() { app_.tearDown(); }

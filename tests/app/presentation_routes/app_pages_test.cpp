@@ -6,6 +6,7 @@
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/main_tab/main_tab_page.h"
+#include "presentation/pages/task_list/task_list_controller.h"
 #include "presentation/routes/app_pages.h"
 #include "presentation/routes/placeholder_page.h"
 
@@ -17,6 +18,7 @@ private Q_SLOTS:
         StorageController::registerLazily(dir_.path());
         MainTabController::registerLazily();
         FourQuadrantController::registerLazily();
+        TaskListController::registerLazily();
     }
     void cleanupTestCase() { Get::reset(); }
 

@@ -18,12 +18,11 @@
 #include "presentation/pages/task_details/editor_page_frame.h"
 #include "presentation/pages/task_details/task_controller.h"
 #include "presentation/routes/app_get_navigation.h"
+#include "presentation/widgets/chip_flow_layout.h"
 #include "presentation/widgets/flush_bar_utils.h"
 #include "presentation/widgets/toast_utils.h"
 
 namespace {
-
-constexpr int kChipsPerRow = 4;
 
 std::optional<User> signedInUser() {
     if (!Get::isRegistered<UserController>()) return std::nullopt;
@@ -78,10 +77,8 @@ void TagsPage::rebuild() {
         w->setParent(nullptr);
         w->deleteLater();
     }
-    auto* grid = new QGridLayout(chips_);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(12);
+    // Chips wrap like words, however long a tag is.
+    auto* flow = new ChipFlowLayout(chips_, 12, 12);
     const AppTheme& theme = AppTheme::current();
     for (int i = 0; i < tags_.size(); ++i) {
         auto* chip = new QFrame(chips_);
@@ -97,9 +94,8 @@ void TagsPage::rebuild() {
         remove->setToolTip(TranslationService::tr("remove"));
         connect(remove, &QToolButton::clicked, this, [this, i] { removeAt(i); });
         row->addWidget(remove);
-        grid->addWidget(chip, i / kChipsPerRow, i % kChipsPerRow);
+        flow->addWidget(chip);
     }
-    grid->setColumnStretch(kChipsPerRow, 1);
     input_->setVisible(tags_.size() < kMaxTags);
 }
 

@@ -1,0 +1,159 @@
+#include "presentation/pages/task_list/task_list_item.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "core/get/get.h"
+#include "core/log/log.h"
+#include "core/theme/app_style.h"
+#include "core/translations/translation_service.h"
+#include "presentation/pages/four_quadrant/tomato_bridge.h"
+#include "presentation/pages/task_list/task_list_controller.h"
+#include "presentation/routes/app_get_navigation.h"
+#include "presentation/routes/navigator.h"
+#include "presentation/routes/task_details_opener.h"
+#include "presentation/widgets/select_icon_button.h"
+#include "presentation/widgets/toast_utils.h"
+#include "presentation/widgets/view_palette.h"
+
+namespace {
+
+QLabel* chip(const QString& text, const QColor& background, const QColor& foreground, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setPixelSize(10);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px; padding: 1px 5px; }")
+                             .arg(background.name(QColor::HexArgb), foreground.name(QColor::HexArgb)));
+    return label;
+}
+
+}  // namespace
+
+TaskListItem::TaskListItem(const Task& task, std::function<void()> onChanged, QWidget* parent)
+    : QWidget(parent), task_(task), onChanged_(std::move(onChanged)) {
+    setObjectName(QStringLiteral("taskListItem"));
+    setFixedHeight(kCellHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(task.name());
+    setCursor(Qt::PointingHandCursor);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 10, 10, 11);
+    row->setSpacing(10);
+    check_ = new SelectIconButton(task.isCompleted(), this);
+    check_->setFocusPolicy(Qt::NoFocus);
+    check_->setAccessibleName(TranslationService::tr("done"));
+    connect(check_, &QAbstractButton::clicked, this, &TaskListItem::toggleDone);
+    row->addWidget(check_, 0, Qt::AlignVCenter);
+
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    const int level = task.hasLevel() ? int(toIndex(task.level())) : 1;
+    level_ = chip(AppStyle::getName(level), AppStyle::getLabelColor(level), ViewPalette::onSurface(this), this);
+    line->addWidget(level_);
+    line->addStretch(1);
+    QColor repeatBack = ViewPalette::onSurface(this);
+    repeatBack.setAlphaF(0.08);
+    repeat_ = chip(task.getRepeatDetailsText(), repeatBack, ViewPalette::onSurface(this), this);
+    line->addWidget(repeat_);
+    column->addLayout(line);
+
+    // An event without a name shows an empty text: it is still listed.
+    name_ = new QLabel(task.name(), this);
+    name_->setObjectName(QStringLiteral("taskListItemName"));
+    name_->setWordWrap(true);
+    name_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont f = name_->font();
+    f.setPixelSize(16);
+    name_->setFont(f);
+    name_->setFixedHeight(43);
+    name_->setTextFormat(Qt::PlainText);
+    column->addWidget(name_);
+    row->addLayout(column, 1);
+}
+
+void TaskListItem::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(QRect(0, 0, width(), kHeight), ViewPalette::card(this));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ViewPalette::divider(this), 0.5));
+    p.drawLine(QPointF(0, kHeight + 0.25), QPointF(width(), kHeight + 0.25));
+    if (hasFocus()) {
+        p.setPen(QPen(ViewPalette::primary(this), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(0, 0, width(), kHeight).adjusted(1, 1, -1, -1));
+    }
+}
+
+void TaskListItem::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+    pressed_ = true;
+    e->accept();
+}
+
+void TaskListItem::mouseReleaseEvent(QMouseEvent* e) {
+    if (!pressed_ || e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
+    pressed_ = false;
+    if (rect().contains(e->position().toPoint())) tap();
+}
+
+void TaskListItem::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: tap(); return;
+    case Qt::Key_Space: toggleDone(); return;
+    default: QWidget::keyPressEvent(e);
+    }
+}
+
+void TaskListItem::tap() {
+    if (TomatoBridge::isSelectingTomatoTask()) {
+        TomatoBridge::setSelectingTomatoTask(false);
+        TomatoBridge::startTomato(task_);
+        AppGetNavigation::back2(this);
+        return;
+    }
+    // Panes are built lazily: the row opens the editor where it is.
+    Navigator* nav = AppGetNavigation::navigatorOf(this);
+    if (!nav) {
+        TaskDetailsOpener::open(task_, std::nullopt, std::nullopt, kListNavigatorId);
+        return;
+    }
+    const auto build = TaskDetailsOpener::factory();
+    AppGetNavigation::to2([build, task = task_] { return build(task, std::nullopt, std::nullopt); }, nav->id());
+}
+
+void TaskListItem::toggleDone() {
+    if (task_.isCompleted() && task_.isBeforeCompleted()) {
+        const QStringList days = task_.completedDates().value_or(QStringList());
+        // Only the parts a language fills: English has no word before the date.
+        QStringList parts{TranslationService::tr("has_been"), days.isEmpty() ? QString() : days.last(),
+                          TranslationService::tr("done2")};
+        parts.removeAll(QString());
+        ToastUtils::showToast(parts.join(' '), ToastUtils::kDefaultToastMs, this);
+        return;
+    }
+    Task changed = task_;
+    changed.setCompleted(!task_.isCompleted());
+    // The change may rebuild the list this row is in.
+    QPointer<TaskListItem> self(this);
+    const std::function<void()> onChanged = onChanged_;
+    if (auto* lists = Get::find<TaskListController>())
+        lists->updateTask(changed);
+    else
+        Log::e(QStringLiteral("No event-list controller to save the event"));
+    if (self) {
+        task_ = changed;
+        check_->setSelected(changed.isCompleted());
+    }
+    if (onChanged) onChanged();
+}

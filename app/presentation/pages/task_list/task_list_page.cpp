@@ -1,0 +1,277 @@
+#include "presentation/pages/task_list/task_list_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/icons/icon_utils.h"
+#include "core/log/log.h"
+#include "core/theme/app_colors.h"
+#include "core/translations/translation_service.h"
+#include "data/providers/storage_controller.h"
+#include "presentation/pages/four_quadrant/tomato_bridge.h"
+#include "presentation/pages/task_list/task_filter_page.h"
+#include "presentation/pages/task_list/task_list_controller.h"
+#include "presentation/pages/task_list/task_list_item.h"
+#include "presentation/routes/app_get_navigation.h"
+#include "presentation/routes/navigator.h"
+#include "presentation/routes/task_details_opener.h"
+#include "presentation/widgets/circle_button.h"
+#include "presentation/widgets/lazy_row_list.h"
+#include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/swipe_action_row.h"
+#include "presentation/widgets/toast_utils.h"
+#include "presentation/widgets/view_palette.h"
+
+namespace {
+
+constexpr int kTopRowHeight = 44;
+
+QString shownTitle(const QString& key) {
+    // A tag is no key and shows as itself; a tag that is a key ("daily")
+    // shows translated, as every title does.
+    return TranslationService::tr(key);
+}
+
+}  // namespace
+
+TaskListPage::TaskListPage(bool showAppBar, QWidget* parent)
+    : QWidget(parent), showAppBar_(showAppBar), controller_(TaskListController::self()) {
+    setObjectName(QStringLiteral("taskListPage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    outer->addWidget(new PersonalizedBackgroundContainer(body, showAppBar_));
+
+    if (showAppBar_) {
+        auto* bar = new QWidget(body);
+        auto* row = new QHBoxLayout(bar);
+        row->setContentsMargins(12, 6, 12, 6);
+        auto* back = new QToolButton(bar);
+        back->setText(QStringLiteral("‹"));
+        back->setAutoRaise(true);
+        back->setAccessibleName(TranslationService::tr("cancel"));
+        QFont bf = back->font();
+        bf.setPixelSize(24);
+        back->setFont(bf);
+        connect(back, &QToolButton::clicked, this, [this] { AppGetNavigation::back2(this); });
+        auto* title = new QLabel(TranslationService::tr("task_list"), bar);
+        title->setAlignment(Qt::AlignCenter);
+        QFont tf = title->font();
+        tf.setPixelSize(18);
+        tf.setBold(true);
+        title->setFont(tf);
+        row->addWidget(back);
+        row->addWidget(title, 1);
+        row->addSpacing(back->sizeHint().width());
+        column->addWidget(bar);
+    }
+
+    auto* top = new QWidget(body);
+    top->setFixedHeight(kTopRowHeight);
+    auto* topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(8, 0, 0, 0);
+    topRow->setSpacing(0);
+    tabBar_ = new QTabBar(top);
+    tabBar_->setObjectName(QStringLiteral("taskListTabs"));
+    tabBar_->setExpanding(false);
+    tabBar_->setUsesScrollButtons(true);
+    tabBar_->setDrawBase(false);
+    tabBar_->setElideMode(Qt::ElideNone);
+    topRow->addWidget(tabBar_, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    filterButton_ = new QToolButton(top);
+    filterButton_->setObjectName(QStringLiteral("taskListFilterButton"));
+    filterButton_->setFixedSize(50, kTopRowHeight);
+    filterButton_->setAutoRaise(true);
+    filterButton_->setIcon(IconUtils::icon(QStringLiteral("add"), ViewPalette::onSurface(this), 22));
+    filterButton_->setIconSize(QSize(22, 22));
+    filterButton_->setAccessibleName(TranslationService::tr("all_list"));
+    filterButton_->setToolTip(TranslationService::tr("all_list"));
+    connect(filterButton_, &QToolButton::clicked, this, &TaskListPage::openFilterPage);
+    topRow->addWidget(filterButton_);
+    column->addWidget(top);
+
+    stack_ = new QStackedWidget(body);
+    column->addWidget(stack_, 1);
+
+    auto* bottom = new QWidget(body);
+    auto* bottomRow = new QHBoxLayout(bottom);
+    bottomRow->setContentsMargins(16, 8, 16, 12);
+    showDoneButton_ = new CircleButton(QString(), bottom);
+    showDoneButton_->setObjectName(QStringLiteral("taskListShowDone"));
+    showDoneCaption_ = new QLabel;
+    showDoneCaption_->setAlignment(Qt::AlignCenter);
+    QFont cf = showDoneCaption_->font();
+    cf.setPixelSize(12);
+    cf.setBold(true);
+    showDoneCaption_->setFont(cf);
+    showDoneButton_->setChild(showDoneCaption_);
+    connect(showDoneButton_, &QAbstractButton::clicked, this, [this] { controller_.updateShowDoneTasks(); });
+    bottomRow->addWidget(showDoneButton_);
+    bottomRow->addStretch(1);
+    addButton_ = new CircleButton(QString(), bottom);
+    addButton_->setObjectName(QStringLiteral("taskListAddButton"));
+    addButton_->setColor(ViewPalette::primary(this));
+    auto* face = new QLabel;
+    face->setAlignment(Qt::AlignCenter);
+    face->setPixmap(IconUtils::icon(QStringLiteral("add"), QColor(Qt::white), 20).pixmap(20));
+    addButton_->setChild(face);
+    addButton_->setAccessibleName(TranslationService::tr("add"));
+    connect(addButton_, &QAbstractButton::clicked, this, &TaskListPage::openNewTask);
+    bottomRow->addWidget(addButton_);
+    column->addWidget(bottom);
+
+    connect(tabBar_, &QTabBar::currentChanged, this, [this](int i) {
+        if (auto* tabs = controller_.tabController()) tabs->setIndex(i);
+        stack_->setCurrentIndex(i);
+        if (stale_.contains(i) && isVisible()) reload(i);
+    });
+    connect(&controller_, &TaskListController::tabControllerChanged, this, &TaskListPage::rebuildTabs);
+    connect(&controller_, &TaskListController::showDoneTasksChanged, this, &TaskListPage::updateShowDoneButton);
+    connect(&controller_, &TaskListController::listsChanged, this, &TaskListPage::scheduleReload);
+    connect(&StorageController::self(), &StorageController::profileChanged, this, [this] {
+        // The language or the theme may have changed with it.
+        retitleTabs();
+        updateShowDoneButton();
+        scheduleReload();
+    });
+
+    controller_.setupPageData();
+    updateShowDoneButton();
+}
+
+LazyRowList* TaskListPage::listView(int tab) const {
+    return tab >= 0 && tab < stack_->count() ? static_cast<LazyRowList*>(stack_->widget(tab)) : nullptr;
+}
+
+void TaskListPage::rebuildTabs() {
+    Log::v(QStringLiteral(" task list page"));
+    tabs_ = controller_.myList();
+    const QSignalBlocker block(tabBar_);
+    while (tabBar_->count() > 0) tabBar_->removeTab(0);
+    while (stack_->count() > 0) {
+        QWidget* w = stack_->widget(0);
+        stack_->removeWidget(w);
+        w->hide();
+        w->deleteLater();
+    }
+    lists_.clear();
+    stale_.clear();
+    for (int i = 0; i < tabs_.size(); ++i) {
+        tabBar_->addTab(shownTitle(tabs_[i].title));
+        auto* list = new LazyRowList(TaskListItem::kCellHeight, stack_);
+        list->setObjectName(QStringLiteral("taskListTab_%1").arg(tabs_[i].id));
+        stack_->addWidget(list);
+        lists_.append(EventList());
+        stale_.insert(i);
+    }
+    const int index = controller_.tabController() ? controller_.tabController()->index() : 0;
+    tabBar_->setCurrentIndex(index);
+    stack_->setCurrentIndex(index);
+    if (isVisible()) scheduleReload();
+}
+
+void TaskListPage::retitleTabs() {
+    for (int i = 0; i < tabs_.size() && i < tabBar_->count(); ++i) tabBar_->setTabText(i, shownTitle(tabs_[i].title));
+    filterButton_->setToolTip(TranslationService::tr("all_list"));
+}
+
+void TaskListPage::updateShowDoneButton() {
+    const QString title = controller_.titleForShowDoneTasks();
+    showDoneButton_->setAccessibleName(title);
+    showDoneButton_->setToolTip(title);
+    showDoneCaption_->setText(TaskListController::showDoneCaption(title));
+    const bool hiding = controller_.showDoneTasks() == ShowDoneTasks::HIDE_DONE_TASKS;
+    QPalette p = showDoneCaption_->palette();
+    p.setColor(QPalette::WindowText, hiding ? QColor::fromRgba(AppColors::colorRed) : ViewPalette::onSurface(this));
+    showDoneCaption_->setPalette(p);
+}
+
+void TaskListPage::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    scheduleReload();
+}
+
+void TaskListPage::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    // Changes while hidden are queried when the page is shown again.
+}
+
+void TaskListPage::scheduleReload() {
+    for (int i = 0; i < tabs_.size(); ++i) stale_.insert(i);
+    if (reloadQueued_ || !isVisible()) return;
+    reloadQueued_ = true;
+    // One query for a burst of changes (a row's save reloads the board and
+    // calls back the row's callback).
+    QMetaObject::invokeMethod(this, &TaskListPage::flushReload, Qt::QueuedConnection);
+}
+
+void TaskListPage::flushReload() {
+    reloadQueued_ = false;
+    if (isVisible()) reloadShown();
+}
+
+void TaskListPage::reloadShown() { reload(tabBar_->currentIndex()); }
+
+void TaskListPage::reload(int tab) {
+    if (tab < 0 || tab >= tabs_.size()) return;
+    stale_.remove(tab);
+    ++queries_;
+    lists_[tab] = controller_.getListByFilter(tabs_[tab].mark);
+    listView(tab)->setRows(int(lists_[tab].size()), [this, tab](int index) { return buildRow(tab, index); });
+}
+
+QWidget* TaskListPage::buildRow(int tab, int index) {
+    const EventList& list = lists_[tab];
+    if (index < 0 || index >= list.size()) return nullptr;
+    const Task& task = list[index];
+    QPointer<TaskListPage> self(this);
+    auto* item = new TaskListItem(task, [self] {
+        if (self) self->scheduleReload();
+    });
+    auto* row = new SwipeActionRow(item);
+    row->setAction(SwipeActionRow::Side::Start, {QStringLiteral("alarm"), TranslationService::tr("tomato_clock"),
+                                                 QString(), QColor::fromRgba(AppColors::colorGreen), [self, task] {
+                                                     if (self) self->openTomato(task);
+                                                 }});
+    row->setAction(SwipeActionRow::Side::End, {QStringLiteral("delete"), QString(), TranslationService::tr("delete"),
+                                               QColor::fromRgba(AppColors::colorRed), [self, task] {
+                                                   if (!self) return;
+                                                   self->controller_.deleteTask(task);
+                                                   self->controller_.updateTaskSubject();
+                                               }});
+    return row;
+}
+
+void TaskListPage::open(const std::function<QWidget*()>& page, int fixedId) {
+    // Panes are built lazily: a page opens on the navigator this page is in.
+    if (Navigator* nav = AppGetNavigation::navigatorOf(this))
+        AppGetNavigation::to2(page, nav->id());
+    else
+        AppGetNavigation::to2(page, fixedId);
+}
+
+void TaskListPage::openFilterPage() {
+    open([] { return new TaskFilterPage; }, TaskListItem::kListNavigatorId);
+}
+
+void TaskListPage::openNewTask() {
+    const auto build = TaskDetailsOpener::factory();
+    open([build] { return build(std::nullopt, std::nullopt, std::nullopt); }, TaskListItem::kListNavigatorId);
+}
+
+void TaskListPage::openTomato(const Task& task) {
+    if (TomatoBridge::isCounting()) {
+        ToastUtils::showToast(TranslationService::tr("tomato_clock_starting"), ToastUtils::kDefaultToastMs, this);
+        return;
+    }
+    TomatoBridge::startTomato(task);
+    open([] { return TomatoBridge::tomatoPage(); }, TaskListItem::kListNavigatorId);
+}
