@@ -200,6 +200,8 @@ private slots:
         TaskListPage& page = open();
         QCOMPARE(page.showDoneCaption()->text(), QStringLiteral("Hide\nDone"));
         QCOMPARE(page.showDoneCaption()->palette().color(QPalette::WindowText), QColor::fromRgba(AppColors::colorRed));
+        QVERIFY(
+            page.showDoneCaption()->styleSheet().contains(QColor::fromRgba(AppColors::colorRed).name(QColor::HexArgb)));
         QCOMPARE(shown(0), QStringList{"Open"});
 
         page.showDoneButton()->click();

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -157,7 +159,7 @@ TaskFilterPage::TaskFilterPage(QWidget* parent) : QWidget(parent) {
     bar->addWidget(reset_);
     column->addLayout(bar);
 
-    auto* scroll = new QScrollArea(page);
+    auto* scroll = scroll_ = new QScrollArea(page);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
@@ -204,6 +206,13 @@ void TaskFilterPage::askReset() {
 }
 
 void TaskFilterPage::rebuild() {
+    // A tap rebuilds the grids: the view stays where it was and the keyboard
+    // on the tapped entry (its cell in its group when it left My List).
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    QString focusedEntry;
+    for (TaskFilterCell* c : cells_)
+        if (c->hasFocus()) focusedEntry = c->item().id;
+    if (!focusedEntry.isEmpty()) setFocus(Qt::OtherFocusReason);
     clearLayout(content_);
     cells_.clear();
     for (const TaskFilterModel& group : TaskListController::self().filterList()) {
@@ -222,4 +231,23 @@ void TaskFilterPage::rebuild() {
         content_->addWidget(grid);
     }
     content_->addStretch(1);
+    QPointer<TaskFilterPage> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, scrolled, focusedEntry] {
+            if (!self) return;
+            self->scroll_->verticalScrollBar()->setValue(scrolled);
+            if (focusedEntry.isEmpty()) return;
+            for (TaskFilterCell* c : self->cells_)
+                if (c->item().id == focusedEntry && c->groupId() != QLatin1String(TaskListController::kMyListId)) {
+                    c->setFocus(Qt::OtherFocusReason);
+                    return;
+                }
+            for (TaskFilterCell* c : self->cells_)
+                if (c->item().id == focusedEntry) {
+                    c->setFocus(Qt::OtherFocusReason);
+                    return;
+                }
+        },
+        Qt::QueuedConnection);
 }

@@ -5,6 +5,7 @@
 
 #include "data/models/task_filter_model.h"
 
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -61,6 +62,7 @@ private:
     bool watching_ = false;
     bool left_ = false;
     QToolButton* reset_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QVBoxLayout* content_ = nullptr;
     QWidget* body_ = nullptr;
     QList<TaskFilterCell*> cells_;

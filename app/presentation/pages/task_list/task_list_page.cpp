@@ -189,9 +189,12 @@ void TaskListPage::updateShowDoneButton() {
     showDoneButton_->setToolTip(title);
     showDoneCaption_->setText(TaskListController::showDoneCaption(title));
     const bool hiding = controller_.showDoneTasks() == ShowDoneTasks::HIDE_DONE_TASKS;
+    const QColor color = hiding ? QColor::fromRgba(AppColors::colorRed) : ViewPalette::onSurface(this);
     QPalette p = showDoneCaption_->palette();
-    p.setColor(QPalette::WindowText, hiding ? QColor::fromRgba(AppColors::colorRed) : ViewPalette::onSurface(this));
+    p.setColor(QPalette::WindowText, color);
     showDoneCaption_->setPalette(p);
+    // The button's own style sheet would paint the caption otherwise.
+    showDoneCaption_->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(color.name(QColor::HexArgb)));
 }
 
 void TaskListPage::showEvent(QShowEvent* e) {
