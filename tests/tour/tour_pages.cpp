@@ -48,6 +48,13 @@
 #include "presentation/pages/task_list/task_list_setting_page.h"
 #include "presentation/widgets/lazy_row_list.h"
 #include "presentation/widgets/swipe_action_row.h"
+#include "data/manager/tomato_manager.h"
+#include "data/models/current_user.h"
+#include "presentation/pages/tomato/tomato_controller.h"
+#include "presentation/pages/tomato/tomato_list_page.h"
+#include "presentation/pages/tomato/tomato_page.h"
+#include "presentation/pages/tomato/tomato_setting_page.h"
+#include "timebase/clock.h"
 #include "presentation/routes/navigator.h"
 #include "presentation/shell/main_window_shell.h"
 #include "presentation/app/splash_screen.h"
@@ -372,6 +379,128 @@ void buildSchedule(QWidget* canvas, bool signedIn) {
     layout->addWidget(new Navigator(SchedulePage::kNavigatorId, new SchedulePage(true)));
 }
 
+// A cycle of `pairs` pairs of 25 + 5 minutes for the board's first event,
+// `minutesIn` minutes after its start, counting now.
+void countCycle(int pairs, double minutesIn, bool withEvent = true) {
+    TomatoController& timer = TomatoController::self();
+    timer.stop();
+    std::optional<Task> event;
+    if (withEvent) {
+        const EventList list = FourQuadrantController::self().list4INU();
+        if (list.size() > 0) event = list.at(0);
+    }
+    const qint64 base = timebase::Clock::instance().nowMs() - qint64(minutesIn * 60000);
+    const qint64 work = 1500 * 1000;
+    const qint64 rest = 300 * 1000;
+    for (int i = 0; i < pairs; ++i) {
+        for (bool isWork : {true, false}) {
+            TomatoInit args;
+            const qint64 from = base + i * (work + rest) + (isWork ? 0 : work);
+            const qint64 to = from + (isWork ? work : rest);
+            args.startDate = QDateTime::fromMSecsSinceEpoch(from);
+            args.endDate = QDateTime::fromMSecsSinceEpoch(to);
+            args.type = isWork ? TomatoType::WORKING : TomatoType::RESTING;
+            args.count = pairs;
+            args.which = i + 1;
+            args.task = event;
+            args.workDuration = to - from;
+            TomatoManager::instance().create(Tomato::init(std::move(args)));
+        }
+    }
+    timer.exeTomato();
+}
+
+TomatoPage* buildTomatoScreen(QWidget* canvas) {
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* board = new FourQuadrantPage(true);
+    auto* nav = new Navigator(FourQuadrantPage::kNavigatorId, board);
+    layout->addWidget(nav);
+    auto* page = new TomatoPage(true);
+    nav->push(page);
+    return page;
+}
+
+void buildTomatoCounting(QWidget* canvas) {
+    countCycle(2, 12.5);
+    buildTomatoScreen(canvas);
+}
+
+void buildTomatoCountdownStrict(QWidget* canvas) {
+    StorageController& storage = *Get::find<StorageController>();
+    auto profile = storage.profile();
+    profile->pomodoroConfig.isCountdown = true;
+    storage.setProfile(profile);
+    TomatoController::self().setMode(TomatoMode::STRICT);
+    countCycle(4, 53, false);
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new Container(new Navigator(TomatoPage::kNavigatorId, new TomatoPage(false))));
+}
+
+void buildTomatoStopDialog(QWidget* canvas) {
+    countCycle(1, 3);
+    buildTomatoScreen(canvas)->startOrStop();
+}
+
+void buildTomatoChooseDialog(QWidget* canvas) {
+    TomatoPage* page = buildTomatoScreen(canvas);
+    CurrentUser::set(QStringLiteral("tourUser"));
+    page->startOrStop();
+    CurrentUser::clear();
+}
+
+TomatoSettingPage* buildTomatoSettings(QWidget* canvas) {
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* page = new TomatoSettingPage;
+    layout->addWidget(new Navigator(TomatoPage::kNavigatorId, page));
+    return page;
+}
+
+// Finished cycles of yesterday and today, one of them across midnight.
+void buildTomatoList(QWidget* canvas) {
+    TomatoController::self().stop();
+    TomatoManager& tomatoes = TomatoManager::instance();
+    tomatoes.deleteLocalAll();
+    const EventList list = FourQuadrantController::self().list4IU();
+    const QDateTime today(QDate::currentDate(), QTime(9, 0));
+    struct Period {
+        int dayOffset;
+        int startMinute;  // from 09:00
+        int minutes;
+        bool work;
+        int event;  // index into the first quadrant, -1 none
+    };
+    const Period periods[] = {
+        {-1, 14 * 60 + 50, 25, true, -1},
+        {-1, 15 * 60 + 15, 5, false, -1},
+        {-1, 15 * 60 + 20, 25, true, -1},
+        {0, 0, 25, true, 0},
+        {0, 25, 5, false, 0},
+        {0, 30, 25, true, 0},
+        {0, 55, 5, false, 0},
+        {0, 240, 45, true, 1},
+        {0, 285, 10, false, 1},
+    };
+    for (const Period& p : periods) {
+        TomatoInit args;
+        const QDateTime from = today.addDays(p.dayOffset).addSecs(p.startMinute * 60);
+        args.startDate = from;
+        args.endDate = from.addSecs(p.minutes * 60);
+        args.type = p.work ? TomatoType::WORKING : TomatoType::RESTING;
+        args.status = TomatoState::FINISH;
+        args.count = 1;
+        args.which = 1;
+        if (p.event >= 0 && p.event < list.size()) args.task = list.at(p.event);
+        args.workDuration = qint64(p.minutes) * 60000;
+        tomatoes.create(Tomato::init(std::move(args)));
+    }
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new Navigator(TomatoPage::kNavigatorId, new TomatoListPage));
+}
+
 template <class Picker>
 void buildPicker(QWidget* canvas) {
     TaskDetailsPage* editor = buildEditorPane(canvas, sampleEvent());
@@ -460,6 +589,15 @@ const std::vector<Page>& pages() {
              buildBoard(c, QuadrantTitleStyle::BOTTOM, QuadrantFunctionStyle::SIMPLE, QuadrantDirection::rightBottom);
          }},
         {"four_quadrant_setting", buildBoardSettings},
+        {"tomato_counting", buildTomatoCounting},
+        {"tomato_countdown_strict", buildTomatoCountdownStrict},
+        {"tomato_stop_dialog", buildTomatoStopDialog},
+        {"tomato_choose_dialog", buildTomatoChooseDialog},
+        {"tomato_setting", [](QWidget* c) { buildTomatoSettings(c); }},
+        {"tomato_setting_picker",
+         [](QWidget* c) { buildTomatoSettings(c)->onItemTap(TomatoSettingPage::kWorkLength); }},
+        {"tomato_help", [](QWidget* c) { buildDocument(c, "tutorial_tomato", "tomato_help"); }},
+        {"tomato_list", buildTomatoList},
         {"login", [](QWidget* canvas) { buildLogin(canvas, LoginShot::LogIn); }},
         {"login_signup_messages", [](QWidget* canvas) { buildLogin(canvas, LoginShot::SignUpMessages); }},
         {"login_forgot_password", [](QWidget* canvas) { buildLogin(canvas, LoginShot::ForgotPassword); }},
@@ -509,12 +647,17 @@ void prepare(bool dark) {
         UserController::self().setLoginType(LoginType::none);
     }
     timebase::Clock::setInstance(nullptr);
-    // Each shot starts from the default board look.
+    if (!Get::isRegistered<TomatoController>()) TomatoController::registerAndBuild();
+    // Each shot starts from the default board look and an idle timer.
     {
         StorageController& storage = *Get::find<StorageController>();
         auto profile = storage.profile();
         profile->quadrantConfig = QuadrantConfig();
+        profile->pomodoroConfig = PomodoroConfig();
         storage.setProfile(profile);
+        TomatoController::self().stop();
+        TomatoController::self().setMode(TomatoMode::NORMAL);
+        TomatoController::self().setGroupCountOfTask(1);
     }
     ThemeController* theme = ThemeController::self();
     theme->setThemeMode(dark ? ThemeController::Mode::dark : ThemeController::Mode::light);

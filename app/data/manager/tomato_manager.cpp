@@ -43,6 +43,7 @@ docdb::Filter startedWithin(const QDateTime& from, const QDateTime& to) {
 }
 
 const std::vector<docdb::SortOrder> kNewestStartFirst{{"startDate", false}};
+const std::vector<docdb::SortOrder> kEarliestStartFirst{{"startDate", true}};
 
 docdb::Filter sameId(const QString& objectId) {
     return docdb::Filter::equals("objectId", jsonutil::toJsonString(objectId));
@@ -113,6 +114,10 @@ QList<Tomato> TomatoManager::readFinishedWorkTomatoes2(const QDateTime& day) con
 }
 
 QList<Tomato> TomatoManager::findStartedTomato() const { return readAll({started(), {}, 0, 0}); }
+
+QList<Tomato> TomatoManager::readStartedWithin(const QDateTime& from, const QDateTime& to) const {
+    return readAll({startedWithin(from, to), kEarliestStartFirst, 0, 0});
+}
 
 void TomatoManager::cancelTomatoes() {
     for (Tomato t : findStartedTomato()) {

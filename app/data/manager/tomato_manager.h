@@ -59,6 +59,8 @@ public:
     QList<Tomato> readFinishedWorkTomatoes2(const QDateTime& day) const;
     // Periods not yet ended (INIT or START), in the order they were added.
     QList<Tomato> findStartedTomato() const;
+    // Every period that started within [from, to), earliest start first.
+    QList<Tomato> readStartedWithin(const QDateTime& from, const QDateTime& to) const;
     // Sets every INIT or START period to CANCEL.
     void cancelTomatoes();
 

@@ -31,6 +31,7 @@
 #include "presentation/pages/me/me_controller.h"
 #include "presentation/pages/schedule/schedule_controller.h"
 #include "presentation/pages/task_list/task_list_controller.h"
+#include "presentation/pages/tomato/tomato_controller.h"
 #include "presentation/widgets/toast_utils.h"
 #include "timebase/clock.h"
 
@@ -156,9 +157,10 @@ void Initiator::registerScreenControllers() {
     TaskListController::registerLazily();
     // Built when the schedule screen is first shown.
     ScheduleController::registerLazily();
-    // The other screen controllers follow here, in this order, each
-    // registered by its screen's `registerLazily()` as the screen lands:
-    //   TomatoController, DataController, NoteController.
+    // Built now: a cycle running since before the restart counts at once.
+    TomatoController::registerAndBuild();
+    // DataController comes here and NoteController after the personal page,
+    // each registered by its screen's `registerLazily()` as the screen lands.
     MeController::registerLazily();
 }
 

@@ -13,6 +13,7 @@
 #include "presentation/pages/task_list/task_filter_page.h"
 #include "presentation/pages/task_list/task_list_page.h"
 #include "presentation/pages/task_list/task_list_setting_page.h"
+#include "presentation/pages/tomato/tomato_setting_page.h"
 #include "presentation/routes/main_pages.h"
 #include "presentation/routes/placeholder_page.h"
 
@@ -58,8 +59,7 @@ const std::vector<AppPages::Route>& AppPages::pages() {
         {QStringLiteral("/me/personalized_feature_page"), placeholder("default_launcher")},
         // Built by the morning and evening reminders page.
         {QStringLiteral("/me/reminder_page"), placeholder("morning_evening_reminder")},
-        // Built by the timer settings.
-        {QStringLiteral("/me/pomodoro_setting_page"), placeholder("pomodoro_setting")},
+        {QStringLiteral("/me/pomodoro_setting_page"), []() -> QWidget* { return new TomatoSettingPage; }},
         {QStringLiteral("/me/four_quadrant_setting_page"), []() -> QWidget* { return new FourQuadrantSettingPage; }},
         {QStringLiteral("/me/task_list_setting_page"), []() -> QWidget* { return new TaskListSettingPage; }},
         {QStringLiteral("/me/tags_page"),

@@ -4,11 +4,11 @@
 #include "presentation/pages/me/me_page.h"
 #include "presentation/pages/schedule/schedule_page.h"
 #include "presentation/pages/task_list/task_list_page.h"
+#include "presentation/pages/tomato/tomato_page.h"
 #include "presentation/routes/placeholder_page.h"
 
 QWidget* MainPages::fourQuadrantPage() { return new FourQuadrantPage(false); }
-// Built by the focus timer screen.
-QWidget* MainPages::tomatoPage() { return new PlaceholderPage(QStringLiteral("tomato_clock")); }
+QWidget* MainPages::tomatoPage() { return new TomatoPage(false); }
 // Built by the calendar screen.
 QWidget* MainPages::calendarPage() { return new PlaceholderPage(QStringLiteral("calendar")); }
 QWidget* MainPages::schedulePage() { return new SchedulePage(false); }

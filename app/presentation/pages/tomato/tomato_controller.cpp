@@ -1,0 +1,492 @@
+#include "presentation/pages/tomato/tomato_controller.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/get/get.h"
+#include "core/host/motion_sensors.h"
+#include "core/log/log.h"
+#include "core/notifications/notification_utils.h"
+#include "core/translations/translation_service.h"
+#include "core/utils/app_audio.h"
+#include "data/manager/tomato_manager.h"
+#include "data/models/current_user.h"
+#include "data/providers/storage_controller.h"
+#include "data/providers/tarnvel_manager.h"
+#include "domain/user_controller.h"
+#include "presentation/pages/four_quadrant/tomato_bridge.h"
+#include "presentation/pages/tomato/tomato_page.h"
+#include "presentation/widgets/toast_utils.h"
+#include "timebase/clock.h"
+
+namespace {
+
+constexpr qint64 kHourMs = 3600 * 1000;
+// Records made one by one, each with its own "now", lie a few milliseconds
+// apart; they still belong to one cycle.
+constexpr qint64 kChainToleranceMs = 1000;
+
+qint64 nowMs() { return timebase::Clock::instance().nowMs(); }
+qint64 msOf(const std::optional<QDateTime>& t) { return t ? t->toMSecsSinceEpoch() : 0; }
+
+PomodoroConfig settings() {
+    if (auto* storage = Get::find<StorageController>()) return storage->profile()->pomodoroConfig;
+    return PomodoroConfig();
+}
+
+// The settings' lengths in milliseconds; a damaged length falls back to the
+// default, so no cycle has a phase of no time.
+std::pair<qint64, qint64> settingLengths() {
+    const PomodoroConfig c = settings();
+    const PomodoroConfig defaults;
+    qint64 work = c.workDuring;
+    qint64 rest = c.restDuring;
+    if (work <= 0) {
+        Log::e(QStringLiteral("the focus timer's work length %1 s is not usable; %2 s is used")
+                   .arg(work)
+                   .arg(defaults.workDuring));
+        work = defaults.workDuring;
+    }
+    if (rest <= 0) {
+        Log::e(QStringLiteral("the focus timer's rest length %1 s is not usable; %2 s is used")
+                   .arg(rest)
+                   .arg(defaults.restDuring));
+        rest = defaults.restDuring;
+    }
+    return {work * 1000, rest * 1000};
+}
+
+bool databaseOpen() { return TarnvelManager::database() != nullptr; }
+
+}  // namespace
+
+void ProgressController::setElapsedSeconds(double seconds) {
+    elapsedSeconds_ = seconds;
+    emit changed();
+}
+
+TomatoController::TomatoController(QObject* parent) : QObject(parent) {
+    auto& clock = timebase::Clock::instance();
+    tick_ = clock.createTimer(this);
+    connect(tick_, &timebase::ClockTimer::timeout, this, [this] { tick(); });
+    startDelay_ = clock.createTimer(this);
+    startDelay_->setSingleShot(true);
+    connect(startDelay_, &timebase::ClockTimer::timeout, this, [this] {
+        starting_ = false;
+        exeTomato();
+    });
+    strictPause_ = clock.createTimer(this);
+    strictPause_->setSingleShot(true);
+    connect(strictPause_, &timebase::ClockTimer::timeout, this, [this] {
+        if (!isCounting_) return;
+        shakeState_ = 2;
+        startWatch();
+    });
+    if (auto* users = Get::find<UserController>())
+        connect(users, &UserController::userStream, this, [this] { onUser(); });
+
+    // A cycle from before a restart counts on at once; the exchange with the
+    // server follows when a signed-in user is known.
+    if (databaseOpen()) exeTomato();
+    onUser();
+}
+
+TomatoController::~TomatoController() {
+    if (watching_) MotionSensors::instance().endWatch();
+}
+
+void TomatoController::registerAndBuild() {
+    Get::put<TomatoController>([] { return std::make_unique<TomatoController>(); });
+    Get::find<TomatoController>();
+    // The board refuses a start for the same reasons the timer does.
+    TomatoBridge::setIsCounting([] {
+        auto* c = Get::find<TomatoController>();
+        return c && c->isBusy();
+    });
+    TomatoBridge::setStartTomato([](const Task& task) {
+        if (auto* c = Get::find<TomatoController>()) c->startTomato(task);
+    });
+    TomatoBridge::setTomatoPage([]() -> QWidget* { return new TomatoPage(true); });
+}
+
+TomatoController& TomatoController::self() {
+    if (auto* c = Get::find<TomatoController>()) return *c;
+    // An ordering fault, but the timer must still work.
+    Log::e(QStringLiteral("TomatoController looked up before start-up built it; building it now"));
+    registerAndBuild();
+    return *Get::find<TomatoController>();
+}
+
+ProgressController& TomatoController::progressController() {
+    static ProgressController* progress = new ProgressController();
+    return *progress;
+}
+
+void TomatoController::setTask(const std::optional<Task>& task) {
+    task_ = task;
+    emit changed();
+}
+
+void TomatoController::setIsCounting(bool counting) {
+    if (isCounting_ == counting) return;
+    isCounting_ = counting;
+    emit changed();
+}
+
+void TomatoController::setMode(TomatoMode mode) {
+    if (mode_ == mode) return;
+    mode_ = mode;
+    emit changed();
+}
+
+void TomatoController::setGroupCountOfTask(int count) {
+    const int clamped = std::clamp(count, 1, kMaxGroupCount);
+    if (clamped != count) Log::w(QStringLiteral("a focus cycle of %1 pairs is counted as %2").arg(count).arg(clamped));
+    if (groupCountOfTask_ == clamped) return;
+    groupCountOfTask_ = clamped;
+    emit changed();
+}
+
+void TomatoController::toggleGroupCountOfTask() {
+    const int next = (groupCountOfTask_ + 1) % (kMaxGroupCount + 1);
+    setGroupCountOfTask(next == 0 ? 1 : next);
+}
+
+bool TomatoController::isStrictPauseRunning() const { return strictPause_->isActive(); }
+
+double TomatoController::workDuration() const {
+    if (isCounting_ && cycle_) return cycle_->workMs / 1000.0;
+    return settingLengths().first / 1000.0;
+}
+
+double TomatoController::restDuration() const {
+    if (isCounting_ && cycle_) return cycle_->restMs / 1000.0;
+    return settingLengths().second / 1000.0;
+}
+
+double TomatoController::totalCycleDuration() const {
+    if (isCounting_ && cycle_) return (cycle_->endMs - cycle_->baseMs) / 1000.0;
+    return (workDuration() + restDuration()) * groupCountOfTask_;
+}
+
+bool TomatoController::isHasBell() const { return !settings().bellName.isEmpty(); }
+
+bool TomatoController::isBusy() const {
+    if (isCounting_ || starting_) return true;
+    if (!databaseOpen()) return false;
+    const qint64 now = nowMs();
+    const QList<Tomato> pending = TomatoManager::instance().findStartedTomato();
+    return std::any_of(pending.begin(), pending.end(), [now](const Tomato& t) { return msOf(t.endDate()) > now; });
+}
+
+void TomatoController::showToast(const char* key) {
+    ToastUtils::showToast(TranslationService::tr(key));
+    emit toastShown(QString::fromLatin1(key));
+}
+
+bool TomatoController::startTomato(const std::optional<Task>& task) {
+    if (isBusy()) {
+        Log::w(QStringLiteral("a focus cycle is already on; the new one is not started"));
+        showToast("tomato_clock_starting");
+        return false;
+    }
+    if (!databaseOpen()) {
+        Log::e(QStringLiteral("the focus cycle cannot start: the database is not open"));
+        return false;
+    }
+    setTask(task);
+    const auto [work, rest] = settingLengths();
+    const int n = groupCountOfTask_;
+    // One base time: each phase starts exactly where the one before ends.
+    const qint64 base = nowMs();
+    const QString restTitle = TranslationService::tr("start_rest");
+    const QString restBody = TranslationService::tr("start_rest_hint");
+    const QString workTitle = TranslationService::tr("start_work");
+    const QString workBody = TranslationService::tr("start_work_hint");
+    auto record = [&](qint64 from, qint64 to, TomatoType type, int which) {
+        TomatoInit args;
+        args.startDate = QDateTime::fromMSecsSinceEpoch(from);
+        args.endDate = QDateTime::fromMSecsSinceEpoch(to);
+        args.type = type;
+        args.status = TomatoState::INIT;
+        args.count = n;
+        args.which = which;
+        args.mode = mode_;
+        args.isInterrupt = false;
+        args.task = task;
+        args.workDuration = to - from;
+        return Tomato::init(std::move(args));
+    };
+    starting_ = true;
+    try {
+        TomatoManager& manager = TomatoManager::instance();
+        for (int i = 0; i < n; ++i) {
+            const qint64 workStart = base + i * (work + rest);
+            const qint64 workEnd = workStart + work;
+            const qint64 restEnd = base + (i + 1) * (work + rest);
+            manager.create(record(workStart, workEnd, TomatoType::WORKING, i + 1));
+            NotificationUtils::schedule(NotificationUtils::restStartId(i), restTitle, restBody,
+                                        QDateTime::fromMSecsSinceEpoch(workEnd));
+            manager.create(record(workEnd, restEnd, TomatoType::RESTING, i + 1));
+            NotificationUtils::schedule(NotificationUtils::workStartId(i), workTitle, workBody,
+                                        QDateTime::fromMSecsSinceEpoch(restEnd));
+        }
+    } catch (const std::exception& e) {
+        // Half a cycle would count later as if it were whole.
+        Log::e(QStringLiteral("the focus cycle could not be stored: %1").arg(QString::fromUtf8(e.what())));
+        starting_ = false;
+        stop(StopReason::User);
+        return false;
+    }
+    startDelay_->start(kStartDelayMs);
+    return true;
+}
+
+std::optional<Tomato> TomatoController::getGoingTomato() {
+    if (!databaseOpen()) return std::nullopt;
+    const qint64 now = nowMs();
+    TomatoManager& manager = TomatoManager::instance();
+    for (Tomato t : manager.findStartedTomato()) {
+        const qint64 end = msOf(t.endDate());
+        if (end <= now) {
+            t.setStatus(TomatoState::FINISH);
+            manager.update(t);
+            continue;
+        }
+        if (msOf(t.startDate()) <= now) return t;
+    }
+    return std::nullopt;
+}
+
+void TomatoController::exeTomato() {
+    const std::optional<Tomato> going = getGoingTomato();
+    curTomato_ = going;
+    if (!going) {
+        stop(StopReason::NothingRunning);
+        return;
+    }
+    Tomato running = *going;
+    setGroupCountOfTask(int(running.count().value_or(1)));
+    // The event as it is now; none when it was deleted meanwhile.
+    if (running.taskObjectId()) setTask(running.task());
+    running.setStatus(TomatoState::START);
+    TomatoManager::instance().update(running);
+    curTomato_ = running;
+    cycle_ = cycleOf(running);
+    start();
+}
+
+TomatoController::Cycle TomatoController::cycleOf(const Tomato& running) const {
+    const qint64 start = msOf(running.startDate());
+    const qint64 end = msOf(running.endDate());
+    const int n = std::clamp(int(running.count().value_or(1)), 1, kMaxGroupCount);
+    const int which = std::clamp(int(running.which().value_or(1)), 1, n);
+    const bool working = running.type() == TomatoType::WORKING;
+
+    // The cycle's other records: the chain of phases that meet the running one.
+    const qint64 window = std::max<qint64>(8 * kHourMs, 2 * n * (end - start));
+    const QList<Tomato> near = TomatoManager::instance().readStartedWithin(
+        QDateTime::fromMSecsSinceEpoch(start - window), QDateTime::fromMSecsSinceEpoch(end + window));
+    auto find = [&](qint64 at, bool atStart, TomatoType type, int w) -> std::optional<Tomato> {
+        for (const Tomato& t : near) {
+            if (t.type() != type || t.which().value_or(0) != w || t.count().value_or(0) != n) continue;
+            if (t.status() == TomatoState::CANCEL) continue;
+            const qint64 edge = atStart ? msOf(t.startDate()) : msOf(t.endDate());
+            if (std::llabs(edge - at) <= kChainToleranceMs) return t;
+        }
+        return std::nullopt;
+    };
+    std::optional<qint64> work = working ? std::optional(end - start) : std::nullopt;
+    std::optional<qint64> rest = working ? std::nullopt : std::optional(end - start);
+    // The phase before and after the running one give the other length.
+    if (working) {
+        if (auto r = find(end, true, TomatoType::RESTING, which))
+            rest = msOf(r->endDate()) - msOf(r->startDate());
+        else if (which > 1)
+            if (auto r2 = find(start, false, TomatoType::RESTING, which - 1))
+                rest = msOf(r2->endDate()) - msOf(r2->startDate());
+    } else {
+        if (auto w = find(start, false, TomatoType::WORKING, which))
+            work = msOf(w->endDate()) - msOf(w->startDate());
+        else if (which < n)
+            if (auto w2 = find(end, true, TomatoType::WORKING, which + 1))
+                work = msOf(w2->endDate()) - msOf(w2->startDate());
+    }
+    const auto [settingWork, settingRest] = settingLengths();
+    if (!work) {
+        Log::w(QStringLiteral("the running focus cycle's work length is not on record; the setting is used"));
+        work = settingWork;
+    }
+    if (!rest) {
+        Log::w(QStringLiteral("the running focus cycle's rest length is not on record; the setting is used"));
+        rest = settingRest;
+    }
+    Cycle c;
+    c.workMs = *work;
+    c.restMs = *rest;
+    c.count = n;
+    c.baseMs = start - (which - 1) * (c.workMs + c.restMs) - (working ? 0 : c.workMs);
+    c.endMs = c.baseMs + n * (c.workMs + c.restMs);
+    // The last phase's own end holds when it is on record.
+    if (which == n && !working) c.endMs = end;
+    return c;
+}
+
+double TomatoController::elapsedNow() const {
+    if (!cycle_) return 0;
+    const double total = (cycle_->endMs - cycle_->baseMs) / 1000.0;
+    return std::clamp((nowMs() - cycle_->baseMs) / 1000.0, 0.0, total);
+}
+
+void TomatoController::start() {
+    setIsCounting(true);
+    if (curTomato_) setGroupCountOfTask(int(curTomato_->count().value_or(1)));
+    progressController().setElapsedSeconds(elapsedNow());
+    if (!tick_->isActive()) tick_->start(kTickMs);
+    const PomodoroConfig config = settings();
+    // The sound waits for the window while the settings pause it.
+    if (!config.bellName.isEmpty() && !(paused_ && config.isPauseInBackgroundFocusMusic))
+        AppAudio::play(config.bellName, true);
+    if (mode_ == TomatoMode::STRICT && !strictPause_->isActive()) {
+        if (shakeState_ == 0) shakeState_ = 1;
+        startWatch();
+    }
+}
+
+void TomatoController::tick() {
+    // From the wall clock: a machine that slept shows the right time at once.
+    progressController().setElapsedSeconds(elapsedNow());
+    if (cycle_ && nowMs() >= cycle_->endMs) naturalEnd();
+}
+
+void TomatoController::naturalEnd() {
+    // No tick may run while the phases are closed.
+    tick_->stop();
+    if (databaseOpen()) {
+        const qint64 now = nowMs();
+        TomatoManager& manager = TomatoManager::instance();
+        for (Tomato t : manager.findStartedTomato()) {
+            if (msOf(t.endDate()) > now) continue;
+            t.setStatus(TomatoState::FINISH);
+            manager.update(t);
+        }
+    }
+    stop(StopReason::NaturalEnd);
+    exeTomato();
+}
+
+void TomatoController::stop(StopReason reason) {
+    setIsCounting(false);
+    tick_->stop();
+    startDelay_->stop();
+    starting_ = false;
+    progressController().setElapsedSeconds(0);
+    AppAudio::stop();
+    shakeState_ = 0;
+    strictPause_->stop();
+    endWatch();
+    cycle_.reset();
+    if (task_) setTask(std::nullopt);
+    cancelPhaseNotifications(reason == StopReason::NaturalEnd || reason == StopReason::NothingRunning);
+    if (databaseOpen()) TomatoManager::instance().cancelTomatoes();
+}
+
+void TomatoController::cancelPhaseNotifications(bool keepDue) {
+    std::vector<qint64> ids;
+    for (qint64 id = NotificationUtils::kRestStartFirstId; id <= NotificationUtils::kRestStartLastId; ++id)
+        ids.push_back(id);
+    for (qint64 id = NotificationUtils::kWorkStartFirstId; id <= NotificationUtils::kWorkStartLastId; ++id)
+        ids.push_back(id);
+    QSet<qint64> due;
+    if (keepDue) {
+        // A phase that has just ended naturally still has its notification
+        // on its way; it is the one the user waits for.
+        const qint64 now = nowMs();
+        for (const auto& request : NotificationUtils::checkPendingNotificationRequests()) {
+            const auto payload = QJsonDocument::fromJson(request.payload.toUtf8()).object();
+            const qint64 remindAt = qint64(payload.value(QStringLiteral("remindTime")).toDouble());
+            if (remindAt > 0 && remindAt <= now) due.insert(request.id);
+        }
+    }
+    for (qint64 id : ids)
+        if (!due.contains(id)) NotificationUtils::cancelNotification(id);
+}
+
+void TomatoController::loadTomatoes() {
+    finishedTomatoes_ = databaseOpen() ? TomatoManager::instance().readFinishedTomatoes() : QList<Tomato>();
+    emit finishedTomatoesChanged();
+}
+
+QCoro::Task<void> TomatoController::syncTomatoDataAndExe() {
+    QPointer<TomatoController> self(this);
+    if (databaseOpen()) {
+        // Both swallow their failures; the look-up runs in any case.
+        co_await TomatoManager::instance().syncDataFromLocalToServer();
+        if (self && databaseOpen()) co_await TomatoManager::instance().syncDataFromServerToLocal();
+    }
+    if (self && databaseOpen()) self->exeTomato();
+}
+
+void TomatoController::onUser() {
+    const QString user = CurrentUser::objectId().value_or(QString());
+    if (user.isEmpty() || user == syncedUser_) return;
+    syncedUser_ = user;
+    syncTomatoDataAndExe();
+}
+
+void TomatoController::onAppResumed() {
+    if (!paused_) return;
+    paused_ = false;
+    Log::v(QStringLiteral("AppLifecycleState = resumed"));
+    if (databaseOpen()) exeTomato();
+}
+
+void TomatoController::onAppPaused() {
+    if (paused_) return;
+    paused_ = true;
+    Log::v(QStringLiteral("AppLifecycleState = paused"));
+    if (settings().isPauseInBackgroundFocusMusic) AppAudio::stop();
+}
+
+QString TomatoController::timeText(double seconds) {
+    const qint64 whole = std::isfinite(seconds) && seconds > 0 ? qint64(std::floor(seconds)) : 0;
+    return QStringLiteral("%1:%2").arg(whole / 60, 2, 10, QLatin1Char('0')).arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString TomatoController::shownTimeText() const {
+    const double elapsed = progressController().elapsedSeconds();
+    return timeText(settings().isCountdown ? totalCycleDuration() - elapsed : elapsed);
+}
+
+void TomatoController::startWatch() {
+    endWatch();
+    sensor_ = connect(&MotionSensors::instance(), &MotionSensors::userAccelerometer, this,
+                      &TomatoController::onUserAcceleration);
+    MotionSensors::instance().startWatch();
+    watching_ = true;
+}
+
+void TomatoController::endWatch() {
+    if (!watching_) return;
+    disconnect(sensor_);
+    MotionSensors::instance().endWatch();
+    watching_ = false;
+}
+
+void TomatoController::onUserAcceleration(double x, double y, double z) {
+    if (std::abs(x) <= kShakeThreshold && std::abs(y) <= kShakeThreshold && std::abs(z) <= kShakeThreshold) return;
+    if (shakeState_ == 1) {
+        endWatch();
+        showToast("play_phone_alert");
+        shakeState_ = 0;
+        strictPause_->start(kStrictPauseMs);
+    } else if (shakeState_ == 2) {
+        showToast("play_phone_over");
+        shakeState_ = 0;
+        stop(StopReason::Shake);
+    }
+}
