@@ -396,6 +396,9 @@ void TomatoController::stop(StopReason reason) {
 }
 
 void TomatoController::cancelPhaseNotifications(bool keepDue) {
+    // The look-up at start-up comes before the service starts (it needs the
+    // user's consent); what it kept by then is settled by the service itself.
+    if (!NotificationUtils::isStarted()) return;
     std::vector<qint64> ids;
     for (qint64 id = NotificationUtils::kRestStartFirstId; id <= NotificationUtils::kRestStartLastId; ++id)
         ids.push_back(id);

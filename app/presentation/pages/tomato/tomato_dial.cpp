@@ -106,12 +106,12 @@ void TomatoDial::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(pos.x() - 40, pos.y() - 10, 80, 20), Qt::AlignCenter, text);
     }
 
-    // Minute marks at the ends of the scale.
+    // Minute marks under the two ends of the scale, in the dial's opening.
     p.setPen(fg);
-    const double markAt = radius + 0;
     for (double minutes : {0.0, max_}) {
         const double a = qDegreesToRadians(angleOf(minutes));
-        const QPointF pos(c.x() + (markAt - band * 2.2) * std::cos(a), c.y() - (markAt - band * 2.2) * std::sin(a));
+        const QPointF end(c.x() + (radius - band / 2) * std::cos(a), c.y() - (radius - band / 2) * std::sin(a));
+        const QPointF pos(end.x(), end.y() + band / 2 + label.pixelSize());
         p.drawText(QRectF(pos.x() - 30, pos.y() - 10, 60, 20), Qt::AlignCenter, QString::number(qRound(minutes)));
     }
 
