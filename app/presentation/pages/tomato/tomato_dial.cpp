@@ -135,6 +135,9 @@ void TomatoDial::paintEvent(QPaintEvent*) {
     center.setBold(true);
     p.setFont(center);
     p.setPen(fg);
-    const QRectF textBox(c.x() - radius * 0.6, c.y() + radius * 0.22, radius * 1.2, radius * 0.5);
-    p.drawText(textBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, centerText_);
+    // Three lines at most, clear of the range labels.
+    const QRectF textBox(c.x() - radius * 0.5, c.y() + radius * 0.22, radius * 1.0, radius * 0.5);
+    const QString shown = p.fontMetrics().elidedText(centerText_, Qt::ElideRight,
+                                                     int(textBox.width() * 3 - p.fontMetrics().height()));
+    p.drawText(textBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, shown);
 }
