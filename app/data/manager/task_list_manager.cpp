@@ -116,18 +116,23 @@ bool TaskListManager::restoreTask(Task task) {
     return true;
 }
 
-void TaskListManager::deleteTask2(Task task) {
+bool TaskListManager::deleteTask2(Task task) {
     const auto keys = keysOf(task.objectId());
+    if (keys.empty()) {
+        Log::w(QStringList{QStringLiteral("No local task to delete"), task.objectId()});
+        return false;
+    }
     try {
         database->transaction([&] {
             for (const auto& key : keys) store.remove(key);
         });
     } catch (const std::exception& e) {
         Log::e(QStringList{QStringLiteral("Task delete failed locally"), QString::fromUtf8(e.what())});
-        return;
+        return false;
     }
     sendDelete(task);
     cancelNotification(task);
+    return true;
 }
 
 std::size_t TaskListManager::deleteLocalAll() {

@@ -61,8 +61,11 @@ public:
     // Takes the event out of the recycle bin and plans its reminder again.
     bool restoreTask(Task task);
     // Deletes the event for good, locally and on the server; the board is not
-    // reloaded (the recycle bin updates its own list).
-    void deleteTask2(Task task);
+    // reloaded (the recycle bin updates its own list). False (nothing sent)
+    // when no record has the event's id or the store refused the removal; a
+    // server delete that fails stays queued, so a pull does not bring the
+    // event back.
+    bool deleteTask2(Task task);
     // Empties the store and cancels the reminders of the removed events.
     // Answers the number of removed records.
     std::size_t deleteLocalAll();

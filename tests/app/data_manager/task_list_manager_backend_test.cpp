@@ -5,15 +5,19 @@
 #include "core/config/app_config.h"
 #include "core/get/get.h"
 #include "core/notifications/notification_utils.h"
+#include "data/manager/record_sync.h"
 #include "data/manager/task_list_manager.h"
 #include "data/models/current_user.h"
 #include "data/models/task_store_conversion.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
 #include "jsonutil/json_util.h"
+#include "parse/memory_state_store.h"
 #include "parse/parse_client.h"
+#include "parse/parse_offline_queue.h"
 #include "support/app_fixture.h"
 #include "support/counting_reloader.h"
+#include "support/dead_server.h"
 #include "support/temp_home.h"
 #include "support/test_backend.h"
 
@@ -35,10 +39,10 @@ class TaskListManagerBackendTest : public QObject {
 
     docdb::Store store() const { return TarnvelManager::store(TarnvelManager::kTaskStore); }
 
-    std::shared_ptr<parse::ParseClient> signedIn() {
+    std::shared_ptr<parse::ParseClient> signedIn(std::shared_ptr<parse::ParseStateStore> state = nullptr) {
         parse::ParseClientSettings s;
         s.serverUrl = testsupport::parseUrl();
-        auto client = parse::ParseClient::create(s);
+        auto client = parse::ParseClient::create(s, std::move(state));
         const QString name = QStringLiteral("tlm_%1_%2").arg(run_).arg(++serial_);
         auto r = QCoro::waitFor(client->signUp(parse::ParseUser(name, "pw-" + name, name + "@example.com")));
         if (!r.success()) qWarning() << "sign-up failed:" << r.errorMessage();
@@ -143,6 +147,48 @@ private slots:
         QTest::qWait(1500);
         QCOMPARE(QCoro::waitFor(client->count(query)).result(), qint64(0));
         QCOMPARE(store().count(), size_t(0));
+    }
+
+    // Deleted for good while the server cannot be reached: the deletion
+    // waits in the queue, and the next pull neither brings the event back
+    // nor leaves it on the server.
+    void deleteForGoodOfflineStaysGoneAfterAPull() {
+        REQUIRE_TEST_BACKEND();
+        auto state = std::make_shared<parse::MemoryStateStore>();
+        auto online = signedIn(state);
+        manager_->setParseClient(online);
+        for (const char* name : {"Kept", "Deleted offline"}) {
+            TaskInit opts;
+            opts.name = QString::fromLatin1(name);
+            manager_->createTask(Task::init(TaskLevel::IMP_UGT, opts));
+        }
+        QTRY_VERIFY(RecordSync::localIds(store()).isEmpty());
+        std::optional<Task> gone;
+        for (const auto& record : store().find()) {
+            Task task = TaskStoreConversion::convertTarnvelToParseObject(record.value.as_object());
+            if (task.name() == QStringLiteral("Deleted offline")) gone = task;
+        }
+        QVERIFY(gone);
+
+        // The same user and queue, on an address where nobody answers.
+        parse::ParseClientSettings dead;
+        dead.serverUrl = testsupport::deadServerUrl();
+        auto offline = parse::ParseClient::create(dead, state);
+        QVERIFY(offline->isSignedIn());
+        manager_->setParseClient(offline);
+        QVERIFY(manager_->deleteTask2(*gone));
+        QVERIFY(parse::ParseOfflineQueue::pendingDeletes(*offline, QStringLiteral("Task")).contains(gone->objectId()));
+        QTest::qWait(500);  // the refused send has come back
+        QVERIFY(QCoro::waitFor(online->fetch(*gone)).success());
+
+        manager_->setParseClient(online);
+        QVERIFY(QCoro::waitFor(manager_->syncDataFromServerToLocal()));
+        QStringList names;
+        for (const auto& record : store().find())
+            names << TaskStoreConversion::convertTarnvelToParseObject(record.value.as_object()).name();
+        QCOMPARE(names, QStringList{"Kept"});
+        QVERIFY(!QCoro::waitFor(online->fetch(*gone)).success());
+        QVERIFY(parse::ParseOfflineQueue::pendingDeletes(*online, QStringLiteral("Task")).isEmpty());
     }
 
     // A pull keeps the sample events and records without an id; every other

@@ -328,11 +328,12 @@ QList<TaskAppointment> TaskListController::getAppointments() const {
     return out;
 }
 
-void TaskListController::deleteTask2(const Task& task) {
+bool TaskListController::deleteTask2(const Task& task) {
     try {
-        TaskListManager::instance().deleteTask2(task);
+        return TaskListManager::instance().deleteTask2(task);
     } catch (const std::exception& e) {
         Log::e(QStringLiteral("The event could not be removed: %1").arg(QString::fromUtf8(e.what())));
+        return false;
     }
 }
 

@@ -98,8 +98,9 @@ public:
     // The calendar's entries: every event outside the recycle bin, in store
     // order; one that cannot be drawn is logged and left out.
     QList<TaskAppointment> getAppointments() const;
-    // Removes an event for good / brings it back from the recycle bin.
-    void deleteTask2(const Task& task);
+    // Removes an event for good / brings it back from the recycle bin; false
+    // when the event manager could not.
+    bool deleteTask2(const Task& task);
     bool restoreTask(const Task& task);
     // Through the event manager: completes or reopens, moves to the bin.
     bool updateTask(const Task& task);
