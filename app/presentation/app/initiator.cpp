@@ -31,6 +31,7 @@
 #include "presentation/pages/me/me_controller.h"
 #include "presentation/pages/schedule/schedule_controller.h"
 #include "presentation/pages/task_list/task_list_controller.h"
+#include "presentation/pages/task_search/task_search_page.h"
 #include "presentation/pages/tomato/tomato_controller.h"
 #include "presentation/widgets/toast_utils.h"
 #include "timebase/clock.h"
@@ -155,6 +156,8 @@ void Initiator::registerScreenControllers() {
     MainTabController::registerLazily();
     FourQuadrantController::registerLazily();
     TaskListController::registerLazily();
+    // The board's search button opens the search screen.
+    TaskSearchPage::installOnBoard();
     // Built when the schedule screen is first shown.
     ScheduleController::registerLazily();
     // Built now: a cycle running since before the restart counts at once.

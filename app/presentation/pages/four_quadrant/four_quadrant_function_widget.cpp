@@ -16,6 +16,7 @@
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
 #include "presentation/routes/app_get_navigation.h"
+#include "presentation/routes/navigator.h"
 #include "presentation/routes/placeholder_page.h"
 #include "presentation/widgets/circle_button.h"
 #include "presentation/widgets/view_palette.h"
@@ -212,10 +213,13 @@ void FourQuadrantFunctionWidget::rebuild() {
     search_->setChild(iconFace("search", iconColor));
     search_->setAccessibleName(TranslationService::tr("search_hint"));
     search_->setToolTip(TranslationService::tr("search_hint"));
-    connect(search_, &QAbstractButton::clicked, this, [] {
+    connect(search_, &QAbstractButton::clicked, this, [this] {
         const auto factory = searchFactory();
+        // On the navigator the bar is in; panes are built lazily.
+        const Navigator* nav = AppGetNavigation::navigatorOf(this);
         AppGetNavigation::to2(
-            factory ? factory : [] { return new PlaceholderPage(QStringLiteral("search_hint")); }, kBoardNavigator);
+            factory ? factory : [] { return new PlaceholderPage(QStringLiteral("search_hint")); },
+            nav ? nav->id() : std::optional<int>(kBoardNavigator));
     });
 
     for (CircleButton* b : {done_, time_, repeat_, tag_, search_}) row->addWidget(b);
