@@ -46,6 +46,10 @@
 #include "presentation/pages/task_list/task_list_controller.h"
 #include "presentation/pages/task_list/task_list_page.h"
 #include "presentation/pages/task_list/task_list_setting_page.h"
+#include "presentation/pages/recycle_bin/recycle_bin_page.h"
+#include "presentation/pages/task_search/task_search_controller.h"
+#include "presentation/pages/task_search/task_search_page.h"
+#include <QLineEdit>
 #include "presentation/widgets/lazy_row_list.h"
 #include "presentation/widgets/swipe_action_row.h"
 #include "data/manager/tomato_manager.h"
@@ -549,6 +553,44 @@ void buildTaskList(QWidget* canvas) {
         if (auto* row = qobject_cast<SwipeActionRow*>(list->rowWidget(1))) row->open(SwipeActionRow::Side::Start);
 }
 
+// The search with its history chips, or with the results of a submitted text.
+void buildTaskSearch(QWidget* canvas, bool results) {
+    StorageController::self().setSearchHistories({QStringLiteral("report"), QStringLiteral("trip"),
+                                                  QStringLiteral("(draft)"), QStringLiteral("passport"),
+                                                  QStringLiteral("morning run"), QStringLiteral("photos")});
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* page = new TaskSearchPage;
+    layout->addWidget(new Navigator(std::nullopt, page));
+    canvas->show();
+    QCoreApplication::processEvents();
+    if (results) {
+        page->field()->setText(QStringLiteral("r"));
+        page->controller()->submit(QStringLiteral("r"));
+    }
+}
+
+// The recycle bin with two events, the first swiped open to its restore action.
+void buildRecycleBin(QWidget* canvas) {
+    static bool binned = false;
+    if (!binned) {
+        binned = true;
+        for (const char* name : {"Old newsletter draft", "Cancelled dentist visit"}) {
+            TaskInit opts;
+            opts.name = QString::fromUtf8(name);
+            if (auto stored = TaskListManager::instance().createTask(Task::init(TaskLevel::UGT_NO_IMP, opts), true))
+                TaskListManager::instance().deleteTask(*stored);
+        }
+    }
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* page = new RecycleBinPage;
+    layout->addWidget(new Navigator(std::nullopt, page));
+    canvas->show();
+    QCoreApplication::processEvents();
+    if (auto* row = page->row(0)) row->open(SwipeActionRow::Side::Start);
+}
+
 template <class P>
 void buildOnBackground(QWidget* canvas) {
     auto* layout = new QVBoxLayout(canvas);
@@ -609,6 +651,9 @@ const std::vector<Page>& pages() {
         {"about_app_deletion", [](QWidget* canvas) { buildAbout(canvas, true); }},
         {"note_editor", buildNoteEditor},
         {"task_list", buildTaskList},
+        {"task_search_history", [](QWidget* canvas) { buildTaskSearch(canvas, false); }},
+        {"task_search_results", [](QWidget* canvas) { buildTaskSearch(canvas, true); }},
+        {"recycle_bin", buildRecycleBin},
         {"task_filter_page", buildOnBackground<TaskFilterPage>},
         {"task_list_setting_page", buildOnBackground<TaskListSettingPage>},
     };

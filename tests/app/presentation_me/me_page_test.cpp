@@ -12,6 +12,8 @@
 #include "presentation/pages/login/login_controller.h"
 #include "presentation/pages/login/login_page.h"
 #include "presentation/pages/me/me_header_widget.h"
+#include "presentation/pages/recycle_bin/recycle_bin_page.h"
+#include "presentation/pages/task_list/task_list_controller.h"
 #include "presentation/routes/app_pages.h"
 #include "presentation/routes/placeholder_page.h"
 #include "presentation/widgets/app_dialog.h"
@@ -278,10 +280,13 @@ private Q_SLOTS:
 
     void recycleBinAndTutorialOpenOnThePersonalNavigator() {
         Window w;
+        TaskListController::registerLazily();
         w.page->onTap(MeController::kRecycleBin);
-        auto* bin = qobject_cast<PlaceholderPage*>(unwrapped(w.navigator->top()));
+        auto* bin = qobject_cast<RecycleBinPage*>(w.navigator->top());
         QVERIFY(bin);
-        QCOMPARE(bin->titleKey(), QStringLiteral("recycle_bin"));
+        QCOMPARE(bin->title(), QStringLiteral("Recycle Bin"));
+        QTest::mouseClick(bin->findChild<QToolButton*>(QStringLiteral("back")), Qt::LeftButton);
+        QTRY_COMPARE(w.navigator->top(), static_cast<QWidget*>(w.page));
         // No web site configured: our own tutorial, in the language shown.
         w.page->onTap(MeController::kTutorial);
         auto* web = qobject_cast<CommonWebPage*>(w.navigator->top());

@@ -20,6 +20,7 @@
 #include "presentation/pages/about/about_app_page.h"
 #include "presentation/pages/me/me_controller.h"
 #include "presentation/pages/me/me_header_widget.h"
+#include "presentation/pages/recycle_bin/recycle_bin_page.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/app_pages.h"
 #include "presentation/routes/navigator.h"
@@ -280,10 +281,8 @@ void MePage::onTap(int id) {
     case MeController::kThemeStyle: openRoute(QStringLiteral("/me/theme_settings_page")); break;
     case MeController::kLanguage: openRoute(QStringLiteral("/me/language_page")); break;
     case MeController::kRemindList: openRoute(QStringLiteral("/me/notification_list_page")); break;
-    // The recycle bin has no route of its own; its screen replaces this.
-    case MeController::kRecycleBin:
-        open([]() -> QWidget* { return new PlaceholderPage(QStringLiteral("recycle_bin")); });
-        break;
+    // The recycle bin has no route of its own.
+    case MeController::kRecycleBin: open([]() -> QWidget* { return new RecycleBinPage; }); break;
     case MeController::kMorningEveningReminder: openRoute(QStringLiteral("/me/reminder_page")); break;
     case MeController::kPersonalizedSkin: openRoute(QStringLiteral("/me/personalized_background_page")); break;
     case MeController::kReminderSound: openRoute(QStringLiteral("/bells_page")); break;
