@@ -53,6 +53,7 @@ void TaskSearchHistoryWidget::rebuild() {
     for (int i = 0; i < items.size(); ++i) {
         auto* chip = new QFrame(flow_);
         chip->setObjectName(QStringLiteral("searchHistoryChip"));
+        chip->setFixedHeight(28);
         chip->setStyleSheet(QStringLiteral("QFrame#searchHistoryChip { background: %1; border-radius: 14px; }")
                                 .arg(card.name(QColor::HexArgb)));
         auto* row = new QHBoxLayout(chip);

@@ -101,13 +101,15 @@ TaskSearchPage::TaskSearchPage(QWidget* parent) : QWidget(parent), controller_(n
     });
     connect(controller_, &TaskSearchController::bodyChanged, this, &TaskSearchPage::rebuildBody);
 
-    followTheme(this, [this, searchIcon, nothingIcon] {
+    const auto paint = [this, searchIcon, nothingIcon] {
         const QColor color = ViewPalette::onSurface(this);
         back_->setIcon(IconUtils::icon(QStringLiteral("close"), color, 22));
         searchIcon->setIcon(IconUtils::icon(QStringLiteral("search"), color, 20));
         nothingIcon->setPixmap(IconUtils::icon(QStringLiteral("mood_bad"), color, 22).pixmap(22));
         styleField(field_);
-    });
+    };
+    paint();
+    followTheme(this, paint);
     followLanguage(this, [this, nothingText] {
         field_->setPlaceholderText(TranslationService::tr("search_hint"));
         nothingText->setText(TranslationService::tr("nothing_event"));
