@@ -34,6 +34,9 @@
 #include "presentation/pages/schedule/schedule_page.h"
 #include "presentation/pages/me/me_controller.h"
 #include "presentation/pages/about/about_app_page.h"
+#include "presentation/pages/notification_list/notification_list_page.h"
+#include "presentation/pages/reminder/reminder_page.h"
+#include "core/theme/app_style.h"
 #include "core/config/app_config.h"
 #include "data/models/user.h"
 #include "presentation/pages/task_details/repeat_end_page.h"
@@ -294,6 +297,38 @@ void buildAbout(QWidget* canvas, bool dialog) {
         about->setConfirmText(QStringLiteral("注销"));
         about->showDeletionDialog();
     }
+}
+
+// A page of the personal pane, opened over the personal page.
+template <class P>
+P* buildInMePane(QWidget* canvas) {
+    if (!Get::isRegistered<UserController>()) UserController::registerLazily();
+    MainTabPageWeb* web = buildDesktop(canvas, MainTabController::kMe);
+    web->slotAt(MainTabController::kMe)->ensureBuilt();
+    auto* page = new P;
+    web->slotAt(MainTabController::kMe)->navigator()->push(page);
+    return page;
+}
+
+// The pending list with an event reminder of each quadrant, the two daily
+// reminders and a schedule item; optionally the first row swiped open.
+void buildNotificationList(QWidget* canvas, bool swiped) {
+    NotificationUtils::cancelAll();
+    ReminderPage::saveReminder();
+    const QDateTime base(QDate::currentDate().addDays(1), QTime(8, 30));
+    const char* const bodies[] = {"Quarterly report due Friday", "Plan the spring trip",
+                                  "Reply to the committee e-mail", "Water the plants"};
+    for (int level = 0; level < 4; ++level)
+        NotificationUtils::schedule(base.toSecsSinceEpoch() + level, AppStyle::getName(level),
+                                    QString::fromUtf8(bodies[level]), base.addSecs(level * 5400));
+    NotificationUtils::schedule(NotificationUtils::scheduleItemId(0, 1), QStringLiteral("日程表"),
+                                QStringLiteral("Lunch break"), base.addSecs(4 * 3600), NotificationRepeat::daily);
+    auto* page = buildInMePane<NotificationListPage>(canvas);
+    if (!swiped) return;
+    canvas->show();
+    QCoreApplication::processEvents();
+    if (!page->rows(NotificationListPage::kEventTab).isEmpty())
+        page->rows(NotificationListPage::kEventTab).first()->open(SwipeActionRow::Side::End);
 }
 
 // The event editor (or one of its pickers over it) in a pane of its own on
@@ -649,6 +684,9 @@ const std::vector<Page>& pages() {
         {"me_signed_in_email", [](QWidget* canvas) { buildMe(canvas, true); }},
         {"about_app", [](QWidget* canvas) { buildAbout(canvas, false); }},
         {"about_app_deletion", [](QWidget* canvas) { buildAbout(canvas, true); }},
+        {"reminder_page", [](QWidget* canvas) { buildInMePane<ReminderPage>(canvas); }},
+        {"notification_list_page", [](QWidget* canvas) { buildNotificationList(canvas, false); }},
+        {"notification_list_page_swiped", [](QWidget* canvas) { buildNotificationList(canvas, true); }},
         {"note_editor", buildNoteEditor},
         {"task_list", buildTaskList},
         {"task_search_history", [](QWidget* canvas) { buildTaskSearch(canvas, false); }},

@@ -5,6 +5,8 @@
 #include "presentation/pages/about/about_app_page.h"
 #include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
 #include "presentation/pages/main_tab/main_tab_page.h"
+#include "presentation/pages/notification_list/notification_list_page.h"
+#include "presentation/pages/reminder/reminder_page.h"
 #include "presentation/pages/schedule/schedule_page.h"
 #include "presentation/pages/task_details/repeat_end_page.h"
 #include "presentation/pages/task_details/repeat_type_page.h"
@@ -51,14 +53,12 @@ const std::vector<AppPages::Route>& AppPages::pages() {
         {QStringLiteral("/me/language_page"), placeholder("language")},
         // Built by the make-friends page.
         {QStringLiteral("/me/make_friend_page"), placeholder("make_friends")},
-        // Built by the pending-notification list.
-        {QStringLiteral("/me/notification_list_page"), placeholder("remind_list")},
+        {QStringLiteral("/me/notification_list_page"), []() -> QWidget* { return new NotificationListPage; }},
         // Built by the background skin page.
         {QStringLiteral("/me/personalized_background_page"), placeholder("personalized_skin")},
         // Built by the feature tabs page.
         {QStringLiteral("/me/personalized_feature_page"), placeholder("default_launcher")},
-        // Built by the morning and evening reminders page.
-        {QStringLiteral("/me/reminder_page"), placeholder("morning_evening_reminder")},
+        {QStringLiteral("/me/reminder_page"), []() -> QWidget* { return new ReminderPage; }},
         {QStringLiteral("/me/pomodoro_setting_page"), []() -> QWidget* { return new TomatoSettingPage; }},
         {QStringLiteral("/me/four_quadrant_setting_page"), []() -> QWidget* { return new FourQuadrantSettingPage; }},
         {QStringLiteral("/me/task_list_setting_page"), []() -> QWidget* { return new TaskListSettingPage; }},
