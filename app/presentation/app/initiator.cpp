@@ -26,10 +26,12 @@
 #include "domain/user_controller.h"
 #include "kvstore/container.h"
 #include "presentation/app/startup_failure.h"
+#include "presentation/pages/data/data_controller.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/me/me_controller.h"
 #include "presentation/pages/schedule/schedule_controller.h"
+#include "presentation/pages/statistics/statistics_controller.h"
 #include "presentation/pages/task_list/task_list_controller.h"
 #include "presentation/pages/task_search/task_search_page.h"
 #include "presentation/pages/tomato/tomato_controller.h"
@@ -162,9 +164,13 @@ void Initiator::registerScreenControllers() {
     ScheduleController::registerLazily();
     // Built now: a cycle running since before the restart counts at once.
     TomatoController::registerAndBuild();
-    // DataController comes here and NoteController after the personal page,
-    // each registered by its screen's `registerLazily()` as the screen lands.
+    // Built (and refreshed) when the data page is first shown.
+    DataController::registerLazily();
+    // NoteController comes after the personal page, registered by its
+    // screen's `registerLazily()` as the screen lands.
     MeController::registerLazily();
+    // Built when the statistics page opens, which registers a fresh one.
+    StatisticsController::registerLazily();
 }
 
 QCoro::Task<void> Initiator::initBackend(PackageInfo identity) {

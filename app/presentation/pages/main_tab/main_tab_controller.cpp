@@ -3,6 +3,7 @@
 #include "core/get/get.h"
 #include "core/log/log.h"
 #include "data/providers/storage_controller.h"
+#include "presentation/pages/data/data_controller.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/main_pages.h"
 #include "presentation/routes/navigator.h"
@@ -168,5 +169,9 @@ void MainTabController::showPersonalPage() {
 
 void MainTabController::pageChanged(int index, int dataIndex) {
     Log::i(QStringLiteral("Page Changes to index %1").arg(index));
-    if (index == dataIndex) Q_EMIT dataPageShown();
+    if (index != dataIndex) return;
+    // Figures are as fresh as the last refresh: the data page refreshes
+    // each time it comes into view.
+    DataController::self().refreshData();
+    Q_EMIT dataPageShown();
 }

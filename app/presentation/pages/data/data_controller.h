@@ -1,0 +1,170 @@
+#pragma once
+// Every figure of the data tab: today's and all-time event counts, the
+// counts per quadrant, focus counts and hours, the event most focused on,
+// the 14-day series, the repeating events and the schedule in progress.
+// Nothing here writes a record.
+//
+// A refresh is synchronous (every local query is), so two refreshes never
+// overlap, and each figure is replaced whole: a view that reads a list sees
+// either the old list or the new one. A figure whose query fails is logged
+// and keeps its previous value; the other figures still refresh. Observers
+// hear `changed()` once per refresh, after every figure is in place.
+//
+// Registration: start-up calls `DataController::registerLazily()`; it is
+// built (and refreshed) at its first look-up and lives for the whole run.
+// The main layout refreshes it each time the data page comes into view.
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "data/models/task.h"
+
+class DataController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int disciplineDays READ disciplineDays NOTIFY changed)
+    Q_PROPERTY(int todayTodoCount READ todayTodoCount NOTIFY changed)
+    Q_PROPERTY(int todayDoneCount READ todayDoneCount NOTIFY changed)
+    Q_PROPERTY(int allBacklogCount READ allBacklogCount NOTIFY changed)
+    Q_PROPERTY(int totalTaskCount READ totalTaskCount NOTIFY changed)
+    Q_PROPERTY(int todayTomatoCount READ todayTomatoCount NOTIFY changed)
+    Q_PROPERTY(int allTomatoCount READ allTomatoCount NOTIFY changed)
+    Q_PROPERTY(int dailyTarget READ dailyTarget NOTIFY changed)
+    Q_PROPERTY(double todayFocusHours READ todayFocusHours NOTIFY changed)
+    Q_PROPERTY(double allFocusHours READ allFocusHours NOTIFY changed)
+    Q_PROPERTY(QString topTaskName READ topTaskName NOTIFY changed)
+    Q_PROPERTY(int topTaskTomatoCount READ topTaskTomatoCount NOTIFY changed)
+    Q_PROPERTY(double topTaskHours READ topTaskHours NOTIFY changed)
+    Q_PROPERTY(int scheduleItemCount READ scheduleItemCount NOTIFY changed)
+    Q_PROPERTY(int currentScheduleIndex READ currentScheduleIndex NOTIFY changed)
+    Q_PROPERTY(QString currentScheduleContent READ currentScheduleContent NOTIFY changed)
+public:
+    static constexpr int dayCount = 14;
+    // The group of focus periods that belong to no event.
+    static constexpr const char* kNoEventGroup = "empty_task_tomatoes";
+    // The name shown for the top event when its periods have no named event.
+    static constexpr const char* kNoEventName = "临时事项临时事项临时事项";
+
+    // Four numbers in quadrant order: levels 0, 1, 2, 3.
+    using Quadrants = QList<int>;
+
+    explicit DataController(QObject* parent = nullptr);
+
+    static void registerLazily();
+    // The registered controller, built (and refreshed) now if needed.
+    static DataController& self();
+
+    // Recomputes every figure from the local store and the settings.
+    void refreshData();
+
+    int disciplineDays() const { return disciplineDays_; }
+    int todayTodoCount() const { return int(todayTodoTasks_.size()); }
+    int todayDoneCount() const { return int(todayDoneTasks_.size()); }
+    int allBacklogCount() const { return int(allBacklogTasks_.size()); }
+    int totalTaskCount() const { return int(allTasks_.size()); }
+    int todayTomatoCount() const { return todayTomatoCount_; }
+    int allTomatoCount() const { return allTomatoCount_; }
+    // The profile's daily focus target as stored (it may be 0).
+    int dailyTarget() const { return dailyTarget_; }
+    // Today's finished work periods over the daily target, 0 to 1; a target
+    // of 0 counts as 1.
+    double dailyTargetProgress() const;
+    double todayFocusHours() const { return todayFocusHours_; }
+    double allFocusHours() const { return allFocusHours_; }
+    const QString& topTaskName() const { return topTaskName_; }
+    int topTaskTomatoCount() const { return topTaskTomatoCount_; }
+    double topTaskHours() const { return topTaskHours_; }
+
+    // Index 0 today's local midnight, index 13 thirteen days before.
+    const QList<QDateTime>& recentDays() const { return recentDays_; }
+    // The same days as "M/d".
+    const QStringList& recentDayLabels() const { return recentDayLabels_; }
+    const QList<int>& recentTomatoCounts() const { return recentTomatoCounts_; }
+    // Per recent day, the events of each quadrant finished that day.
+    const QList<QList<double>>& recentQuadrantDoneCounts() const { return recentQuadrantDoneCounts_; }
+    const QList<double>& todayQuadrantDoneCounts() const { return todayQuadrantDoneCounts_; }
+    // The largest of the 14 daily focus counts, at least 1: a chart's axis.
+    int recentTomatoAxisMax() const;
+
+    const Quadrants& quadrantTodoCounts() const { return quadrantTodoCounts_; }
+    const Quadrants& quadrantAllCounts() const { return quadrantAllCounts_; }
+    const Quadrants& quadrantDoneCounts() const { return quadrantDoneCounts_; }
+
+    // Repeating events of each frequency falling on today (interval 1) and
+    // all of each frequency; in the order day, week, month, year.
+    int repeatDayCount() const { return repeatTodayCounts_[0]; }
+    int repeatWeekCount() const { return repeatTodayCounts_[1]; }
+    int repeatMonthCount() const { return repeatTodayCounts_[2]; }
+    int repeatYearCount() const { return repeatTodayCounts_[3]; }
+    int repeatDayAllCount() const { return int(repeatAllTasks_[0].size()); }
+    int repeatWeekAllCount() const { return int(repeatAllTasks_[1].size()); }
+    int repeatMonthAllCount() const { return int(repeatAllTasks_[2].size()); }
+    int repeatYearAllCount() const { return int(repeatAllTasks_[3].size()); }
+    const QList<Task>& repeatDayAllTasks() const { return repeatAllTasks_[0]; }
+    const QList<Task>& repeatWeekAllTasks() const { return repeatAllTasks_[1]; }
+    const QList<Task>& repeatMonthAllTasks() const { return repeatAllTasks_[2]; }
+    const QList<Task>& repeatYearAllTasks() const { return repeatAllTasks_[3]; }
+
+    int scheduleItemCount() const { return scheduleItemCount_; }
+    // 1-based position, in time-of-day order, of the entry in progress; 0 none.
+    int currentScheduleIndex() const { return currentScheduleIndex_; }
+    const QString& currentScheduleContent() const { return currentScheduleContent_; }
+
+    // The events behind the overview counts, in the order the query gave.
+    // The rows that show them may change these events in place.
+    QList<Task>& todayTodoTasks() { return todayTodoTasks_; }
+    QList<Task>& todayDoneTasks() { return todayDoneTasks_; }
+    QList<Task>& allBacklogTasks() { return allBacklogTasks_; }
+    QList<Task>& allTasks() { return allTasks_; }
+
+    // Hours in the shortest form that reads back to the same number, with at
+    // least one decimal, followed by "H": 0.0H, 2.5H, 2.5833333333333335H.
+    static QString hoursText(double hours);
+
+signals:
+    // A refresh has ended; any figure may have changed.
+    void changed();
+
+private:
+    // Runs one step; a failure is logged and leaves that step's figures.
+    template <class Step>
+    void runStep(const char* name, Step&& step);
+
+    void refreshDisciplineDays();
+    void refreshEventCounts();
+    void refreshFocus();
+    void refreshRecentDays();
+    void refreshQuadrants();
+    void refreshQuadrantDoneDays();
+    void refreshRepeats();
+    void refreshSchedule();
+
+    int disciplineDays_ = 0;
+    QList<Task> todayTodoTasks_;
+    QList<Task> todayDoneTasks_;
+    QList<Task> allBacklogTasks_;
+    QList<Task> allTasks_;
+    int todayTomatoCount_ = 0;
+    int allTomatoCount_ = 0;
+    int dailyTarget_ = 1;
+    double todayFocusHours_ = 0;
+    double allFocusHours_ = 0;
+    QString topTaskName_;
+    int topTaskTomatoCount_ = 0;
+    double topTaskHours_ = 0;
+    QList<QDateTime> recentDays_;
+    QStringList recentDayLabels_;
+    QList<int> recentTomatoCounts_;
+    QList<QList<double>> recentQuadrantDoneCounts_;
+    QList<double> todayQuadrantDoneCounts_;
+    Quadrants quadrantTodoCounts_;
+    Quadrants quadrantAllCounts_;
+    Quadrants quadrantDoneCounts_;
+    int repeatTodayCounts_[4] = {0, 0, 0, 0};
+    QList<Task> repeatAllTasks_[4];
+    int scheduleItemCount_ = 0;
+    int currentScheduleIndex_ = 0;
+    QString currentScheduleContent_;
+};

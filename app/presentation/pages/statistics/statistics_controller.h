@@ -1,0 +1,96 @@
+#pragma once
+// The counts of the statistics page: focus periods and events, today and of
+// all time, computed once when the controller is built.
+//
+// Registration: start-up calls `StatisticsController::registerLazily()`; the
+// page registers a fresh one each time it opens (the same call) and reads it
+// through `self()`.
+
+#include <QObject>
+#include <QString>
+
+class StatisticsController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int tomatoAllCount READ tomatoAllCount NOTIFY changed)
+    Q_PROPERTY(int tomatoAllWorkDuration READ tomatoAllWorkDuration NOTIFY changed)
+    Q_PROPERTY(int companyDayCount READ companyDayCount NOTIFY changed)
+    Q_PROPERTY(int tomatoTodayCount READ tomatoTodayCount NOTIFY changed)
+    Q_PROPERTY(int tomatoTodayWorkDuration READ tomatoTodayWorkDuration NOTIFY changed)
+    Q_PROPERTY(int tomatoTodayInterruptCount READ tomatoTodayInterruptCount NOTIFY changed)
+    Q_PROPERTY(int allTaskCount READ allTaskCount NOTIFY changed)
+    Q_PROPERTY(int allFinishTaskCount READ allFinishTaskCount NOTIFY changed)
+    Q_PROPERTY(int allUrgencyTaskCount READ allUrgencyTaskCount NOTIFY changed)
+    Q_PROPERTY(int allFinishUrgencyTaskCount READ allFinishUrgencyTaskCount NOTIFY changed)
+    Q_PROPERTY(int allImportantTaskCount READ allImportantTaskCount NOTIFY changed)
+    Q_PROPERTY(int allFinishImportantTaskCount READ allFinishImportantTaskCount NOTIFY changed)
+    Q_PROPERTY(int todayTaskCount READ todayTaskCount NOTIFY changed)
+    Q_PROPERTY(int todayFinishTaskCount READ todayFinishTaskCount NOTIFY changed)
+    Q_PROPERTY(int todayUrgencyTaskCount READ todayUrgencyTaskCount NOTIFY changed)
+    Q_PROPERTY(int todayFinishUrgencyTaskCount READ todayFinishUrgencyTaskCount NOTIFY changed)
+    Q_PROPERTY(int todayImportantTaskCount READ todayImportantTaskCount NOTIFY changed)
+    Q_PROPERTY(int todayFinishImportantTaskCount READ todayFinishImportantTaskCount NOTIFY changed)
+public:
+    explicit StatisticsController(QObject* parent = nullptr);
+
+    // Registers a new controller, built at the next look-up.
+    static void registerLazily();
+    // The registered controller, built now if needed.
+    static StatisticsController& self();
+
+    // Computes every count from the local stores.
+    void onInit();
+
+    // Every focus-period record, work and rest, whatever its status.
+    int tomatoAllCount() const { return tomatoAllCount_; }
+    // Minutes (fraction dropped) of all work records, whatever their status.
+    int tomatoAllWorkDuration() const { return tomatoAllWorkDuration_; }
+    // Whole days since the first launch, plus 1.
+    int companyDayCount() const { return companyDayCount_; }
+    int tomatoTodayCount() const { return tomatoTodayCount_; }
+    int tomatoTodayWorkDuration() const { return tomatoTodayWorkDuration_; }
+    // Records of today, work or rest, that were stopped.
+    int tomatoTodayInterruptCount() const { return tomatoTodayInterruptCount_; }
+    int allTaskCount() const { return allTaskCount_; }
+    int allFinishTaskCount() const { return allFinishTaskCount_; }
+    int allUrgencyTaskCount() const { return allUrgencyTaskCount_; }
+    int allFinishUrgencyTaskCount() const { return allFinishUrgencyTaskCount_; }
+    int allImportantTaskCount() const { return allImportantTaskCount_; }
+    int allFinishImportantTaskCount() const { return allFinishImportantTaskCount_; }
+    int todayTaskCount() const { return todayTaskCount_; }
+    int todayFinishTaskCount() const { return todayFinishTaskCount_; }
+    int todayUrgencyTaskCount() const { return todayUrgencyTaskCount_; }
+    int todayFinishUrgencyTaskCount() const { return todayFinishUrgencyTaskCount_; }
+    int todayImportantTaskCount() const { return todayImportantTaskCount_; }
+    int todayFinishImportantTaskCount() const { return todayFinishImportantTaskCount_; }
+
+    // "2h5m" for 125 minutes: no blanks, no leading zeros.
+    static QString durationText(int minutes);
+    // A bar's fill: finished over total, 0 when nothing is finished.
+    static double barFill(int finished, int total);
+
+signals:
+    void changed();
+
+private:
+    void countFocus();
+    void countEvents();
+
+    int tomatoAllCount_ = 0;
+    int tomatoAllWorkDuration_ = 0;
+    int companyDayCount_ = 0;
+    int tomatoTodayCount_ = 0;
+    int tomatoTodayWorkDuration_ = 0;
+    int tomatoTodayInterruptCount_ = 0;
+    int allTaskCount_ = 0;
+    int allFinishTaskCount_ = 0;
+    int allUrgencyTaskCount_ = 0;
+    int allFinishUrgencyTaskCount_ = 0;
+    int allImportantTaskCount_ = 0;
+    int allFinishImportantTaskCount_ = 0;
+    int todayTaskCount_ = 0;
+    int todayFinishTaskCount_ = 0;
+    int todayUrgencyTaskCount_ = 0;
+    int todayFinishUrgencyTaskCount_ = 0;
+    int todayImportantTaskCount_ = 0;
+    int todayFinishImportantTaskCount_ = 0;
+};
