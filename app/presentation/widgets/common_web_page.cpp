@@ -15,6 +15,7 @@
 #include "core/translations/translation_service.h"
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_palette.h"
+#include "presentation/widgets/page_title_bar.h"
 
 bool CommonWebPage::isAllowed(const QUrl& url) {
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() && url.userInfo().isEmpty();
@@ -68,27 +69,12 @@ CommonWebPage::CommonWebPage(const QString& title, const QUrl& url, const QStrin
     column->setContentsMargins(16, 8, 16, 24);
     column->setSpacing(16);
 
-    auto* bar = new QHBoxLayout;
-    auto* back = new QToolButton(page);
-    back->setObjectName(QStringLiteral("webPageBack"));
-    back->setText(QStringLiteral("‹"));
-    back->setAutoRaise(true);
-    back->setToolTip(TranslationService::tr("cancel"));
-    QFont bf = back->font();
-    bf.setPixelSize(24);
-    back->setFont(bf);
-    connect(back, &QToolButton::clicked, this, &CommonWebPage::backRequested);
-    auto* heading = new QLabel(title, page);
+    auto* bar = new PageTitleBar(title, page);
+    bar->backButton()->setObjectName(QStringLiteral("webPageBack"));
+    connect(bar, &PageTitleBar::backClicked, this, &CommonWebPage::backRequested);
+    QLabel* heading = bar->titleLabel();
     heading->setObjectName(QStringLiteral("webPageTitle"));
-    heading->setAlignment(Qt::AlignCenter);
-    QFont hf = heading->font();
-    hf.setPixelSize(18);
-    hf.setBold(true);
-    heading->setFont(hf);
-    bar->addWidget(back);
-    bar->addWidget(heading, 1);
-    bar->addSpacing(back->sizeHint().width());
-    column->addLayout(bar);
+    column->addWidget(bar);
     const QColor fg = ViewPalette::onSurface(this);
     heading->setPalette([&] {
         QPalette pal = heading->palette();

@@ -26,6 +26,7 @@
 #include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
+#include "presentation/widgets/page_title_bar.h"
 
 const QString AboutAppPage::kDialogTitle = QStringLiteral("注销账号");
 const QString AboutAppPage::kDialogText = QStringLiteral(
@@ -88,25 +89,14 @@ AboutAppPage::AboutAppPage(QWidget* parent) : RoutePage(parent) {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 8, 16, 0);
 
-    auto* bar = new QHBoxLayout;
-    auto* back = new QToolButton(page);
-    back->setObjectName(QStringLiteral("aboutBack"));
-    back->setText(QStringLiteral("‹"));
-    back->setAutoRaise(true);
-    back->setToolTip(TranslationService::tr("cancel"));
-    QFont bf = back->font();
-    bf.setPixelSize(24);
-    back->setFont(bf);
-    connect(back, &QToolButton::clicked, this, [this] {
+    auto* bar = new PageTitleBar(QString(), page);
+    bar->backButton()->setObjectName(QStringLiteral("aboutBack"));
+    connect(bar, &PageTitleBar::backClicked, this, [this] {
         emit backRequested();
         AppGetNavigation::back2(this);
     });
-    title_ = label(QString(), 18, true, page);
-    title_->setAlignment(Qt::AlignCenter);
-    bar->addWidget(back);
-    bar->addWidget(title_, 1);
-    bar->addSpacing(back->sizeHint().width());
-    column->addLayout(bar);
+    title_ = bar->titleLabel();
+    column->addWidget(bar);
 
     auto* scroll = new QScrollArea(page);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -36,6 +36,7 @@
 #include "presentation/widgets/text_fit.h"
 #include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
+#include "presentation/widgets/page_title_bar.h"
 
 namespace {
 
@@ -450,23 +451,10 @@ FourQuadrantPage::FourQuadrantPage(bool showAppBar, QWidget* parent)
     outer->addWidget(new PersonalizedBackgroundContainer(body_, showAppBar_));
 
     if (showAppBar_) {
-        auto* bar = new QWidget(body_);
+        auto* bar = new PageTitleBar(TranslationService::tr("task_four_quadrant"), body_);
         bar->setObjectName(QStringLiteral("fourQuadrantAppBar"));
-        auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(12, 6, 12, 6);
-        auto* back = new QToolButton(bar);
-        back->setText(QStringLiteral("‹"));
-        back->setAutoRaise(true);
-        QFont bf = back->font();
-        bf.setPixelSize(24);
-        back->setFont(bf);
-        connect(back, &QToolButton::clicked, this, [this] { AppGetNavigation::back2(this); });
-        auto* title = new QLabel(TranslationService::tr("task_four_quadrant"), bar);
-        title->setAlignment(Qt::AlignCenter);
-        QFont tf = title->font();
-        tf.setPixelSize(18);
-        tf.setBold(true);
-        title->setFont(tf);
+        bar->layout()->setContentsMargins(12, 6, 12, 6);
+        connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
         auto* settings = new QToolButton(bar);
         settings->setObjectName(QStringLiteral("fourQuadrantAppBarSettings"));
         settings->setAutoRaise(true);
@@ -474,9 +462,7 @@ FourQuadrantPage::FourQuadrantPage(bool showAppBar, QWidget* parent)
         settings->setAccessibleName(TranslationService::tr("four_quadrant_setting"));
         connect(settings, &QToolButton::clicked, this,
                 [] { AppGetNavigation::to2([] { return new FourQuadrantSettingPage; }, kNavigatorId); });
-        row->addWidget(back);
-        row->addWidget(title, 1);
-        row->addWidget(settings);
+        bar->setTrailing(settings);
         column_->addWidget(bar);
         appBar_ = bar;
     }

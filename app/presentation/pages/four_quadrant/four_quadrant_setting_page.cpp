@@ -19,6 +19,7 @@
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/setting_list_item_widget.h"
 #include "presentation/widgets/view_palette.h"
+#include "presentation/widgets/page_title_bar.h"
 
 namespace {
 
@@ -89,28 +90,12 @@ FourQuadrantSettingPage::FourQuadrantSettingPage(QWidget* parent) : QWidget(pare
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 8, 16, 0);
 
-    auto* bar = new QHBoxLayout;
-    auto* back = new QToolButton(page);
-    back->setText(QStringLiteral("‹"));
-    back->setAutoRaise(true);
-    back->setToolTip(TranslationService::tr("cancel"));
-    QFont bf = back->font();
-    bf.setPixelSize(24);
-    back->setFont(bf);
-    connect(back, &QToolButton::clicked, this, [this] {
+    auto* bar = new PageTitleBar(TranslationService::tr("four_quadrant_setting"), page);
+    connect(bar, &PageTitleBar::backClicked, this, [this] {
         emit backRequested();
         AppGetNavigation::back2(this);
     });
-    auto* heading = new QLabel(TranslationService::tr("four_quadrant_setting"), page);
-    heading->setAlignment(Qt::AlignCenter);
-    QFont hf = heading->font();
-    hf.setPixelSize(18);
-    hf.setBold(true);
-    heading->setFont(hf);
-    bar->addWidget(back);
-    bar->addWidget(heading, 1);
-    bar->addSpacing(back->sizeHint().width());
-    column->addLayout(bar);
+    column->addWidget(bar);
 
     auto* scroll = new QScrollArea(page);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -19,6 +19,7 @@
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/text_fit.h"
 #include "presentation/widgets/view_palette.h"
+#include "presentation/widgets/page_title_bar.h"
 
 namespace {
 
@@ -135,17 +136,8 @@ TaskFilterPage::TaskFilterPage(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 8, 16, 0);
 
-    auto* bar = new QHBoxLayout;
-    auto* back = new QToolButton(page);
-    back->setText(QStringLiteral("‹"));
-    back->setAutoRaise(true);
-    back->setAccessibleName(TranslationService::tr("cancel"));
-    QFont bf = back->font();
-    bf.setPixelSize(24);
-    back->setFont(bf);
-    connect(back, &QToolButton::clicked, this, [this] { AppGetNavigation::back2(this); });
-    auto* heading = boldLabel(TranslationService::tr("all_list"), 18, page);
-    heading->setAlignment(Qt::AlignCenter);
+    auto* bar = new PageTitleBar(TranslationService::tr("all_list"), page);
+    connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
     reset_ = new QToolButton(page);
     reset_->setObjectName(QStringLiteral("taskFilterReset"));
     reset_->setAutoRaise(true);
@@ -154,10 +146,8 @@ TaskFilterPage::TaskFilterPage(QWidget* parent) : QWidget(parent) {
     reset_->setToolTip(TranslationService::tr("reset"));
     reset_->setAccessibleName(TranslationService::tr("reset"));
     connect(reset_, &QToolButton::clicked, this, &TaskFilterPage::askReset);
-    bar->addWidget(back);
-    bar->addWidget(heading, 1);
-    bar->addWidget(reset_);
-    column->addLayout(bar);
+    bar->setTrailing(reset_);
+    column->addWidget(bar);
 
     auto* scroll = scroll_ = new QScrollArea(page);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -26,6 +26,7 @@
 #include "presentation/widgets/swipe_action_row.h"
 #include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
+#include "presentation/widgets/page_title_bar.h"
 
 namespace {
 
@@ -51,26 +52,9 @@ TaskListPage::TaskListPage(bool showAppBar, QWidget* parent)
     outer->addWidget(new PersonalizedBackgroundContainer(body, showAppBar_));
 
     if (showAppBar_) {
-        auto* bar = new QWidget(body);
-        auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(12, 6, 12, 6);
-        auto* back = new QToolButton(bar);
-        back->setText(QStringLiteral("‹"));
-        back->setAutoRaise(true);
-        back->setAccessibleName(TranslationService::tr("cancel"));
-        QFont bf = back->font();
-        bf.setPixelSize(24);
-        back->setFont(bf);
-        connect(back, &QToolButton::clicked, this, [this] { AppGetNavigation::back2(this); });
-        auto* title = new QLabel(TranslationService::tr("task_list"), bar);
-        title->setAlignment(Qt::AlignCenter);
-        QFont tf = title->font();
-        tf.setPixelSize(18);
-        tf.setBold(true);
-        title->setFont(tf);
-        row->addWidget(back);
-        row->addWidget(title, 1);
-        row->addSpacing(back->sizeHint().width());
+        auto* bar = new PageTitleBar(TranslationService::tr("task_list"), body);
+        bar->layout()->setContentsMargins(12, 6, 12, 6);
+        connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
         column->addWidget(bar);
     }
 

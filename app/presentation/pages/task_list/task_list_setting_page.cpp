@@ -12,6 +12,7 @@
 #include "presentation/widgets/layout_utils.h"
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/setting_list_item_widget.h"
+#include "presentation/widgets/page_title_bar.h"
 
 namespace {
 
@@ -35,25 +36,9 @@ TaskListSettingPage::TaskListSettingPage(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 8, 16, 0);
 
-    auto* bar = new QHBoxLayout;
-    auto* back = new QToolButton(page);
-    back->setText(QStringLiteral("‹"));
-    back->setAutoRaise(true);
-    back->setAccessibleName(TranslationService::tr("cancel"));
-    QFont bf = back->font();
-    bf.setPixelSize(24);
-    back->setFont(bf);
-    connect(back, &QToolButton::clicked, this, [this] { AppGetNavigation::back2(this); });
-    auto* heading = new QLabel(TranslationService::tr("task_list_setting"), page);
-    heading->setAlignment(Qt::AlignCenter);
-    QFont hf = heading->font();
-    hf.setPixelSize(18);
-    hf.setBold(true);
-    heading->setFont(hf);
-    bar->addWidget(back);
-    bar->addWidget(heading, 1);
-    bar->addSpacing(back->sizeHint().width());
-    column->addLayout(bar);
+    auto* bar = new PageTitleBar(TranslationService::tr("task_list_setting"), page);
+    connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
+    column->addWidget(bar);
 
     auto* scroll = new QScrollArea(page);
     scroll->setFrameShape(QFrame::NoFrame);

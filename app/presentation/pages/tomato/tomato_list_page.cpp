@@ -17,6 +17,7 @@
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_palette.h"
+#include "presentation/widgets/page_title_bar.h"
 
 namespace {
 
@@ -115,26 +116,11 @@ TomatoListPage::TomatoListPage(QWidget* parent) : QWidget(parent), controller_(T
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 8, 0, 0);
 
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(16, 0, 16, 0);
-    auto* back = new QToolButton(page);
-    back->setText(QStringLiteral("‹"));
-    back->setAutoRaise(true);
-    QFont bf = back->font();
-    bf.setPixelSize(24);
-    back->setFont(bf);
-    connect(back, &QToolButton::clicked, this, [this] { AppGetNavigation::back2(this); });
     // Not a key of the table: the lookup gives it back as it is.
-    auto* heading = new QLabel(TranslationService::tr(QStringLiteral("番茄钟清单")), page);
-    heading->setAlignment(Qt::AlignCenter);
-    QFont hf = heading->font();
-    hf.setPixelSize(18);
-    hf.setBold(true);
-    heading->setFont(hf);
-    bar->addWidget(back);
-    bar->addWidget(heading, 1);
-    bar->addSpacing(back->sizeHint().width());
-    column->addLayout(bar);
+    auto* bar = new PageTitleBar(TranslationService::tr(QStringLiteral("番茄钟清单")), page);
+    bar->layout()->setContentsMargins(16, 0, 16, 0);
+    connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
+    column->addWidget(bar);
 
     view_ = new QListView(page);
     view_->setObjectName(QStringLiteral("tomatoList"));

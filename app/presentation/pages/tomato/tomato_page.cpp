@@ -26,6 +26,7 @@
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
+#include "presentation/widgets/page_title_bar.h"
 
 namespace {
 
@@ -64,26 +65,10 @@ TomatoPage::TomatoPage(bool showAppBar, QWidget* parent)
     outer->addWidget(new PersonalizedBackgroundContainer(body, showAppBar_));
 
     if (showAppBar_) {
-        auto* bar = new QWidget(body);
+        auto* bar = new PageTitleBar(TranslationService::tr("tomato_clock"), body);
         bar->setObjectName(QStringLiteral("tomatoAppBar"));
-        auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(12, 6, 12, 6);
-        auto* back = new QToolButton(bar);
-        back->setText(QStringLiteral("‹"));
-        back->setAutoRaise(true);
-        QFont bf = back->font();
-        bf.setPixelSize(24);
-        back->setFont(bf);
-        connect(back, &QToolButton::clicked, this, [this] { AppGetNavigation::back2(this); });
-        auto* title = new QLabel(TranslationService::tr("tomato_clock"), bar);
-        title->setAlignment(Qt::AlignCenter);
-        QFont tf = title->font();
-        tf.setPixelSize(18);
-        tf.setBold(true);
-        title->setFont(tf);
-        row->addWidget(back);
-        row->addWidget(title, 1);
-        row->addSpacing(back->sizeHint().width());
+        bar->layout()->setContentsMargins(12, 6, 12, 6);
+        connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
         column->addWidget(bar);
         appBar_ = bar;
     }

@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QSpacerItem;
+class QToolButton;
+
+// The title row of a pushed page: the back button, the title centred and bold,
+// and at the end either an action or a space as wide as the back button, so
+// the title stays in the middle.
+class PageTitleBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageTitleBar(const QString& title, QWidget* parent = nullptr);
+
+    QToolButton* backButton() const { return back_; }
+    QLabel* titleLabel() const { return title_; }
+    void setTitle(const QString& title);
+    // Puts `action` at the end of the row in place of the balancing space.
+    void setTrailing(QWidget* action);
+
+signals:
+    void backClicked();
+
+private:
+    QHBoxLayout* row_ = nullptr;
+    QToolButton* back_ = nullptr;
+    QLabel* title_ = nullptr;
+    QSpacerItem* balance_ = nullptr;
+};
