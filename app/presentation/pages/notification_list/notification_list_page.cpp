@@ -20,6 +20,7 @@
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/layout_utils.h"
 #include "presentation/widgets/list_item_divider_container.h"
+#include "presentation/widgets/page_title_bar.h"
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/swipe_action_row.h"
 #include "presentation/widgets/view_palette.h"
@@ -42,26 +43,11 @@ NotificationListPage::NotificationListPage(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(16, 8, 16, 0);
     column->setSpacing(0);
 
-    auto* bar = new QHBoxLayout;
-    auto* back = new QToolButton(page);
-    back->setObjectName(QStringLiteral("notificationListBack"));
-    back->setText(QStringLiteral("‹"));
-    back->setAutoRaise(true);
-    back->setAccessibleName(TranslationService::tr("cancel"));
-    QFont bf = back->font();
-    bf.setPixelSize(24);
-    back->setFont(bf);
-    connect(back, &QToolButton::clicked, this, [this] { AppGetNavigation::back2(this); });
-    heading_ = new QLabel(page);
-    heading_->setAlignment(Qt::AlignCenter);
-    QFont hf = heading_->font();
-    hf.setPixelSize(18);
-    hf.setBold(true);
-    heading_->setFont(hf);
-    bar->addWidget(back);
-    bar->addWidget(heading_, 1);
-    bar->addSpacing(back->sizeHint().width());
-    column->addLayout(bar);
+    auto* bar = new PageTitleBar(QString(), page);
+    bar->backButton()->setObjectName(QStringLiteral("notificationListBack"));
+    connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
+    heading_ = bar->titleLabel();
+    column->addWidget(bar);
 
     tabBar_ = new QTabBar(page);
     tabBar_->setObjectName(QStringLiteral("notificationListTabs"));

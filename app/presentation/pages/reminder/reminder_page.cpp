@@ -16,6 +16,7 @@
 #include "data/providers/storage_controller.h"
 #include "presentation/pages/reminder/reminder_item.h"
 #include "presentation/routes/app_get_navigation.h"
+#include "presentation/widgets/page_title_bar.h"
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_updates.h"
 
@@ -41,26 +42,11 @@ ReminderPage::ReminderPage(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 8, 16, 0);
 
-    auto* bar = new QHBoxLayout;
-    auto* back = new QToolButton(page);
-    back->setObjectName(QStringLiteral("reminderBack"));
-    back->setText(QStringLiteral("‹"));
-    back->setAutoRaise(true);
-    back->setAccessibleName(TranslationService::tr("cancel"));
-    QFont bf = back->font();
-    bf.setPixelSize(24);
-    back->setFont(bf);
-    connect(back, &QToolButton::clicked, this, [this] { AppGetNavigation::back2(this); });
-    heading_ = new QLabel(page);
-    heading_->setAlignment(Qt::AlignCenter);
-    QFont hf = heading_->font();
-    hf.setPixelSize(18);
-    hf.setBold(true);
-    heading_->setFont(hf);
-    bar->addWidget(back);
-    bar->addWidget(heading_, 1);
-    bar->addSpacing(back->sizeHint().width());
-    column->addLayout(bar);
+    auto* bar = new PageTitleBar(QString(), page);
+    bar->backButton()->setObjectName(QStringLiteral("reminderBack"));
+    connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
+    heading_ = bar->titleLabel();
+    column->addWidget(bar);
 
     auto* scroll = new QScrollArea(page);
     scroll->setFrameShape(QFrame::NoFrame);
