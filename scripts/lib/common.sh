@@ -10,6 +10,8 @@ APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libqt6svg6
   qt6-multimedia-dev
+  # Qt Multimedia plays through GStreamer: the pipeline and output, MP4 and MP3 (good), AAC (libav).
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   qcoro-qt6-dev libboost-json1.81-dev libical-dev uuid-dev libsqlite3-dev libbenchmark-dev libqrencode-dev
   postgresql-15 nodejs npm dbus
   taskwarrior
