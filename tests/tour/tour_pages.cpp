@@ -61,6 +61,9 @@
 #include "presentation/pages/tomato/tomato_list_page.h"
 #include "presentation/pages/tomato/tomato_page.h"
 #include "presentation/pages/tomato/tomato_setting_page.h"
+#include "presentation/pages/tomato/bells_page.h"
+#include "presentation/pages/notification_sound/notification_sound_page.h"
+#include "core/utils/app_audio.h"
 #include "timebase/clock.h"
 #include "presentation/routes/navigator.h"
 #include "presentation/shell/main_window_shell.h"
@@ -497,6 +500,31 @@ TomatoSettingPage* buildTomatoSettings(QWidget* canvas) {
     return page;
 }
 
+// The background sounds in the focus timer's pane with "rain" chosen: all
+// bundled, or with a sound server configured, where only "rain" has been
+// fetched and the others offer their download button.
+void buildBells(QWidget* canvas, bool server) {
+    StorageController& storage = *Get::find<StorageController>();
+    auto profile = storage.profile();
+    profile->pomodoroConfig.bellName = QStringLiteral("rain");
+    storage.setProfile(profile);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir(cache + QStringLiteral("/audio-ios")).removeRecursively();
+    AppAudio::resourceFile(AppAudio::bundledSoundPath(QStringLiteral("rain")), QStringLiteral("audio-ios/rain.m4a"));
+    const AppConfig saved = AppConfig::current();
+    if (server) {
+        AppConfig withServer = saved;
+        // Never contacted: nothing is tapped.
+        withServer.soundServerUrl = QUrl(QStringLiteral("http://127.0.0.1:9/sounds/"));
+        AppConfig::setCurrent(withServer);
+    }
+    if (!Get::isRegistered<UserController>()) UserController::registerLazily();
+    MainTabPageWeb* web = buildDesktop(canvas, MainTabController::kTomato);
+    web->slotAt(MainTabController::kTomato)->ensureBuilt();
+    web->slotAt(MainTabController::kTomato)->navigator()->push(new BellsPage);
+    AppConfig::setCurrent(saved);
+}
+
 // Finished cycles of yesterday and today, one of them across midnight.
 void buildTomatoList(QWidget* canvas) {
     TomatoController::self().stop();
@@ -675,6 +703,9 @@ const std::vector<Page>& pages() {
          [](QWidget* c) { buildTomatoSettings(c)->onItemTap(TomatoSettingPage::kWorkLength); }},
         {"tomato_help", [](QWidget* c) { buildDocument(c, "tutorial_tomato", "tomato_help"); }},
         {"tomato_list", buildTomatoList},
+        {"bells_page", [](QWidget* canvas) { buildBells(canvas, false); }},
+        {"bells_page_server", [](QWidget* canvas) { buildBells(canvas, true); }},
+        {"notification_sound_page", [](QWidget* canvas) { buildInMePane<NotificationSoundPage>(canvas); }},
         {"login", [](QWidget* canvas) { buildLogin(canvas, LoginShot::LogIn); }},
         {"login_signup_messages", [](QWidget* canvas) { buildLogin(canvas, LoginShot::SignUpMessages); }},
         {"login_forgot_password", [](QWidget* canvas) { buildLogin(canvas, LoginShot::ForgotPassword); }},

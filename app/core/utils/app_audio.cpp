@@ -3,6 +3,7 @@
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QNetworkAccessManager>
@@ -15,6 +16,13 @@
 #include "core/config/app_config.h"
 #include "core/log/log.h"
 #include "safefile/safe_file.h"
+
+// Outside a namespace, as Q_INIT_RESOURCE needs; the resources live in a
+// static library, so nothing pulls them in unless they are registered.
+static void registerSoundResources() {
+    Q_INIT_RESOURCE(sounds);
+    Q_INIT_RESOURCE(jsons);
+}
 
 namespace {
 
@@ -31,6 +39,20 @@ QNetworkAccessManager* network() {
     return nam;
 }
 
+AppAudio::Playing& playingNow() {
+    static AppAudio::Playing p;
+    return p;
+}
+
+// A one-shot play is over: report it once, and forget it.
+void endOneShot() {
+    AppAudio::Playing& now = playingNow();
+    if (now.name.isEmpty() || now.loop) return;
+    const QString name = now.name;
+    now = {};
+    emit AppAudio::events()->oneShotEnded(name);
+}
+
 QMediaPlayer* ensurePlayer() {
     auto& slot = playerSlot();
     if (slot) return slot;
@@ -38,10 +60,72 @@ QMediaPlayer* ensurePlayer() {
     auto* output = new QAudioOutput(player);
     player->setAudioOutput(output);
     QObject::connect(player, &QMediaPlayer::errorOccurred, player, [](QMediaPlayer::Error, const QString& message) {
-        Log::e(QStringLiteral("AppAudio: cannot play: %1").arg(message));
+        Log::e(QStringLiteral("AppAudio: cannot play %1: %2").arg(playingNow().name, message));
+        endOneShot();
+    });
+    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) endOneShot();
     });
     slot = player;
     return player;
+}
+
+}  // namespace
+
+AppAudioEvents* AppAudio::events() {
+    static QPointer<AppAudioEvents> e;
+    if (!e) e = new AppAudioEvents(QCoreApplication::instance());
+    return e;
+}
+
+AppAudio::Playing AppAudio::playing() { return playingNow(); }
+
+void AppAudio::registerResources() {
+    static const bool once = [] {
+        registerSoundResources();
+        return true;
+    }();
+    (void)once;
+}
+
+QString AppAudio::bundledSoundPath(const QString& name) {
+    registerResources();
+    return QStringLiteral(":/lib/assets/sounds/audio-ios/") + name + QStringLiteral(".m4a");
+}
+
+bool AppAudio::usesBundledSounds() {
+    const QUrl server = AppConfig::current().soundServerUrl;
+    return !server.isValid() || server.isEmpty();
+}
+
+QString AppAudio::resourceFile(const QString& resource, const QString& relativePath) {
+    const QString target = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QLatin1Char('/') +
+                           relativePath;
+    registerResources();
+    QFile source(resource);
+    if (!source.open(QIODevice::ReadOnly)) {
+        Log::e(QStringLiteral("AppAudio: no bundled sound %1").arg(resource));
+        return {};
+    }
+    // A copy left by another version of the application is replaced.
+    if (QFileInfo(target).isFile() && QFileInfo(target).size() == source.size()) return target;
+    QString error;
+    if (!safefile::makeFolder(QFileInfo(target).absolutePath(), &error) ||
+        !safefile::writeFile(target, source.readAll(), &error)) {
+        Log::e(QStringLiteral("AppAudio: cannot store %1: %2").arg(target, error));
+        return {};
+    }
+    return target;
+}
+
+namespace {
+
+// The bundled copy of a sound put where a download would have put it.
+bool installBundled(const QString& name) {
+    if (QFileInfo(AppAudio::soundFilePath(name)).isFile()) return true;
+    return !AppAudio::resourceFile(AppAudio::bundledSoundPath(name),
+                                   QStringLiteral("audio-ios/") + name + QStringLiteral(".m4a"))
+                .isEmpty();
 }
 
 }  // namespace
@@ -73,7 +157,8 @@ QUrl AppAudio::downloadUrl(const QString& name) {
 bool AppAudio::isDownloaded(const QString& name) {
     if (name.isEmpty()) return true;
     if (!isValidName(name)) return false;
-    return QFileInfo(soundFilePath(name)).isFile();
+    if (QFileInfo(soundFilePath(name)).isFile()) return true;
+    return usesBundledSounds() && QFileInfo::exists(bundledSoundPath(name));
 }
 
 QCoro::Task<bool> AppAudio::toDownload(QString name) {
@@ -81,11 +166,12 @@ QCoro::Task<bool> AppAudio::toDownload(QString name) {
         Log::e(QStringLiteral("AppAudio: refusing to download a sound named \"%1\"").arg(name));
         co_return false;
     }
-    const QUrl url = downloadUrl(name);
-    if (url.isEmpty()) {
-        Log::e(QStringLiteral("AppAudio: no sound server is configured"));
-        co_return false;
+    if (usesBundledSounds()) {
+        const bool ok = installBundled(name);
+        if (!ok) Log::e(QStringLiteral("AppAudio: no sound server is configured and %1 is not bundled").arg(name));
+        co_return ok;
     }
+    const QUrl url = downloadUrl(name);
     const QString target = soundFilePath(name);
     // The body goes into a temporary file that replaces the target only once
     // the whole answer arrived with status 200 and reached the disk.
@@ -134,14 +220,19 @@ void AppAudio::play(const QString& name, bool loop) {
         if (!name.isEmpty()) Log::w(QStringLiteral("AppAudio: not downloaded, not playing: %1").arg(name));
         return;
     }
+    if (!QFileInfo(soundFilePath(name)).isFile() && !installBundled(name)) return;
     QMediaPlayer* p = ensurePlayer();
+    // A preview replaced by another sound is not over: no end is reported.
+    playingNow() = {};
     p->stop();
+    playingNow() = {name, loop};
     p->setSource(QUrl::fromLocalFile(soundFilePath(name)));
     p->setLoops(loop ? QMediaPlayer::Infinite : 1);
     p->play();
 }
 
 void AppAudio::stop() {
+    playingNow() = {};
     if (QMediaPlayer* p = playerSlot()) p->stop();
 }
 

@@ -15,6 +15,7 @@
 #include "presentation/pages/task_list/task_filter_page.h"
 #include "presentation/pages/task_list/task_list_page.h"
 #include "presentation/pages/task_list/task_list_setting_page.h"
+#include "presentation/pages/tomato/bells_page.h"
 #include "presentation/pages/tomato/tomato_setting_page.h"
 #include "presentation/routes/main_pages.h"
 #include "presentation/routes/placeholder_page.h"
@@ -38,8 +39,7 @@ TaskDetailsPage* editorHere() {
 
 const std::vector<AppPages::Route>& AppPages::pages() {
     static const std::vector<Route> table = {
-        // Built by the reminder-sound picker.
-        {QStringLiteral("/bells_page"), placeholder("custom_reminder_sound")},
+        {QStringLiteral("/bells_page"), []() -> QWidget* { return new BellsPage; }},
         {QStringLiteral("/calendar_page"), &MainPages::calendarPage},
         // Built by the statistics page.
         {QStringLiteral("/data_page"), placeholder("data_statistics")},

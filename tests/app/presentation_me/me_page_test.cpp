@@ -12,6 +12,8 @@
 #include "presentation/pages/login/login_controller.h"
 #include "presentation/pages/login/login_page.h"
 #include "presentation/pages/me/me_header_widget.h"
+#include "presentation/pages/notification_sound/notification_sound_page.h"
+#include "presentation/widgets/page_title_bar.h"
 #include "presentation/pages/recycle_bin/recycle_bin_page.h"
 #include "presentation/pages/task_list/task_list_controller.h"
 #include "presentation/routes/app_pages.h"
@@ -253,7 +255,6 @@ private Q_SLOTS:
         QTest::newRow("remind list") << int(MeController::kRemindList) << "/me/notification_list_page";
         QTest::newRow("reminders") << int(MeController::kMorningEveningReminder) << "/me/reminder_page";
         QTest::newRow("background") << int(MeController::kPersonalizedSkin) << "/me/personalized_background_page";
-        QTest::newRow("sound") << int(MeController::kReminderSound) << "/bells_page";
         QTest::newRow("feedback") << int(MeController::kFeedback) << "/me/feedback_page";
         QTest::newRow("make friends") << int(MeController::kMakeFriends) << "/me/make_friend_page";
         QTest::newRow("about") << int(MeController::kAbout) << "/me/about_app_page";
@@ -276,6 +277,18 @@ private Q_SLOTS:
             QTest::mouseClick(top->findChild<QToolButton*>(QStringLiteral("pendingPageBack")), Qt::LeftButton);
             QTRY_COMPARE(w.navigator->top(), static_cast<QWidget*>(w.page));
         }
+    }
+
+    // The reminder-sound item opens its picker (no route of its own) on the
+    // personal navigator, and it leads back.
+    void reminderSoundOpensItsPicker() {
+        Window w;
+        w.page->onTap(MeController::kReminderSound);
+        auto* sounds = qobject_cast<NotificationSoundPage*>(unwrapped(w.navigator->top()));
+        QVERIFY(sounds);
+        QCOMPARE(sounds->rows().size(), 9);
+        QTest::mouseClick(sounds->findChild<PageTitleBar*>()->backButton(), Qt::LeftButton);
+        QTRY_COMPARE(w.navigator->top(), static_cast<QWidget*>(w.page));
     }
 
     void recycleBinAndTutorialOpenOnThePersonalNavigator() {

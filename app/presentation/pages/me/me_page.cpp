@@ -20,6 +20,7 @@
 #include "presentation/pages/about/about_app_page.h"
 #include "presentation/pages/me/me_controller.h"
 #include "presentation/pages/me/me_header_widget.h"
+#include "presentation/pages/notification_sound/notification_sound_page.h"
 #include "presentation/pages/recycle_bin/recycle_bin_page.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/app_pages.h"
@@ -285,7 +286,8 @@ void MePage::onTap(int id) {
     case MeController::kRecycleBin: open([]() -> QWidget* { return new RecycleBinPage; }); break;
     case MeController::kMorningEveningReminder: openRoute(QStringLiteral("/me/reminder_page")); break;
     case MeController::kPersonalizedSkin: openRoute(QStringLiteral("/me/personalized_background_page")); break;
-    case MeController::kReminderSound: openRoute(QStringLiteral("/bells_page")); break;
+    // The reminder-sound picker has no route of its own.
+    case MeController::kReminderSound: open([]() -> QWidget* { return new NotificationSoundPage; }); break;
     case MeController::kSync: manualSync(); break;
     case MeController::kFeedback: openRoute(QStringLiteral("/me/feedback_page")); break;
     case MeController::kTutorial: openWebPage("tutorial", kTutorialPath, kTutorialDocument); break;

@@ -88,6 +88,9 @@ TomatoController::TomatoController(QObject* parent) : QObject(parent) {
     });
     if (auto* users = Get::find<UserController>())
         connect(users, &UserController::userStream, this, [this] { onUser(); });
+    // A preview shares the one player with the background loop; once it is
+    // over the loop goes on.
+    connect(AppAudio::events(), &AppAudioEvents::oneShotEnded, this, [this] { resumeBackgroundSound(); });
 
     // A cycle from before a restart counts on at once; the exchange with the
     // server follows when a signed-in user is known.
@@ -347,14 +350,19 @@ void TomatoController::start() {
     if (curTomato_) setGroupCountOfTask(int(curTomato_->count().value_or(1)));
     progressController().setElapsedSeconds(elapsedNow());
     if (!tick_->isActive()) tick_->start(kTickMs);
-    const PomodoroConfig config = settings();
-    // The sound waits for the window while the settings pause it.
-    if (!config.bellName.isEmpty() && !(paused_ && config.isPauseInBackgroundFocusMusic))
-        AppAudio::play(config.bellName, true);
+    resumeBackgroundSound();
     if (mode_ == TomatoMode::STRICT && !strictPause_->isActive()) {
         if (shakeState_ == 0) shakeState_ = 1;
         startWatch();
     }
+}
+
+void TomatoController::resumeBackgroundSound() {
+    if (!isCounting_) return;
+    const PomodoroConfig config = settings();
+    // The sound waits for the window while the settings pause it.
+    if (!config.bellName.isEmpty() && !(paused_ && config.isPauseInBackgroundFocusMusic))
+        AppAudio::play(config.bellName, true);
 }
 
 void TomatoController::tick() {

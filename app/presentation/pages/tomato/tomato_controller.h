@@ -121,6 +121,9 @@ public:
     // Begins or resumes counting from the record found running.
     void start();
     void stop(StopReason reason = StopReason::User);
+    // While counting, plays the chosen background sound in a loop (again),
+    // unless it waits for the window.
+    void resumeBackgroundSound();
     // 1 → 2 → 3 → 4 → 1.
     void toggleGroupCountOfTask();
     void loadTomatoes();

@@ -1,0 +1,179 @@
+#include "presentation/pages/notification_sound/notification_sound_page.h"
+
+#include <QAudioOutput>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/log/log.h"
+#include "core/translations/translation_service.h"
+#include "core/utils/app_audio.h"
+#include "data/providers/storage_controller.h"
+#include "presentation/routes/app_get_navigation.h"
+#include "presentation/widgets/layout_utils.h"
+#include "presentation/widgets/page_title_bar.h"
+#include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/setting_list_item_widget.h"
+#include "presentation/widgets/view_palette.h"
+#include "presentation/widgets/view_updates.h"
+
+namespace {
+
+struct Row {
+    int id;
+    const char* title;
+    const char* stored;
+};
+const Row kRows[] = {
+    {NotificationSoundPage::kSystem, "system_default", "system_sound"},
+    {40001, "piano", "gangqin"},
+    {40002, "erhu", "game_erhu"},
+    {40003, "king_of_glory_liu_bang", "liubang"},
+    {40004, "king_of_glory_sun_shang_xiang", "sunshangxiang"},
+    {40005, "king_of_glory_da_ji", "daji"},
+    {40006, "king_of_glory_wu_ze_tian", "wuzetian"},
+    {40007, "king_of_glory_sun_wu_kong", "sunwukong"},
+    {40008, "king_of_glory_han_xin", "hanxin"},
+};
+
+}  // namespace
+
+NotificationSoundPage::NotificationSoundPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("notificationSoundPage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 8, 16, 0);
+    auto* bar = new PageTitleBar(TranslationService::tr("custom_reminder_sound"), page);
+    connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
+    column->addWidget(bar);
+
+    auto* scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    body_ = new QWidget;
+    body_->setAutoFillBackground(false);
+    content_ = new QVBoxLayout(body_);
+    content_->setContentsMargins(0, 0, 0, 24);
+    content_->setSpacing(0);
+    scroll->setWidget(body_);
+    column->addWidget(scroll, 1);
+    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
+
+    player_ = new QMediaPlayer(this);
+    output_ = new QAudioOutput(player_);
+    player_->setAudioOutput(output_);
+    connect(player_, &QMediaPlayer::errorOccurred, this, [](QMediaPlayer::Error, const QString& message) {
+        Log::e(QStringLiteral("Reminder sound: cannot play: %1").arg(message));
+    });
+
+    connect(&StorageController::self(), &StorageController::profileChanged, this, [this] { rebuild(); });
+    followLanguage(this, [this] { rebuild(); });
+    followTheme(this, [this] { rebuild(); });
+    rebuild();
+}
+
+NotificationSoundPage::~NotificationSoundPage() {
+    // Leaving the page ends its preview.
+    player_->stop();
+}
+
+QString NotificationSoundPage::storedName(int id) {
+    for (const Row& r : kRows)
+        if (r.id == id) return QLatin1String(r.stored);
+    return {};
+}
+
+QString NotificationSoundPage::soundResource(const QString& name) {
+    return QStringLiteral(":/lib/assets/sounds/") + name + QStringLiteral(".mp3");
+}
+
+QList<SettingModel> NotificationSoundPage::settingModels() {
+    const QString stored = StorageController::self().profile()->notificationSoundName;
+    SettingModel group;
+    group.layoutType = SettingLayoutType::LIST;
+    for (const Row& r : kRows) {
+        SettingItemModel item;
+        item.id = r.id;
+        item.type = SettingItemType::SELECTABLE;
+        item.title = TranslationService::tr(r.title);
+        item.onOff = stored.startsWith(QLatin1String(r.stored));
+        group.items << item;
+    }
+    return {group};
+}
+
+void NotificationSoundPage::rebuild() {
+    clearLayout(content_);
+    rows_.clear();
+    hint_ = nullptr;
+    for (const SettingModel& group : settingModels()) {
+        auto* header = new QLabel(group.header, body_);
+        header->setContentsMargins(4, 8, 4, 8);
+        content_->addWidget(header);
+        int index = 0;
+        for (const SettingItemModel& it : group.items) {
+            auto* row = new SettingListItemWidget(
+                index++, it, [this](const SettingItemModel& tapped) { onItemTap(tapped.id); }, group.layoutType, {},
+                nullptr, body_);
+            row->setFixedHeight(SettingListItemWidget::kRowHeight);
+            rows_ << row;
+            content_->addWidget(row);
+        }
+    }
+    hint_ = new QLabel(body_);
+    hint_->setObjectName(QStringLiteral("soundHint"));
+    hint_->setWordWrap(true);
+    hint_->setTextFormat(Qt::RichText);
+    hint_->setContentsMargins(4, 16, 4, 0);
+    QFont f = hint_->font();
+    f.setPixelSize(14);
+    hint_->setFont(f);
+    const QString text = ViewPalette::onSurface(this).name();
+    hint_->setText(
+        QStringLiteral("<span style=\"color:%1\">%2<a href=\"settings\" style=\"color:#2196F3\">%3</a>%4</span>")
+            .arg(text, TranslationService::tr("sound_not_work_text1").toHtmlEscaped(),
+                 TranslationService::tr("sound_not_work_text2").toHtmlEscaped(),
+                 TranslationService::tr("sound_not_work_text3").toHtmlEscaped()));
+    connect(hint_, &QLabel::linkActivated, this, [this] { openSystemSettings(); });
+    content_->addWidget(hint_);
+    content_->addStretch(1);
+}
+
+SettingListItemWidget* NotificationSoundPage::row(int id) const {
+    for (SettingListItemWidget* r : rows_)
+        if (r->item().id == id) return r;
+    return nullptr;
+}
+
+void NotificationSoundPage::onItemTap(int id) {
+    const QString name = storedName(id);
+    if (name.isEmpty()) return;
+    StorageController& storage = StorageController::self();
+    auto profile = storage.profile();
+    profile->notificationSoundName = name;
+    // Saving publishes the profile, which redraws the rows.
+    storage.setProfile(profile);
+    preview(name);
+}
+
+void NotificationSoundPage::preview(const QString& name) {
+    player_->stop();
+    // The system's own sound is the platform's; there is nothing to play here.
+    if (name == kSystemSound) return;
+    const QString file = AppAudio::resourceFile(soundResource(name),
+                                                QStringLiteral("sounds/") + name + QStringLiteral(".mp3"));
+    if (file.isEmpty()) {
+        Log::e(QStringLiteral("Reminder sound: cannot load %1").arg(soundResource(name)));
+        return;
+    }
+    player_->setSource(QUrl::fromLocalFile(file));
+    player_->play();
+}
+
+void NotificationSoundPage::openSystemSettings() {
+    Log::i(QStringLiteral("Reminder sound: this desktop offers no notification settings page to open"));
+}
