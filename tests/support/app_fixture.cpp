@@ -5,6 +5,7 @@
 #include "core/get/get.h"
 #include "core/notifications/notification_utils.h"
 #include "core/translations/translation_service.h"
+#include "data/manager/note_manager.h"
 #include "data/manager/schedule_manager.h"
 #include "data/manager/task_list_manager.h"
 #include "data/models/current_user.h"
@@ -43,6 +44,7 @@ void AppFixture::tearDown() {
     Get::reset();
     TaskListManager::resetInstance();
     ScheduleManager::resetInstance();
+    NoteManager::resetInstance();
     NotificationUtils::stop();
     DataService::reset();
     ParseManager::reset();

@@ -1,17 +1,41 @@
 #include "data/manager/note_manager.h"
 
+#include <QHash>
+
 #include "data/manager/record_sync.h"
 #include "data/manager/store_values.h"
 #include "core/log/log.h"
+#include "data/models/current_user.h"
 #include "data/manager/stored_record_fields.h"
 #include "jsonutil/json_util.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
 
-NoteManager& NoteManager::instance() {
-    static NoteManager manager;
+namespace {
+
+// The server ids that replaced "local_" ones in this run, by the local id.
+QHash<QString, QString>& replacedIds() {
+    static QHash<QString, QString> ids;
+    return ids;
+}
+
+std::unique_ptr<NoteManager>& slot() {
+    static std::unique_ptr<NoteManager> manager;
     return manager;
+}
+
+}  // namespace
+
+NoteManager& NoteManager::instance() {
+    auto& m = slot();
+    if (!m) m.reset(new NoteManager());
+    return *m;
+}
+
+void NoteManager::resetInstance() {
+    slot().reset();
+    replacedIds().clear();
 }
 
 NoteManager::NoteManager() : TarnvelBase(TarnvelManager::kNoteStore) {}
@@ -35,32 +59,135 @@ QList<Note> NoteManager::readFromLocal() const {
     return out;
 }
 
-QCoro::Task<> NoteManager::create(Note note) {
+std::optional<Note> NoteManager::createLocally(Note note) {
+    // Released once the record is stored: the store then holds the time.
+    const auto claim = RecordSync::takeFreeCreatedTime(store, note);
+    try {
+        store.add(convertParseObjectToTarnvel(note));
+    } catch (const std::exception& e) {
+        Log::e(
+            QStringLiteral("create of note %1 failed locally: %2").arg(note.objectId(), QString::fromUtf8(e.what())));
+        return std::nullopt;
+    }
+    return note;
+}
+
+QCoro::Task<> NoteManager::sendCreated(Note stored) {
+    auto client = activeClient();
+    // Not signed in: the next push creates it.
+    if (!client) co_return;
     // Held by value: the manager may be gone when the server answers.
     docdb::Store local = store;
-    const auto claim = RecordSync::takeFreeCreatedTime(local, note);
-    if (auto client = activeClient()) {
-        Note toSend = note;
-        // The server gives the id; a "local_" one would be taken for an update.
-        toSend.setObjectId({});
-        RecordSync::giveUserAcl(toSend);
-        const auto saved = co_await client->save(std::move(toSend));
-        if (saved) {
-            Log::s(QStringLiteral("create save success = %1").arg(saved.result().objectId()));
-            local.add(convertParseObjectToTarnvel(saved.result()));
-            co_return;
-        }
-        Log::e(QStringLiteral("create save failure = %1 (code %2)").arg(saved.errorMessage()).arg(saved.errorCode()));
+    std::shared_ptr<docdb::Database> db = database;
+    const QString localId = stored.objectId();
+    const quint64 generation = CurrentUser::generation();
+    const json::object sent = RecordSync::contentOf(convertParseObjectToTarnvel(stored));
+    Note toSend = stored;
+    // The server gives the id; a "local_" one would be taken for an update.
+    toSend.setObjectId({});
+    RecordSync::giveUserAcl(toSend);
+    toSend.markAllDirty();
+    const auto saved = co_await client->save(std::move(toSend));
+    if (!saved) {
+        Log::e(QStringLiteral("create save failure = %1 (code %2); note %3 stays local for the next push")
+                   .arg(saved.errorMessage())
+                   .arg(saved.errorCode())
+                   .arg(localId));
+        co_return;
     }
-    local.add(convertParseObjectToTarnvel(note));
+    Log::s(QStringLiteral("create save success = %1").arg(saved.result().objectId()));
+    // The stores were emptied and filled again for another user; the object
+    // stays on the server for its owner.
+    if (CurrentUser::generation() != generation) {
+        Log::w(
+            QStringLiteral("create of note %1 answered after the signed-in user changed; answer dropped").arg(localId));
+        co_return;
+    }
+    const QString serverId = saved.result().objectId();
+    RecordSync::ServerCopy taken = RecordSync::takeServerCopy(
+        *db, local, localId, convertParseObjectToTarnvel(saved.result()), sent, false,
+        [](const QString& from, const QString& to) -> std::function<void()> {
+            return [from, to] { noteIdReplaced(from, to); };
+        });
+    switch (taken.outcome) {
+    case RecordSync::ServerCopy::Outcome::Malformed:
+        Log::e(QStringLiteral("create of note %1 answered without an object id; it stays local").arg(localId));
+        co_return;
+    case RecordSync::ServerCopy::Outcome::Failed:
+        Log::e(QStringLiteral("note %1 could not take the server's id: %2").arg(localId, taken.error));
+        co_return;
+    case RecordSync::ServerCopy::Outcome::Taken: co_return;
+    case RecordSync::ServerCopy::Outcome::Gone:
+        // Deleted while its create was on its way.
+        co_await RecordSync::sendDelete(client, parse::ParseObject(QString::fromLatin1(Note::kClassName), serverId),
+                                        QStringLiteral("note ") + serverId);
+        co_return;
+    case RecordSync::ServerCopy::Outcome::Stored:
+    case RecordSync::ServerCopy::Outcome::Changed: break;
+    }
+    if (taken.afterCommit) taken.afterCommit();
+    if (taken.outcome != RecordSync::ServerCopy::Outcome::Changed) co_return;
+    // What was typed while the create was on its way.
+    if (auto now = convertTarnvelToParseObject(taken.kept))
+        co_await RecordSync::sendUpdate(client, std::move(*now), QStringLiteral("note ") + serverId);
+}
+
+QCoro::Task<> NoteManager::create(Note note) {
+    auto stored = createLocally(std::move(note));
+    if (!stored) co_return;
+    co_await sendCreated(std::move(*stored));
+}
+
+QString NoteManager::currentId(const QString& objectId) {
+    QString id = objectId;
+    // A chain is one step long in practice; the bound guards a cycle.
+    for (int i = 0; i < 8; ++i) {
+        const auto it = replacedIds().constFind(id);
+        if (it == replacedIds().constEnd()) break;
+        id = *it;
+    }
+    return id;
+}
+
+void NoteManager::noteIdReplaced(const QString& localId, const QString& serverId) {
+    if (localId == serverId) return;
+    replacedIds().insert(localId, serverId);
+    emit instance().objectIdChanged(localId, serverId);
 }
 
 QCoro::Task<> NoteManager::update(Note note) {
+    note.setObjectId(currentId(note.objectId()));
     note.setUpdatedTime(timebase::Clock::instance().now());
-    const json::object record = convertParseObjectToTarnvel(note);
-    for (const auto& key : keysOf(note.objectId())) store.put(key, record);
+    json::object record = convertParseObjectToTarnvel(note);
+    const auto keys = keysOf(note.objectId());
+    if (keys.empty()) {
+        // Deleted (or never stored): a save must not bring it back.
+        Log::w(QStringLiteral("update of note %1: no such note is stored; nothing is written").arg(note.objectId()));
+        co_return;
+    }
+    try {
+        database->transaction([&] {
+            for (const auto& key : keys) {
+                json::object next = record;
+                // A copy held since before the server's answer has no server
+                // times; the stored ones stay.
+                if (const auto was = store.get(key); was && was->is_object()) {
+                    for (const char* serverKey : {"createdAt", "updatedAt"}) {
+                        const json::value* before = was->get_object().if_contains(serverKey);
+                        if (before && !before->is_null() && next.at(serverKey).is_null()) next[serverKey] = *before;
+                    }
+                }
+                store.put(key, std::move(next));
+            }
+        });
+    } catch (const std::exception& e) {
+        Log::e(
+            QStringLiteral("update of note %1 failed locally: %2").arg(note.objectId(), QString::fromUtf8(e.what())));
+        co_return;
+    }
 
-    // A note the server never confirmed is sent by the next push instead.
+    // A note the server never confirmed is sent whole by its create or the
+    // next push instead.
     if (note.hasLocalId()) co_return;
     if (auto client = activeClient()) {
         const QString id = note.objectId();
@@ -71,7 +198,9 @@ QCoro::Task<> NoteManager::update(Note note) {
 }
 
 QCoro::Task<> NoteManager::remove(Note note) {
+    note.setObjectId(currentId(note.objectId()));
     store.remove(docdb::Finder{docdb::Filter::equals("objectId", jsonutil::toJsonString(note.objectId())), {}, 0, 0});
+    // A create still on its way deletes the server's object when it answers.
     if (note.hasLocalId() || note.objectId().isEmpty()) co_return;
     if (auto client = activeClient()) {
         const QString id = note.objectId();
@@ -135,6 +264,9 @@ RecordSync::Kind<Note> noteKind() {
     kind.read = [](const json::object& record) { return NoteManager::convertTarnvelToParseObject(record); };
     kind.reset = [](const Note& n) { return Note::reset(n); };
     kind.write = [](const parse::ParseObject& o) { return NoteManager::convertParseObjectToTarnvel(o); };
+    kind.idChanged = [](const QString& localId, const QString& serverId) -> std::function<void()> {
+        return [localId, serverId] { NoteManager::noteIdReplaced(localId, serverId); };
+    };
     return kind;
 }
 

@@ -1,7 +1,11 @@
 #pragma once
-// The notes, kept in the local store "note". New notes go to the backend
-// first and are stored with the server's id, or with their "local_" id when
-// the server is not reached; updates and deletions are written locally first.
+// The notes, kept in the local store "note". Every write goes to the store
+// first. A new note is stored at once under its "local_" id and then created
+// on the backend; when the server answers, the record takes the server's id
+// and keeps whatever changed meanwhile (the change then goes to the server as
+// an update), and the manager tells of the new id (objectIdChanged). Callers
+// that still hold the "local_" id keep working: update and remove act on the
+// record that took it over.
 //
 // The backend client is the application's (ParseManager::client) unless one
 // is set here; while it is not configured or nobody is signed in, nothing is
@@ -9,6 +13,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QObject>
 #include <boost/json.hpp>
 #include <memory>
 #include <optional>
@@ -17,10 +22,15 @@
 #include "data/providers/tarnvel_base.h"
 #include "parse/parse_client.h"
 
-class NoteManager : public TarnvelBase<Note> {
+class NoteManager : public QObject, public TarnvelBase<Note> {
+    Q_OBJECT
+
 public:
     // Built on first use; needs TarnvelManager::init to have run.
     static NoteManager& instance();
+    // Drops the process-wide manager and the ids it followed (tests, after
+    // reopening the database).
+    static void resetInstance();
 
     void setClient(std::shared_ptr<parse::ParseClient> client) { client_ = std::move(client); }
 
@@ -28,14 +38,26 @@ public:
     // is logged and left out.
     QList<Note> readFromLocal() const;
 
-    // Server first (when signed in), then the store: with the server's id
-    // and times on success, with the given "local_" id otherwise.
+    // Stores a new note at once under its id; its creation time moves on to
+    // a free millisecond when another note holds it, so a push can tell the
+    // notes apart. Answers the note as stored; nothing (logged) when the
+    // store refused it.
+    std::optional<Note> createLocally(Note note);
+    // Creates the stored note `stored` on the server (while signed in). On
+    // the answer the record takes the server's id and times and keeps every
+    // change made since; a record deleted meanwhile is deleted there too. A
+    // failure is logged and the note stays "local_" for the next push.
+    QCoro::Task<> sendCreated(Note stored);
+    // createLocally, then sendCreated; ends when the server has answered.
     QCoro::Task<> create(Note note);
-    // New update time; written over the stored record of the same id (none:
-    // nothing changes locally), then sent to the server when it knows the
-    // note. A failure there is logged; the local change stands.
+    // New update time; written over the stored record of the same id (one
+    // that took the server's id in place of this "local_" one counts),
+    // keeping the server's times, then sent to the server when it knows the
+    // note. Nothing is written or sent when no record has the id (the note
+    // was deleted). A server failure is logged; the local change stands.
     QCoro::Task<> update(Note note);
-    // Removes the stored record of the same id, then the server's object.
+    // Removes the stored record of the same id (followed like update's),
+    // then the server's object.
     QCoro::Task<> remove(Note note);
     // Creates every "local_" note on the server, each then replaced locally
     // by the server's copy; false when the server was not reached.
@@ -51,6 +73,18 @@ public:
     // The note of a store record, built by Note::init; nothing (with the
     // reason logged) when a value has the wrong type.
     static std::optional<Note> convertTarnvelToParseObject(const boost::json::object& record);
+
+    // The id a note now has: the server's id that replaced a "local_" one in
+    // this run, else `objectId` itself.
+    static QString currentId(const QString& objectId);
+    // Records that `serverId` took over from `localId` and tells of it (the
+    // create and the push call it once the store holds the new id).
+    static void noteIdReplaced(const QString& localId, const QString& serverId);
+
+signals:
+    // A note's "local_" id was replaced by the server's (by its create or a
+    // push); emitted on the process-wide manager once the store holds it.
+    void objectIdChanged(const QString& localId, const QString& serverId);
 
 private:
     // The synchronisation service works on short-lived managers of its own.

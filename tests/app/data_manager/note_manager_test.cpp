@@ -1,4 +1,5 @@
 #include <QCoroTask>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -147,6 +148,31 @@ private slots:
         // A deleted note stays deleted when its editor saves once more.
         QCoro::waitFor(manager().update(a));
         QCOMPARE(ids(manager().readFromLocal()), QStringList({"B"}));
+    }
+
+    // Once a note's "local_" id has been replaced by the server's, writes
+    // through the old id reach the record under the new one, which keeps
+    // the server's times.
+    void writesFollowTheReplacedId() {
+        QCoro::waitFor(manager().create(Note::init("draft")));
+        Note held = manager().readFromLocal().first();
+        const QString local = held.objectId();
+        QVERIFY(held.hasLocalId());
+        store().update(docdb::Finder{docdb::Filter::equals("objectId", jsonutil::toJsonString(local)), {}, 0, 0},
+                       json::object{{"objectId", "srvA"}, {"createdAt", 1234}});
+        QSignalSpy changed(&manager(), &NoteManager::objectIdChanged);
+        NoteManager::noteIdReplaced(local, QStringLiteral("srvA"));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(NoteManager::currentId(local), QStringLiteral("srvA"));
+
+        held.setContent(QStringLiteral("[{\"insert\":\"kept\\n\"}]"));
+        QCoro::waitFor(manager().update(held));
+        QCOMPARE(ids(manager().readFromLocal()), QStringList({"srvA"}));
+        QCOMPARE(manager().readFromLocal().first().content(), held.content());
+        QCOMPARE(store().find().front().value.as_object().at("createdAt"), json::value(1234));
+
+        QCoro::waitFor(manager().remove(held));
+        QVERIFY(manager().readFromLocal().isEmpty());
     }
 
     void serverDownKeepsLocalChanges() {

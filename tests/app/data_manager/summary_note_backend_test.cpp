@@ -1,3 +1,4 @@
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -75,6 +76,120 @@ private slots:
         QCoro::waitFor(notes.remove(note));
         QVERIFY(notes.readFromLocal().isEmpty());
         QVERIFY(!QCoro::waitFor(client->fetch(probe)).success());
+    }
+
+    // What is typed into a new note before the server has answered its
+    // create stays: one record, under the server's id, with the text, here
+    // and on the server. Writes through the old "local_" id reach it.
+    void typingBeforeTheAnswerKeepsOneRecord() {
+        REQUIRE_TEST_BACKEND();
+        auto client = signedIn();
+        auto& notes = NoteManager::instance();
+        notes.setClient(client);
+        QSignalSpy ids(&notes, &NoteManager::objectIdChanged);
+
+        const auto made = notes.createLocally(Note::init("Default Title"));
+        QVERIFY(made);
+        const QString localId = made->objectId();
+        QVERIFY(made->hasLocalId());
+        auto answer = notes.sendCreated(*made);
+        QVERIFY(!answer.isReady());
+        Note typed = *made;
+        typed.setTitle("Trip");
+        typed.setContent(QStringLiteral("[{\"insert\":\"typed while waiting\\n\"}]"));
+        QCoro::waitFor(notes.update(typed));
+        QCoro::waitFor(std::move(answer));
+
+        auto stored = notes.readFromLocal();
+        QCOMPARE(stored.size(), 1);
+        const QString serverId = stored.first().objectId();
+        QVERIFY2(!stored.first().hasLocalId(), qPrintable(serverId));
+        QCOMPARE(stored.first().content(), typed.content());
+        QCOMPARE(stored.first().title(), QStringLiteral("Trip"));
+        QCOMPARE(ids.size(), 1);
+        QCOMPARE(ids.first().at(0).toString(), localId);
+        QCOMPARE(ids.first().at(1).toString(), serverId);
+        QCOMPARE(NoteManager::currentId(localId), serverId);
+        Note probe;
+        probe.setObjectId(serverId);
+        auto fetched = QCoro::waitFor(client->fetch(probe));
+        QVERIFY2(fetched.success(), qPrintable(fetched.errorMessage()));
+        QCOMPARE(fetched.result().content(), typed.content());
+        QCOMPARE(fetched.result().title(), QStringLiteral("Trip"));
+
+        // The editor still holds the "local_" id.
+        typed.setContent(QStringLiteral("[{\"insert\":\"later\\n\"}]"));
+        QCoro::waitFor(notes.update(typed));
+        stored = notes.readFromLocal();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().objectId(), serverId);
+        QCOMPARE(stored.first().content(), typed.content());
+        // The server's times stay in the record.
+        QVERIFY(!TarnvelManager::store(TarnvelManager::kNoteStore)
+                     .find()
+                     .front()
+                     .value.as_object()
+                     .at("createdAt")
+                     .is_null());
+        fetched = QCoro::waitFor(client->fetch(probe));
+        QCOMPARE(fetched.result().content(), typed.content());
+
+        QCoro::waitFor(notes.remove(typed));
+        QVERIFY(notes.readFromLocal().isEmpty());
+        QVERIFY(!QCoro::waitFor(client->fetch(probe)).success());
+    }
+
+    // A note deleted before its create is answered is deleted on the
+    // server too once the answer comes.
+    void deletedBeforeTheAnswer() {
+        REQUIRE_TEST_BACKEND();
+        auto client = signedIn();
+        auto& notes = NoteManager::instance();
+        notes.setClient(client);
+        const auto made = notes.createLocally(Note::init("Gone soon"));
+        QVERIFY(made);
+        auto answer = notes.sendCreated(*made);
+        QCoro::waitFor(notes.remove(*made));
+        QCoro::waitFor(std::move(answer));
+        QVERIFY(notes.readFromLocal().isEmpty());
+        const auto left = QCoro::waitFor(client->find<parse::ParseObject>(parse::ParseQuery("Note")));
+        QVERIFY2(left.success(), qPrintable(left.errorMessage()));
+        QCOMPARE(left.result().size(), std::size_t(0));
+    }
+
+    // A note made while signed out is still there after a restart and
+    // reaches the server with the next push, once, under its server id.
+    void offlineNoteSurvivesRestartAndPush() {
+        REQUIRE_TEST_BACKEND();
+        const QString content = QStringLiteral("[{\"insert\":\"written on the train\\n\"}]");
+        QCoro::waitFor(NoteManager::instance().create(Note::init("Offline", {.content = content})));
+        const QString localId = NoteManager::instance().readFromLocal().first().objectId();
+        QVERIFY(localId.startsWith("local_"));
+
+        NoteManager::resetInstance();
+        TarnvelManager::close();
+        TarnvelManager::init();
+        auto& notes = NoteManager::instance();
+        auto stored = notes.readFromLocal();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().objectId(), localId);
+        QCOMPARE(stored.first().content(), std::optional<QString>(content));
+
+        auto client = signedIn();
+        notes.setClient(client);
+        QSignalSpy ids(&notes, &NoteManager::objectIdChanged);
+        QVERIFY(QCoro::waitFor(notes.syncDataFromLocalToServer()));
+        QVERIFY(QCoro::waitFor(notes.syncDataFromServerToLocal()));
+        stored = notes.readFromLocal();
+        QCOMPARE(stored.size(), 1);
+        QVERIFY(!stored.first().hasLocalId());
+        QCOMPARE(stored.first().content(), std::optional<QString>(content));
+        QCOMPARE(ids.size(), 1);
+        QCOMPARE(NoteManager::currentId(localId), stored.first().objectId());
+        const auto onServer = QCoro::waitFor(client->find<parse::ParseObject>(parse::ParseQuery("Note")));
+        QVERIFY(onServer.success());
+        QCOMPARE(onServer.result().size(), std::size_t(1));
+        QCOMPARE(onServer.result().front().objectId(), stored.first().objectId());
     }
 
     void summaryLivesOnTheServer() {
