@@ -1,6 +1,7 @@
 #include "tour_pages.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QDir>
 #include <QLabel>
 #include <QLinearGradient>
@@ -34,7 +35,13 @@
 #include "presentation/pages/schedule/schedule_page.h"
 #include "presentation/pages/me/me_controller.h"
 #include "presentation/pages/about/about_app_page.h"
+#include "presentation/pages/note/note_controller.h"
+#include "presentation/pages/note/note_editor_page.h"
+#include "presentation/pages/note/note_list_page.h"
+#include "presentation/pages/note/note_page.h"
+#include "presentation/pages/note/note_setting_page.h"
 #include "presentation/pages/notification_list/notification_list_page.h"
+#include "data/manager/note_manager.h"
 #include "presentation/pages/reminder/reminder_page.h"
 #include "core/theme/app_style.h"
 #include "core/config/app_config.h"
@@ -601,6 +608,84 @@ void buildNoteEditor(QWidget* canvas) {
     column->setStretch(column->count() - 1, 0);
 }
 
+// A few notes of different ages, the newest with every format, written once.
+void prepareNotes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    struct Fixture {
+        const char* title;
+        const char* text;
+        int daysAgo;
+    };
+    const Fixture fixtures[] = {
+        {"", "Books to read this spring: The Overstory, Piranesi", 9},
+        {"Trip to the coast", "Trains leave at 07:40 and 09:15.", 4},
+        {"Meeting notes", "Budget approved; next review in May.", 1},
+    };
+    const QDateTime base(QDate::currentDate(), QTime(9, 30));
+    for (const Fixture& f : fixtures) {
+        NoteInit opts;
+        opts.createdTime = base.addDays(-f.daysAgo);
+        opts.updatedTime = base.addDays(-f.daysAgo).addSecs(3600);
+        opts.content = QStringLiteral("[{\"insert\":\"%1\\n\"}]").arg(QString::fromUtf8(f.text));
+        QCoro::waitFor(NoteManager::instance().create(Note::init(QString::fromUtf8(f.title), opts)));
+    }
+    NoteInit rich;
+    rich.createdTime = base;
+    rich.updatedTime = base.addSecs(600);
+    rich.content = QString::fromUtf8(
+        "[{\"insert\":\"Weekly review\"},{\"insert\":\"\\n\",\"attributes\":{\"header\":1}},"
+        "{\"insert\":\"Plain, \"},{\"insert\":\"bold\",\"attributes\":{\"bold\":true}},{\"insert\":\" and \"},"
+        "{\"insert\":\"marked\",\"attributes\":{\"background\":\"#80ffd54f\"}},{\"insert\":\" 中文 😀\\n\"},"
+        "{\"insert\":\"Finish the report\"},{\"insert\":\"\\n\",\"attributes\":{\"list\":\"ordered\"}},"
+        "{\"insert\":\"Call the bank\"},{\"insert\":\"\\n\",\"attributes\":{\"list\":\"checked\"}},"
+        "{\"insert\":\"Water the plants\"},{\"insert\":\"\\n\",\"attributes\":{\"list\":\"unchecked\"}},"
+        "{\"insert\":{\"timeStamp\":\"2026-03-05 09:30:00 Thursday\"}},{\"insert\":\" started\\n\"}]");
+    QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("Weekly review"), rich)));
+    if (Get::isBuilt<NoteController>()) NoteController::self().refreshList();
+}
+
+enum class NoteShot { List, Open, Settings, Swiped };
+
+// The notes view as the desktop layout shows it: the list alone, a note
+// open beside it, the settings, or the second row swiped open.
+void buildNotes(QWidget* canvas, NoteShot shot) {
+    prepareNotes();
+    NoteController::self().refreshList();
+    NoteController::self().setSelectedTileIndex(0);
+    MainTabPageWeb* web = buildDesktop(canvas, MainTabController::kNote);
+    web->slotAt(MainTabController::kNote)->ensureBuilt();
+    canvas->show();
+    QCoreApplication::processEvents();
+    auto* page = web->findChild<NotePage*>();
+    if (!page) return;
+    switch (shot) {
+    case NoteShot::List: break;
+    case NoteShot::Open: page->listPage()->openNote(0); break;
+    case NoteShot::Settings: page->listPage()->openSettings(); break;
+    case NoteShot::Swiped:
+        if (SwipeActionRow* row = page->listPage()->row(1)) row->open(SwipeActionRow::Side::End);
+        break;
+    }
+}
+
+// The list as a page of its own, on the background picture, with a note
+// opened over it.
+void buildNoteListAlone(QWidget* canvas, bool open) {
+    prepareNotes();
+    NoteController::self().refreshList();
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* nav = new Navigator(std::nullopt, new QWidget);
+    layout->addWidget(nav);
+    auto* list = new NoteListPage;
+    nav->push(list);
+    canvas->show();
+    QCoreApplication::processEvents();
+    if (open) list->openNote(1);
+}
+
 // The event lists pushed as a screen of their own, the second row swiped
 // open to its focus-timer action.
 void buildTaskList(QWidget* canvas) {
@@ -719,6 +804,12 @@ const std::vector<Page>& pages() {
         {"notification_list_page", [](QWidget* canvas) { buildNotificationList(canvas, false); }},
         {"notification_list_page_swiped", [](QWidget* canvas) { buildNotificationList(canvas, true); }},
         {"note_editor", buildNoteEditor},
+        {"note_page", [](QWidget* canvas) { buildNotes(canvas, NoteShot::List); }},
+        {"note_page_open", [](QWidget* canvas) { buildNotes(canvas, NoteShot::Open); }},
+        {"note_page_settings", [](QWidget* canvas) { buildNotes(canvas, NoteShot::Settings); }},
+        {"note_page_swiped", [](QWidget* canvas) { buildNotes(canvas, NoteShot::Swiped); }},
+        {"note_list_page", [](QWidget* canvas) { buildNoteListAlone(canvas, false); }},
+        {"note_list_page_open", [](QWidget* canvas) { buildNoteListAlone(canvas, true); }},
         {"task_list", buildTaskList},
         {"task_search_history", [](QWidget* canvas) { buildTaskSearch(canvas, false); }},
         {"task_search_results", [](QWidget* canvas) { buildTaskSearch(canvas, true); }},
@@ -753,6 +844,8 @@ void prepare(bool dark) {
     if (!Get::isRegistered<FourQuadrantController>()) FourQuadrantController::registerLazily();
     if (!Get::isRegistered<TaskListController>()) TaskListController::registerLazily();
     prepareBoardData();
+    if (!Get::isRegistered<NoteController>()) NoteController::registerLazily();
+    prepareNotes();
     // The schedule shots sign in and fix the clock; every shot starts
     // signed out on the system clock with a schedule controller of its own.
     Get::remove<ScheduleController>();

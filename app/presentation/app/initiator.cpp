@@ -30,6 +30,7 @@
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/me/me_controller.h"
+#include "presentation/pages/note/note_controller.h"
 #include "presentation/pages/schedule/schedule_controller.h"
 #include "presentation/pages/statistics/statistics_controller.h"
 #include "presentation/pages/task_list/task_list_controller.h"
@@ -166,9 +167,9 @@ void Initiator::registerScreenControllers() {
     TomatoController::registerAndBuild();
     // Built (and refreshed) when the data page is first shown.
     DataController::registerLazily();
-    // NoteController comes after the personal page, registered by its
-    // screen's `registerLazily()` as the screen lands.
     MeController::registerLazily();
+    // Built when the notes are first shown.
+    NoteController::registerLazily();
     // Built when the statistics page opens, which registers a fresh one.
     StatisticsController::registerLazily();
 }

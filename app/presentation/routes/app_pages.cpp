@@ -5,6 +5,8 @@
 #include "presentation/pages/about/about_app_page.h"
 #include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
 #include "presentation/pages/main_tab/main_tab_page.h"
+#include "presentation/pages/note/note_bindings.h"
+#include "presentation/pages/note/note_list_page.h"
 #include "presentation/pages/notification_list/notification_list_page.h"
 #include "presentation/pages/reminder/reminder_page.h"
 #include "presentation/pages/schedule/schedule_page.h"
@@ -91,9 +93,14 @@ const std::vector<AppPages::Route>& AppPages::pages() {
         // Built by the daily summaries.
         {QStringLiteral("/discover/daily_summary_page"), placeholder("today_summary")},
         {QStringLiteral("/me/about_app_page"), []() -> QWidget* { return new AboutAppPage; }},
-        // The notes page; its bindings register the notes controller when the
-        // route opens (built by the notes screens).
-        {QStringLiteral("/note_page"), &MainPages::notePage},
+        // Its bindings register the notes controller when the route opens.
+        {QStringLiteral("/note_page"),
+         []() -> QWidget* {
+             NoteBindings::dependencies();
+             return MainPages::notePage();
+         }},
+        // The notes list as a page of its own, on the background picture.
+        {QStringLiteral("/NoteListPage"), []() -> QWidget* { return new NoteListPage; }},
         // Built by the daily summaries.
         {QStringLiteral("/schedule_list_page"), placeholder("summary_list")},
     };

@@ -2,6 +2,8 @@
 
 #include "presentation/pages/four_quadrant/four_quadrant_page.h"
 #include "presentation/pages/me/me_page.h"
+#include "presentation/pages/note/note_list_page.h"
+#include "presentation/pages/note/note_page.h"
 #include "presentation/pages/schedule/schedule_page.h"
 #include "presentation/pages/task_list/task_list_page.h"
 #include "presentation/pages/tomato/tomato_page.h"
@@ -12,10 +14,8 @@ QWidget* MainPages::tomatoPage() { return new TomatoPage(false); }
 // Built by the calendar screen.
 QWidget* MainPages::calendarPage() { return new PlaceholderPage(QStringLiteral("calendar")); }
 QWidget* MainPages::schedulePage() { return new SchedulePage(false); }
-// Built by the notes screens (list and detail side by side).
-QWidget* MainPages::notePage() { return new PlaceholderPage(QStringLiteral("note")); }
-// Built by the notes screens (the list alone).
-QWidget* MainPages::noteListPage() { return new PlaceholderPage(QStringLiteral("my_note")); }
+QWidget* MainPages::notePage() { return new NotePage; }
+QWidget* MainPages::noteListPage() { return new NoteListPage; }
 QWidget* MainPages::taskListPage() { return new TaskListPage(false); }
 // Built by the data pages.
 QWidget* MainPages::dataPage() { return new PlaceholderPage(QStringLiteral("data")); }

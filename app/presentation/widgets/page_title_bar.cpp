@@ -44,3 +44,8 @@ void PageTitleBar::setTrailing(QWidget* action) {
     }
     row_->addWidget(action);
 }
+
+void PageTitleBar::setTitleWidget(QWidget* title) {
+    title_->hide();
+    row_->insertWidget(row_->indexOf(title_) + 1, title, 1);
+}

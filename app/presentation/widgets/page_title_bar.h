@@ -20,6 +20,8 @@ public:
     void setTitle(const QString& title);
     // Puts `action` at the end of the row in place of the balancing space.
     void setTrailing(QWidget* action);
+    // Shows `title` (an editable field, say) in place of the title text.
+    void setTitleWidget(QWidget* title);
 
 signals:
     void backClicked();

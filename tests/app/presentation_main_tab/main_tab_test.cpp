@@ -18,6 +18,8 @@
 #include "presentation/pages/main_tab/main_tab_page_web.h"
 #include "presentation/pages/main_tab/main_tab_rail.h"
 #include "presentation/pages/main_tab/main_tab_rail_entry.h"
+#include "presentation/pages/note/note_list_page.h"
+#include "presentation/pages/note/note_page.h"
 #include "presentation/pages/task_list/task_list_controller.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/app_pages.h"
@@ -94,9 +96,7 @@ private Q_SLOTS:
         QCOMPARE(builtPages(web), (QList<int>{0, 4}));
         for (int i = 0; i < 8; ++i)
             QCOMPARE(AppGetNavigation::navigator(kNavigatorIds[i]) != nullptr, i == 0 || i == 4);
-        auto* notes = qobject_cast<PlaceholderPage*>(web.slotAt(4)->navigator()->top());
-        QVERIFY(notes);
-        QCOMPARE(notes->titleKey(), QStringLiteral("note"));
+        QVERIFY(qobject_cast<NotePage*>(web.slotAt(4)->navigator()->top()));
 
         // Pages keep their state while others are shown.
         AppGetNavigation::to2([] { return new QWidget; }, 99901);
@@ -250,8 +250,7 @@ private Q_SLOTS:
             return keys;
         };
         QCOMPARE(labels(), (QStringList{"task_four_quadrant", "tomato_clock", "note", "data", "me"}));
-        QCOMPARE(qobject_cast<PlaceholderPage*>(phone.pageSwitcher()->widget(2))->titleKey(),
-                 QStringLiteral("my_note"));
+        QVERIFY(qobject_cast<NoteListPage*>(phone.pageSwitcher()->widget(2)));
 
         auto profile = StorageController::self().profile();
         profile->settingConfig.featureOptions = {FeatureOption::MyDay, FeatureOption::TaskList};

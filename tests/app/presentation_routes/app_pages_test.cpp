@@ -53,6 +53,7 @@ private Q_SLOTS:
                                       "/discover/daily_summary_page",
                                       "/me/about_app_page",
                                       "/note_page",
+                                      "/NoteListPage",
                                       "/schedule_list_page"};
         QStringList names;
         for (const AppPages::Route& route : AppPages::pages()) {

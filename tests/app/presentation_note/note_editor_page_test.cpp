@@ -1,0 +1,215 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "note_fixture.h"
+#include "presentation/pages/note/note_editor_page.h"
+#include "presentation/pages/note/note_list_page.h"
+#include "presentation/pages/note/note_page.h"
+#include "presentation/routes/app_get_navigation.h"
+#include "presentation/routes/navigator.h"
+
+using namespace notetest;
+
+class NoteEditorPageTest : public QObject {
+    Q_OBJECT
+    NoteFixture app_;
+
+    // An editor of `note` on a navigator of its own in a shown window.
+    struct Open {
+        std::unique_ptr<QWidget> window;
+        Navigator* nav = nullptr;
+        QPointer<NoteEditorPage> editor;
+    };
+    static Open open(const Note& note) {
+        Open o;
+        o.window = std::make_unique<QWidget>();
+        o.window->resize(800, 600);
+        auto* layout = new QVBoxLayout(o.window.get());
+        o.nav = new Navigator(std::nullopt, new QWidget);
+        layout->addWidget(o.nav);
+        o.editor = new NoteEditorPage(note);
+        o.nav->push(o.editor);
+        o.window->show();
+        QCoreApplication::processEvents();
+        return o;
+    }
+    void tick() { app_.clock->advance(NoteEditorPage::kAutosaveIntervalMs); }
+
+private slots:
+    void init() { app_.setUp(); }
+    void cleanup() { app_.tearDown(); }
+
+    // Ticks write only what changed; a tick with nothing new writes nothing.
+    void autosaveWritesOnlyChanges() {
+        const Note n = app_.put("Plan", doc("first line"));
+        Open o = open(n);
+        QVERIFY(o.editor->autosaveActive());
+        const auto before = app_.notes().revision();
+        tick();
+        tick();
+        QCOMPARE(app_.notes().revision(), before);
+
+        NoteFixture::type(o.editor->editor(), QStringLiteral(" and more"));
+        tick();
+        QVERIFY(app_.notes().revision() != before);
+        QCOMPARE(app_.stored(n.objectId())->content(), std::optional<QString>(doc("first line and more")));
+        QCOMPARE(app_.stored(n.objectId())->updatedTime(), app_.clock->now());
+        const auto afterWrite = app_.notes().revision();
+        tick();
+        QCOMPARE(app_.notes().revision(), afterWrite);
+        // The time shown stays the one the page opened with.
+        QCOMPARE(o.editor->updatedLabel()->text(), QStringLiteral("2026-03-28 14:25 Sat"));
+    }
+
+    // A body the user empties is stored as the empty document and stays so.
+    void emptiedNoteStaysEmpty() {
+        const Note n = app_.put("Shopping", doc("milk, eggs"));
+        {
+            Open o = open(n);
+            NoteFixture::clearAll(o.editor->editor());
+            QVERIFY(!o.editor->editor()->getDocContent());
+            tick();
+        }
+        QCOMPARE(app_.stored(n.objectId())->content(), std::optional<QString>("[{\"insert\":\"\\n\"}]"));
+        QCOMPARE(app_.stored(n.objectId())->title(), QStringLiteral("Shopping"));
+        Open again = open(*app_.stored(n.objectId()));
+        QVERIFY(!again.editor->editor()->getDocContent());
+        tick();
+        QCOMPARE(app_.stored(n.objectId())->title(), QStringLiteral("Shopping"));
+        // A title changed later is kept even with the body empty.
+        again.editor->titleField()->setText(QStringLiteral("Groceries"));
+        tick();
+        QCOMPARE(app_.stored(n.objectId())->title(), QStringLiteral("Groceries"));
+    }
+
+    // A new note whose body was never written is left as it was made,
+    // whatever its title field says; an empty field saves "Default Title".
+    void newNoteNeverWrittenIsNotSaved() {
+        const auto made = NoteController::self().createNewNote();
+        QVERIFY(made);
+        const QString record = app_.records().first();
+        {
+            Open o = open(*made);
+            o.editor->titleField()->setText(QStringLiteral("Renamed"));
+            tick();
+            o.editor->done();
+        }
+        QCOMPARE(app_.records(), QStringList{record});
+
+        Open o = open(*made);
+        o.editor->titleField()->clear();
+        NoteFixture::type(o.editor->editor(), QStringLiteral("now it has text"));
+        tick();
+        QCOMPARE(app_.stored(made->objectId())->title(), QStringLiteral("Default Title"));
+    }
+
+    // Stored content that is no document opens read-only and is never
+    // written over, byte for byte; its title is the start of the raw text.
+    void invalidContentIsLeftAlone() {
+        const QString raw = QStringLiteral("{\"ops\": [broken] — a note from an older version");
+        const Note n = app_.put(QString(), raw);
+        const QStringList before = app_.records();
+        {
+            Open o = open(n);
+            QVERIFY(o.editor->isReadOnly());
+            QVERIFY(o.editor->titleField()->isReadOnly());
+            QCOMPARE(o.editor->titleField()->text(), raw.left(30));
+            NoteFixture::type(o.editor->editor(), QStringLiteral("x"));
+            tick();
+            o.editor->saveNote();
+            o.editor->done();
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(app_.records(), before);
+    }
+
+    // Deleting the open note leaves its editor open; it never writes again.
+    void deletedNoteIsNotSavedAgain() {
+        app_.put("Doomed", doc("text"));
+        NotePage page;
+        page.resize(1000, 700);
+        page.show();
+        QCoreApplication::processEvents();
+        page.listPage()->openNote(0);
+        auto* editor = qobject_cast<NoteEditorPage*>(page.detailNavigator()->top());
+        QVERIFY(editor);
+        NoteFixture::type(editor->editor(), QStringLiteral(" typed"));
+        NoteController::self().deleteNote(0);
+        QCOMPARE(page.detailNavigator()->top(), editor);
+        QVERIFY(editor->isDeleted());
+        NoteFixture::type(editor->editor(), QStringLiteral(" more"));
+        tick();
+        editor->saveNote();
+        QVERIFY(app_.records().isEmpty());
+    }
+
+    // The title field is set when the page opens, not when the list is read
+    // again, so what is being typed stays.
+    void titleFieldIsSetOnce() {
+        const Note n = app_.put("Old", doc("body"));
+        Open o = open(n);
+        o.editor->titleField()->setText(QStringLiteral("New tit"));
+        NoteController::self().refreshList();
+        NoteFixture::type(o.editor->editor(), QStringLiteral("!"));
+        tick();
+        QCOMPARE(o.editor->titleField()->text(), QStringLiteral("New tit"));
+        QCOMPARE(app_.stored(n.objectId())->title(), QStringLiteral("New tit"));
+    }
+
+    // Whatever takes the editor off the screen writes what was typed, at once.
+    void leavingWrites_data() {
+        QTest::addColumn<QString>("how");
+        // clang-format off
+        QTest::newRow("another note opened") << "replaced";
+        QTest::newRow("closed")              << "closed";
+        QTest::newRow("hidden")              << "hidden";
+        QTest::newRow("window minimised")    << "minimised";
+        QTest::newRow("destroyed")           << "destroyed";
+        // clang-format on
+    }
+    void leavingWrites() {
+        QFETCH(QString, how);
+        const Note n = app_.put("Diary", doc("Monday"));
+        Open o = open(n);
+        NoteFixture::type(o.editor->editor(), QStringLiteral(" rain"));
+        if (how == "replaced") o.nav->replaceTop(new QWidget);
+        if (how == "closed") o.nav->pop();
+        if (how == "hidden") o.nav->hide();
+        if (how == "minimised") o.window->setWindowState(Qt::WindowMinimized);
+        if (how == "destroyed") delete o.editor.data();
+        QCOMPARE(app_.stored(n.objectId())->content(), std::optional<QString>(doc("Monday rain")));
+    }
+
+    // The creation and update times, with the weekday in the language shown.
+    void datesInTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English") << "en"
+                                 << "2026-03-28 14:25 Sat";
+        QTest::newRow("Chinese") << "zh" << QString::fromUtf8("2026-03-28 14:25 周六");
+    }
+    void datesInTheLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        TranslationService::setLanguage(language);
+        Open o = open(app_.put("x", doc("y")));
+        QCOMPARE(o.editor->createdLabel()->text(), shown);
+        QCOMPARE(o.editor->updatedLabel()->text(), shown);
+    }
+
+    // Quitting writes the open note before the event loop ends.
+    void quitWrites() {
+        const Note n = app_.put("Last", doc("words"));
+        Open o = open(n);
+        NoteFixture::type(o.editor->editor(), QStringLiteral(" before quitting"));
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QCOMPARE(app_.stored(n.objectId())->content(), std::optional<QString>(doc("words before quitting")));
+    }
+};
+
+QTEST_MAIN(NoteEditorPageTest)
+#include "note_editor_page_test.moc"
