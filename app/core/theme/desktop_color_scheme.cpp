@@ -55,6 +55,10 @@ void DesktopColorScheme::start(int timeoutMs) {
 
 void DesktopColorScheme::subscribe() {
     if (subscribed_) return;
+    // The slot's argument type must be known by name before the first
+    // connect, or the connect fails while nothing else in the process has
+    // used the type yet.
+    qRegisterMetaType<QDBusVariant>();
     // Bound to the portal's name, so only the portal's own signal counts.
     subscribed_ = bus_.connect(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                QString::fromLatin1(kInterface), QStringLiteral("SettingChanged"), this,

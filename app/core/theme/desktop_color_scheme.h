@@ -36,6 +36,8 @@ public:
 
     Scheme scheme() const { return scheme_; }
     bool prefersDark() const { return scheme_ == Scheme::PreferDark; }
+    // Changes of the portal's value reach us.
+    bool isFollowing() const { return subscribed_; }
     // The first read has answered, failed or timed out.
     bool hasAnswered() const { return answered_; }
 

@@ -11,126 +11,14 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/desktop_color_scheme.h"
 #include "core/theme/theme_controller.h"
+#include "support/private_bus.h"
 
-// A current portal: ReadOne and Read.
-class FakeSettingsPortal : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-public:
-    QVariant value = 1u;
-    bool silent = false;
-    int readOneCalls = 0;
-    QString asked;
-
-public slots:
-    QDBusVariant ReadOne(const QString& nameSpace, const QString& key, const QDBusMessage& message) {
-        ++readOneCalls;
-        if (silent) {
-            message.setDelayedReply(true);  // never answered
-            return {};
-        }
-        asked = nameSpace + QLatin1Char('/') + key;
-        return QDBusVariant(value);
-    }
-    QDBusVariant Read(const QString&, const QString&) { return QDBusVariant(QVariant::fromValue(QDBusVariant(value))); }
-
-signals:
-    void SettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
-};
-
-// A portal before version 2: Read only, value wrapped twice.
-class OldSettingsPortal : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-public:
-    QVariant value = 1u;
-    int readCalls = 0;
-public slots:
-    QDBusVariant Read(const QString&, const QString&) {
-        ++readCalls;
-        return QDBusVariant(QVariant::fromValue(QDBusVariant(value)));
-    }
-};
-
-// A private bus daemon for one test, with no service activation, so nothing
-// real answers in place of the fake portal.
-class PrivateBus {
-public:
-    ~PrivateBus() { stop(); }
-
-    // Empty text on success, else why it failed.
-    QString start() {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) return QStringLiteral("dbus-daemon is not installed");
-        if (!dir_.isValid()) return QStringLiteral("no temporary directory");
-        const QString config = dir_.filePath(QStringLiteral("bus.conf"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("cannot write the bus configuration");
-        file.write(
-            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-            "<busconfig>\n"
-            "  <type>session</type>\n"
-            "  <listen>unix:dir=");
-        file.write(QFile::encodeName(dir_.path()));
-        file.write(
-            "</listen>\n"
-            "  <auth>EXTERNAL</auth>\n"
-            "  <policy context=\"default\">\n"
-            "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-            "    <allow eavesdrop=\"true\"/>\n"
-            "    <allow own=\"*\"/>\n"
-            "  </policy>\n"
-            "</busconfig>\n");
-        file.close();
-        process_.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--print-address"),
-                                QStringLiteral("--nofork")});
-        if (!process_.waitForStarted(5000)) return QStringLiteral("dbus-daemon did not start");
-        while (!process_.canReadLine()) {
-            if (!process_.waitForReadyRead(5000)) return QStringLiteral("dbus-daemon printed no address");
-        }
-        address_ = QString::fromUtf8(process_.readLine()).trimmed();
-        return address_.isEmpty() ? QStringLiteral("dbus-daemon printed no address") : QString();
-    }
-
-    QDBusConnection connect(const QString& name) {
-        names_ << name;
-        return QDBusConnection::connectToBus(address_, name);
-    }
-
-    void stop() {
-        for (const QString& name : std::as_const(names_)) QDBusConnection::disconnectFromBus(name);
-        names_.clear();
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            if (!process_.waitForFinished(3000)) process_.kill();
-            process_.waitForFinished(1000);
-        }
-    }
-
-private:
-    QTemporaryDir dir_;
-    QProcess process_;
-    QString address_;
-    QStringList names_;
-};
-
-#define START_PRIVATE_BUS(bus)                                           \
-    do {                                                                 \
-        const QString why = (bus).start();                               \
-        if (!why.isEmpty()) {                                            \
-            if (qEnvironmentVariableIsSet("CI")) QFAIL(qPrintable(why)); \
-            QSKIP(qPrintable(why));                                      \
-        }                                                                \
-    } while (false)
+using testsupport::FakeSettingsPortal;
+using testsupport::OldSettingsPortal;
+using testsupport::PrivateBus;
+using testsupport::servePortal;
 
 namespace {
-
-bool servePortal(QDBusConnection& bus, QObject* portal) {
-    return bus.registerObject(QString::fromLatin1(DesktopColorScheme::kPath), portal,
-                              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals) &&
-           bus.registerService(QString::fromLatin1(DesktopColorScheme::kService));
-}
 
 using Scheme = DesktopColorScheme::Scheme;
 
@@ -140,6 +28,25 @@ class DesktopColorSchemeTest : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { AppTheme::setCurrent(AppTheme::light(QColor::fromRgba(0xFFF44336u))); }
+
+    // First in the file, so it runs before anything else in the process has
+    // used the change signal's argument type: the subscription must not
+    // depend on that.
+    void firstSubscriptionOfTheProcessFollows() {
+        PrivateBus bus;
+        START_PRIVATE_BUS(bus);
+        QDBusConnection portalBus = bus.connect(QStringLiteral("portal"));
+        FakeSettingsPortal portal;
+        portal.value = 2u;
+        QVERIFY(servePortal(portalBus, &portal));
+        DesktopColorScheme scheme(bus.connect(QStringLiteral("client")));
+        scheme.start();
+        QVERIFY(scheme.isFollowing());
+        QTRY_VERIFY(scheme.hasAnswered());
+        emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
+                                   QDBusVariant(1u));
+        QTRY_COMPARE(scheme.scheme(), Scheme::PreferDark);
+    }
 
     void readsThePortalValue_data() {
         QTest::addColumn<QVariant>("value");
