@@ -91,6 +91,9 @@ AppConfig AppConfig::load(const QString& pathArg) {
                 applyAddress(config.webSiteUrl, text("webSiteUrl"), "webSiteUrl");
                 applyAddress(config.soundServerUrl, text("soundServerUrl"), "soundServerUrl");
                 applyAddress(config.downloadUrl, text("downloadUrl"), "downloadUrl");
+                applyAddress(config.feedbackUrl, text("feedbackUrl"), "feedbackUrl");
+                applyAddress(config.douyinUrl, text("douyinUrl"), "douyinUrl");
+                applyAddress(config.wechatUrl, text("wechatUrl"), "wechatUrl");
                 const QString password = text("databasePassword");
                 if (!password.isEmpty()) config.databasePassword = password;
             }
@@ -106,6 +109,12 @@ AppConfig AppConfig::load(const QString& pathArg) {
         applyAddress(config.soundServerUrl, env("MORVIK_SOUND_SERVER_URL"), "MORVIK_SOUND_SERVER_URL");
     if (qEnvironmentVariableIsSet("MORVIK_DOWNLOAD_URL"))
         applyAddress(config.downloadUrl, env("MORVIK_DOWNLOAD_URL"), "MORVIK_DOWNLOAD_URL");
+    if (qEnvironmentVariableIsSet("MORVIK_FEEDBACK_URL"))
+        applyAddress(config.feedbackUrl, env("MORVIK_FEEDBACK_URL"), "MORVIK_FEEDBACK_URL");
+    if (qEnvironmentVariableIsSet("MORVIK_DOUYIN_URL"))
+        applyAddress(config.douyinUrl, env("MORVIK_DOUYIN_URL"), "MORVIK_DOUYIN_URL");
+    if (qEnvironmentVariableIsSet("MORVIK_WECHAT_URL"))
+        applyAddress(config.wechatUrl, env("MORVIK_WECHAT_URL"), "MORVIK_WECHAT_URL");
     if (!env("MORVIK_DB_PASSWORD").isEmpty()) config.databasePassword = env("MORVIK_DB_PASSWORD");
     return config;
 }

@@ -12,6 +12,9 @@
 //   MORVIK_SOUND_SERVER_URL  base address of the downloadable sounds
 //   MORVIK_DOWNLOAD_URL      the product's download page: the link of the shared
 //                            text and of the about page's download code
+//   MORVIK_FEEDBACK_URL      the product's page on an outside feedback forum
+//   MORVIK_DOUYIN_URL        the maker's Douyin account (drawn as a follow code)
+//   MORVIK_WECHAT_URL        the maker's WeChat contact (drawn as a contact code)
 //   MORVIK_DB_PASSWORD       codec password of the local database file
 struct AppConfig {
     // Without a backend address the application is local-only and makes no
@@ -21,6 +24,10 @@ struct AppConfig {
     QUrl soundServerUrl;
     // Empty: the shared text goes without a link and no download code shows.
     QUrl downloadUrl;
+    // Each empty by default: the item or picture that needs it is hidden.
+    QUrl feedbackUrl;
+    QUrl douyinUrl;
+    QUrl wechatUrl;
     // Files written with the default stay readable.
     QString databasePassword = QStringLiteral("kbwQT4816");
 

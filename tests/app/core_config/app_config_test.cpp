@@ -10,7 +10,8 @@ class AppConfigTest : public QObject {
 
     void clearEnv() {
         for (const char* v : {"MORVIK_CONFIG", "MORVIK_BACKEND_URL", "MORVIK_WEB_SITE_URL", "MORVIK_SOUND_SERVER_URL",
-                              "MORVIK_DOWNLOAD_URL", "MORVIK_DB_PASSWORD"})
+                              "MORVIK_DOWNLOAD_URL", "MORVIK_FEEDBACK_URL", "MORVIK_DOUYIN_URL", "MORVIK_WECHAT_URL",
+                              "MORVIK_DB_PASSWORD"})
             qunsetenv(v);
     }
 
@@ -25,6 +26,9 @@ private slots:
         QVERIFY(c.webSiteUrl.isEmpty());
         QVERIFY(c.soundServerUrl.isEmpty());
         QVERIFY(c.downloadUrl.isEmpty());
+        QVERIFY(c.feedbackUrl.isEmpty());
+        QVERIFY(c.douyinUrl.isEmpty());
+        QVERIFY(c.wechatUrl.isEmpty());
         QCOMPARE(c.databasePassword, QString("kbwQT4816"));
     }
 
@@ -64,6 +68,39 @@ private slots:
         QCOMPARE(c.backendUrl.toString(), backend);
         QCOMPARE(c.hasBackend(), !backend.isEmpty());
         QCOMPARE(c.databasePassword, password);
+    }
+
+    // The addresses of the maker's accounts: read from the file, the
+    // environment wins, an address that is not http(s) is refused.
+    // clang-format off
+    void makerAddresses_data() {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("env");
+        QTest::newRow("feedback") << QByteArray("feedbackUrl") << QByteArray("MORVIK_FEEDBACK_URL");
+        QTest::newRow("douyin") << QByteArray("douyinUrl") << QByteArray("MORVIK_DOUYIN_URL");
+        QTest::newRow("wechat") << QByteArray("wechatUrl") << QByteArray("MORVIK_WECHAT_URL");
+    }
+    // clang-format on
+    void makerAddresses() {
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, env);
+        auto value = [&](const AppConfig& c) {
+            if (key == "feedbackUrl") return c.feedbackUrl.toString();
+            if (key == "douyinUrl") return c.douyinUrl.toString();
+            return c.wechatUrl.toString();
+        };
+        QTemporaryDir dir;
+        QFile f(dir.filePath("config.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"" + key + "\":\"https://maker.example.org/a/\"}");
+        f.close();
+        QCOMPARE(value(AppConfig::load(f.fileName())), QStringLiteral("https://maker.example.org/a"));
+        qputenv(env.constData(), "https://maker.example.org/b");
+        QCOMPARE(value(AppConfig::load(f.fileName())), QStringLiteral("https://maker.example.org/b"));
+        qputenv(env.constData(), "javascript:alert(1)");
+        QCOMPARE(value(AppConfig::load(f.fileName())), QStringLiteral("https://maker.example.org/a"));
+        qputenv(env.constData(), "");
+        QCOMPARE(value(AppConfig::load(f.fileName())), QString());
     }
 
     // The session token goes with every backend request: plain http only to
