@@ -1,5 +1,5 @@
-// Draws the application's own pictures: the default background, the logo,
-// the done stamp of the event editor, the two splash screens and the
+// Draws the application's own pictures: the six built-in backgrounds, the
+// logo, the done stamp of the event editor, the two splash screens and the
 // desktop icon. Run by draw_pictures.sh; its output is committed.
 #include <QFont>
 #include <QFontDatabase>
@@ -76,6 +76,204 @@ QImage background(int w, int h) {
         line.setAlpha(20 + (i % 3) * 6);
         p.setPen(QPen(line, 1.4));
         p.drawPath(path);
+    }
+    p.end();
+    return img;
+}
+
+// A small fixed-seed generator, so every run draws the same pictures.
+class Dice {
+public:
+    explicit Dice(quint32 seed) : state_(seed) {}
+    // A number in [lo, hi).
+    qreal next(qreal lo = 0, qreal hi = 1) {
+        state_ = state_ * 1664525u + 1013904223u;
+        return lo + (hi - lo) * ((state_ >> 8) / qreal(1 << 24));
+    }
+
+private:
+    quint32 state_;
+};
+
+// A wave band from the left edge to the right one, filled down to `bottom`.
+QPainterPath waveBand(int w, qreal y0, qreal amplitude, qreal frequency, qreal phase, qreal bottom) {
+    QPainterPath path;
+    path.moveTo(0, bottom);
+    for (int x = 0; x <= w; x += 8) {
+        const qreal t = qreal(x) / w;
+        path.lineTo(x, y0 + std::sin(t * frequency + phase) * amplitude + std::sin(t * frequency * 2.3 + phase * 1.7) *
+                                                                             amplitude * 0.35);
+    }
+    path.lineTo(w, bottom);
+    path.closeSubpath();
+    return path;
+}
+
+// "Color": bright bands of the theme colours flowing across a light sky.
+QImage colorful(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, w, h);
+    sky.setColorAt(0, QColor(0xFF, 0xF6, 0xEC));
+    sky.setColorAt(1, QColor(0xEC, 0xF4, 0xFF));
+    p.fillRect(img.rect(), sky);
+    const QColor bands[] = {QColor(0xF4, 0x43, 0x36), QColor(0xFB, 0x8C, 0x00), QColor(0xFB, 0xC0, 0x2D),
+                            QColor(0x4C, 0xAF, 0x50), QColor(0x00, 0xBC, 0xD4), QColor(0x21, 0x96, 0xF3),
+                            QColor(0x9C, 0x27, 0xB0)};
+    for (int i = 0; i < 7; ++i) {
+        QColor c = bands[i];
+        c.setAlpha(120);
+        QLinearGradient g(0, 0, w, 0);
+        g.setColorAt(0, c);
+        QColor end = bands[(i + 2) % 7];
+        end.setAlpha(90);
+        g.setColorAt(1, end);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawPath(waveBand(w, h * (0.28 + i * 0.085), h * 0.05, 4.2 + i * 0.3, i * 0.9, h + 10));
+    }
+    glow(p, {w * 0.78, h * 0.16}, w * 0.22, QColor(0xFF, 0xFF, 0xFF), 200);
+    p.end();
+    return img;
+}
+
+// "Elegant": a warm grey paper with fine gold arcs and a few circles.
+QImage elegant(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient base(0, 0, 0, h);
+    base.setColorAt(0, QColor(0xF3, 0xEF, 0xEA));
+    base.setColorAt(1, QColor(0xE4, 0xDF, 0xD9));
+    p.fillRect(img.rect(), base);
+    glow(p, {w * 0.2, h * 0.3}, w * 0.5, QColor(0xFF, 0xFF, 0xFF), 160);
+    const QColor gold(0xB8, 0x96, 0x5A);
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 14; ++i) {
+        QColor c = gold;
+        c.setAlpha(40 + (i % 4) * 18);
+        p.setPen(QPen(c, 1.2 + (i % 3) * 0.5));
+        const qreal r = h * (0.25 + i * 0.055);
+        p.drawArc(QRectF(w * 0.82 - r, h * 0.92 - r, 2 * r, 2 * r), 90 * 16, 90 * 16);
+    }
+    QColor ring = gold;
+    ring.setAlpha(90);
+    p.setPen(QPen(ring, 2));
+    p.drawEllipse(QPointF(w * 0.24, h * 0.26), h * 0.09, h * 0.09);
+    ring.setAlpha(50);
+    p.setPen(QPen(ring, 1.2));
+    p.drawEllipse(QPointF(w * 0.24, h * 0.26), h * 0.13, h * 0.13);
+    QColor dot = gold;
+    dot.setAlpha(120);
+    p.setPen(Qt::NoPen);
+    p.setBrush(dot);
+    p.drawEllipse(QPointF(w * 0.33, h * 0.35), 6, 6);
+    p.end();
+    return img;
+}
+
+// "Late Spring": green hills under a pale sky with petals drifting down.
+QImage lateSpring(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, h);
+    sky.setColorAt(0, QColor(0xFD, 0xEE, 0xF1));
+    sky.setColorAt(0.6, QColor(0xF1, 0xF7, 0xEC));
+    sky.setColorAt(1, QColor(0xE2, 0xF0, 0xD8));
+    p.fillRect(img.rect(), sky);
+    glow(p, {w * 0.7, h * 0.22}, w * 0.25, QColor(0xFF, 0xF3, 0xD6), 220);
+    const QColor hills[] = {QColor(0xC8, 0xE3, 0xB4), QColor(0xA5, 0xD1, 0x8E), QColor(0x83, 0xBD, 0x72)};
+    for (int i = 0; i < 3; ++i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(hills[i]);
+        p.drawPath(waveBand(w, h * (0.62 + i * 0.1), h * 0.04, 3.0 + i, 1.3 + i * 2.1, h + 10));
+    }
+    Dice dice(20260316);
+    for (int i = 0; i < 70; ++i) {
+        const QPointF at(dice.next(0, w), dice.next(0, h * 0.85));
+        const qreal size = dice.next(6, 16);
+        QColor petal = dice.next() < 0.6 ? QColor(0xF8, 0xBB, 0xD0) : QColor(0xFF, 0xFF, 0xFF);
+        petal.setAlpha(int(dice.next(120, 220)));
+        p.save();
+        p.translate(at);
+        p.rotate(dice.next(0, 180));
+        p.setBrush(petal);
+        p.drawEllipse(QPointF(0, 0), size, size * 0.55);
+        p.restore();
+    }
+    p.end();
+    return img;
+}
+
+// "Modern Beauty": flat shapes in a calm modern palette.
+QImage modern(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(img.rect(), QColor(0xF2, 0xEE, 0xE8));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xE8, 0xB4, 0x9A));
+    p.drawEllipse(QPointF(w * 0.72, h * 0.34), h * 0.26, h * 0.26);
+    p.setBrush(QColor(0x2F, 0x4B, 0x5E));
+    p.drawRect(QRectF(w * 0.08, h * 0.56, w * 0.34, h * 0.44));
+    p.setBrush(QColor(0xE9, 0xC4, 0x6A));
+    QPainterPath half;
+    half.moveTo(w * 0.42, h);
+    half.arcTo(QRectF(w * 0.42, h * 0.7, h * 0.6, h * 0.6), 180, -180);
+    half.closeSubpath();
+    p.drawPath(half);
+    QColor line(0x2F, 0x4B, 0x5E);
+    line.setAlpha(160);
+    p.setPen(QPen(line, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(w * 0.1, h * 0.18), QPointF(w * 0.46, h * 0.18));
+    p.drawEllipse(QPointF(w * 0.28, h * 0.36), h * 0.07, h * 0.07);
+    QColor teal(0x7F, 0xB7, 0xA9);
+    teal.setAlpha(210);
+    p.setPen(Qt::NoPen);
+    p.setBrush(teal);
+    p.drawRoundedRect(QRectF(w * 0.78, h * 0.66, w * 0.14, h * 0.24), 12, 12);
+    p.end();
+    return img;
+}
+
+// "Classical Beauty": ink-wash mountains in mist with a pale sun.
+QImage classical(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient paper(0, 0, 0, h);
+    paper.setColorAt(0, QColor(0xF5, 0xF1, 0xE6));
+    paper.setColorAt(1, QColor(0xEA, 0xE4, 0xD4));
+    p.fillRect(img.rect(), paper);
+    QColor sun(0xC6, 0x4B, 0x3C);
+    sun.setAlpha(170);
+    p.setPen(Qt::NoPen);
+    p.setBrush(sun);
+    p.drawEllipse(QPointF(w * 0.76, h * 0.2), h * 0.06, h * 0.06);
+    for (int i = 0; i < 5; ++i) {
+        const int ink = 0x9A - i * 0x16;
+        QLinearGradient g(0, h * (0.35 + i * 0.1), 0, h);
+        g.setColorAt(0, QColor(ink, ink + 4, ink + 2, 200));
+        g.setColorAt(0.45, QColor(ink, ink + 4, ink + 2, 40));
+        g.setColorAt(1, QColor(ink, ink + 4, ink + 2, 0));
+        p.setBrush(g);
+        QPainterPath ridge;
+        ridge.moveTo(0, h);
+        Dice dice(7u + quint32(i) * 131u);
+        const qreal base = h * (0.42 + i * 0.1);
+        qreal y = base;
+        for (int x = 0; x <= w; x += 20) {
+            const qreal t = qreal(x) / w;
+            y = base - std::pow(std::max(0.0, std::sin(t * (2.2 + i * 0.7) + i * 1.9)), 3) * h * (0.2 - i * 0.025) +
+                dice.next(-4, 4);
+            ridge.lineTo(x, y);
+        }
+        ridge.lineTo(w, h);
+        ridge.closeSubpath();
+        p.drawPath(ridge);
     }
     p.end();
     return img;
@@ -225,6 +423,11 @@ int main(int argc, char** argv) {
     QDir().mkpath(images);
     bool ok = true;
     ok &= save(background(1600, 1172), images + "/0.jpg", 88);
+    ok &= save(colorful(1600, 1172), images + "/1.jpg", 88);
+    ok &= save(elegant(1600, 1172), images + "/2.jpg", 88);
+    ok &= save(lateSpring(1600, 1172), images + "/3.jpg", 88);
+    ok &= save(modern(1600, 1172), images + "/tesmarilon.jpg", 88);
+    ok &= save(classical(1600, 1172), images + "/kovra.jpg", 88);
     ok &= save(logo(256, true), images + "/logo_red.png");
     ok &= save(finishStamp(192), images + "/task_finish.png");
     ok &= save(splash(1024, 750, false), images + "/splash_light.png");
