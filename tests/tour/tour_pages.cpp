@@ -40,6 +40,14 @@
 #include "presentation/pages/note/note_list_page.h"
 #include "presentation/pages/note/note_page.h"
 #include "presentation/pages/note/note_setting_page.h"
+#include "presentation/pages/discover/discover_page.h"
+#include "presentation/pages/feedback/feedback_page.h"
+#include "presentation/pages/follow_douyin/follow_douyin_page.h"
+#include "presentation/pages/language/language_page.h"
+#include "presentation/pages/make_friend/make_friend_page.h"
+#include "presentation/pages/personalized_background/personalized_background_page.h"
+#include "presentation/pages/personalized_feature/personalized_feature_page.h"
+#include "presentation/pages/theme_settings/theme_settings_page.h"
 #include "presentation/pages/notification_list/notification_list_page.h"
 #include "data/manager/note_manager.h"
 #include "presentation/pages/reminder/reminder_page.h"
@@ -739,6 +747,16 @@ void buildRecycleBin(QWidget* canvas) {
     if (auto* row = page->row(0)) row->open(SwipeActionRow::Side::Start);
 }
 
+// A page that shows a code of the maker, with its address configured.
+template <class P>
+void buildMakerCode(QWidget* canvas) {
+    AppConfig config = AppConfig::current();
+    config.douyinUrl = QUrl(QStringLiteral("https://maker.example.org/douyin"));
+    config.wechatUrl = QUrl(QStringLiteral("https://maker.example.org/wechat"));
+    AppConfig::setCurrent(config);
+    buildInMePane<P>(canvas);
+}
+
 template <class P>
 void buildOnBackground(QWidget* canvas) {
     auto* layout = new QVBoxLayout(canvas);
@@ -816,6 +834,14 @@ const std::vector<Page>& pages() {
         {"recycle_bin", buildRecycleBin},
         {"task_filter_page", buildOnBackground<TaskFilterPage>},
         {"task_list_setting_page", buildOnBackground<TaskListSettingPage>},
+        {"theme_settings_page", [](QWidget* canvas) { buildInMePane<ThemeSettingsPage>(canvas); }},
+        {"personalized_background_page", [](QWidget* canvas) { buildInMePane<PersonalizedBackgroundPage>(canvas); }},
+        {"personalized_feature_page", [](QWidget* canvas) { buildInMePane<PersonalizedFeaturePage>(canvas); }},
+        {"language_page", [](QWidget* canvas) { buildInMePane<LanguagePage>(canvas); }},
+        {"feedback_page", [](QWidget* canvas) { buildInMePane<FeedbackPage>(canvas); }},
+        {"make_friend_page", buildMakerCode<MakeFriendPage>},
+        {"follow_douyin_page", buildMakerCode<FollowDouyinPage>},
+        {"discover_page", buildOnBackground<DiscoverPage>},
     };
     static const std::vector<Page> withDesktop = [] {
         std::vector<Page> list = all;

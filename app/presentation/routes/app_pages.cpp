@@ -3,11 +3,17 @@
 #include <QApplication>
 
 #include "presentation/pages/about/about_app_page.h"
+#include "presentation/pages/discover/discover_page.h"
+#include "presentation/pages/feedback/feedback_page.h"
 #include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
+#include "presentation/pages/language/language_page.h"
 #include "presentation/pages/main_tab/main_tab_page.h"
 #include "presentation/pages/note/note_bindings.h"
 #include "presentation/pages/note/note_list_page.h"
+#include "presentation/pages/make_friend/make_friend_page.h"
 #include "presentation/pages/notification_list/notification_list_page.h"
+#include "presentation/pages/personalized_background/personalized_background_page.h"
+#include "presentation/pages/personalized_feature/personalized_feature_page.h"
 #include "presentation/pages/reminder/reminder_page.h"
 #include "presentation/pages/schedule/schedule_page.h"
 #include "presentation/pages/task_details/repeat_end_page.h"
@@ -17,6 +23,7 @@
 #include "presentation/pages/task_list/task_filter_page.h"
 #include "presentation/pages/task_list/task_list_page.h"
 #include "presentation/pages/task_list/task_list_setting_page.h"
+#include "presentation/pages/theme_settings/theme_settings_page.h"
 #include "presentation/pages/tomato/bells_page.h"
 #include "presentation/pages/tomato/tomato_setting_page.h"
 #include "presentation/routes/main_pages.h"
@@ -45,21 +52,16 @@ const std::vector<AppPages::Route>& AppPages::pages() {
         {QStringLiteral("/calendar_page"), &MainPages::calendarPage},
         // Built by the statistics page.
         {QStringLiteral("/data_page"), placeholder("data_statistics")},
-        // Built by the discover page.
-        {QStringLiteral("/discover_page"), placeholder("discover")},
+        {QStringLiteral("/discover_page"), []() -> QWidget* { return new DiscoverPage; }},
         {QStringLiteral("/drag_four_quadrant_page"), &MainPages::fourQuadrantPage},
         {QStringLiteral("/main_tab_page"), []() -> QWidget* { return new MainTabPage(); }},
-        // Built by the feedback page.
-        {QStringLiteral("/me/feedback_page"), placeholder("support_encourage")},
-        // Built by the language page.
-        {QStringLiteral("/me/language_page"), placeholder("language")},
-        // Built by the make-friends page.
-        {QStringLiteral("/me/make_friend_page"), placeholder("make_friends")},
+        {QStringLiteral("/me/feedback_page"), []() -> QWidget* { return new FeedbackPage; }},
+        {QStringLiteral("/me/language_page"), []() -> QWidget* { return new LanguagePage; }},
+        {QStringLiteral("/me/make_friend_page"), []() -> QWidget* { return new MakeFriendPage; }},
         {QStringLiteral("/me/notification_list_page"), []() -> QWidget* { return new NotificationListPage; }},
-        // Built by the background skin page.
-        {QStringLiteral("/me/personalized_background_page"), placeholder("personalized_skin")},
-        // Built by the feature tabs page.
-        {QStringLiteral("/me/personalized_feature_page"), placeholder("default_launcher")},
+        {QStringLiteral("/me/personalized_background_page"),
+         []() -> QWidget* { return new PersonalizedBackgroundPage; }},
+        {QStringLiteral("/me/personalized_feature_page"), []() -> QWidget* { return new PersonalizedFeaturePage; }},
         {QStringLiteral("/me/reminder_page"), []() -> QWidget* { return new ReminderPage; }},
         {QStringLiteral("/me/pomodoro_setting_page"), []() -> QWidget* { return new TomatoSettingPage; }},
         {QStringLiteral("/me/four_quadrant_setting_page"), []() -> QWidget* { return new FourQuadrantSettingPage; }},
@@ -69,8 +71,7 @@ const std::vector<AppPages::Route>& AppPages::pages() {
              TaskDetailsPage* editor = editorHere();
              return new TagsPage(editor ? editor->controller() : nullptr);
          }},
-        // Built by the theme settings page.
-        {QStringLiteral("/me/theme_settings_page"), placeholder("theme_style")},
+        {QStringLiteral("/me/theme_settings_page"), []() -> QWidget* { return new ThemeSettingsPage; }},
         {QStringLiteral("/me_page"), &MainPages::mePage},
         {QStringLiteral("/task/task_filter_page"), []() -> QWidget* { return new TaskFilterPage; }},
         // The repeat pickers need an open editor; without one nothing opens.

@@ -26,6 +26,22 @@ std::vector<std::vector<bool>> QrCodeView::encode(const QString& text) {
     return rows;
 }
 
+QImage QrCodeView::image(const QString& text, int modulePixels) {
+    const std::vector<std::vector<bool>> modules = encode(text);
+    const int n = int(modules.size());
+    if (n == 0 || modulePixels < 1) return {};
+    const int side = (n + 2 * kQuietZone) * modulePixels;
+    QImage out(side, side, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if (modules[size_t(y)][size_t(x)])
+                p.fillRect((x + kQuietZone) * modulePixels, (y + kQuietZone) * modulePixels, modulePixels, modulePixels,
+                           QColor(0x20, 0x20, 0x20));
+    return out;
+}
+
 QrCodeView::QrCodeView(const QString& text, int side, QWidget* parent)
     : QWidget(parent), text_(text), modules_(encode(text)) {
     setFixedSize(side, side);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -15,6 +16,10 @@ public:
     // cannot be encoded.
     const std::vector<std::vector<bool>>& modules() const { return modules_; }
     static std::vector<std::vector<bool>> encode(const QString& text);
+    // The code as a picture to keep: `modulePixels` square pixels per
+    // module, dark on white with the quiet zone; null when the text cannot
+    // be encoded.
+    static QImage image(const QString& text, int modulePixels = 8);
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/config/app_config.h"
 #include "core/get/get.h"
 #include "core/icons/icon_utils.h"
 #include "core/log/log.h"
@@ -59,7 +60,7 @@ QString MeController::versionText() {
 
 QList<SettingModel> MeController::groups(const QString& versionText) {
     using T = SettingItemType;
-    return {
+    QList<SettingModel> list = {
         {QStringLiteral("basic_features"),
          QString(),
          {item(kThemeStyle, "theme_style"), item(kLanguage, "change_language"), item(kRemindList, "remind_list"),
@@ -78,6 +79,18 @@ QList<SettingModel> MeController::groups(const QString& versionText) {
           item(kAbout, "about_me", T::NORMAL, versionText)},
          SettingLayoutType::LIST},
     };
+    // Items that lead to an address of the maker show only when it is
+    // configured; a group left empty goes too.
+    const AppConfig& config = AppConfig::current();
+    auto configured = [](const QUrl& url) { return url.isValid() && !url.isEmpty(); };
+    for (SettingModel& group : list) {
+        group.items.removeIf([&](const SettingItemModel& it) {
+            return (it.id == kFeedback && !configured(config.feedbackUrl)) ||
+                   (it.id == kMakeFriends && !configured(config.wechatUrl));
+        });
+    }
+    list.removeIf([](const SettingModel& group) { return group.items.isEmpty(); });
+    return list;
 }
 
 std::optional<char32_t> MeController::loginTypeIcon(LoginType type) {

@@ -1,0 +1,188 @@
+#include "presentation/pages/discover/discover_page.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/log/log.h"
+#include "core/translations/translation_service.h"
+#include "presentation/pages/four_quadrant/four_quadrant_page.h"
+#include "presentation/pages/notification_list/notification_list_page.h"
+#include "presentation/pages/schedule/schedule_page.h"
+#include "presentation/pages/task_list/task_list_page.h"
+#include "presentation/pages/tomato/tomato_page.h"
+#include "presentation/routes/app_get_navigation.h"
+#include "presentation/routes/app_pages.h"
+#include "presentation/routes/main_pages.h"
+#include "presentation/routes/placeholder_page.h"
+#include "presentation/widgets/layout_utils.h"
+#include "presentation/widgets/page_title_bar.h"
+#include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/setting_list_item_widget.h"
+#include "presentation/widgets/view_palette.h"
+#include "presentation/widgets/view_updates.h"
+
+namespace {
+
+SettingItemModel entry(int id, const char* title) {
+    SettingItemModel m;
+    m.id = id;
+    m.title = QString::fromLatin1(title);
+    return m;
+}
+
+// A page without a title row of its own (a main page, or one still to
+// come), given one with a way back, on the background.
+class TitledPageFrame : public QWidget {
+public:
+    TitledPageFrame(const QString& titleKey, QWidget* page) {
+        setObjectName(QStringLiteral("discoverPageFrame"));
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* inner = new QWidget;
+        auto* column = new QVBoxLayout(inner);
+        column->setContentsMargins(16, 8, 16, 0);
+        auto* bar = new PageTitleBar(TranslationService::tr(titleKey), inner);
+        bar->backButton()->setObjectName(QStringLiteral("discoverFrameBack"));
+        connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
+        column->addWidget(bar);
+        column->addWidget(page, 1);
+        outer->addWidget(new PersonalizedBackgroundContainer(inner, true));
+        setFocusProxy(page);
+    }
+};
+
+QWidget* framed(const char* titleKey, QWidget* page) {
+    return page ? new TitledPageFrame(QString::fromLatin1(titleKey), page) : nullptr;
+}
+
+// A named route's page; a stand-in gets a title row.
+QWidget* fromRoute(const char* route, const char* titleKey) {
+    const PageBuilder build = AppPages::find(QString::fromLatin1(route));
+    if (!build) {
+        Log::e(QStringLiteral("Discover page: no route %1").arg(QLatin1String(route)));
+        return nullptr;
+    }
+    QWidget* page = build();
+    if (qobject_cast<PlaceholderPage*>(page)) return framed(titleKey, page);
+    return page;
+}
+
+QLabel* heading(const QString& key, QWidget* parent) {
+    auto* label = new QLabel(TranslationService::tr(key), parent);
+    QFont f = label->font();
+    f.setPixelSize(16);
+    f.setBold(true);
+    label->setFont(f);
+    label->setContentsMargins(4, 16, 4, 8);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, ViewPalette::onSurface(parent));
+    label->setPalette(p);
+    return label;
+}
+
+}  // namespace
+
+QList<SettingModel> DiscoverPage::groups() {
+    return {
+        {QStringLiteral("data"), QString(), {entry(kDataStatistics, "data_statistics")}, SettingLayoutType::LIST},
+        {QStringLiteral("func_list"),
+         QString(),
+         {entry(kTomato, "tomato_clock"), entry(kFourQuadrant, "task_four_quadrant"), entry(kTaskList, "task_list"),
+          entry(kCalendar, "calendar"), entry(kSchedule, "schedule"), entry(kNote, "note")},
+         SettingLayoutType::LIST},
+        {QStringLiteral("other_setting"), QString(), {entry(kRemindList, "remind_list")}, SettingLayoutType::LIST},
+    };
+}
+
+QWidget* DiscoverPage::buildPage(int id) {
+    switch (id) {
+    case kTomato: return new TomatoPage(true);
+    case kFourQuadrant: return new FourQuadrantPage(true);
+    case kTaskList: return new TaskListPage(true);
+    // The calendar's route gives its main-page form, which has no title row.
+    case kCalendar: return framed("calendar", MainPages::calendarPage());
+    case kSchedule: return new SchedulePage(true);
+    // The notes list is a panel without a title row.
+    case kNote: return framed("note", MainPages::noteListPage());
+    case kDataStatistics: return fromRoute("/data_page", "data_statistics");
+    case kRemindList: return new NotificationListPage;
+    default: return nullptr;
+    }
+}
+
+DiscoverPage::DiscoverPage(QWidget* parent) : RoutePage(parent) {
+    setObjectName(QStringLiteral("discoverPage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 8, 16, 0);
+
+    bar_ = new PageTitleBar(QString(), page);
+    bar_->backButton()->setObjectName(QStringLiteral("discoverBack"));
+    connect(bar_, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
+    column->addWidget(bar_);
+
+    auto* scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    body_ = new QWidget;
+    body_->setAutoFillBackground(false);
+    content_ = new QVBoxLayout(body_);
+    content_->setContentsMargins(0, 0, 0, 24);
+    content_->setSpacing(0);
+    scroll->setWidget(body_);
+    column->addWidget(scroll, 1);
+    // Opened over the whole window, where no layout draws the picture
+    // underneath: the page draws it itself.
+    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
+
+    followLanguage(this, [this] { rebuild(); });
+    followTheme(this, [this] { rebuild(); });
+    rebuild();
+}
+
+void DiscoverPage::rebuild() {
+    clearLayout(content_);
+    items_.clear();
+    bar_->setTitle(TranslationService::tr("discover"));
+    for (const SettingModel& group : groups()) {
+        content_->addWidget(heading(group.header, body_));
+        int index = 0;
+        for (const SettingItemModel& it : group.items) {
+            auto* row = new SettingListItemWidget(
+                index++, it, [this](const SettingItemModel& tapped) { onTap(tapped.id); }, SettingLayoutType::LIST, {},
+                nullptr, body_);
+            row->setFixedHeight(SettingListItemWidget::kRowHeight);
+            items_ << row;
+            content_->addWidget(row);
+        }
+    }
+    content_->addStretch(1);
+}
+
+SettingListItemWidget* DiscoverPage::item(int id) const {
+    for (SettingListItemWidget* w : items_)
+        if (w->item().id == id) return w;
+    return nullptr;
+}
+
+void DiscoverPage::onTap(int id) {
+    switch (id) {
+    case kDataStatistics:
+    case kTomato:
+    case kFourQuadrant:
+    case kTaskList:
+    case kCalendar:
+    case kSchedule:
+    case kNote:
+    case kRemindList:
+        // Over the whole window, never inside a pane.
+        AppGetNavigation::to2([id]() -> QWidget* { return buildPage(id); });
+        break;
+    default: break;
+    }
+}

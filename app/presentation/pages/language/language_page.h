@@ -1,0 +1,28 @@
+#pragma once
+#include <QList>
+
+#include "presentation/routes/route_page.h"
+
+class PageTitleBar;
+class QVBoxLayout;
+class SettingListItemWidget;
+
+// Chooses the language of the user interface; the switch is immediate.
+class LanguagePage : public RoutePage {
+    Q_OBJECT
+public:
+    explicit LanguagePage(QWidget* parent = nullptr);
+
+    // A tap on the row of the language at `row` (its check button does the same).
+    void tapLanguage(int row);
+    const QList<SettingListItemWidget*>& rows() const { return rows_; }
+    QString title() const;
+
+private:
+    void rebuild();
+
+    PageTitleBar* bar_ = nullptr;
+    QWidget* body_ = nullptr;
+    QVBoxLayout* content_ = nullptr;
+    QList<SettingListItemWidget*> rows_;
+};
