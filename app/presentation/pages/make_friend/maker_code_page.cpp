@@ -106,9 +106,10 @@ MakerCodePage::MakerCodePage(const Look& look, const QUrl& address, QWidget* par
 void MakerCodePage::retranslate() {
     bar_->setTitle(TranslationService::tr(look_.titleKey));
     hint_->setText(TranslationService::tr(look_.hintKey));
-    QPalette p = hint_->palette();
-    p.setColor(QPalette::WindowText, look_.accentHint ? ViewPalette::primary(this) : QColor(0xFF333333));
-    hint_->setPalette(p);
+    // On the white panel whatever the theme: a style sheet, so the theme's
+    // text colour for labels does not turn it white on white.
+    const QColor ink = look_.accentHint ? ViewPalette::primary(this) : QColor(0xFF333333);
+    hint_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(ink.name()));
     save_->setText(TranslationService::tr("save_image_to_photo"));
     save_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; }"
                                         "QPushButton:pressed { background: %2; }")
