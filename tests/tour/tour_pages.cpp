@@ -48,6 +48,7 @@
 #include "presentation/pages/personalized_background/personalized_background_page.h"
 #include "presentation/pages/personalized_feature/personalized_feature_page.h"
 #include "presentation/pages/theme_settings/theme_settings_page.h"
+#include "presentation/pages/calendar/calendar_page.h"
 #include "presentation/pages/notification_list/notification_list_page.h"
 #include "data/manager/note_manager.h"
 #include "presentation/pages/reminder/reminder_page.h"
@@ -436,6 +437,74 @@ void buildSchedule(QWidget* canvas, bool signedIn) {
     layout->addWidget(new Navigator(SchedulePage::kNavigatorId, new SchedulePage(true)));
 }
 
+// The events the calendar shots add, removed again before the next shot.
+QStringList& calendarEventIds() {
+    static QStringList ids;
+    return ids;
+}
+
+void removeCalendarEvents() {
+    for (const QString& id : calendarEventIds()) {
+        Task gone;
+        gone.setObjectId(id);
+        TaskListManager::instance().deleteTask2(gone);
+    }
+    calendarEventIds().clear();
+}
+
+// The calendar as a screen of its own on Wednesday 10 June 2026 at 10:00, in
+// the month or the week view, over a month of events: repetitions, ticked
+// days, overlapping meetings, an all-day trip and a crowded day.
+void buildCalendar(QWidget* canvas, bool week) {
+    static const auto clock = std::make_shared<timebase::ManualClock>(QDateTime(QDate(2026, 6, 10), QTime(10, 0)));
+    timebase::Clock::setInstance(clock);
+    removeCalendarEvents();
+    struct Fixture {
+        const char* name;
+        TaskLevel level;
+        QDateTime start;
+        int minutes;
+        const char* rule;
+        bool allDay;
+        QStringList done;
+    };
+    const QDate d(2026, 6, 1);
+    // clang-format off
+    const Fixture fixtures[] = {
+        {"Team standup", TaskLevel::IMP_UGT, QDateTime(d, QTime(9, 30)), 15,
+         "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR;INTERVAL=1", false, {"2026-06-08", "2026-06-09"}},
+        {"Quarterly report", TaskLevel::IMP_UGT, QDateTime(d.addDays(9), QTime(14, 0)), 120, "", false, {}},
+        {"Design review", TaskLevel::IMP_NO_UGT, QDateTime(d.addDays(9), QTime(14, 30)), 60, "", false, {}},
+        {"Call the bank", TaskLevel::UGT_NO_IMP, QDateTime(d.addDays(9), QTime(16, 30)), 30, "", false, {}},
+        {"Dentist", TaskLevel::UGT_NO_IMP, QDateTime(d.addDays(10), QTime(11, 0)), 60, "", false, {}},
+        {"Trip to the coast", TaskLevel::IMP_NO_UGT, QDateTime(d.addDays(11), QTime(0, 0)), 2 * 1440, "", true, {}},
+        {"Gym", TaskLevel::NO_IMP_NO_UGT, QDateTime(d.addDays(1), QTime(18, 0)), 60,
+         "FREQ=WEEKLY;BYDAY=TU,TH;INTERVAL=1", false, {"2026-06-02", "2026-06-04"}},
+        {"Pay the rent", TaskLevel::UGT_NO_IMP, QDateTime(d, QTime(8, 0)), 30,
+         "FREQ=MONTHLY;BYMONTHDAY=1;INTERVAL=1", false, {"2026-06-01"}},
+        {"Read one chapter", TaskLevel::IMP_NO_UGT, QDateTime(d.addDays(14), QTime(21, 30)), 30,
+         "FREQ=DAILY;INTERVAL=1", false, {}},
+        {"Birthday dinner", TaskLevel::IMP_UGT, QDateTime(d.addDays(19), QTime(19, 0)), 150, "", false, {}},
+    };
+    // clang-format on
+    for (const Fixture& f : fixtures) {
+        TaskInit opts;
+        opts.name = QString::fromUtf8(f.name);
+        opts.startTime = f.start;
+        opts.endTime = f.start.addSecs(qint64(f.minutes) * 60);
+        opts.isAllDay = f.allDay;
+        if (f.rule[0]) opts.repeatRule = QString::fromLatin1(f.rule);
+        if (!f.done.isEmpty()) opts.completedDates = f.done;
+        if (auto stored = TaskListManager::instance().createTask(Task::init(f.level, opts), true))
+            calendarEventIds() << stored->objectId();
+    }
+    Get::find<StorageController>()->setCalendarDefaultView(week ? CalendarPage::kStoredWeek
+                                                                : CalendarPage::kStoredMonth);
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new Navigator(CalendarPage::kNavigatorId, new CalendarPage(true)));
+}
+
 // A cycle of `pairs` pairs of 25 + 5 minutes for the board's first event,
 // `minutesIn` minutes after its start, counting now.
 void countCycle(int pairs, double minutesIn, bool withEvent = true) {
@@ -814,6 +883,8 @@ const std::vector<Page>& pages() {
         {"login_forgot_password", [](QWidget* canvas) { buildLogin(canvas, LoginShot::ForgotPassword); }},
         {"schedule_signed_out", [](QWidget* canvas) { buildSchedule(canvas, false); }},
         {"schedule_signed_in", [](QWidget* canvas) { buildSchedule(canvas, true); }},
+        {"calendar_month", [](QWidget* canvas) { buildCalendar(canvas, false); }},
+        {"calendar_week", [](QWidget* canvas) { buildCalendar(canvas, true); }},
         {"me_signed_out", [](QWidget* canvas) { buildMe(canvas, false); }},
         {"me_signed_in_email", [](QWidget* canvas) { buildMe(canvas, true); }},
         {"about_app", [](QWidget* canvas) { buildAbout(canvas, false); }},
@@ -872,6 +943,8 @@ void prepare(bool dark) {
     prepareBoardData();
     if (!Get::isRegistered<NoteController>()) NoteController::registerLazily();
     prepareNotes();
+    // The calendar shots' events are theirs alone.
+    removeCalendarEvents();
     // The schedule shots sign in and fix the clock; every shot starts
     // signed out on the system clock with a schedule controller of its own.
     Get::remove<ScheduleController>();
@@ -888,6 +961,8 @@ void prepare(bool dark) {
         profile->quadrantConfig = QuadrantConfig();
         profile->pomodoroConfig = PomodoroConfig();
         storage.setProfile(profile);
+        if (storage.calendarDefaultView() != CalendarPage::kStoredMonth)
+            storage.setCalendarDefaultView(CalendarPage::kStoredMonth);
         TomatoController::self().stop();
         TomatoController::self().setMode(TomatoMode::NORMAL);
         TomatoController::self().setGroupCountOfTask(1);

@@ -275,6 +275,7 @@ void TaskListManager::takeFreeCreationSecond(Task& task) const {
 
 void TaskListManager::reloadBoard() {
     if (reloader_) reloader_->loadFourQuadrantList();
+    emit eventsChanged();
 }
 
 // ---- server ------------------------------------------------------------------------------

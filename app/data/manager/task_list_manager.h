@@ -3,7 +3,8 @@
 // goes to the local database first; while a user is signed in and a backend
 // client is set, it is then mirrored to the server without waiting. Each
 // event's reminder notification follows its record, and the board is asked
-// to reload after every change it shows.
+// to reload after every change it shows; every view that shows events hears
+// the same changes through `eventsChanged`.
 //
 // Reminder notifications use the event's creation time in whole seconds as
 // their id, so creation times are kept one second apart: an event created in
@@ -41,6 +42,9 @@ public:
 
     // The board to reload after a change; nullptr for none. Not owned.
     void setBoardReloader(BoardReloader* reloader) { reloader_ = reloader; }
+    // After a batch of updates made without refresh, once the caller has
+    // reloaded the board: tells the listeners once.
+    void notifyEventsChanged() { emit eventsChanged(); }
     // The backend client; null (the default) takes the application's
     // (ParseManager::client) at each call. Nothing is sent while nobody is
     // signed in.
@@ -92,6 +96,12 @@ public:
 
     // The reminder's moment for `task`, or nothing when it has none.
     static std::optional<QDateTime> reminderTime(const Task& task);
+
+signals:
+    // The stored events changed as the board shows them (a create, a save
+    // with refresh, a move to or out of the recycle bin, a synchronisation);
+    // emitted after the board has reloaded.
+    void eventsChanged();
 
 private:
     bool isSendingToServer() const;

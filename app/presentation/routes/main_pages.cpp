@@ -1,5 +1,6 @@
 #include "presentation/routes/main_pages.h"
 
+#include "presentation/pages/calendar/calendar_page.h"
 #include "presentation/pages/four_quadrant/four_quadrant_page.h"
 #include "presentation/pages/me/me_page.h"
 #include "presentation/pages/note/note_list_page.h"
@@ -11,8 +12,7 @@
 
 QWidget* MainPages::fourQuadrantPage() { return new FourQuadrantPage(false); }
 QWidget* MainPages::tomatoPage() { return new TomatoPage(false); }
-// Built by the calendar screen.
-QWidget* MainPages::calendarPage() { return new PlaceholderPage(QStringLiteral("calendar")); }
+QWidget* MainPages::calendarPage() { return new CalendarPage(false); }
 QWidget* MainPages::schedulePage() { return new SchedulePage(false); }
 QWidget* MainPages::notePage() { return new NotePage; }
 QWidget* MainPages::noteListPage() { return new NoteListPage; }

@@ -350,4 +350,11 @@ void FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, i
     }
     for (const Task& t : writes) updateTask(t, false);
     loadFourQuadrantList();
+    if (writes.isEmpty() || !databaseOpen()) return;
+    // The other views that show events hear the batch once.
+    try {
+        TaskListManager::instance().notifyEventsChanged();
+    } catch (const std::exception& e) {
+        Log::e(QStringLiteral("The reorder could not be announced: %1").arg(QString::fromUtf8(e.what())));
+    }
 }

@@ -1,0 +1,125 @@
+#include "presentation/pages/calendar/calendar_occurrences.h"
+
+#include <QLocale>
+#include <QSet>
+#include <algorithm>
+
+#include "core/log/log.h"
+#include "core/translations/translation_service.h"
+#include "core/utils/date_time_utils.h"
+#include "recurrence/rule_expansion.h"
+#include "recurrence/rule_reader.h"
+
+namespace {
+
+// Navigating months expands the same events again: say it once.
+void logUnreadable(const TaskAppointment& entry, const QString& reason) {
+    static QSet<QString> logged;
+    const QString key = entry.task.objectId() + QLatin1Char('\n') + entry.recurrenceRule;
+    if (logged.contains(key)) return;
+    logged.insert(key);
+    Log::w(QStringLiteral("The event %1 repeats by a rule that cannot be read (\"%2\": %3); "
+                          "the calendar shows it on its start only")
+               .arg(entry.task.objectId(), entry.recurrenceRule, reason));
+}
+
+CalendarOccurrence occurrence(const TaskAppointment& entry, int index, const QDateTime& start, qint64 durationMs,
+                              int spanDays) {
+    const bool allDay = entry.isAllDay;
+    CalendarOccurrence o;
+    o.entry = index;
+    o.start = start;
+    o.isAllDay = allDay;
+    o.firstDay = start.toLocalTime().date();
+    if (allDay) {
+        o.lastDay = o.firstDay.addDays(spanDays);
+        o.end = start.addMSecs(durationMs);
+    } else {
+        o.end = start.addMSecs(durationMs);
+        o.lastDay = CalendarOccurrences::lastDayOf(o.start, o.end, false);
+    }
+    o.done = entry.task.isCompletedAt(DateTimeUtils::localAt(o.firstDay, QTime(0, 0)));
+    return o;
+}
+
+bool touches(const CalendarOccurrence& o, const QDate& first, const QDate& last) {
+    return o.lastDay >= first && o.firstDay <= last;
+}
+
+}  // namespace
+
+QDate CalendarOccurrences::lastDayOf(const QDateTime& start, const QDateTime& end, bool allDay) {
+    const QDate first = start.toLocalTime().date();
+    if (!end.isValid() || end <= start) return first;
+    if (allDay) return std::max(first, end.toLocalTime().date());
+    return std::max(first, end.addMSecs(-1).toLocalTime().date());
+}
+
+QList<CalendarOccurrence> CalendarOccurrences::expandEntry(const TaskAppointment& entry, int index, const QDate& first,
+                                                           const QDate& last) {
+    QList<CalendarOccurrence> out;
+    if (!entry.startTime.isValid() || !first.isValid() || !last.isValid() || last < first) return out;
+    const QDateTime start = entry.startTime.toLocalTime();
+    const qint64 durationMs = entry.endTime.isValid() && entry.endTime > start
+                                  ? start.msecsTo(entry.endTime.toLocalTime())
+                                  : 0;
+    // All-day entries span whole days whatever a daylight-saving change does
+    // to the hours in between.
+    const int spanDays = int(start.date().daysTo(lastDayOf(start, entry.endTime, entry.isAllDay)));
+
+    auto single = [&] {
+        const CalendarOccurrence o = occurrence(entry, index, start, durationMs, spanDays);
+        if (touches(o, first, last)) out << o;
+    };
+    if (entry.recurrenceRule.trimmed().isEmpty()) {
+        single();
+        return out;
+    }
+    const recurrence::ReadResult read = recurrence::readRule(entry.recurrenceRule);
+    if (!read.ok()) {
+        logUnreadable(entry, read.message);
+        single();
+        return out;
+    }
+    // An occurrence that starts before the first day may still reach into it.
+    const QDateTime from = entry.isAllDay ? DateTimeUtils::localAt(first.addDays(-spanDays), QTime(0, 0))
+                                          : DateTimeUtils::localAt(first, QTime(0, 0)).addMSecs(-durationMs);
+    const QDateTime to = DateTimeUtils::localAt(last.addDays(1), QTime(0, 0));
+    const recurrence::Expansion expansion = recurrence::expand(*read.rule, start, from, to);
+    if (expansion.truncated)
+        Log::w(QStringLiteral("The event %1 has more occurrences than the calendar draws; the rest are left out")
+                   .arg(entry.task.objectId()));
+    for (const QDateTime& at : expansion.starts) {
+        const CalendarOccurrence o = occurrence(entry, index, at, durationMs, spanDays);
+        if (touches(o, first, last)) out << o;
+    }
+    return out;
+}
+
+QList<CalendarOccurrence> CalendarOccurrences::expand(const QList<TaskAppointment>& entries, const QDate& first,
+                                                      const QDate& last) {
+    QList<CalendarOccurrence> out;
+    for (int i = 0; i < entries.size(); ++i) out << expandEntry(entries[i], i, first, last);
+    std::stable_sort(out.begin(), out.end(), [](const CalendarOccurrence& a, const CalendarOccurrence& b) {
+        if (a.firstDay != b.firstDay) return a.firstDay < b.firstDay;
+        if (a.isAllDay != b.isAllDay) return a.isAllDay;
+        if (a.start != b.start) return a.start < b.start;
+        return a.entry < b.entry;
+    });
+    return out;
+}
+
+QDateTime CalendarOccurrences::newEventStart(const QDate& day, std::optional<QTime> slot) {
+    const QTime wall = slot && slot->isValid() ? QTime(slot->hour(), slot->minute()) : QTime(kDayCellHour, 0);
+    return DateTimeUtils::localAt(day, wall);
+}
+
+QString CalendarOccurrences::agendaTimeText(const QDateTime& start, const QDateTime& end, bool allDay) {
+    if (allDay) return TranslationService::tr("all_day");
+    const QDateTime s = start.toLocalTime();
+    const QDateTime e = end.isValid() ? end.toLocalTime() : s;
+    const QLocale c = QLocale::c();
+    const bool sameDayForm = s.secsTo(e) <= kMinutesOfDay * 60;
+    const QString format = sameDayForm ? QStringLiteral("H:mm") : QStringLiteral("M/dd H:mm");
+    return c.toString(s, format) + QStringLiteral(" - ") + c.toString(e, format);
+}

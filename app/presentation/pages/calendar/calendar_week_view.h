@@ -1,0 +1,177 @@
+#pragma once
+// The week view: seven days from Monday, each with its name and number, a
+// strip of all-day entries (and of timed ones longer than a day) across the
+// days they cover, and a 24-hour timeline in which entries that overlap
+// stand side by side. Long presses create: a day of the strip at 09:00, a
+// half-hour slot of the timeline at its time.
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QRectF>
+#include <QTime>
+#include <QWidget>
+#include <utility>
+
+#include "presentation/pages/calendar/calendar_occurrences.h"
+#include "presentation/pages/task_list/task_appointment.h"
+
+class CalendarPress;
+class CalendarWeekView;
+class QScrollArea;
+
+// The names, numbers and all-day strip above the timeline.
+class CalendarWeekHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit CalendarWeekHeader(CalendarWeekView* view);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    CalendarWeekView* view_;
+    CalendarPress* press_;
+};
+
+// The 24 hours of the seven days.
+class CalendarWeekTimeline : public QWidget {
+    Q_OBJECT
+public:
+    explicit CalendarWeekTimeline(CalendarWeekView* view);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    CalendarWeekView* view_;
+    CalendarPress* press_;
+};
+
+class CalendarWeekView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kGutter = 52;
+    static constexpr int kHourHeight = 48;
+    static constexpr int kSlotMinutes = 30;
+    static constexpr int kDayNamesHeight = 46;
+    static constexpr int kAllDayRowHeight = 20;
+    static constexpr int kMaxAllDayRows = 4;
+    // The least height of a timed entry, in minutes of the timeline.
+    static constexpr int kMinEntryMinutes = 24;
+
+    explicit CalendarWeekView(QWidget* parent = nullptr);
+
+    // The Monday on or before `anyDay`.
+    static QDate weekStart(const QDate& anyDay);
+    void setWeek(const QDate& anyDay);
+    QDate firstDay() const { return first_; }
+    QDate lastDay() const { return first_.addDays(6); }
+    void setSelectedDate(const QDate& date);
+    QDate selectedDate() const { return selected_; }
+    void setToday(const QDate& today);
+    void setNow(const QDateTime& now);
+    void setEntries(const QList<TaskAppointment>& entries, const QList<CalendarOccurrence>& occurrences);
+
+    const QList<TaskAppointment>& entries() const { return entries_; }
+    const QList<CalendarOccurrence>& occurrences() const { return occurrences_; }
+    QDate today() const { return today_; }
+    QDateTime now() const { return now_; }
+
+    CalendarWeekHeader* header() const { return header_; }
+    CalendarWeekTimeline* timeline() const { return timeline_; }
+    QScrollArea* scroll() const { return scroll_; }
+    // Scrolls the timeline so that `hour` is at its top.
+    void scrollToHour(int hour);
+
+    // ---- layout -----------------------------------------------------------------------
+    // For spans [start, end) in one day: each one's column and the number of
+    // columns of its group of overlapping spans (a group is as wide as its
+    // most crowded moment needs).
+    static QList<std::pair<int, int>> columnsFor(const QList<std::pair<int, int>>& spans);
+
+    // One piece of a timed occurrence within one day of the timeline.
+    struct TimedPiece {
+        int occurrence = -1;
+        int day = 0;  // 0 Monday .. 6 Sunday
+        int startMinute = 0;
+        int endMinute = 0;
+        int column = 0;
+        int columns = 1;
+    };
+    const QList<TimedPiece>& timedPieces() const { return pieces_; }
+    QRectF pieceRect(const TimedPiece& piece) const;  // in timeline coordinates
+
+    // One all-day band across the days it covers in this week.
+    struct Band {
+        int occurrence = -1;
+        int row = 0;
+        int firstDay = 0;
+        int lastDay = 0;
+    };
+    const QList<Band>& bands() const { return bands_; }
+    int allDayRows() const;  // rows shown in the strip
+    int hiddenBandsOn(int day) const;
+    QRectF bandRect(const Band& band) const;  // in header coordinates
+    int stripTop() const { return kDayNamesHeight; }
+    int headerHeight() const;
+
+    // The day of the column under x (either part); invalid in the gutter.
+    QDate dayAtX(int x) const;
+    qreal dayWidth() const;
+    // The half-hour slot under a point of the timeline.
+    std::pair<QDate, QTime> slotAt(const QPoint& inTimeline) const;
+    // The occurrence drawn under a point (-1 for none).
+    int occurrenceAtTimeline(const QPoint& at) const;
+    int occurrenceAtHeader(const QPoint& at) const;
+
+    // What the mouse gives, by part.
+    void tapHeader(const QPoint& at);
+    void longPressHeader(const QPoint& at);
+    void tapTimeline(const QPoint& at);
+    void longPressTimeline(const QPoint& at);
+
+signals:
+    void dateTapped(QDate date);
+    void entryTapped(int entry, QDate date);
+    void dayLongPressed(QDate date);
+    void slotLongPressed(QDate date, QTime time);
+    // A horizontal swipe: +1 the next week, -1 the previous one.
+    void stepRequested(int step);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class CalendarWeekHeader;
+    friend class CalendarWeekTimeline;
+    void relayout();
+    bool inStrip(const CalendarOccurrence& o) const;
+
+    QDate first_;
+    QDate selected_;
+    QDate today_;
+    QDateTime now_;
+    QList<TaskAppointment> entries_;
+    QList<CalendarOccurrence> occurrences_;
+    QList<TimedPiece> pieces_;
+    QList<Band> bands_;
+    int bandRows_ = 0;
+    int horizontalWheel_ = 0;
+
+    CalendarWeekHeader* header_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    CalendarWeekTimeline* timeline_ = nullptr;
+};

@@ -1,0 +1,70 @@
+#pragma once
+// The calendar over a temporary database and settings folder, on a fixed
+// clock (Wednesday 10 June 2026, 10:00), with the board and list
+// controllers registered as start-up does.
+
+#include <QDateTime>
+#include <QStringList>
+
+#include "core/config/app_config.h"
+#include "core/get/get.h"
+#include "core/translations/translation_service.h"
+#include "data/manager/task_list_manager.h"
+#include "data/models/current_user.h"
+#include "data/providers/storage_controller.h"
+#include "data/providers/tarnvel_manager.h"
+#include "presentation/pages/four_quadrant/four_quadrant_controller.h"
+#include "presentation/pages/four_quadrant/tomato_bridge.h"
+#include "presentation/pages/task_list/task_list_controller.h"
+#include "support/app_fixture.h"
+#include "support/temp_home.h"
+
+namespace calendartest {
+
+inline QDateTime local(const QString& text) { return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm")); }
+
+class CalendarFixture : public testsupport::AppFixture {
+public:
+    void setUp() {
+        AppFixture::setUp(local(QStringLiteral("2026-06-10 10:00")));
+        AppConfig::setCurrent(AppConfig());
+        Get::reset();
+        TaskListManager::resetInstance();
+        openSettings();
+        TarnvelManager::init();
+        TarnvelManager::store(TarnvelManager::kTaskStore).clear();
+        FourQuadrantController::registerLazily();
+        TaskListController::registerLazily();
+        startNotifications();
+        CurrentUser::clear();
+        TomatoBridge::reset();
+        TranslationService::setLanguage(QStringLiteral("en"));
+    }
+
+    // Stores an event, one second after the last.
+    Task add(const QString& name, const QString& start, int minutes, const QString& rule = QString(),
+             const QStringList& done = {}, bool allDay = false) {
+        TaskInit opts;
+        opts.name = name;
+        opts.startTime = local(start);
+        opts.endTime = local(start).addSecs(qint64(minutes) * 60);
+        opts.isAllDay = allDay;
+        if (!rule.isEmpty()) opts.repeatRule = rule;
+        if (!done.isEmpty()) opts.completedDates = done;
+        const auto stored = TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, opts), true);
+        clock->advance(1000);
+        return stored.value();
+    }
+
+    // The stored completion days of the event `id`.
+    static QStringList storedDone(const QString& id) {
+        for (const TaskAppointment& a : TaskListController::self().getAppointments())
+            if (a.task.objectId() == id) return a.task.completedDates().value_or(QStringList());
+        return {QStringLiteral("(gone)")};
+    }
+
+private:
+    testsupport::TempHome home_{false};
+};
+
+}  // namespace calendartest
