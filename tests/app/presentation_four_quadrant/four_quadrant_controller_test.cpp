@@ -97,9 +97,12 @@ private slots:
         f_.clock->advance(60000);
         const QDateTime dropTime = f_.clock->now();
         QSignalSpy reloads(&board, &FourQuadrantController::fourQuadrantMapChanged);
+        QSignalSpy changed(&TaskListManager::instance(), &TaskListManager::eventsChanged);
         board.onItemReorder(drop[0], drop[1], drop[2], drop[3], shownLists(board), kLeftTop);
 
         QCOMPARE(reloads.count(), 1);
+        // The other views hear the batch once.
+        QCOMPARE(changed.count(), written.isEmpty() ? 0 : 1);
         QCOMPARE(f_.writtenAt(dropTime), written);
         QCOMPARE(f_.describe(TaskLevel::IMP_UGT), level0);
         QCOMPARE(f_.describe(TaskLevel::IMP_NO_UGT), level1);
