@@ -19,6 +19,12 @@
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/four_quadrant/four_quadrant_page.h"
 #include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
+#include "presentation/pages/data/data_controller.h"
+#include "presentation/pages/data/data_page.h"
+#include "presentation/pages/data/data_today_page.h"
+#include "presentation/pages/data/data_item_widget.h"
+#include "presentation/pages/data/task_list_by_data_page.h"
+#include "presentation/pages/statistics/statistics_page.h"
 #include "core/translations/translation_service.h"
 #include "presentation/widgets/flush_bar_utils.h"
 #include "presentation/widgets/my_quill/my_quill_editor.h"
@@ -826,6 +832,124 @@ void buildMakerCode(QWidget* canvas) {
     buildInMePane<P>(canvas);
 }
 
+// Every record of the stores the figures read, put back when it goes: a
+// shot may empty them or add its own records without changing later shots.
+class StoreSnapshot {
+public:
+    StoreSnapshot() {
+        for (const char* name : kStores) {
+            auto& saved = saved_.emplace_back();
+            TarnvelManager::store(name).forEach([&saved](const docdb::RecordKey& key, const boost::json::value& value) {
+                saved.emplace_back(key, value);
+            });
+        }
+    }
+    ~StoreSnapshot() {
+        for (size_t i = 0; i < std::size(kStores); ++i) {
+            docdb::Store store = TarnvelManager::store(kStores[i]);
+            store.clear();
+            for (const auto& [key, value] : saved_[i]) store.put(key, value);
+        }
+        FourQuadrantController::self().loadFourQuadrantList();
+    }
+    static void clearAll() {
+        for (const char* name : kStores) TarnvelManager::store(name).clear();
+        FourQuadrantController::self().loadFourQuadrantList();
+    }
+
+private:
+    static constexpr const char* kStores[] = {TarnvelManager::kTaskStore, TarnvelManager::kTomatoStore,
+                                              TarnvelManager::kScheduleStore};
+    std::vector<std::vector<std::pair<docdb::RecordKey, boost::json::value>>> saved_;
+};
+
+// Two weeks of use on top of the board's events: events finished on most of
+// the last 14 days, focus periods on most days (one day past the target),
+// repeating events and a schedule for today.
+void fillDataFixture() {
+    TaskListManager& tasks = TaskListManager::instance();
+    const QDate today = QDate::currentDate();
+    const char* const names[] = {"Draft the budget", "Gym", "Groceries", "Water the plants"};
+    for (int day = 0; day < 14; ++day) {
+        const int finished = (day * 7 + 3) % 5;
+        for (int n = 0; n < finished; ++n) {
+            TaskInit opts;
+            opts.name = QString::fromUtf8(names[(day + n) % 4]);
+            opts.startTime = QDateTime(today.addDays(-day), QTime(8 + n, 0));
+            if (auto stored = tasks.createTask(Task::init(TaskLevel((day + n) % 4), opts), true)) {
+                Task done = *stored;
+                done.setCompletedAt(QDateTime(today.addDays(-day), QTime(18, 0)), true);
+                tasks.updateTask(done);
+            }
+        }
+    }
+    for (const char* rule : {"FREQ=WEEKLY;INTERVAL=1", "FREQ=MONTHLY;INTERVAL=1", "FREQ=DAILY;INTERVAL=2"}) {
+        TaskInit opts;
+        opts.name = QStringLiteral("Review the week");
+        opts.repeatRule = QString::fromLatin1(rule);
+        opts.startTime = QDateTime(today, QTime(17, 0));
+        tasks.createTask(Task::init(TaskLevel::IMP_NO_UGT, opts), true);
+    }
+    TomatoManager& tomatoes = TomatoManager::instance();
+    tomatoes.deleteLocalAll();
+    const EventList focus = FourQuadrantController::self().list4IU();
+    const int perDay[14] = {3, 5, 2, 0, 4, 7, 1, 3, 0, 2, 5, 4, 1, 2};
+    for (int day = 0; day < 14; ++day)
+        for (int n = 0; n < perDay[day]; ++n) {
+            TomatoInit args;
+            const QDateTime from(today.addDays(-day), QTime(day == 0 ? 0 : 8, 0).addSecs(n * 1800));
+            args.startDate = from;
+            args.endDate = from.addSecs(25 * 60);
+            args.type = TomatoType::WORKING;
+            args.status = TomatoState::FINISH;
+            args.count = 1;
+            args.which = 1;
+            if (focus.size() > 0) args.task = focus.at(n % 3 == 2 && focus.size() > 1 ? 1 : 0);
+            args.workDuration = 25 * 60000;
+            tomatoes.create(Tomato::init(std::move(args)));
+        }
+    TarnvelManager::store(TarnvelManager::kScheduleStore).clear();
+    QList<ScheduleItem> day;
+    const std::pair<QTime, const char*> entries[] = {
+        {QTime(0, 0), "Sleep"},     {QTime(7, 0), "Breakfast"}, {QTime(9, 0), "Deep work"}, {QTime(12, 0), "Lunch"},
+        {QTime(14, 0), "Meetings"}, {QTime(18, 0), "Run"},      {QTime(21, 0), "Read"}};
+    for (const auto& [time, content] : entries) day.append({QDateTime(today, time), QString::fromUtf8(content), 3.0});
+    ScheduleManager::instance().createSchedule(Schedule::init(day, {.notice = true}));
+}
+
+enum class DataShot { Today, Total, List };
+
+// The data tab as the desktop layout shows it, over the fixture or an empty
+// store; or the list behind its first figure.
+void buildData(QWidget* canvas, DataShot shot, bool rich) {
+    StoreSnapshot snapshot;
+    if (rich)
+        fillDataFixture();
+    else
+        StoreSnapshot::clearAll();
+    if (!Get::isRegistered<DataController>()) DataController::registerLazily();
+    DataController::self().refreshData();
+    MainTabPageWeb* web = buildDesktop(canvas, MainTabController::kData);
+    web->slotAt(MainTabController::kData)->ensureBuilt();
+    Navigator* nav = web->slotAt(MainTabController::kData)->navigator();
+    auto* page = nav ? qobject_cast<DataPage*>(nav->top()) : nullptr;
+    if (!page) return;
+    if (shot == DataShot::Total) page->showTab(DataPage::kTotal);
+    if (shot == DataShot::List)
+        if (DataItemWidget* tile = page->todayPage()->tile("all_tasks")) tile->tap();
+}
+
+// The statistics page on the personal navigator, today's or all-time counts.
+void buildStatistics(QWidget* canvas, bool all, bool rich) {
+    StoreSnapshot snapshot;
+    if (rich)
+        fillDataFixture();
+    else
+        StoreSnapshot::clearAll();
+    auto* page = buildInMePane<StatisticsPage>(canvas);
+    if (all) page->setSegment(StatisticsPage::Segment::All);
+}
+
 template <class P>
 void buildOnBackground(QWidget* canvas) {
     auto* layout = new QVBoxLayout(canvas);
@@ -913,6 +1037,15 @@ const std::vector<Page>& pages() {
         {"make_friend_page", buildMakerCode<MakeFriendPage>},
         {"follow_douyin_page", buildMakerCode<FollowDouyinPage>},
         {"discover_page", buildOnBackground<DiscoverPage>},
+        {"data_today", [](QWidget* c) { buildData(c, DataShot::Today, true); }},
+        {"data_total", [](QWidget* c) { buildData(c, DataShot::Total, true); }},
+        {"data_today_empty", [](QWidget* c) { buildData(c, DataShot::Today, false); }},
+        {"data_total_empty", [](QWidget* c) { buildData(c, DataShot::Total, false); }},
+        {"task_list_by_data", [](QWidget* c) { buildData(c, DataShot::List, true); }},
+        {"task_list_by_data_empty", [](QWidget* c) { buildData(c, DataShot::List, false); }},
+        {"statistics_today", [](QWidget* c) { buildStatistics(c, false, true); }},
+        {"statistics_all", [](QWidget* c) { buildStatistics(c, true, true); }},
+        {"statistics_empty", [](QWidget* c) { buildStatistics(c, false, false); }},
     };
     static const std::vector<Page> withDesktop = [] {
         std::vector<Page> list = all;

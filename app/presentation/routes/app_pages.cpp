@@ -16,6 +16,7 @@
 #include "presentation/pages/personalized_feature/personalized_feature_page.h"
 #include "presentation/pages/reminder/reminder_page.h"
 #include "presentation/pages/schedule/schedule_page.h"
+#include "presentation/pages/statistics/statistics_page.h"
 #include "presentation/pages/task_details/repeat_end_page.h"
 #include "presentation/pages/task_details/repeat_type_page.h"
 #include "presentation/pages/task_details/tags_page.h"
@@ -50,8 +51,7 @@ const std::vector<AppPages::Route>& AppPages::pages() {
     static const std::vector<Route> table = {
         {QStringLiteral("/bells_page"), []() -> QWidget* { return new BellsPage; }},
         {QStringLiteral("/calendar_page"), &MainPages::calendarPage},
-        // Built by the statistics page.
-        {QStringLiteral("/data_page"), placeholder("data_statistics")},
+        {QStringLiteral("/data_page"), []() -> QWidget* { return new StatisticsPage; }},
         {QStringLiteral("/discover_page"), []() -> QWidget* { return new DiscoverPage; }},
         {QStringLiteral("/drag_four_quadrant_page"), &MainPages::fourQuadrantPage},
         {QStringLiteral("/main_tab_page"), []() -> QWidget* { return new MainTabPage(); }},

@@ -1,6 +1,7 @@
 #include "presentation/routes/main_pages.h"
 
 #include "presentation/pages/calendar/calendar_page.h"
+#include "presentation/pages/data/data_page.h"
 #include "presentation/pages/four_quadrant/four_quadrant_page.h"
 #include "presentation/pages/me/me_page.h"
 #include "presentation/pages/note/note_list_page.h"
@@ -17,6 +18,5 @@ QWidget* MainPages::schedulePage() { return new SchedulePage(false); }
 QWidget* MainPages::notePage() { return new NotePage; }
 QWidget* MainPages::noteListPage() { return new NoteListPage; }
 QWidget* MainPages::taskListPage() { return new TaskListPage(false); }
-// Built by the data pages.
-QWidget* MainPages::dataPage() { return new PlaceholderPage(QStringLiteral("data")); }
+QWidget* MainPages::dataPage() { return new DataPage; }
 QWidget* MainPages::mePage() { return new MePage; }

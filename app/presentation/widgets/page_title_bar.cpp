@@ -36,6 +36,11 @@ PageTitleBar::PageTitleBar(const QString& title, QWidget* parent) : QWidget(pare
 
 void PageTitleBar::setTitle(const QString& title) { title_->setText(title); }
 
+void PageTitleBar::setCenter(QWidget* view) {
+    title_->hide();
+    row_->insertWidget(row_->indexOf(title_), view, 1, Qt::AlignCenter);
+}
+
 void PageTitleBar::setTrailing(QWidget* action) {
     if (balance_) {
         row_->removeItem(balance_);

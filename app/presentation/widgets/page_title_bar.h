@@ -18,6 +18,8 @@ public:
     QToolButton* backButton() const { return back_; }
     QLabel* titleLabel() const { return title_; }
     void setTitle(const QString& title);
+    // Shows `view` (a switch, say) in the middle in place of the title.
+    void setCenter(QWidget* view);
     // Puts `action` at the end of the row in place of the balancing space.
     void setTrailing(QWidget* action);
     // Shows `title` (an editable field, say) in place of the title text.

@@ -258,6 +258,7 @@ private Q_SLOTS:
         QTest::newRow("feedback") << int(MeController::kFeedback) << "/me/feedback_page";
         QTest::newRow("make friends") << int(MeController::kMakeFriends) << "/me/make_friend_page";
         QTest::newRow("about") << int(MeController::kAbout) << "/me/about_app_page";
+        QTest::newRow("statistics") << int(MeController::kStatistics) << "/data_page";
     }
     // clang-format on
     void itemsOpenTheirPages() {

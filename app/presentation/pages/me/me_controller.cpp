@@ -64,7 +64,9 @@ QList<SettingModel> MeController::groups(const QString& versionText) {
         {QStringLiteral("basic_features"),
          QString(),
          {item(kThemeStyle, "theme_style"), item(kLanguage, "change_language"), item(kRemindList, "remind_list"),
-          item(kRecycleBin, "recycle_bin"), item(kMorningEveningReminder, "morning_evening_reminder")},
+          item(kRecycleBin, "recycle_bin"), item(kMorningEveningReminder, "morning_evening_reminder"),
+          // The statistics page has no main tab of its own: it is reached here.
+          item(kStatistics, "data_statistics")},
          SettingLayoutType::GRID},
         {QString(),
          QString(),

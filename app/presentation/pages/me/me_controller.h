@@ -21,6 +21,7 @@ public:
         kLanguage = 10010,
         kRemindList = 10007,
         kRecycleBin = 20101,
+        kStatistics = 21001,
         kMorningEveningReminder = 10003,
         kPersonalizedSkin = 10011,
         kReminderSound = 10009,

@@ -284,6 +284,7 @@ void MePage::onTap(int id) {
     case MeController::kRemindList: openRoute(QStringLiteral("/me/notification_list_page")); break;
     // The recycle bin has no route of its own.
     case MeController::kRecycleBin: open([]() -> QWidget* { return new RecycleBinPage; }); break;
+    case MeController::kStatistics: openRoute(QStringLiteral("/data_page")); break;
     case MeController::kMorningEveningReminder: openRoute(QStringLiteral("/me/reminder_page")); break;
     case MeController::kPersonalizedSkin: openRoute(QStringLiteral("/me/personalized_background_page")); break;
     // The reminder-sound picker has no route of its own.

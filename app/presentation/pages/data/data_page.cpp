@@ -1,0 +1,62 @@
+#include "presentation/pages/data/data_page.h"
+
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "core/log/log.h"
+#include "core/translations/translation_service.h"
+#include "presentation/pages/data/data_today_page.h"
+#include "presentation/pages/data/data_total_page.h"
+#include "presentation/routes/navigator.h"
+#include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/view_updates.h"
+
+DataPage::DataPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("dataPage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(4);
+    tabBar_ = new QTabBar(page);
+    tabBar_->setObjectName(QStringLiteral("dataTabs"));
+    tabBar_->setDrawBase(false);
+    tabBar_->setExpanding(false);
+    tabBar_->setElideMode(Qt::ElideNone);
+    QFont f = tabBar_->font();
+    f.setPixelSize(16);
+    f.setBold(true);
+    tabBar_->setFont(f);
+    tabBar_->addTab(QString());
+    tabBar_->addTab(QString());
+    column->addWidget(tabBar_, 0, Qt::AlignHCenter);
+    stack_ = new QStackedWidget(page);
+    today_ = new DataTodayPage(stack_);
+    total_ = new DataTotalPage(stack_);
+    stack_->addWidget(today_);
+    stack_->addWidget(total_);
+    column->addWidget(stack_, 1);
+    connect(tabBar_, &QTabBar::currentChanged, stack_, &QStackedWidget::setCurrentIndex);
+    // The desktop layout draws the picture.
+    outer->addWidget(new PersonalizedBackgroundContainer(page, false));
+    retranslate();
+    followLanguage(this, [this] { retranslate(); });
+}
+
+void DataPage::retranslate() {
+    tabBar_->setTabText(kToday, TranslationService::tr("today_data"));
+    tabBar_->setTabText(kTotal, TranslationService::tr("all_data"));
+}
+
+void DataPage::showTab(Tab tab) { tabBar_->setCurrentIndex(tab); }
+
+DataPage::Tab DataPage::currentTab() const { return Tab(tabBar_->currentIndex()); }
+
+void DataPage::open(QWidget* from, PageBuilder build) {
+    const Navigator* nav = AppGetNavigation::navigatorOf(from);
+    const std::optional<int> id = nav ? nav->id() : std::optional<int>(kNavigatorId);
+    const NavigationFuture opened = AppGetNavigation::to2(std::move(build), id);
+    if (opened.failed()) Log::e(QStringLiteral("data tab: the page could not be opened: %1").arg(opened.error()));
+}

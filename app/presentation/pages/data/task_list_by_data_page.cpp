@@ -1,0 +1,54 @@
+#include "presentation/pages/data/task_list_by_data_page.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "presentation/pages/task_list/task_list_item.h"
+#include "presentation/routes/app_get_navigation.h"
+#include "presentation/widgets/lazy_row_list.h"
+#include "presentation/widgets/page_title_bar.h"
+#include "presentation/widgets/personalized_background_container.h"
+
+TaskListByDataPage::TaskListByDataPage(const QString& title, const QList<Task>& tasks, QWidget* parent)
+    : QWidget(parent), tasks_(tasks) {
+    setObjectName(QStringLiteral("taskListByDataPage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    bar_ = new PageTitleBar(title, page);
+    connect(bar_, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
+    column->addWidget(bar_);
+    list_ = new LazyRowList(TaskListItem::kCellHeight, page);
+    list_->setObjectName(QStringLiteral("taskListByDataList"));
+    column->addWidget(list_, 1);
+    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
+    redraw();
+}
+
+QString TaskListByDataPage::title() const { return bar_->titleLabel()->text(); }
+
+TaskListItem* TaskListByDataPage::row(int index) const { return qobject_cast<TaskListItem*>(list_->rowWidget(index)); }
+
+void TaskListByDataPage::redraw() {
+    list_->setRows(int(tasks_.size()), [this](int index) { return buildRow(index); });
+}
+
+QWidget* TaskListByDataPage::buildRow(int index) {
+    if (index < 0 || index >= tasks_.size()) return nullptr;
+    QPointer<TaskListByDataPage> self(this);
+    auto row = std::make_shared<QPointer<TaskListItem>>();
+    auto* item = new TaskListItem(tasks_[index], [self, row, index] {
+        if (!self) return;
+        // The row holds a copy of its event: the list takes the changed one
+        // back, so the redrawn row shows it as the user left it.
+        if (*row && index < self->tasks_.size()) self->tasks_[index] = (*row)->task();
+        self->redraw();
+    });
+    *row = item;
+    return item;
+}
