@@ -1,5 +1,6 @@
 #include "presentation/widgets/charts/progress_ring.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -63,7 +64,13 @@ void ProgressRing::paintEvent(QPaintEvent*) {
     QFont f = font();
     f.setPixelSize(10);
     f.setBold(true);
+    // A long figure shrinks to the ring's inside instead of running over it.
+    const double inside = std::max(1.0, ring.width() - stroke_ - 4);
+    for (int px = 10; px > 5; --px) {
+        f.setPixelSize(px);
+        if (QFontMetricsF(f).horizontalAdvance(text_) <= inside) break;
+    }
     p.setFont(f);
     p.setPen(ViewPalette::onSurface(this));
-    p.drawText(ring, Qt::AlignCenter, text_);
+    p.drawText(ring, Qt::AlignCenter, QFontMetricsF(f).elidedText(text_, Qt::ElideMiddle, inside));
 }
