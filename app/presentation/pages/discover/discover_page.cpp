@@ -7,6 +7,7 @@
 
 #include "core/log/log.h"
 #include "core/translations/translation_service.h"
+#include "presentation/pages/calendar/calendar_page.h"
 #include "presentation/pages/four_quadrant/four_quadrant_page.h"
 #include "presentation/pages/notification_list/notification_list_page.h"
 #include "presentation/pages/schedule/schedule_page.h"
@@ -101,11 +102,10 @@ QWidget* DiscoverPage::buildPage(int id) {
     case kTomato: return new TomatoPage(true);
     case kFourQuadrant: return new FourQuadrantPage(true);
     case kTaskList: return new TaskListPage(true);
-    // The calendar's route gives its main-page form, which has no title row.
-    case kCalendar: return framed("calendar", MainPages::calendarPage());
+    case kCalendar: return new CalendarPage(true);
     case kSchedule: return new SchedulePage(true);
-    // The notes list is a panel without a title row.
-    case kNote: return framed("note", MainPages::noteListPage());
+    // Pushed over the discover page, the list shows its own way back.
+    case kNote: return MainPages::noteListPage();
     case kDataStatistics: return fromRoute("/data_page", "data_statistics");
     case kRemindList: return new NotificationListPage;
     default: return nullptr;
