@@ -37,6 +37,9 @@
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/main_tab/main_tab_page_slot.h"
 #include "presentation/pages/main_tab/main_tab_page_web.h"
+#include "data/manager/daily_summary_manager.h"
+#include "presentation/pages/schedule/daily_summary_list_page.h"
+#include "presentation/pages/schedule/daily_summary_page.h"
 #include "presentation/pages/schedule/schedule_controller.h"
 #include "presentation/pages/schedule/schedule_page.h"
 #include "presentation/pages/me/me_controller.h"
@@ -509,6 +512,47 @@ void buildCalendar(QWidget* canvas, bool week) {
     auto* layout = new QVBoxLayout(canvas);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new Navigator(CalendarPage::kNavigatorId, new CalendarPage(true)));
+}
+
+// Summaries written on the days before a Wednesday at 21:30 (one of them
+// holding a time stamp), and today's, half written.
+void storeSummaries() {
+    static const auto clock = std::make_shared<timebase::ManualClock>(QDateTime(QDate(2026, 6, 3), QTime(21, 30)));
+    timebase::Clock::setInstance(clock);
+    if (!Get::isRegistered<UserController>()) UserController::registerLazily();
+    docdb::Store store = TarnvelManager::store(TarnvelManager::kDailySummaryStore);
+    store.clear();
+    const QDateTime now = clock->now();
+    const auto add = [&store](const QDateTime& at, const char* json) {
+        DailySummaryInit opts;
+        opts.createdTime = at;
+        opts.updatedTime = at.addSecs(30 * 60);
+        opts.summary = QString::fromUtf8(json);
+        store.add(DailySummaryManager::convertParseObjectToTarnvel(
+            DailySummary::init({}, fromIndex<ScheduleWeekly>(at.date().dayOfWeek()).value(), opts)));
+    };
+    add(now,
+        "[{\"insert\":\"Deep work in the morning, the report is out.\"},"
+        "{\"insert\":\"\\n\",\"attributes\":{\"list\":\"bullet\"}},"
+        "{\"insert\":\"Ran 5 km by the river\"},{\"insert\":\"\\n\",\"attributes\":{\"list\":\"bullet\"}},"
+        "{\"insert\":{\"timeStamp\":\"2026-06-03 21:10:00 Wednesday\"}},"
+        "{\"insert\":\" Tomorrow: \"},{\"insert\":\"call the bank\",\"attributes\":{\"bold\":true}},"
+        "{\"insert\":\"\\n\"}]");
+    add(now.addDays(-1), "[{\"insert\":\"A slow day; the review took longer than planned.\\n\"}]");
+    add(now.addDays(-2).addSecs(-3 * 3600),
+        "[{\"insert\":{\"timeStamp\":\"2026-06-01 18:00:00 Monday\"}},{\"insert\":\" Started the plan for June\\n\"}]");
+    add(now.addDays(-4), "[{\"insert\":\"读书一小时，早睡。\\n\"}]");
+    add(now.addDays(-6), "[{\"insert\":\"Moved the desk by the window. Much better light.\\n\"}]");
+}
+
+template <class Page>
+void buildSummaryPage(QWidget* canvas) {
+    storeSummaries();
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* nav = new Navigator(SchedulePage::kNavigatorId, new SchedulePage(false));
+    layout->addWidget(nav);
+    nav->push(new Page);
 }
 
 // A cycle of `pairs` pairs of 25 + 5 minutes for the board's first event,
@@ -1009,6 +1053,8 @@ const std::vector<Page>& pages() {
         {"schedule_signed_in", [](QWidget* canvas) { buildSchedule(canvas, true); }},
         {"calendar_month", [](QWidget* canvas) { buildCalendar(canvas, false); }},
         {"calendar_week", [](QWidget* canvas) { buildCalendar(canvas, true); }},
+        {"daily_summary_today", buildSummaryPage<DailySummaryPage>},
+        {"daily_summary_list", buildSummaryPage<DailySummaryListPage>},
         {"me_signed_out", [](QWidget* canvas) { buildMe(canvas, false); }},
         {"me_signed_in_email", [](QWidget* canvas) { buildMe(canvas, true); }},
         {"about_app", [](QWidget* canvas) { buildAbout(canvas, false); }},

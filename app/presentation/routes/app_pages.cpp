@@ -15,6 +15,8 @@
 #include "presentation/pages/personalized_background/personalized_background_page.h"
 #include "presentation/pages/personalized_feature/personalized_feature_page.h"
 #include "presentation/pages/reminder/reminder_page.h"
+#include "presentation/pages/schedule/daily_summary_list_page.h"
+#include "presentation/pages/schedule/daily_summary_page.h"
 #include "presentation/pages/schedule/schedule_page.h"
 #include "presentation/pages/statistics/statistics_page.h"
 #include "presentation/pages/task_details/repeat_end_page.h"
@@ -91,8 +93,7 @@ const std::vector<AppPages::Route>& AppPages::pages() {
         {QStringLiteral("/task/task_list_page"), []() -> QWidget* { return new TaskListPage(true); }},
         {QStringLiteral("/task/tomato_page"), &MainPages::tomatoPage},
         {QStringLiteral("/discover/schedule_page"), []() -> QWidget* { return new SchedulePage(true); }},
-        // Built by the daily summaries.
-        {QStringLiteral("/discover/daily_summary_page"), placeholder("today_summary")},
+        {QStringLiteral("/discover/daily_summary_page"), []() -> QWidget* { return new DailySummaryPage; }},
         {QStringLiteral("/me/about_app_page"), []() -> QWidget* { return new AboutAppPage; }},
         // Its bindings register the notes controller when the route opens.
         {QStringLiteral("/note_page"),
@@ -102,8 +103,7 @@ const std::vector<AppPages::Route>& AppPages::pages() {
          }},
         // The notes list as a page of its own, on the background picture.
         {QStringLiteral("/NoteListPage"), []() -> QWidget* { return new NoteListPage; }},
-        // Built by the daily summaries.
-        {QStringLiteral("/schedule_list_page"), placeholder("summary_list")},
+        {QStringLiteral("/schedule_list_page"), []() -> QWidget* { return new DailySummaryListPage; }},
     };
     return table;
 }

@@ -30,8 +30,8 @@ private Q_SLOTS:
 
     void tableHoldsExactlyTheKeysInOrder() {
         const QStringList expected = expectedKeys();
-        QCOMPARE(expected.size(), 611);
-        QCOMPARE(QSet<QString>(expected.begin(), expected.end()).size(), 611);
+        QCOMPARE(expected.size(), 612);
+        QCOMPARE(QSet<QString>(expected.begin(), expected.end()).size(), 612);
         QCOMPARE(TranslationService::keys(QStringLiteral("en")), expected);
         QCOMPARE(TranslationService::keys(QStringLiteral("zh")), expected);
     }
@@ -183,7 +183,7 @@ private Q_SLOTS:
         TranslationService::setLanguage(QStringLiteral("en"));
         QVERIFY(!TranslationService::loadTable(QByteArray("{\"en\": {\"app_name\": ")));
         QCOMPARE(TranslationService::tr("app_name"), QStringLiteral("MORVIK LIST"));
-        QCOMPARE(TranslationService::keys(QStringLiteral("en")).size(), 611);
+        QCOMPARE(TranslationService::keys(QStringLiteral("en")).size(), 612);
     }
 };
 

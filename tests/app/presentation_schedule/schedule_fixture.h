@@ -10,6 +10,7 @@
 #include "core/get/get.h"
 #include "core/notifications/notification_utils.h"
 #include "core/translations/translation_service.h"
+#include "data/manager/daily_summary_manager.h"
 #include "data/manager/schedule_manager.h"
 #include "data/models/current_user.h"
 #include "data/providers/tarnvel_manager.h"
@@ -33,6 +34,8 @@ public:
         openSettings();
         TarnvelManager::init();
         TarnvelManager::store(TarnvelManager::kScheduleStore).clear();
+        TarnvelManager::store(TarnvelManager::kDailySummaryStore).clear();
+        DailySummaryManager::instance().setClient(nullptr);
         startNotifications();
         CurrentUser::clear();
         UserController::registerLazily();
@@ -54,6 +57,8 @@ public:
             if (s.weekly() == weekly) return s;
         return std::nullopt;
     }
+
+    static QList<DailySummary> summaries() { return DailySummaryManager::instance().readFromLocal(); }
 
     // The pending notification ids, ascending.
     static QList<qint64> pendingIds() {

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "core/get/get.h"
@@ -11,9 +12,11 @@
 #include "core/theme/app_theme.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/date_time_utils.h"
+#include "data/manager/daily_summary_manager.h"
 #include "data/manager/schedule_manager.h"
 #include "domain/user_controller.h"
 #include "presentation/pages/schedule/schedule_order.h"
+#include "richtext/delta.h"
 #include "timebase/clock.h"
 
 namespace {
@@ -43,6 +46,24 @@ Schedule weekdayCopy(const Schedule& source, ScheduleWeekly weekday) {
     opts.notice = source.notice();
     opts.weekly = weekday;
     return Schedule::init(source.items(), opts);
+}
+
+// The stored record of `summary`: by its id, else by its creation time (a
+// push stores a "local_" summary again under the server's id).
+std::optional<DailySummary> storedCounterpart(const DailySummary& summary) {
+    const QList<DailySummary> all = DailySummaryManager::instance().readFromLocal();
+    for (const DailySummary& s : all)
+        if (s.objectId() == summary.objectId()) return s;
+    const auto created = summary.createdTime();
+    if (!created) return std::nullopt;
+    for (const DailySummary& s : all)
+        if (s.createdTime() && s.createdTime()->toMSecsSinceEpoch() == created->toMSecsSinceEpoch()) return s;
+    return std::nullopt;
+}
+
+qint64 updateMs(const DailySummary& summary) {
+    const auto t = summary.updatedTime();
+    return t ? t->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
 }
 
 }  // namespace
@@ -123,7 +144,10 @@ QCoro::Task<> ScheduleController::onInit() {
     }
     setSelectedWeeklyIndex(todayWeekIndex_);
     initialized_ = true;
+    std::shared_ptr<ScheduleRunGate> gate = gate_;
     emit initialized();
+    // Lets go the summary calls that waited for the start.
+    gate->release();
 }
 
 QCoro::Task<> ScheduleController::onUser() {
@@ -352,4 +376,111 @@ QString ScheduleController::selfValuationTitle(SelfEvaluationType type) {
     case SelfEvaluationType::sad: return TranslationService::tr("schedule_bad");
     }
     return {};
+}
+
+// ---- daily summaries ----------------------------------------------------------------
+
+Schedule ScheduleController::todaysSchedule() const {
+    if (!signedIn()) return signedOutSchedule_;
+    const int iso = today().dayOfWeek();
+    const QList<Schedule> stored = ScheduleManager::instance().readSchedulesFromLocal();
+    for (const Schedule& s : stored)
+        if (toIndex(s.weekly()) == iso) return s;
+    // The weekdays not made yet (the store refused them; logged there).
+    for (const Schedule& s : stored)
+        if (s.weekly() == ScheduleWeekly::NONE) return s;
+    return defaultSchedule_;
+}
+
+void ScheduleController::setDailySummary(const DailySummary& summary) {
+    dailySummary_ = summary;
+    emit dailySummaryChanged();
+}
+
+QCoro::Task<> ScheduleController::createDailySummary() {
+    std::shared_ptr<ScheduleRunGate> gate = gate_;
+    QPointer<ScheduleController> self(this);
+    // A signed-in user's weekday schedules are complete once the start has
+    // run (a summary page may be the first to build the controller).
+    while (self && !initialized_ && !gate->closed) co_await gate->wait();
+    if (!self) co_return;
+
+    DailySummaryManager& manager = DailySummaryManager::instance();
+    const Schedule schedule = todaysSchedule();
+    std::optional<DailySummary> found = manager.readToday();
+    if (!found) {
+        const DailySummary made = DailySummary::init(schedule.items(), schedule.weekly());
+        setDailySummary(made);
+        co_await manager.create(made);
+        if (!self) co_return;
+        // Stored under the server's id when the server took it: later
+        // updates must find that record.
+        setDailySummary(manager.readToday().value_or(made));
+        co_return;
+    }
+    found->setItems(schedule.items());
+    found->setWeekly(schedule.weekly());
+    setDailySummary(*found);
+    co_await manager.update(*found);
+}
+
+QCoro::Task<> ScheduleController::fetchSummaries() {
+    QPointer<ScheduleController> self(this);
+    co_await DailySummaryManager::instance().syncDataFromServerToLocal();
+    if (!self) co_return;
+    QList<DailySummary> written;
+    for (const DailySummary& s : DailySummaryManager::instance().readFromLocal()) {
+        if (s.summary().trimmed().isEmpty()) continue;
+        if (!isReadableSummary(s.summary()))
+            Log::w(QStringLiteral("Daily summary %1 holds a text that is not a document; it is shown as stored")
+                       .arg(s.objectId()));
+        written.append(s);
+    }
+    std::stable_sort(written.begin(), written.end(),
+                     [](const DailySummary& a, const DailySummary& b) { return updateMs(a) > updateMs(b); });
+    dailySummaryList_ = written;
+    emit dailySummaryListChanged();
+}
+
+QCoro::Task<> ScheduleController::updateSummary(QString text) {
+    QPointer<ScheduleController> self(this);
+    if (!dailySummary_) {
+        Log::e(QStringLiteral("ScheduleController: no summary of today has been read; the text is not stored"));
+        co_return;
+    }
+    DailySummaryManager& manager = DailySummaryManager::instance();
+    DailySummary summary = *dailySummary_;
+    summary.setSummary(text);
+    if (const auto stored = storedCounterpart(summary)) {
+        summary.setObjectId(stored->objectId());
+        setDailySummary(summary);
+        co_await manager.update(summary);
+    } else {
+        // Gone from the store since it was read (the stores are emptied at a
+        // sign-in): stored afresh, so the text is kept.
+        Log::w(QStringLiteral("Daily summary %1 is no longer stored; its text is stored as a new summary")
+                   .arg(summary.objectId()));
+        DailySummaryInit opts;
+        opts.createdTime = summary.createdTime();
+        opts.rating = summary.rating();
+        opts.summary = text;
+        opts.note = summary.note();
+        const DailySummary fresh = DailySummary::init(summary.items(), summary.weekly(), opts);
+        setDailySummary(fresh);
+        co_await manager.create(fresh);
+        if (!self) co_return;
+        if (const auto stored = storedCounterpart(fresh)) setDailySummary(*stored);
+    }
+    if (!self) co_return;
+    co_await fetchSummaries();
+}
+
+bool ScheduleController::isReadableSummary(const QString& text) {
+    return text.isEmpty() || richtext::Delta::parse(text).has_value();
+}
+
+QString ScheduleController::dailySummaryTitle(const QString& text) {
+    if (text.isEmpty()) return {};
+    if (const auto document = richtext::Delta::parse(text)) return document->plainText();
+    return text;
 }

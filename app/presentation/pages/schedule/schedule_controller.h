@@ -2,7 +2,8 @@
 // The daily schedule's state ("my day"): which schedule template is shown,
 // its entries in time-of-day order, the entry in progress (looked at every
 // second), the notice switch, the delete mode, the selected weekday tab and
-// the day's self-evaluation.
+// the day's self-evaluation; and the daily summaries: today's, and the list
+// of those with a written text.
 //
 // A signed-in user keeps one schedule per weekday (MON..SUN); the missing
 // ones are made from a template: a stored every-day schedule when there is
@@ -29,6 +30,7 @@
 #include <optional>
 
 #include "core/constants/app_enums.h"
+#include "data/models/daily_summary.h"
 #include "data/models/schedule.h"
 #include "data/models/user.h"
 
@@ -134,6 +136,24 @@ public:
     // Stops the highlight, leaves delete mode and clears the tab selection.
     void onClose();
 
+    // Today's summary: none until createDailySummary has read or made it.
+    const std::optional<DailySummary>& dailySummary() const { return dailySummary_; }
+    // The summaries with a written text, newest update first.
+    const QList<DailySummary>& dailySummaryList() const { return dailySummaryList_; }
+    // After the controller's start: reads today's summary and brings its
+    // entries up to date with today's schedule (whichever weekday tab is
+    // shown), or makes it from that schedule.
+    QCoro::Task<> createDailySummary();
+    // Pulls the summaries and lists those with a written text.
+    QCoro::Task<> fetchSummaries();
+    // Stores `text` as today's summary, then lists the summaries again.
+    QCoro::Task<> updateSummary(QString text);
+    // The summary as plain text, every embed as U+FFFC and every line ended
+    // by a line break; a text that is not a document as it stands.
+    static QString dailySummaryTitle(const QString& text);
+    // Whether `text` is empty or a document the editor can show.
+    static bool isReadableSummary(const QString& text);
+
 signals:
     void initialized();
     void scheduleItemsChanged();
@@ -143,6 +163,8 @@ signals:
     void selectedWeeklyIndexChanged(int index);
     void todayWeekIndexChanged(int index);
     void selfEvaluationTypeChanged(SelfEvaluationType type);
+    void dailySummaryChanged();
+    void dailySummaryListChanged();
 
 private:
     QCoro::Task<> onInit();
@@ -160,6 +182,9 @@ private:
     // Saves the schedule shown: in memory while signed out, through the
     // manager (in the background) otherwise.
     void save(const Schedule& schedule);
+    // The schedule that applies today, whatever tab is shown.
+    Schedule todaysSchedule() const;
+    void setDailySummary(const DailySummary& summary);
 
     Schedule defaultSchedule_;
     // The signed-out view: a copy of the default, changed in memory only.
@@ -174,6 +199,8 @@ private:
     QDate today_;
     SelfEvaluationType selfEvaluationType_ = SelfEvaluationType::emtpy;
     bool initialized_ = false;
+    std::optional<DailySummary> dailySummary_;
+    QList<DailySummary> dailySummaryList_;
 
     timebase::ClockTimer* highlight_ = nullptr;
     std::shared_ptr<ScheduleRunGate> gate_ = std::make_shared<ScheduleRunGate>();

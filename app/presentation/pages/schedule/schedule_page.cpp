@@ -22,9 +22,12 @@
 #include "core/translations/translation_service.h"
 #include "core/get/get.h"
 #include "domain/user_controller.h"
+#include "presentation/pages/schedule/daily_summary_list_page.h"
+#include "presentation/pages/schedule/daily_summary_page.h"
 #include "presentation/pages/schedule/schedule_controller.h"
 #include "presentation/pages/schedule/schedule_timeline.h"
 #include "presentation/routes/app_get_navigation.h"
+#include "presentation/routes/navigator.h"
 #include "presentation/widgets/app_widgets.h"
 #include "presentation/widgets/circle_button.h"
 #include "presentation/widgets/date_time_picker.h"
@@ -276,7 +279,15 @@ SchedulePage::SchedulePage(bool showAppBar, QWidget* parent)
     add_->setAccessibleName(TranslationService::tr("input_plan"));
     add_->setChild(iconFace(QStringLiteral("add_alert"), QColor::fromRgba(AppColors::colorGreen)));
     connect(add_, &QAbstractButton::clicked, this, [this] { onAddPressed(); });
+    summary_ = new CircleButton(QString(), bar);
+    summary_->setObjectName(QStringLiteral("scheduleSummary"));
+    connect(summary_, &QAbstractButton::clicked, this, [this] { openTodaySummary(); });
+    summaryList_ = new CircleButton(QString(), bar);
+    summaryList_->setObjectName(QStringLiteral("scheduleSummaryList"));
+    connect(summaryList_, &QAbstractButton::clicked, this, [this] { openSummaryList(); });
     barRow->addWidget(evaluation_);
+    barRow->addWidget(summary_);
+    barRow->addWidget(summaryList_);
     barRow->addStretch(1);
     barRow->addWidget(notice_);
     barRow->addWidget(deleteMode_);
@@ -344,6 +355,33 @@ void SchedulePage::refreshBar() {
     deleteMode_->setChild(iconFace(QStringLiteral("delete"),
                                    controller_.deleting() ? QColor::fromRgba(AppColors::colorRed) : QColor(Qt::gray)));
     deleteMode_->setProperty("deleting", controller_.deleting());
+    const QColor plain = ViewPalette::onSurface(this);
+    summary_->setChild(iconFace(QStringLiteral("post_add"), plain));
+    summary_->setAccessibleName(TranslationService::tr("today_summary"));
+    summary_->setToolTip(TranslationService::tr("today_summary"));
+    summaryList_->setChild(iconFace(QStringLiteral("library_books"), plain));
+    summaryList_->setAccessibleName(TranslationService::tr("summary_list"));
+    summaryList_->setToolTip(TranslationService::tr("summary_list"));
+}
+
+void SchedulePage::open(std::function<QWidget*()> build) {
+    // On the navigator this page is in; the schedule's own for a page
+    // outside one.
+    const Navigator* nav = AppGetNavigation::navigatorOf(this);
+    std::optional<int> id;
+    if (nav)
+        id = nav->id();
+    else if (AppGetNavigation::navigator(kNavigatorId))
+        id = kNavigatorId;
+    AppGetNavigation::to2(build, id);
+}
+
+void SchedulePage::openTodaySummary() {
+    open([] { return new DailySummaryPage; });
+}
+
+void SchedulePage::openSummaryList() {
+    open([] { return new DailySummaryListPage; });
 }
 
 void SchedulePage::onWeekdayPressed(int index) {

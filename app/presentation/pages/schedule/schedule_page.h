@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class AppDialog;
 class CircleButton;
@@ -44,6 +45,8 @@ public:
     CircleButton* noticeButton() const { return notice_; }
     CircleButton* deleteModeButton() const { return deleteMode_; }
     CircleButton* addButton() const { return add_; }
+    CircleButton* summaryButton() const { return summary_; }
+    CircleButton* summaryListButton() const { return summaryList_; }
     // The entry dialog while it is open.
     AppDialog* planDialog() const;
     // The text the entry dialog starts with: what was typed last.
@@ -53,6 +56,10 @@ public:
     void onWeekdayPressed(int index);
     void onDeleteModePressed();
     void onAddPressed();
+    // Today's summary, and the written summaries, on the navigator this page
+    // is in.
+    void openTodaySummary();
+    void openSummaryList();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -62,6 +69,7 @@ private:
     void refreshTabs();
     void refreshBar();
     void scrollToStart();
+    void open(std::function<QWidget*()> build);
 
     bool showAppBar_;
     ScheduleController& controller_;
@@ -77,5 +85,7 @@ private:
     CircleButton* notice_ = nullptr;
     CircleButton* deleteMode_ = nullptr;
     CircleButton* add_ = nullptr;
+    CircleButton* summary_ = nullptr;
+    CircleButton* summaryList_ = nullptr;
     QPointer<AppDialog> planDialog_;
 };

@@ -1,0 +1,119 @@
+#include "presentation/pages/schedule/daily_summary_page.h"
+
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/icons/icon_utils.h"
+#include "core/log/log.h"
+#include "core/translations/translation_service.h"
+#include "presentation/pages/schedule/schedule_controller.h"
+#include "presentation/routes/app_get_navigation.h"
+#include "presentation/widgets/my_quill/my_quill_editor.h"
+#include "presentation/widgets/page_title_bar.h"
+#include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/view_palette.h"
+#include "presentation/widgets/view_updates.h"
+#include "presentation/widgets/wave_indicator.h"
+
+DailySummaryPage::DailySummaryPage(std::optional<QString> summaryText, QWidget* parent)
+    : RoutePage(parent), summaryText_(std::move(summaryText)), controller_(&ScheduleController::self()) {
+    setObjectName(QStringLiteral("dailySummaryPage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    outer->addWidget(new PersonalizedBackgroundContainer(body, true));
+
+    bar_ = new PageTitleBar(TranslationService::tr("today_summary"), body);
+    bar_->setObjectName(QStringLiteral("dailySummaryAppBar"));
+    bar_->layout()->setContentsMargins(12, 6, 12, 6);
+    bar_->backButton()->setObjectName(QStringLiteral("dailySummaryBack"));
+    connect(bar_, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
+    if (isToday()) {
+        done_ = new QToolButton(bar_);
+        done_->setObjectName(QStringLiteral("dailySummaryDone"));
+        done_->setAutoRaise(true);
+        done_->setIconSize(QSize(22, 22));
+        bar_->setTrailing(done_);
+        connect(done_, &QToolButton::clicked, this, &DailySummaryPage::onDone);
+    }
+    column->addWidget(bar_);
+
+    auto* area = new QWidget(body);
+    stack_ = new QStackedLayout(area);
+    auto* waiting = new QWidget(area);
+    auto* waitingLayout = new QVBoxLayout(waiting);
+    loading_ = new WaveIndicator(waiting);
+    loading_->setObjectName(QStringLiteral("dailySummaryLoading"));
+    waitingLayout->addWidget(loading_, 0, Qt::AlignCenter);
+    stack_->addWidget(waiting);
+    column->addWidget(area, 1);
+
+    followLanguage(this, [this] {
+        bar_->setTitle(TranslationService::tr("today_summary"));
+        refreshLook();
+    });
+    followTheme(this, [this] { refreshLook(); });
+    refreshLook();
+    refreshDone();
+    if (controller_) connect(controller_, &ScheduleController::dailySummaryChanged, this, [this] { refreshDone(); });
+
+    if (isToday()) {
+        loadToday();
+    } else {
+        showEditor(summaryText_);
+    }
+}
+
+QCoro::Task<> DailySummaryPage::loadToday() {
+    QPointer<DailySummaryPage> self(this);
+    QPointer<ScheduleController> controller = controller_;
+    if (!controller) co_return;
+    co_await controller->createDailySummary();
+    if (!self || !controller) co_return;
+    const auto& summary = controller->dailySummary();
+    showEditor(summary && !summary->summary().isEmpty() ? std::optional<QString>(summary->summary()) : std::nullopt);
+}
+
+void DailySummaryPage::showEditor(const std::optional<QString>& text) {
+    if (editor_) return;
+    editor_ = new MyQuillEditor(text);
+    editor_->setObjectName(QStringLiteral("dailySummaryEditor"));
+    if (!isToday()) {
+        // Nothing typed in a stored summary would be kept.
+        editor_->textEdit()->setReadOnly(true);
+        editor_->toolbar()->hide();
+    }
+    stack_->addWidget(editor_);
+    stack_->setCurrentWidget(editor_);
+    if (isToday()) editor_->textEdit()->setFocus();
+    refreshDone();
+    emit ready();
+}
+
+void DailySummaryPage::refreshDone() {
+    if (!done_) return;
+    done_->setEnabled(editor_ && !editor_->loadFailed() && controller_ && controller_->dailySummary());
+}
+
+void DailySummaryPage::refreshLook() {
+    loading_->setColor(ViewPalette::primary(this));
+    if (!done_) return;
+    done_->setIcon(IconUtils::icon(QStringLiteral("done_outline"), ViewPalette::primary(this), 22));
+    done_->setToolTip(TranslationService::tr("done"));
+    done_->setAccessibleName(TranslationService::tr("done"));
+}
+
+void DailySummaryPage::onDone() {
+    if (!done_ || !done_->isEnabled() || !editor_ || editor_->loadFailed() || !controller_) return;
+    // The empty editor is stored too: a document holding one line break.
+    const QString text = editor_->delta().normalized().toJsonQString();
+    Log::d(QStringLiteral("DailySummaryPage: today's summary is stored (%1 characters)").arg(text.size()));
+    // Not awaited: the controller stores it and lists the summaries again
+    // after this page has gone.
+    controller_->updateSummary(text);
+    AppGetNavigation::back2(this);
+}
