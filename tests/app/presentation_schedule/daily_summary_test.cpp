@@ -93,6 +93,8 @@ private slots:
         QCOMPARE(page->titleBar()->titleLabel()->text(), QStringLiteral("Today's summary"));
         QVERIFY(page->doneButton()->isEnabled());
         QCOMPARE(page->editor()->delta().plainText(), QStringLiteral("\n"));
+        // Typing goes to the editor without a click first.
+        QCOMPARE(page->focusProxy(), page->editor()->textEdit());
         QCOMPARE(f_.summaries().size(), 1);
         const DailySummary made = f_.summaries().first();
         QCOMPARE(contentsOf(made.items()), kDefaultContents);

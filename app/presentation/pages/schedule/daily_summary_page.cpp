@@ -1,6 +1,7 @@
 #include "presentation/pages/schedule/daily_summary_page.h"
 
 #include <QStackedLayout>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -89,7 +90,12 @@ void DailySummaryPage::showEditor(const std::optional<QString>& text) {
     }
     stack_->addWidget(editor_);
     stack_->setCurrentWidget(editor_);
-    if (isToday()) editor_->textEdit()->setFocus();
+    if (isToday()) {
+        // Typing goes to the editor at once, also when the page is shown
+        // only after this (a summary read without waiting).
+        setFocusProxy(editor_->textEdit());
+        QTimer::singleShot(0, editor_->textEdit(), [edit = editor_->textEdit()] { edit->setFocus(); });
+    }
     refreshDone();
     emit ready();
 }
