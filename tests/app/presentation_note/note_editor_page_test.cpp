@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -104,6 +105,38 @@ private slots:
         NoteFixture::type(o.editor->editor(), QStringLiteral("now it has text"));
         tick();
         QCOMPARE(app_.stored(made->objectId())->title(), QStringLiteral("Default Title"));
+    }
+
+    // A new note is opened to be written: the keys go into its text at once,
+    // not into the list beside it. A note with text leaves the focus where
+    // the user had it.
+    void newNoteTakesTheKeyboard_data() {
+        QTest::addColumn<bool>("fresh");
+        QTest::newRow("new note") << true;
+        QTest::newRow("note with text") << false;
+    }
+    void newNoteTakesTheKeyboard() {
+        QFETCH(bool, fresh);
+        const auto made = NoteController::self().createNewNote();
+        QVERIFY(made);
+        const Note note = fresh ? *made
+                                : NoteFixture::put(QStringLiteral("Plans"),
+                                                   QStringLiteral("[{\"insert\":\"Plans\\n\"}]"));
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* list = new QLineEdit(&window);
+        auto* nav = new Navigator(std::nullopt, new QWidget);
+        layout->addWidget(list);
+        layout->addWidget(nav);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        auto* editor = new NoteEditorPage(note);
+        nav->push(editor);
+        QTest::qWait(20);
+        QCOMPARE(editor->editor()->textEdit()->hasFocus(), fresh);
+        QCOMPARE(list->hasFocus(), !fresh);
     }
 
     // Stored content that is no document opens read-only and is never

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTimer>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -214,6 +215,12 @@ void NoteEditorPage::showEvent(QShowEvent* event) {
     const Navigator* nav = AppGetNavigation::navigatorOf(this);
     bar_->backButton()->setVisible(nav && nav->id() != AppGetNavigation::kNoteDetailId && nav->depth() > 1);
     watchWindow();
+    // A note with nothing in it is opened to be written: typing goes into it
+    // at once, without a click into the editor first.
+    if (!focusedOnce_ && !readOnly_ && !hadContent_) {
+        focusedOnce_ = true;
+        QTimer::singleShot(0, editor_->textEdit(), [edit = editor_->textEdit()] { edit->setFocus(); });
+    }
 }
 
 void NoteEditorPage::hideEvent(QHideEvent* event) {

@@ -75,6 +75,7 @@ private:
     bool hadContent_ = false;
     bool readOnly_ = false;
     bool deleted_ = false;
+    bool focusedOnce_ = false;
 
     PageTitleBar* bar_ = nullptr;
     QLineEdit* title_ = nullptr;
