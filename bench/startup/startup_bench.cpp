@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -212,6 +213,15 @@ void report(const char* name, double ours, double reference, const char* unit) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // For profiling a start by hand: MORVIK_BENCH_MAKE_HOME=<dir> <events> fills
+    // <dir> as the runs' home (XDG_DATA_HOME=<dir>/data) and ends.
+    if (qEnvironmentVariableIsSet("MORVIK_BENCH_MAKE_HOME") && argc > 1) {
+        QTemporaryDir home(qEnvironmentVariable("MORVIK_BENCH_MAKE_HOME") + QStringLiteral("/XXXXXX"));
+        home.setAutoRemove(false);
+        fillHome(home, std::atoi(argv[1]));
+        std::printf("%s\n", qPrintable(home.path()));
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
