@@ -11,6 +11,8 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "logging/log.h"
 
@@ -107,6 +109,97 @@ void readLines(const std::string& path, F&& onLine) {
     }
     if (!carry.empty()) onLine(std::string_view(carry), false);
 }
+
+// One record line, decoded and parsed: `ok` when it is a JSON object,
+// `plain` when it was taken as plain text instead of through the codec.
+struct ParsedLine {
+    bool ok = false;
+    bool plain = false;
+    json::object row;
+};
+
+// Record lines read ahead of their turn: their text, and each decoded by
+// the codec (else taken as a plain JSON line) and parsed, on up to one
+// thread per core.
+class LineBatch {
+public:
+    static constexpr std::size_t kLines = 8192;
+    // Below this many lines a thread would cost more than it saves.
+    static constexpr std::size_t kLinesPerThread = 1024;
+
+    void add(std::string_view line, bool complete) {
+        spans_.push_back({text_.size(), line.size(), complete});
+        text_.append(line);
+    }
+    bool full() const { return spans_.size() >= kLines; }
+    std::size_t size() const { return spans_.size(); }
+    std::string_view text(std::size_t i) const { return std::string_view(text_).substr(spans_[i].at, spans_[i].size); }
+    bool complete(std::size_t i) const { return spans_[i].complete; }
+    ParsedLine& parsed(std::size_t i) { return parsed_[i]; }
+    void clear() {
+        text_.clear();
+        spans_.clear();
+        parsed_.clear();
+    }
+
+    // `threads` 0: one per core, at most 8.
+    void parse(const LineCodec* codec, unsigned threads) {
+        parsed_.assign(spans_.size(), ParsedLine());
+        if (spans_.empty()) return;
+        static const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        const std::size_t wanted = threads ? threads : cores;
+        const std::size_t count = std::max<std::size_t>(1, std::min(wanted, spans_.size() / kLinesPerThread));
+        const std::size_t share = (spans_.size() + count - 1) / count;
+        std::vector<std::thread> workers;
+        workers.reserve(count - 1);
+        std::size_t from = share;
+        try {
+            for (; from < spans_.size(); from += share)
+                workers.emplace_back([this, codec, from, share] { parseRange(codec, from, from + share); });
+        } catch (const std::system_error&) {
+            // No more threads to be had: the rest on this one.
+        }
+        parseRange(codec, 0, share);
+        if (from < spans_.size()) parseRange(codec, from, spans_.size());
+        for (auto& w : workers) w.join();
+    }
+
+private:
+    struct Span {
+        std::size_t at;
+        std::size_t size;
+        bool complete;
+    };
+
+    void parseRange(const LineCodec* codec, std::size_t from, std::size_t to) {
+        to = std::min(to, spans_.size());
+        json::parser parser;
+        std::string decoded;
+        auto parseObject = [&parser](std::string_view text, json::object& out) {
+            boost::system::error_code ec;
+            parser.reset();
+            parser.write(text.data(), text.size(), ec);
+            if (ec) return false;
+            json::value v = parser.release();
+            if (!v.is_object()) return false;
+            out = std::move(v.get_object());
+            return true;
+        };
+        for (std::size_t i = from; i < to; ++i) {
+            ParsedLine& p = parsed_[i];
+            const std::string_view line = text(i);
+            if (codec && codec->decode(line, decoded)) p.ok = parseObject(decoded, p.row);
+            if (!p.ok) {
+                p.ok = parseObject(line, p.row);
+                p.plain = p.ok;
+            }
+        }
+    }
+
+    std::string text_;
+    std::vector<Span> spans_;
+    std::vector<ParsedLine> parsed_;
+};
 
 // The local time as "yyyyMMdd-HHmmss", for the names of copies kept aside.
 std::string timeStamp() {
@@ -311,7 +404,6 @@ void Database::load() {
     std::int64_t plain = 0;
     std::int64_t lineNo = 0;
     bool lastComplete = true;
-    std::string decoded;
     json::parser parser;
     StoreData* cachedStore = nullptr;
     std::string cachedName;
@@ -344,14 +436,84 @@ void Database::load() {
         }
     };
 
+    // One record line after decoding and parsing, in file order.
+    auto apply = [&](std::string_view line, bool complete, ParsedLine& parsed) {
+        ++lineNo;
+        ++stats_.lines;
+        lastComplete = complete;
+        lastBad = false;
+        if (!parsed.ok) {
+            markBad(lineNo);
+            return;
+        }
+        json::object& row = parsed.row;
+        const json::value* keyValue = row.if_contains("key");
+        if (!keyValue) {
+            if (row.contains("version")) {
+                checkMeta(row);
+                if (const auto* v = row.if_contains("version"); v && v->is_int64())
+                    version_ = static_cast<int>(v->get_int64());
+                return;
+            }
+            keepUnknownLine(line);
+            return;
+        }
+        std::optional<RecordKey> key = keyFromJson(*keyValue);
+        const json::value* storeValue = row.if_contains("store");
+        json::value* value = row.if_contains("value");
+        const json::value* deleted = row.if_contains("deleted");
+        const bool isDeletion = deleted && deleted->is_bool() && deleted->get_bool();
+        if (!key || (storeValue && !storeValue->is_string()) || (!value && !isDeletion)) {
+            keepUnknownLine(line);
+            return;
+        }
+        if (parsed.plain && options_.codec) {
+            ++plain;
+            compactAfter = true;
+        }
+        const std::string_view storeName = storeValue ? std::string_view(storeValue->get_string())
+                                                      : std::string_view();
+        if (!cachedValid || cachedName != storeName) {
+            cachedName.assign(storeName);
+            cachedStore = &stores_[cachedName];
+            cachedValid = true;
+        }
+        StoreData& s = *cachedStore;
+        bool superseded;
+        if (isDeletion) {
+            superseded = s.records.erase(*key) > 0;
+            superseded = !s.tombstones.insert(*key).second || superseded;
+        } else {
+            superseded = s.tombstones.erase(*key) > 0;
+            auto hint = s.records.empty() ? s.records.end() : std::prev(s.records.end());
+            if (!s.records.empty() && hint->first < *key) {
+                s.records.emplace_hint(s.records.end(), std::move(*key), std::move(*value));
+            } else {
+                auto [it, inserted] = s.records.try_emplace(std::move(*key));
+                it->second = std::move(*value);
+                superseded = superseded || !inserted;
+            }
+        }
+        if (superseded) ++stats_.obsolete;
+    };
+
+    // The record lines are gathered in batches, decoded and parsed on
+    // several threads (each line stands alone), then applied one by one in
+    // file order: the records, counters and errors are those of one thread.
+    LineBatch batch;
+    auto applyBatch = [&] {
+        batch.parse(options_.codec.get(), options_.decodeThreads);
+        for (std::size_t i = 0; i < batch.size(); ++i) apply(batch.text(i), batch.complete(i), batch.parsed(i));
+        batch.clear();
+    };
+
     if (fileExists(path_)) {
         readLines(path_, [&](std::string_view line, bool complete) {
-            ++lineNo;
-            ++stats_.lines;
-            lastComplete = complete;
-            lastBad = false;
-            json::object row;
             if (!sawMeta) {
+                ++lineNo;
+                ++stats_.lines;
+                lastComplete = complete;
+                json::object row;
                 if (!parseObject(line, row) || !row.contains("version")) throw DatabaseError::invalidFormat();
                 checkMeta(row);
                 if (const auto* v = row.if_contains("version"); v && v->is_int64())
@@ -359,66 +521,10 @@ void Database::load() {
                 sawMeta = true;
                 return;
             }
-            bool isPlain = false;
-            bool ok = false;
-            if (options_.codec && options_.codec->decode(line, decoded)) ok = parseObject(decoded, row);
-            if (!ok) {
-                ok = parseObject(line, row);
-                isPlain = ok;
-            }
-            if (!ok) {
-                markBad(lineNo);
-                return;
-            }
-            const json::value* keyValue = row.if_contains("key");
-            if (!keyValue) {
-                if (row.contains("version")) {
-                    checkMeta(row);
-                    if (const auto* v = row.if_contains("version"); v && v->is_int64())
-                        version_ = static_cast<int>(v->get_int64());
-                    return;
-                }
-                keepUnknownLine(line);
-                return;
-            }
-            std::optional<RecordKey> key = keyFromJson(*keyValue);
-            const json::value* storeValue = row.if_contains("store");
-            json::value* value = row.if_contains("value");
-            const json::value* deleted = row.if_contains("deleted");
-            const bool isDeletion = deleted && deleted->is_bool() && deleted->get_bool();
-            if (!key || (storeValue && !storeValue->is_string()) || (!value && !isDeletion)) {
-                keepUnknownLine(line);
-                return;
-            }
-            if (isPlain && options_.codec) {
-                ++plain;
-                compactAfter = true;
-            }
-            const std::string_view storeName = storeValue ? std::string_view(storeValue->get_string())
-                                                          : std::string_view();
-            if (!cachedValid || cachedName != storeName) {
-                cachedName.assign(storeName);
-                cachedStore = &stores_[cachedName];
-                cachedValid = true;
-            }
-            StoreData& s = *cachedStore;
-            bool superseded;
-            if (isDeletion) {
-                superseded = s.records.erase(*key) > 0;
-                superseded = !s.tombstones.insert(*key).second || superseded;
-            } else {
-                superseded = s.tombstones.erase(*key) > 0;
-                auto hint = s.records.empty() ? s.records.end() : std::prev(s.records.end());
-                if (!s.records.empty() && hint->first < *key) {
-                    s.records.emplace_hint(s.records.end(), std::move(*key), std::move(*value));
-                } else {
-                    auto [it, inserted] = s.records.try_emplace(std::move(*key));
-                    it->second = std::move(*value);
-                    superseded = superseded || !inserted;
-                }
-            }
-            if (superseded) ++stats_.obsolete;
+            batch.add(line, complete);
+            if (batch.full()) applyBatch();
         });
+        applyBatch();
     }
 
     // The first line could not be read at all (an empty file is new).

@@ -13,7 +13,8 @@
 // not be decoded, the file is copied aside as "<name>.damaged-<time>". A
 // rewrite that failed is not tried again before the file has grown by 20 %.
 //
-// Everything runs on one thread. Reads never touch the file.
+// Everything runs on the calling thread, but for the decoding of the lines
+// while the file opens (Options::decodeThreads). Reads never touch the file.
 
 #include <boost/json.hpp>
 #include <cstdint>
@@ -40,6 +41,9 @@ public:
         // Null: plain JSON lines and no "codec" in the meta line.
         std::shared_ptr<const LineCodec> codec;
         int version = 1;
+        // Threads that decode the lines while the file opens; 0: one per
+        // core, at most 8. The result is the same for any number.
+        unsigned decodeThreads = 0;
     };
 
     // Counters of the line log, for the compaction rule.

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +25,8 @@ namespace {
 
 const QString kPassword = QStringLiteral("kbwQT4816");
 
-std::shared_ptr<Database> openDb(const QString& path, const QString& password = kPassword) {
-    return Database::open(path.toStdString(), {std::make_shared<XxteaCodec>(password), 1});
+std::shared_ptr<Database> openDb(const QString& path, const QString& password = kPassword, unsigned threads = 0) {
+    return Database::open(path.toStdString(), {std::make_shared<XxteaCodec>(password), 1, threads});
 }
 
 QByteArray readFile(const QString& path) {
@@ -332,6 +334,77 @@ private slots:
         db.reset();
         QCOMPARE(*openDb(path_)->store("task").get(RecordKey(std::int64_t(3))),
                  json::value(json::object{{"round", 25}}));
+    }
+
+    // A long file is decoded on several threads, then applied in file order:
+    // the records, counters, kept unknown lines, the damaged copy and the
+    // rewritten file are those of one thread, with bad lines of every kind
+    // spread through it and a torn last line.
+    void manyLinesReadAlikeOnAnyNumberOfThreads() {
+        const QByteArray bad[] = {QByteArray("#!@ not a line"),
+                                  encrypted("{\"key\":9,\"store\":\"task\",\"value\":{}}", "x"),
+                                  encrypted("[1,2,3]"), QByteArray()};
+        const QByteArray unknown[] = {encrypted("{\"store\":\"task\",\"value\":{\"name\":\"later\"}}"),
+                                      encrypted("{\"key\":7,\"store\":\"task\",\"patch\":{\"a\":1}}")};
+        QByteArray bytes = metaLine() + "\n";
+        for (int i = 1; i <= 30000; ++i) {
+            const std::string n = std::to_string(i);
+            if (i % 997 == 0)
+                bytes += bad[(i / 997) % 4] + "\n";
+            else if (i % 1201 == 0)
+                bytes += unknown[(i / 1201) % 2] + "\n";
+            else if (i % 1013 == 0)
+                bytes += "{\"key\":" + QByteArray::fromStdString(n) + ",\"store\":\"task\",\"value\":{\"plain\":true}}\n";
+            else if (i % 89 == 0)
+                bytes += encrypted("{\"key\":" + std::to_string(i - 50) + ",\"store\":\"task\",\"deleted\":true}") + "\n";
+            else if (i % 31 == 0)
+                bytes += encrypted("{\"key\":" + std::to_string(i % 500) + ",\"value\":{\"again\":" + n + "}}") + "\n";
+            else
+                bytes += encrypted("{\"key\":" + n + ",\"store\":\"task\",\"value\":{\"n\":" + n + ",\"name\":\"event " +
+                                   n + "\"}}") +
+                         "\n";
+        }
+        bytes += encrypted("{\"key\":1,\"store\":\"task\",\"value\":{\"torn\":1}}").left(40);
+        struct Seen {
+            std::map<std::string, std::vector<std::pair<RecordKey, json::value>>> stores;
+            Database::Stats stats;
+            size_t unknown = 0;
+            QList<QByteArray> file;
+            QList<QByteArray> damaged;
+        };
+        const auto read = [&](unsigned threads, const QString& path) {
+            writeFile(path, bytes);
+            Seen seen;
+            {
+                std::shared_ptr<Database> db;
+                captureStderr([&] { db = openDb(path, kPassword, threads); });
+                seen.stats = db->stats();
+                seen.unknown = db->unknownLines().size();
+                for (const std::string& name : db->storeNames()) {
+                    db->store(name).forEach(
+                        [&](const RecordKey& k, const json::value& v) { seen.stores[name].emplace_back(k, v); });
+                }
+            }
+            seen.file = fileLines(path);
+            const QDir dir = QFileInfo(path).dir();
+            for (const QString& copy : dir.entryList({"parse_tarnvel.db.damaged-*"}, QDir::Files))
+                seen.damaged << readFile(dir.filePath(copy));
+            return seen;
+        };
+        const Seen one = read(1, tmp_.filePath(QStringLiteral("one/parse_tarnvel.db")));
+        QVERIFY(one.stores.at("task").size() > 20000);
+        QVERIFY(one.stores.count(""));
+        QCOMPARE(one.unknown, size_t(24));
+        QCOMPARE(one.damaged, QList<QByteArray>{bytes});
+        for (unsigned threads : {2u, 6u, 0u}) {
+            const Seen many = read(threads, tmp_.filePath(QStringLiteral("many%1/parse_tarnvel.db").arg(threads)));
+            QVERIFY(one.stores == many.stores);
+            QCOMPARE(many.stats.lines, one.stats.lines);
+            QCOMPARE(many.stats.obsolete, one.stats.obsolete);
+            QCOMPARE(many.unknown, one.unknown);
+            QCOMPARE(many.file, one.file);
+            QCOMPARE(many.damaged, one.damaged);
+        }
     }
 
     void deletedRecordsStayDeleted() {
