@@ -10,6 +10,7 @@
 #include "core/get/get.h"
 #include "core/log/log.h"
 #include "core/utils/app_pictures.h"
+#include "core/utils/memory_release.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/app/app.h"
 #include "presentation/app/initiator.h"
@@ -23,6 +24,8 @@
 #include "presentation/widgets/window_caption_bar.h"
 
 namespace {
+
+constexpr int kReleaseAfterMs = 1500;
 
 bool exitAfterFirstFrame() { return qEnvironmentVariableIntValue("MORVIK_EXIT_AFTER_FIRST_FRAME") == 1; }
 
@@ -127,6 +130,9 @@ void AppStartup::onRootReady() {
             shell_);
         setPhase(Phase::AwaitingConsent);
     }
+    // Once the first screen is settled, the start-up's freed memory goes
+    // back to the system.
+    QTimer::singleShot(kReleaseAfterMs, this, [] { MemoryRelease::releaseFreeMemory(); });
     if (exitAfterFirstFrame()) reportFirstFrame();
 }
 
