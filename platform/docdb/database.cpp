@@ -11,9 +11,8 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
+#include "docdb/parallel_ranges.h"
 #include "logging/log.h"
 
 namespace docdb {
@@ -145,23 +144,8 @@ public:
     // `threads` 0: one per core, at most 8.
     void parse(const LineCodec* codec, unsigned threads) {
         parsed_.assign(spans_.size(), ParsedLine());
-        if (spans_.empty()) return;
-        static const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-        const std::size_t wanted = threads ? threads : cores;
-        const std::size_t count = std::max<std::size_t>(1, std::min(wanted, spans_.size() / kLinesPerThread));
-        const std::size_t share = (spans_.size() + count - 1) / count;
-        std::vector<std::thread> workers;
-        workers.reserve(count - 1);
-        std::size_t from = share;
-        try {
-            for (; from < spans_.size(); from += share)
-                workers.emplace_back([this, codec, from, share] { parseRange(codec, from, from + share); });
-        } catch (const std::system_error&) {
-            // No more threads to be had: the rest on this one.
-        }
-        parseRange(codec, 0, share);
-        if (from < spans_.size()) parseRange(codec, from, spans_.size());
-        for (auto& w : workers) w.join();
+        forEachRange(spans_.size(), kLinesPerThread, threads,
+                     [this, codec](std::size_t from, std::size_t to) { parseRange(codec, from, to); });
     }
 
 private:
@@ -172,7 +156,6 @@ private:
     };
 
     void parseRange(const LineCodec* codec, std::size_t from, std::size_t to) {
-        to = std::min(to, spans_.size());
         json::parser parser;
         std::string decoded;
         auto parseObject = [&parser](std::string_view text, json::object& out) {

@@ -12,6 +12,7 @@
 #include "data/models/task_store_conversion.h"
 #include <QString>
 #include "docdb/database.h"
+#include "docdb/parallel_ranges.h"
 #include "jsonutil/json_util.h"
 
 namespace json = boost::json;
@@ -86,10 +87,11 @@ const std::vector<TaskEventCache::Entry>& TaskEventCache::entries() {
                                        [](const Entry& e, const docdb::RecordKey& k) { return e.key < k; });
             const bool listed = at != entries_.end() && at->key == key;
             if (const json::value* value = store_.peek(key)) {
+                ++recordReads_;
                 if (listed)
-                    *at = readRecord(key, *value);
+                    *at = readRecord(key, *value, indexing_);
                 else
-                    entries_.insert(at, readRecord(key, *value));
+                    entries_.insert(at, readRecord(key, *value, indexing_));
             } else if (listed) {
                 entries_.erase(at);
             }
@@ -105,10 +107,20 @@ const std::vector<TaskEventCache::Entry>& TaskEventCache::entries() {
 
 void TaskEventCache::readAll() {
     ++fullReads_;
+    std::vector<std::pair<const docdb::RecordKey*, const json::value*>> records;
+    records.reserve(store_.count());
+    store_.forEach([&records](const docdb::RecordKey& key, const json::value& value) {
+        records.emplace_back(&key, &value);
+    });
+    // Each entry is read from its own record alone, so a large store is
+    // indexed on several threads (the first screen waits for it).
     entries_.clear();
-    entries_.reserve(store_.count());
-    store_.forEach(
-        [this](const docdb::RecordKey& key, const json::value& value) { entries_.push_back(readRecord(key, value)); });
+    entries_.resize(records.size());
+    docdb::forEachRange(records.size(), kRecordsPerThread, 0, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            entries_[i] = readRecord(*records[i].first, *records[i].second, indexing_);
+    });
+    recordReads_ += int(records.size());
 }
 
 const TaskEventCache::Entry* TaskEventCache::find(const docdb::RecordKey& key) {
@@ -136,8 +148,8 @@ bool TaskEventCache::doneOn(const Entry& entry, std::string_view today) {
 void TaskEventCache::setIndexing(bool on) { indexingSetting() = on; }
 bool TaskEventCache::indexing() { return indexingSetting(); }
 
-TaskEventCache::Entry TaskEventCache::readRecord(const docdb::RecordKey& key, const json::value& value) {
-    ++recordReads_;
+TaskEventCache::Entry TaskEventCache::readRecord(const docdb::RecordKey& key, const json::value& value,
+                                                bool indexing) {
     Entry e;
     e.key = key;
     e.stored = &value;
@@ -147,7 +159,7 @@ TaskEventCache::Entry TaskEventCache::readRecord(const docdb::RecordKey& key, co
         e.sortIndex = StoredEventKeys::number(*o, "sortIndex").value_or(0);
         e.update = StoredEventKeys::number(*o, "updateTime").value_or(std::numeric_limits<qint64>::min());
         const json::value* days = o->if_contains("completedDates");
-        if (indexing_ && convertsAlike(*o) && (!days || hasTexts(*o, "completedDates"))) {
+        if (indexing && convertsAlike(*o) && (!days || hasTexts(*o, "completedDates"))) {
             e.indexed = true;
             if (const json::value* r = o->if_contains("repeatRule"); r && r->is_string() && !r->get_string().empty())
                 e.hasRule =

@@ -75,8 +75,11 @@ public:
     static bool indexing();
 
 private:
+    // Below this many records per thread a thread costs more than it saves.
+    static constexpr std::size_t kRecordsPerThread = 4096;
+
     void readAll();
-    Entry readRecord(const docdb::RecordKey& key, const boost::json::value& value);
+    static Entry readRecord(const docdb::RecordKey& key, const boost::json::value& value, bool indexing);
 
     docdb::Store store_;
     // In key order, one after the other: queries walk them all.

@@ -185,6 +185,60 @@ private slots:
         QCOMPARE(cache->recordReads(), single + 1);
     }
 
+    // A large store is indexed on several threads: every list is the one
+    // the full conversion of each record gives, unindexable records (no
+    // times) and the recycle bin included.
+    void largeStoreIndexesAlikeOnSeveralThreads() {
+        const auto base = json::value_to<std::int64_t>(*store().find().front().value.as_object().if_contains("createdTime"));
+        TarnvelManager::database()->transaction([&] {
+            docdb::Store s = store();
+            for (int i = 0; i < 20000; ++i) {
+                json::object o{{"objectId", "bulk" + std::to_string(i)},
+                               {"name", "bulk " + std::to_string(i)},
+                               {"level", i % 4},
+                               {"sortIndex", i % 13},
+                               {"deleted", i % 17 == 0},
+                               {"tags", json::array{i % 3 ? "work" : "live"}},
+                               {"completedDates", i % 5 ? json::array{} : json::array{"2026-06-01"}}};
+                if (i % 11) {
+                    o["createdTime"] = base + i;
+                    o["updateTime"] = base + (i * 7919) % 10007;
+                    o["startTime"] = base + i * 1000;
+                    o["endTime"] = base + i * 1000 + 3600000;
+                }
+                s.add(o);
+            }
+        });
+        const auto lists = [] {
+            const TaskQueries q(store());
+            QStringList out;
+            for (const char* mark : {TaskQueries::kDefault, TaskQueries::kDeleted}) {
+                QStringList names;
+                for (const Task& t : q.readListTasksFromLocal(QString::fromLatin1(mark)))
+                    names << t.objectId() + (t.isCompleted() ? "+" : "");
+                out << names.join(',');
+            }
+            return out;
+        };
+        const QStringList indexed = lists();
+        TaskEventCache::setIndexing(false);
+        const QStringList converted = lists();
+        TaskEventCache::setIndexing(true);
+        QCOMPARE(indexed.size(), 2);
+        QVERIFY(indexed[0].count(',') > 15000);
+        QVERIFY(!indexed[1].isEmpty());
+        QCOMPARE(indexed, converted);
+        // Every record once, told from the store itself.
+        QString joined = indexed[0] + ',' + indexed[1];
+        QStringList listed = joined.remove('+').split(',');
+        QStringList all;
+        for (const auto& r : store().find())
+            all << QString::fromStdString(std::string(r.value.as_object().at("objectId").as_string()));
+        listed.sort();
+        all.sort();
+        QCOMPARE(listed, all);
+    }
+
     // The events carry the access list of whoever is signed in at the query.
     void anotherUserGetsEventsOfTheirOwn() {
         const TaskQueries q(store());
