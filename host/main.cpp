@@ -1,13 +1,31 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app_library_loader.h"
 #include "hostabi/process_end.h"
 #include "main_host_window.h"
 #include "single_instance.h"
 
+namespace {
+
+// The launcher set the allocator's start-up settings for this process only:
+// the programs the host starts get the caller's own back. Before any thread.
+void restoreCallerTunables() {
+    const char* saved = std::getenv("MORVIK_CALLER_GLIBC_TUNABLES");
+    if (!saved) return;
+    if (*saved == '=')
+        ::setenv("GLIBC_TUNABLES", saved + 1, 1);
+    else
+        ::unsetenv("GLIBC_TUNABLES");
+    ::unsetenv("MORVIK_CALLER_GLIBC_TUNABLES");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    restoreCallerTunables();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("morvik"));
     QApplication::setApplicationDisplayName(QStringLiteral("Morvik"));
