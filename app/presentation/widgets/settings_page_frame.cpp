@@ -19,16 +19,11 @@ SettingsPageFrame::SettingsPageFrame(QWidget* page, const QString& title)
     bar_ = new PageTitleBar(title, inner);
     column_->addWidget(bar_);
 
-    scroll_ = new QScrollArea(inner);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->viewport()->setAutoFillBackground(false);
     body_ = new QWidget;
-    body_->setAutoFillBackground(false);
     content_ = new QVBoxLayout(body_);
     content_->setContentsMargins(0, 0, 0, 24);
     content_->setSpacing(0);
-    scroll_->setWidget(body_);
+    scroll_ = seeThroughScrollArea(body_, inner);
     column_->addWidget(scroll_, 1);
     setChild(inner);
     outer->addWidget(this);

@@ -5,22 +5,17 @@
 
 #include "presentation/pages/data/data_controller.h"
 #include "presentation/pages/data/data_item_widget.h"
+#include "presentation/widgets/layout_utils.h"
 #include "presentation/widgets/view_updates.h"
 
 DataCardsPage::DataCardsPage(QWidget* parent) : QWidget(parent), data_(DataController::self()) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
     body_ = new QWidget;
-    body_->setAutoFillBackground(false);
     column_ = new QVBoxLayout(body_);
     column_->setContentsMargins(16, 8, 16, 24);
     column_->setSpacing(12);
-    scroll->setWidget(body_);
-    outer->addWidget(scroll);
+    outer->addWidget(seeThroughScrollArea(body_, this));
     // The page's own rebuild: these run only once it is built.
     connect(&data_, &DataController::changed, this, [this] { rebuild(); });
     followLanguage(this, [this] { rebuild(); });
@@ -28,17 +23,6 @@ DataCardsPage::DataCardsPage(QWidget* parent) : QWidget(parent), data_(DataContr
 }
 
 QList<DataItemWidget*> DataCardsPage::tiles() const { return body_->findChildren<DataItemWidget*>(); }
-
-void DataCardsPage::clearCards() {
-    while (QLayoutItem* item = column_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 QWidget* DataCardsPage::cardContent(QVBoxLayout*& column) {
     auto* content = new QWidget;

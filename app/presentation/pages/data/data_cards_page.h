@@ -18,10 +18,6 @@ public:
 protected:
     explicit DataCardsPage(QWidget* parent = nullptr);
 
-    // Takes the cards out of the tree at once, so that lookups see only the
-    // new ones; they are deleted once the event that asked for the rebuild
-    // has been handled.
-    void clearCards();
     // An empty card content, its parts stacked in `column`.
     static QWidget* cardContent(QVBoxLayout*& column);
     // Doubles of `values`, as the charts take them.

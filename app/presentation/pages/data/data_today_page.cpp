@@ -16,6 +16,7 @@
 #include "presentation/widgets/app_card.h"
 #include "presentation/widgets/charts/progress_ring.h"
 #include "presentation/widgets/charts/rounded_progress_bar.h"
+#include "presentation/widgets/layout_utils.h"
 #include "presentation/widgets/view_palette.h"
 
 namespace {
@@ -53,7 +54,9 @@ DataTodayPage::DataTodayPage(QWidget* parent) : DataCardsPage(parent) {
 int DataTodayPage::ringSide(int windowWidth) { return std::min(100, windowWidth / 5); }
 
 void DataTodayPage::rebuild() {
-    clearCards();
+    // Out of the tree at once (lookups see only the new cards), deleted once
+    // the event that asked for the rebuild has been handled.
+    clearLayout(column_);
     targetBar_ = nullptr;
     targetText_ = nullptr;
     ring_ = nullptr;

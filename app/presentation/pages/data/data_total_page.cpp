@@ -11,6 +11,7 @@
 #include "presentation/pages/data/tomato_trend_chart_widget.h"
 #include "presentation/pages/tomato/tomato_list_page.h"
 #include "presentation/widgets/app_card.h"
+#include "presentation/widgets/layout_utils.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ DataTotalPage::DataTotalPage(QWidget* parent) : DataCardsPage(parent) {
 }
 
 void DataTotalPage::rebuild() {
-    clearCards();
+    clearLayout(column_);
     column_->addWidget(new FourQuadrantPieWidget(doubles(data_.quadrantAllCounts()),
                                                  doubles(data_.quadrantDoneCounts()), trKey("all"), trKey("done_list"),
                                                  body_));
