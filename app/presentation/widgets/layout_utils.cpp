@@ -1,6 +1,7 @@
 #include "presentation/widgets/layout_utils.h"
 
 #include <QLayout>
+#include <QScrollArea>
 #include <QWidget>
 
 void clearLayout(QLayout* layout) {
@@ -12,4 +13,14 @@ void clearLayout(QLayout* layout) {
         }
         delete item;
     }
+}
+
+QScrollArea* seeThroughScrollArea(QWidget* body, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    scroll->setWidget(body);
+    return scroll;
 }

@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QSpacerItem>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "core/translations/translation_service.h"
+#include "presentation/widgets/personalized_background_container.h"
 
 PageTitleBar::PageTitleBar(const QString& title, QWidget* parent) : QWidget(parent) {
     row_ = new QHBoxLayout(this);
@@ -53,4 +55,21 @@ void PageTitleBar::setTrailing(QWidget* action) {
 void PageTitleBar::setTitleWidget(QWidget* title) {
     title_->hide();
     row_->insertWidget(row_->indexOf(title_) + 1, title, 1);
+}
+
+TabPageFrame buildTabPageFrame(QWidget* page, const QString& title, bool asScreen) {
+    TabPageFrame frame;
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    frame.body = new QWidget;
+    frame.column = new QVBoxLayout(frame.body);
+    frame.column->setContentsMargins(0, 0, 0, 0);
+    frame.column->setSpacing(0);
+    outer->addWidget(new PersonalizedBackgroundContainer(frame.body, asScreen));
+    if (asScreen) {
+        frame.bar = new PageTitleBar(title, frame.body);
+        frame.bar->layout()->setContentsMargins(12, 6, 12, 6);
+        frame.column->addWidget(frame.bar);
+    }
+    return frame;
 }

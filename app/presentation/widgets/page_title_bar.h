@@ -6,6 +6,7 @@ class QHBoxLayout;
 class QLabel;
 class QSpacerItem;
 class QToolButton;
+class QVBoxLayout;
 
 // The title row of a pushed page: the back button, the title centred and bold,
 // and at the end either an action or a space as wide as the back button, so
@@ -34,3 +35,15 @@ private:
     QLabel* title_ = nullptr;
     QSpacerItem* balance_ = nullptr;
 };
+
+// What a tab page is built in: its parts go into `column`, in `body`, on the
+// background. Shown as a screen of its own, the page draws the background
+// itself (no layout draws it there) and `bar`, the title row, heads the
+// column; the page connects its back button. Elsewhere `bar` is null.
+struct TabPageFrame {
+    QWidget* body = nullptr;
+    QVBoxLayout* column = nullptr;
+    PageTitleBar* bar = nullptr;
+};
+// Fills `page`, which has no layout of its own.
+TabPageFrame buildTabPageFrame(QWidget* page, const QString& title, bool asScreen);

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,10 +18,9 @@
 #include "presentation/routes/navigator.h"
 #include "presentation/widgets/app_widgets.h"
 #include "presentation/widgets/common_web_page.h"
-#include "presentation/widgets/layout_utils.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/qr_code_view.h"
 #include "presentation/widgets/setting_list_item_widget.h"
+#include "presentation/widgets/settings_page_frame.h"
 #include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
@@ -83,33 +81,13 @@ QList<SettingModel> AboutAppPage::groups() {
 
 AboutAppPage::AboutAppPage(QWidget* parent) : RoutePage(parent) {
     setObjectName(QStringLiteral("aboutAppPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 8, 16, 0);
-
-    auto* bar = new PageTitleBar(QString(), page);
+    frame_ = new SettingsPageFrame(this);
+    PageTitleBar* bar = frame_->titleBar();
     bar->backButton()->setObjectName(QStringLiteral("aboutBack"));
     connect(bar, &PageTitleBar::backClicked, this, [this] {
         emit backRequested();
         AppGetNavigation::back2(this);
     });
-    title_ = bar->titleLabel();
-    column->addWidget(bar);
-
-    auto* scroll = new QScrollArea(page);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    body_ = new QWidget;
-    body_->setAutoFillBackground(false);
-    content_ = new QVBoxLayout(body_);
-    content_->setContentsMargins(0, 0, 0, 24);
-    content_->setSpacing(0);
-    scroll->setWidget(body_);
-    column->addWidget(scroll, 1);
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
 
     followLanguage(this, [this] { rebuild(); });
     followTheme(this, [this] { rebuild(); });
@@ -117,13 +95,15 @@ AboutAppPage::AboutAppPage(QWidget* parent) : RoutePage(parent) {
 }
 
 void AboutAppPage::rebuild() {
-    clearLayout(content_);
+    frame_->clear();
     items_.clear();
     code_ = nullptr;
-    title_->setText(TranslationService::tr("about_me"));
+    frame_->titleBar()->setTitle(TranslationService::tr("about_me"));
+    QWidget* body = frame_->body();
+    QVBoxLayout* content = frame_->content();
 
     // The logo in the colour that stands out on the theme shown.
-    auto* logo = new QLabel(body_);
+    auto* logo = new QLabel(body);
     logo->setObjectName(QStringLiteral("aboutLogo"));
     const QPixmap picture = AppPictures::pixmap(ViewPalette::isDark(this) ? AppPictures::kSplashLight
                                                                           : AppPictures::kSplashDark);
@@ -134,38 +114,28 @@ void AboutAppPage::rebuild() {
         logo->setPixmap(scaled);
     }
     logo->setAlignment(Qt::AlignCenter);
-    content_->addSpacing(16);
-    content_->addWidget(logo, 0, Qt::AlignHCenter);
+    content->addSpacing(16);
+    content->addWidget(logo, 0, Qt::AlignHCenter);
 
     const QUrl link = AppConfig::current().downloadUrl;
     if (link.isValid() && !link.isEmpty()) {
-        content_->addSpacing(16);
-        auto* code = new QrCodeView(link.toString(), 150, body_);
+        content->addSpacing(16);
+        auto* code = new QrCodeView(link.toString(), 150, body);
         code->setObjectName(QStringLiteral("aboutDownloadCode"));
         code_ = code;
-        content_->addWidget(code, 0, Qt::AlignHCenter);
-        content_->addSpacing(8);
-        auto* hint = label(TranslationService::tr("scan_qrcode_hint"), 16, false, body_);
+        content->addWidget(code, 0, Qt::AlignHCenter);
+        content->addSpacing(8);
+        auto* hint = label(TranslationService::tr("scan_qrcode_hint"), 16, false, body);
         hint->setObjectName(QStringLiteral("aboutScanHint"));
-        content_->addWidget(hint, 0, Qt::AlignHCenter);
+        content->addWidget(hint, 0, Qt::AlignHCenter);
     }
 
     for (const SettingModel& group : groups()) {
         // The groups' titles are empty; the bold line keeps their spacing.
-        auto* heading = label(TranslationService::tr(group.header), 16, true, body_);
-        heading->setContentsMargins(4, 16, 4, 8);
-        content_->addWidget(heading);
-        int index = 0;
-        for (const SettingItemModel& it : group.items) {
-            auto* row = new SettingListItemWidget(
-                index++, it, [this](const SettingItemModel& tapped) { onTap(tapped.id); }, SettingLayoutType::LIST, {},
-                nullptr, body_);
-            row->setFixedHeight(SettingListItemWidget::kRowHeight);
-            items_ << row;
-            content_->addWidget(row);
-        }
+        frame_->addHeading(TranslationService::tr(group.header), SettingsPageFrame::HeadingColour::OnSurface);
+        items_ << frame_->addRows(group.items, [this](const SettingItemModel& tapped) { onTap(tapped.id); });
     }
-    content_->addStretch(1);
+    content->addStretch(1);
 }
 
 SettingListItemWidget* AboutAppPage::item(int id) const {

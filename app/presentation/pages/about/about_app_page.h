@@ -11,8 +11,8 @@
 
 class AppDialog;
 class QLabel;
-class QVBoxLayout;
 class SettingListItemWidget;
+class SettingsPageFrame;
 
 // The about page: the logo, the download code (when a download link is
 // configured), the release notes, the privacy policy and the user
@@ -75,9 +75,7 @@ private:
     void rebuild();
     void openWebPage(const char* titleKey, const char* path, const char* document);
 
-    QVBoxLayout* content_ = nullptr;
-    QWidget* body_ = nullptr;
-    QLabel* title_ = nullptr;
+    SettingsPageFrame* frame_ = nullptr;
     QWidget* code_ = nullptr;
     QList<SettingListItemWidget*> items_;
     QString confirmText_;

@@ -25,7 +25,6 @@
 #include "presentation/routes/navigator.h"
 #include "presentation/routes/task_details_opener.h"
 #include "presentation/widgets/page_title_bar.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
 #include "timebase/clock.h"
@@ -63,21 +62,13 @@ CalendarPage::CalendarPage(bool showAppBar, QWidget* parent) : QWidget(parent), 
     displayed_ = selected_ = today_;
     if (Get::isRegistered<StorageController>()) view_ = viewForStored(StorageController::self().calendarDefaultView());
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    outer->addWidget(new PersonalizedBackgroundContainer(body, showAppBar_));
-
-    if (showAppBar_) {
-        auto* bar = new PageTitleBar(TranslationService::tr("calendar"), body);
+    const TabPageFrame frame = buildTabPageFrame(this, TranslationService::tr("calendar"), showAppBar_);
+    QWidget* body = frame.body;
+    QVBoxLayout* column = frame.column;
+    if (PageTitleBar* bar = frame.bar) {
         bar->setObjectName(QStringLiteral("calendarAppBar"));
-        bar->layout()->setContentsMargins(12, 6, 12, 6);
         bar->backButton()->setObjectName(QStringLiteral("calendarBack"));
         connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-        column->addWidget(bar);
         appBar_ = bar;
     }
 

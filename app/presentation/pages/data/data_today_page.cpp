@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -17,8 +16,8 @@
 #include "presentation/widgets/app_card.h"
 #include "presentation/widgets/charts/progress_ring.h"
 #include "presentation/widgets/charts/rounded_progress_bar.h"
+#include "presentation/widgets/layout_utils.h"
 #include "presentation/widgets/view_palette.h"
-#include "presentation/widgets/view_updates.h"
 
 namespace {
 
@@ -26,12 +25,6 @@ constexpr int kTileCardHeight = 130;
 constexpr int kFocusCardHeight = 210;
 
 QString number(int n) { return QString::number(n); }
-
-QList<double> doubles(const QList<int>& values) {
-    QList<double> out;
-    for (int v : values) out.append(v);
-    return out;
-}
 
 // A tap that opens the events of one figure, as they were at the last refresh.
 std::function<void()> openTasks(QWidget* from, const char* titleKey, QList<Task>& (DataController::*list)()) {
@@ -53,40 +46,17 @@ std::function<void()> openRepeats(QWidget* from, const char* titleKey,
 
 }  // namespace
 
-DataTodayPage::DataTodayPage(QWidget* parent) : QWidget(parent), data_(DataController::self()) {
+DataTodayPage::DataTodayPage(QWidget* parent) : DataCardsPage(parent) {
     setObjectName(QStringLiteral("dataTodayPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->viewport()->setAutoFillBackground(false);
-    body_ = new QWidget;
-    body_->setAutoFillBackground(false);
-    column_ = new QVBoxLayout(body_);
-    column_->setContentsMargins(16, 8, 16, 24);
-    column_->setSpacing(12);
-    scroll_->setWidget(body_);
-    outer->addWidget(scroll_);
     rebuild();
-    connect(&data_, &DataController::changed, this, &DataTodayPage::rebuild);
-    followLanguage(this, [this] { rebuild(); });
-    followTheme(this, [this] { rebuild(); });
 }
 
 int DataTodayPage::ringSide(int windowWidth) { return std::min(100, windowWidth / 5); }
 
 void DataTodayPage::rebuild() {
-    while (QLayoutItem* item = column_->takeAt(0)) {
-        // Out of the tree at once (lookups see only the new cards), deleted
-        // once the event that asked for the rebuild has been handled.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    // Out of the tree at once (lookups see only the new cards), deleted once
+    // the event that asked for the rebuild has been handled.
+    clearLayout(column_);
     targetBar_ = nullptr;
     targetText_ = nullptr;
     ring_ = nullptr;
@@ -117,10 +87,8 @@ QWidget* DataTodayPage::overviewCard() {
 
 QWidget* DataTodayPage::focusCard() {
     DataController& d = data_;
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QVBoxLayout* column = nullptr;
+    QWidget* content = cardContent(column);
 
     auto* line = new QHBoxLayout;
     line->setSpacing(10);
@@ -188,8 +156,6 @@ QWidget* DataTodayPage::scheduleCard() {
     });
     return new AppCard(trKey("schedule"), row, kTileCardHeight, body_);
 }
-
-QList<DataItemWidget*> DataTodayPage::tiles() const { return body_->findChildren<DataItemWidget*>(); }
 
 DataItemWidget* DataTodayPage::tile(const char* titleKey) const {
     const QString title = trKey(titleKey);

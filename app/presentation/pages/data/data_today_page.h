@@ -1,18 +1,15 @@
 #pragma once
-#include <QWidget>
+#include "presentation/pages/data/data_cards_page.h"
 
-class DataController;
 class DataItemWidget;
 class ProgressRing;
 class RoundedProgressBar;
 class QLabel;
-class QScrollArea;
-class QVBoxLayout;
 
 // Today's figures: the overview, the quadrant pies, the focus card with the
 // daily target and the event most focused on, the repeating events and the
 // schedule in progress. Rebuilt whenever the data controller refreshes.
-class DataTodayPage : public QWidget {
+class DataTodayPage : public DataCardsPage {
     Q_OBJECT
 public:
     // The TOP.1 ring measures the way to ten thousand hours.
@@ -23,14 +20,13 @@ public:
     // The tile whose title is the translation of `titleKey` (the first of
     // equal ones), or nullptr.
     DataItemWidget* tile(const char* titleKey) const;
-    QList<DataItemWidget*> tiles() const;
     RoundedProgressBar* targetBar() const { return targetBar_; }
     QString targetText() const;
     ProgressRing* ring() const { return ring_; }
     // The ring's side for a window `windowWidth` wide: a fifth of it, at most 100.
     static int ringSide(int windowWidth);
 
-    void rebuild();
+    void rebuild() override;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -41,10 +37,6 @@ private:
     QWidget* repeatCard();
     QWidget* scheduleCard();
 
-    DataController& data_;
-    QScrollArea* scroll_ = nullptr;
-    QWidget* body_ = nullptr;
-    QVBoxLayout* column_ = nullptr;
     RoundedProgressBar* targetBar_ = nullptr;
     QLabel* targetText_ = nullptr;
     ProgressRing* ring_ = nullptr;

@@ -1,7 +1,5 @@
 #include "presentation/pages/discover/discover_page.h"
 
-#include <QLabel>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -17,11 +15,10 @@
 #include "presentation/routes/app_pages.h"
 #include "presentation/routes/main_pages.h"
 #include "presentation/routes/placeholder_page.h"
-#include "presentation/widgets/layout_utils.h"
 #include "presentation/widgets/page_title_bar.h"
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/setting_list_item_widget.h"
-#include "presentation/widgets/view_palette.h"
+#include "presentation/widgets/settings_page_frame.h"
 #include "presentation/widgets/view_updates.h"
 
 namespace {
@@ -70,19 +67,6 @@ QWidget* fromRoute(const char* route, const char* titleKey) {
     return page;
 }
 
-QLabel* heading(const QString& key, QWidget* parent) {
-    auto* label = new QLabel(TranslationService::tr(key), parent);
-    QFont f = label->font();
-    f.setPixelSize(16);
-    f.setBold(true);
-    label->setFont(f);
-    label->setContentsMargins(4, 16, 4, 8);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, ViewPalette::onSurface(parent));
-    label->setPalette(p);
-    return label;
-}
-
 }  // namespace
 
 QList<SettingModel> DiscoverPage::groups() {
@@ -114,31 +98,10 @@ QWidget* DiscoverPage::buildPage(int id) {
 
 DiscoverPage::DiscoverPage(QWidget* parent) : RoutePage(parent) {
     setObjectName(QStringLiteral("discoverPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 8, 16, 0);
-
-    bar_ = new PageTitleBar(QString(), page);
-    bar_->backButton()->setObjectName(QStringLiteral("discoverBack"));
-    connect(bar_, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-    column->addWidget(bar_);
-
-    auto* scroll = new QScrollArea(page);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    body_ = new QWidget;
-    body_->setAutoFillBackground(false);
-    content_ = new QVBoxLayout(body_);
-    content_->setContentsMargins(0, 0, 0, 24);
-    content_->setSpacing(0);
-    scroll->setWidget(body_);
-    column->addWidget(scroll, 1);
-    // Opened over the whole window, where no layout draws the picture
-    // underneath: the page draws it itself.
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
+    frame_ = new SettingsPageFrame(this);
+    PageTitleBar* bar = frame_->titleBar();
+    bar->backButton()->setObjectName(QStringLiteral("discoverBack"));
+    connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
 
     followLanguage(this, [this] { rebuild(); });
     followTheme(this, [this] { rebuild(); });
@@ -146,22 +109,14 @@ DiscoverPage::DiscoverPage(QWidget* parent) : RoutePage(parent) {
 }
 
 void DiscoverPage::rebuild() {
-    clearLayout(content_);
+    frame_->clear();
     items_.clear();
-    bar_->setTitle(TranslationService::tr("discover"));
+    frame_->titleBar()->setTitle(TranslationService::tr("discover"));
     for (const SettingModel& group : groups()) {
-        content_->addWidget(heading(group.header, body_));
-        int index = 0;
-        for (const SettingItemModel& it : group.items) {
-            auto* row = new SettingListItemWidget(
-                index++, it, [this](const SettingItemModel& tapped) { onTap(tapped.id); }, SettingLayoutType::LIST, {},
-                nullptr, body_);
-            row->setFixedHeight(SettingListItemWidget::kRowHeight);
-            items_ << row;
-            content_->addWidget(row);
-        }
+        frame_->addHeading(TranslationService::tr(group.header), SettingsPageFrame::HeadingColour::OnSurface);
+        items_ << frame_->addRows(group.items, [this](const SettingItemModel& tapped) { onTap(tapped.id); });
     }
-    content_->addStretch(1);
+    frame_->content()->addStretch(1);
 }
 
 SettingListItemWidget* DiscoverPage::item(int id) const {

@@ -4,9 +4,8 @@
 #include "presentation/routes/route_page.h"
 #include "presentation/widgets/setting_model.h"
 
-class PageTitleBar;
-class QVBoxLayout;
 class SettingListItemWidget;
+class SettingsPageFrame;
 
 // Entries that open the statistics, each main feature as a screen of its
 // own and the pending reminders, all over the whole window.
@@ -37,8 +36,6 @@ public:
 private:
     void rebuild();
 
-    PageTitleBar* bar_ = nullptr;
-    QWidget* body_ = nullptr;
-    QVBoxLayout* content_ = nullptr;
+    SettingsPageFrame* frame_ = nullptr;
     QList<SettingListItemWidget*> items_;
 };

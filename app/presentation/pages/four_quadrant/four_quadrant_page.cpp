@@ -442,18 +442,11 @@ private:
 FourQuadrantPage::FourQuadrantPage(bool showAppBar, QWidget* parent)
     : QWidget(parent), showAppBar_(showAppBar), controller_(FourQuadrantController::self()) {
     Log::v(QStringLiteral(" four quadrant page"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    body_ = new QWidget;
-    column_ = new QVBoxLayout(body_);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
-    outer->addWidget(new PersonalizedBackgroundContainer(body_, showAppBar_));
-
-    if (showAppBar_) {
-        auto* bar = new PageTitleBar(TranslationService::tr("task_four_quadrant"), body_);
+    const TabPageFrame frame = buildTabPageFrame(this, TranslationService::tr("task_four_quadrant"), showAppBar_);
+    body_ = frame.body;
+    column_ = frame.column;
+    if (PageTitleBar* bar = frame.bar) {
         bar->setObjectName(QStringLiteral("fourQuadrantAppBar"));
-        bar->layout()->setContentsMargins(12, 6, 12, 6);
         connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
         auto* settings = new QToolButton(bar);
         settings->setObjectName(QStringLiteral("fourQuadrantAppBarSettings"));
@@ -463,7 +456,6 @@ FourQuadrantPage::FourQuadrantPage(bool showAppBar, QWidget* parent)
         connect(settings, &QToolButton::clicked, this,
                 [] { AppGetNavigation::to2([] { return new FourQuadrantSettingPage; }, kNavigatorId); });
         bar->setTrailing(settings);
-        column_->addWidget(bar);
         appBar_ = bar;
     }
 

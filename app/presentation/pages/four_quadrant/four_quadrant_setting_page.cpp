@@ -1,10 +1,7 @@
 #include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
-#include "presentation/widgets/layout_utils.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -16,10 +13,10 @@
 #include "presentation/pages/four_quadrant/four_quadrant_function_widget.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/common_web_page.h"
-#include "presentation/widgets/personalized_background_container.h"
-#include "presentation/widgets/setting_list_item_widget.h"
-#include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/page_title_bar.h"
+#include "presentation/widgets/setting_list_item_widget.h"
+#include "presentation/widgets/settings_page_frame.h"
+#include "presentation/widgets/view_palette.h"
 
 namespace {
 
@@ -84,31 +81,11 @@ SettingItemModel item(int id, SettingItemType type, const char* title, bool on =
 }  // namespace
 
 FourQuadrantSettingPage::FourQuadrantSettingPage(QWidget* parent) : QWidget(parent) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 8, 16, 0);
-
-    auto* bar = new PageTitleBar(TranslationService::tr("four_quadrant_setting"), page);
-    connect(bar, &PageTitleBar::backClicked, this, [this] {
+    frame_ = new SettingsPageFrame(this, TranslationService::tr("four_quadrant_setting"));
+    connect(frame_->titleBar(), &PageTitleBar::backClicked, this, [this] {
         emit backRequested();
         AppGetNavigation::back2(this);
     });
-    column->addWidget(bar);
-
-    auto* scroll = new QScrollArea(page);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    body_ = new QWidget;
-    body_->setAutoFillBackground(false);
-    content_ = new QVBoxLayout(body_);
-    content_->setContentsMargins(0, 0, 0, 24);
-    content_->setSpacing(0);
-    scroll->setWidget(body_);
-    column->addWidget(scroll, 1);
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
 
     connect(&StorageController::self(), &StorageController::profileChanged, this, [this] { rebuild(); });
     rebuild();
@@ -169,39 +146,29 @@ QWidget* FourQuadrantSettingPage::directionRow() {
 }
 
 void FourQuadrantSettingPage::rebuild() {
-    clearLayout(content_);
+    frame_->clear();
     rows_.clear();
     directionButtons_.clear();
     tools_ = nullptr;
 
     for (const SettingModel& group : settingModels()) {
-        auto* header = new QLabel(group.header, body_);
-        QFont f = header->font();
-        f.setPixelSize(16);
-        f.setBold(true);
-        header->setFont(f);
-        header->setContentsMargins(4, 16, 4, 8);
-        content_->addWidget(header);
+        frame_->addHeading(group.header);
         int index = 0;
         for (const SettingItemModel& it : group.items) {
             QWidget* trailing = it.type == SettingItemType::CUSTOM ? directionRow() : nullptr;
-            auto* row = new SettingListItemWidget(
-                index++, it, [this](const SettingItemModel& tapped) { onItemTap(tapped.id); }, SettingLayoutType::LIST,
-                {}, trailing, body_);
-            row->setFixedHeight(SettingListItemWidget::kRowHeight);
-            rows_ << row;
-            content_->addWidget(row);
+            rows_ << frame_->addRow(
+                index++, it, [this](const SettingItemModel& tapped) { onItemTap(tapped.id); }, {}, trailing);
         }
     }
     if (StorageController::self().profile()->quadrantConfig.functionStyle == QuadrantFunctionStyle::SIMPLE) {
         tools_ = new FourQuadrantFunctionWidget(true);
-        auto* holder = new QWidget(body_);
+        auto* holder = new QWidget(frame_->body());
         auto* l = new QHBoxLayout(holder);
         l->setContentsMargins(10, 20, 10, 0);
         l->addWidget(new ToolsCard(tools_));
-        content_->addWidget(holder);
+        frame_->content()->addWidget(holder);
     }
-    content_->addStretch(1);
+    frame_->content()->addStretch(1);
 }
 
 void FourQuadrantSettingPage::onItemTap(int id) {

@@ -5,10 +5,10 @@
 #include "core/constants/app_enums.h"
 #include "presentation/widgets/setting_model.h"
 
-class QVBoxLayout;
 class QAbstractButton;
 class FourQuadrantFunctionWidget;
 class SettingListItemWidget;
+class SettingsPageFrame;
 
 // The board's settings: the tutorial, the quadrant direction, the title
 // style and the function style, all kept in the profile's board settings.
@@ -49,8 +49,7 @@ private:
     void rebuild();
     QWidget* directionRow();
 
-    QVBoxLayout* content_ = nullptr;
-    QWidget* body_ = nullptr;
+    SettingsPageFrame* frame_ = nullptr;
     QList<SettingListItemWidget*> rows_;
     QList<QAbstractButton*> directionButtons_;
     FourQuadrantFunctionWidget* tools_ = nullptr;

@@ -3,9 +3,8 @@
 
 #include "presentation/routes/route_page.h"
 
-class PageTitleBar;
-class QVBoxLayout;
 class SettingListItemWidget;
+class SettingsPageFrame;
 
 // Chooses the language of the user interface; the switch is immediate.
 class LanguagePage : public RoutePage {
@@ -21,8 +20,6 @@ public:
 private:
     void rebuild();
 
-    PageTitleBar* bar_ = nullptr;
-    QWidget* body_ = nullptr;
-    QVBoxLayout* content_ = nullptr;
+    SettingsPageFrame* frame_ = nullptr;
     QList<SettingListItemWidget*> rows_;
 };

@@ -1,7 +1,5 @@
 #include "presentation/pages/note/note_setting_page.h"
 
-#include <QLabel>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -10,37 +8,16 @@
 #include "data/providers/storage_controller.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/navigator.h"
-#include "presentation/widgets/layout_utils.h"
 #include "presentation/widgets/page_title_bar.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/setting_list_item_widget.h"
+#include "presentation/widgets/settings_page_frame.h"
 #include "presentation/widgets/view_updates.h"
 
 NoteSettingPage::NoteSettingPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("noteSettingPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 8, 16, 0);
-
-    bar_ = new PageTitleBar(TranslationService::tr("note_setting"), page);
+    frame_ = new SettingsPageFrame(this, TranslationService::tr("note_setting"));
+    bar_ = frame_->titleBar();
     connect(bar_, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-    column->addWidget(bar_);
-
-    auto* scroll = new QScrollArea(page);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->viewport()->setAutoFillBackground(false);
-    body_ = new QWidget;
-    body_->setAutoFillBackground(false);
-    content_ = new QVBoxLayout(body_);
-    content_->setContentsMargins(0, 0, 0, 24);
-    content_->setSpacing(0);
-    scroll->setWidget(body_);
-    column->addWidget(scroll, 1);
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
 
     // Every build reads the stored value: another window may have changed it.
     connect(&StorageController::self(), &StorageController::profileChanged, this, [this] { rebuild(); });
@@ -70,28 +47,15 @@ void NoteSettingPage::showEvent(QShowEvent* event) {
 }
 
 void NoteSettingPage::rebuild() {
-    clearLayout(content_);
+    frame_->clear();
     rows_.clear();
     for (const SettingModel& group : settingModels()) {
-        auto* header = new QLabel(group.header, body_);
-        QFont f = header->font();
-        f.setPixelSize(16);
-        f.setBold(true);
-        header->setFont(f);
-        header->setContentsMargins(4, 16, 4, 8);
-        content_->addWidget(header);
-        int index = 0;
-        for (const SettingItemModel& it : group.items) {
-            // Taps on the row do nothing; the switch acts.
-            auto* row = new SettingListItemWidget(
-                index++, it, {}, SettingLayoutType::LIST,
-                [this](const SettingItemModel& changed, bool on) { onSwitch(changed.id, on); }, nullptr, body_);
-            row->setFixedHeight(SettingListItemWidget::kRowHeight);
-            rows_ << row;
-            content_->addWidget(row);
-        }
+        frame_->addHeading(group.header);
+        // Taps on the row do nothing; the switch acts.
+        rows_ << frame_->addRows(group.items, {},
+                                 [this](const SettingItemModel& changed, bool on) { onSwitch(changed.id, on); });
     }
-    content_->addStretch(1);
+    frame_->content()->addStretch(1);
 }
 
 void NoteSettingPage::onSwitch(int id, bool on) {

@@ -8,8 +8,8 @@
 #include "presentation/widgets/setting_model.h"
 
 class PageTitleBar;
-class QVBoxLayout;
 class SettingListItemWidget;
+class SettingsPageFrame;
 
 class NoteSettingPage : public QWidget {
     Q_OBJECT
@@ -32,7 +32,6 @@ private:
     void rebuild();
 
     PageTitleBar* bar_ = nullptr;
-    QVBoxLayout* content_ = nullptr;
-    QWidget* body_ = nullptr;
+    SettingsPageFrame* frame_ = nullptr;
     QList<SettingListItemWidget*> rows_;
 };

@@ -3,7 +3,6 @@
 #include <QAudioOutput>
 #include <QLabel>
 #include <QMediaPlayer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/log/log.h"
@@ -11,10 +10,9 @@
 #include "core/utils/app_audio.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/routes/app_get_navigation.h"
-#include "presentation/widgets/layout_utils.h"
 #include "presentation/widgets/page_title_bar.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/setting_list_item_widget.h"
+#include "presentation/widgets/settings_page_frame.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
 
@@ -41,27 +39,8 @@ const Row kRows[] = {
 
 NotificationSoundPage::NotificationSoundPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("notificationSoundPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 8, 16, 0);
-    auto* bar = new PageTitleBar(TranslationService::tr("custom_reminder_sound"), page);
-    connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-    column->addWidget(bar);
-
-    auto* scroll = new QScrollArea(page);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    body_ = new QWidget;
-    body_->setAutoFillBackground(false);
-    content_ = new QVBoxLayout(body_);
-    content_->setContentsMargins(0, 0, 0, 24);
-    content_->setSpacing(0);
-    scroll->setWidget(body_);
-    column->addWidget(scroll, 1);
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
+    frame_ = new SettingsPageFrame(this, TranslationService::tr("custom_reminder_sound"));
+    connect(frame_->titleBar(), &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
 
     player_ = new QMediaPlayer(this);
     output_ = new QAudioOutput(player_);
@@ -107,24 +86,19 @@ QList<SettingModel> NotificationSoundPage::settingModels() {
 }
 
 void NotificationSoundPage::rebuild() {
-    clearLayout(content_);
+    frame_->clear();
     rows_.clear();
     hint_ = nullptr;
+    QWidget* body = frame_->body();
+    QVBoxLayout* content = frame_->content();
     for (const SettingModel& group : settingModels()) {
-        auto* header = new QLabel(group.header, body_);
+        // The one group has no title; the line keeps its spacing.
+        auto* header = new QLabel(group.header, body);
         header->setContentsMargins(4, 8, 4, 8);
-        content_->addWidget(header);
-        int index = 0;
-        for (const SettingItemModel& it : group.items) {
-            auto* row = new SettingListItemWidget(
-                index++, it, [this](const SettingItemModel& tapped) { onItemTap(tapped.id); }, group.layoutType, {},
-                nullptr, body_);
-            row->setFixedHeight(SettingListItemWidget::kRowHeight);
-            rows_ << row;
-            content_->addWidget(row);
-        }
+        content->addWidget(header);
+        rows_ << frame_->addRows(group.items, [this](const SettingItemModel& tapped) { onItemTap(tapped.id); });
     }
-    hint_ = new QLabel(body_);
+    hint_ = new QLabel(body);
     hint_->setObjectName(QStringLiteral("soundHint"));
     hint_->setWordWrap(true);
     hint_->setTextFormat(Qt::RichText);
@@ -139,8 +113,8 @@ void NotificationSoundPage::rebuild() {
                  TranslationService::tr("sound_not_work_text2").toHtmlEscaped(),
                  TranslationService::tr("sound_not_work_text3").toHtmlEscaped()));
     connect(hint_, &QLabel::linkActivated, this, [this] { openSystemSettings(); });
-    content_->addWidget(hint_);
-    content_->addStretch(1);
+    content->addWidget(hint_);
+    content->addStretch(1);
 }
 
 SettingListItemWidget* NotificationSoundPage::row(int id) const {

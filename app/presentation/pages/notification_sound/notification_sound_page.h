@@ -7,8 +7,8 @@
 class QAudioOutput;
 class QLabel;
 class QMediaPlayer;
-class QVBoxLayout;
 class SettingListItemWidget;
+class SettingsPageFrame;
 
 // The sound of the reminder notifications, from the built-in sounds. The
 // choice is stored at once and previewed with the page's own player, so a
@@ -46,8 +46,7 @@ private:
     void rebuild();
     void preview(const QString& name);
 
-    QWidget* body_ = nullptr;
-    QVBoxLayout* content_ = nullptr;
+    SettingsPageFrame* frame_ = nullptr;
     QLabel* hint_ = nullptr;
     QList<SettingListItemWidget*> rows_;
     QMediaPlayer* player_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -12,10 +11,9 @@
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/flush_bar_utils.h"
-#include "presentation/widgets/layout_utils.h"
 #include "presentation/widgets/page_title_bar.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/select_icon_button.h"
+#include "presentation/widgets/settings_page_frame.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
 
@@ -60,29 +58,11 @@ QList<PersonalizedFeaturePage::Feature> PersonalizedFeaturePage::features() {
 
 PersonalizedFeaturePage::PersonalizedFeaturePage(QWidget* parent) : RoutePage(parent) {
     setObjectName(QStringLiteral("personalizedFeaturePage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 8, 16, 0);
-
-    bar_ = new PageTitleBar(QString(), page);
-    bar_->backButton()->setObjectName(QStringLiteral("featureBack"));
-    connect(bar_, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-    column->addWidget(bar_);
-
-    auto* scroll = new QScrollArea(page);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    body_ = new QWidget;
-    body_->setAutoFillBackground(false);
-    content_ = new QVBoxLayout(body_);
-    content_->setContentsMargins(8, 8, 8, 24);
-    content_->setSpacing(0);
-    scroll->setWidget(body_);
-    column->addWidget(scroll, 1);
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
+    frame_ = new SettingsPageFrame(this);
+    PageTitleBar* bar = frame_->titleBar();
+    bar->backButton()->setObjectName(QStringLiteral("featureBack"));
+    connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
+    frame_->content()->setContentsMargins(8, 8, 8, 24);
 
     connect(&MainTabController::self(), &MainTabController::featuresChanged, this, [this] { rebuild(); });
     followLanguage(this, [this] { rebuild(); });
@@ -91,13 +71,15 @@ PersonalizedFeaturePage::PersonalizedFeaturePage(QWidget* parent) : RoutePage(pa
 }
 
 void PersonalizedFeaturePage::rebuild() {
-    clearLayout(content_);
+    frame_->clear();
     buttons_.clear();
-    bar_->setTitle(TranslationService::tr("default_launcher"));
+    frame_->titleBar()->setTitle(TranslationService::tr("default_launcher"));
+    QWidget* body = frame_->body();
+    QVBoxLayout* content = frame_->content();
     features_ = features();
     const MainTabController& tabs = MainTabController::self();
 
-    auto* header = new QWidget(body_);
+    auto* header = new QWidget(body);
     header->setObjectName(QStringLiteral("featureHeader"));
     header->setFixedHeight(kHeaderHeight);
     auto* headerRow = new QHBoxLayout(header);
@@ -110,11 +92,11 @@ void PersonalizedFeaturePage::rebuild() {
         l->setFixedWidth(kColumnWidth);
         headerRow->addWidget(l);
     }
-    content_->addWidget(header);
+    content->addWidget(header);
 
     for (int i = 0; i < features_.size(); ++i) {
         const Feature& f = features_[i];
-        auto* row = new QWidget(body_);
+        auto* row = new QWidget(body);
         row->setObjectName(QStringLiteral("featureRow"));
         row->setFixedHeight(kRowHeight);
         auto* line = new QHBoxLayout(row);
@@ -136,9 +118,9 @@ void PersonalizedFeaturePage::rebuild() {
             line->addWidget(cell);
             buttons_ << box;
         }
-        content_->addWidget(row);
+        content->addWidget(row);
     }
-    content_->addStretch(1);
+    content->addStretch(1);
 }
 
 SelectIconButton* PersonalizedFeaturePage::checkButton(int row, int column) const {

@@ -5,9 +5,8 @@
 #include "core/constants/app_enums.h"
 #include "presentation/routes/route_page.h"
 
-class PageTitleBar;
-class QVBoxLayout;
 class SelectIconButton;
+class SettingsPageFrame;
 
 // Chooses the features of the phone layout's second and third tabs (the
 // first is always the board). Needs a signed-in user.
@@ -35,9 +34,7 @@ public:
 private:
     void rebuild();
 
-    PageTitleBar* bar_ = nullptr;
-    QWidget* body_ = nullptr;
-    QVBoxLayout* content_ = nullptr;
+    SettingsPageFrame* frame_ = nullptr;
     QList<Feature> features_;
     QList<SelectIconButton*> buttons_;
 };

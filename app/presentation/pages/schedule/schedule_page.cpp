@@ -32,7 +32,6 @@
 #include "presentation/widgets/circle_button.h"
 #include "presentation/widgets/date_time_picker.h"
 #include "presentation/widgets/flush_bar_utils.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
 #include "presentation/widgets/page_title_bar.h"
@@ -199,21 +198,13 @@ SchedulePage::SchedulePage(bool showAppBar, QWidget* parent)
     : QWidget(parent), showAppBar_(showAppBar), controller_(ScheduleController::self()) {
     Log::v(QStringLiteral(" my day page"));
     setObjectName(QStringLiteral("schedulePage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    outer->addWidget(new PersonalizedBackgroundContainer(body, showAppBar_));
-
-    if (showAppBar_) {
-        auto* bar = new PageTitleBar(TranslationService::tr("schedule"), body);
+    const TabPageFrame frame = buildTabPageFrame(this, TranslationService::tr("schedule"), showAppBar_);
+    QWidget* body = frame.body;
+    QVBoxLayout* column = frame.column;
+    if (PageTitleBar* bar = frame.bar) {
         bar->setObjectName(QStringLiteral("scheduleAppBar"));
-        bar->layout()->setContentsMargins(12, 6, 12, 6);
         bar->backButton()->setObjectName(QStringLiteral("scheduleBack"));
         connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-        column->addWidget(bar);
         appBar_ = bar;
     }
 

@@ -11,6 +11,7 @@
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/app_card.h"
 #include "presentation/widgets/charts/rounded_progress_bar.h"
+#include "presentation/widgets/layout_utils.h"
 #include "presentation/widgets/page_title_bar.h"
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/segmented_switch.h"
@@ -51,17 +52,11 @@ StatisticsPage::StatisticsPage(QWidget* parent) : QWidget(parent), controller_(f
             [this](int index) { setSegment(index == 0 ? Segment::Today : Segment::All); });
     column->addWidget(bar_);
 
-    auto* scroll = new QScrollArea(page);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
     body_ = new QWidget;
-    body_->setAutoFillBackground(false);
     column_ = new QVBoxLayout(body_);
     column_->setContentsMargins(16, 8, 16, 24);
     column_->setSpacing(12);
-    scroll->setWidget(body_);
-    column->addWidget(scroll, 1);
+    column->addWidget(seeThroughScrollArea(body_, page), 1);
     outer->addWidget(new PersonalizedBackgroundContainer(page, true));
 
     rebuild();
@@ -119,14 +114,7 @@ QList<StatisticsPage::Row> StatisticsPage::eventRows(const StatisticsController&
 }
 
 void StatisticsPage::rebuild() {
-    while (QLayoutItem* item = column_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(column_);
     shownFigures_ = focusFigures(controller(), segment_, dailyTarget());
     shownRows_ = eventRows(controller(), segment_);
     column_->addWidget(focusCard());

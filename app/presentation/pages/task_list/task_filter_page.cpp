@@ -16,10 +16,10 @@
 #include "presentation/routes/navigator.h"
 #include "presentation/widgets/app_widgets.h"
 #include "presentation/widgets/layout_utils.h"
-#include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/page_title_bar.h"
+#include "presentation/widgets/settings_page_frame.h"
 #include "presentation/widgets/text_fit.h"
 #include "presentation/widgets/view_palette.h"
-#include "presentation/widgets/page_title_bar.h"
 
 namespace {
 
@@ -130,15 +130,13 @@ void TaskFilterCell::paintEvent(QPaintEvent*) {
 
 TaskFilterPage::TaskFilterPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("taskFilterPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 8, 16, 0);
-
-    auto* bar = new PageTitleBar(TranslationService::tr("all_list"), page);
+    auto* frame = new SettingsPageFrame(this, TranslationService::tr("all_list"));
+    scroll_ = frame->scrollArea();
+    body_ = frame->body();
+    content_ = frame->content();
+    PageTitleBar* bar = frame->titleBar();
     connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-    reset_ = new QToolButton(page);
+    reset_ = new QToolButton(bar);
     reset_->setObjectName(QStringLiteral("taskFilterReset"));
     reset_->setAutoRaise(true);
     reset_->setIcon(IconUtils::icon(QStringLiteral("settings_backup_restore"), ViewPalette::onSurface(this), 22));
@@ -147,20 +145,9 @@ TaskFilterPage::TaskFilterPage(QWidget* parent) : QWidget(parent) {
     reset_->setAccessibleName(TranslationService::tr("reset"));
     connect(reset_, &QToolButton::clicked, this, &TaskFilterPage::askReset);
     bar->setTrailing(reset_);
-    column->addWidget(bar);
-
-    auto* scroll = scroll_ = new QScrollArea(page);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    body_ = new QWidget;
-    body_->setAutoFillBackground(false);
-    content_ = new QVBoxLayout(body_);
-    content_->setContentsMargins(0, 0, 0, 24);
-    content_->setSpacing(0);
-    scroll->setWidget(body_);
-    column->addWidget(scroll, 1);
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
+    // Built after the rows' scroll area; the keyboard still reaches it
+    // straight after the back button.
+    QWidget::setTabOrder(bar->backButton(), reset_);
 
     connect(&TaskListController::self(), &TaskListController::filterListChanged, this, &TaskFilterPage::rebuild);
     rebuild();

@@ -22,7 +22,6 @@
 #include "presentation/routes/task_details_opener.h"
 #include "presentation/widgets/circle_button.h"
 #include "presentation/widgets/lazy_row_list.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/swipe_action_row.h"
 #include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
@@ -43,20 +42,11 @@ QString shownTitle(const QString& key) {
 TaskListPage::TaskListPage(bool showAppBar, QWidget* parent)
     : QWidget(parent), showAppBar_(showAppBar), controller_(TaskListController::self()) {
     setObjectName(QStringLiteral("taskListPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    outer->addWidget(new PersonalizedBackgroundContainer(body, showAppBar_));
-
-    if (showAppBar_) {
-        auto* bar = new PageTitleBar(TranslationService::tr("task_list"), body);
-        bar->layout()->setContentsMargins(12, 6, 12, 6);
+    const TabPageFrame frame = buildTabPageFrame(this, TranslationService::tr("task_list"), showAppBar_);
+    QWidget* body = frame.body;
+    QVBoxLayout* column = frame.column;
+    if (PageTitleBar* bar = frame.bar)
         connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-        column->addWidget(bar);
-    }
 
     auto* top = new QWidget(body);
     top->setFixedHeight(kTopRowHeight);

@@ -1,18 +1,15 @@
 #include "presentation/pages/task_list/task_list_setting_page.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/translations/translation_service.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/routes/app_get_navigation.h"
-#include "presentation/widgets/layout_utils.h"
-#include "presentation/widgets/personalized_background_container.h"
-#include "presentation/widgets/setting_list_item_widget.h"
 #include "presentation/widgets/page_title_bar.h"
+#include "presentation/widgets/setting_list_item_widget.h"
+#include "presentation/widgets/settings_page_frame.h"
 
 namespace {
 
@@ -30,28 +27,8 @@ SettingItemModel item(int id, const char* title, bool on, const char* desc = "")
 
 TaskListSettingPage::TaskListSettingPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("taskListSettingPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 8, 16, 0);
-
-    auto* bar = new PageTitleBar(TranslationService::tr("task_list_setting"), page);
-    connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-    column->addWidget(bar);
-
-    auto* scroll = new QScrollArea(page);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    body_ = new QWidget;
-    body_->setAutoFillBackground(false);
-    content_ = new QVBoxLayout(body_);
-    content_->setContentsMargins(0, 0, 0, 24);
-    content_->setSpacing(0);
-    scroll->setWidget(body_);
-    column->addWidget(scroll, 1);
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
+    frame_ = new SettingsPageFrame(this, TranslationService::tr("task_list_setting"));
+    connect(frame_->titleBar(), &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
 
     connect(&StorageController::self(), &StorageController::profileChanged, this, [this] { rebuild(); });
     rebuild();
@@ -75,27 +52,13 @@ QList<SettingModel> TaskListSettingPage::settingModels() {
 }
 
 void TaskListSettingPage::rebuild() {
-    clearLayout(content_);
+    frame_->clear();
     rows_.clear();
     for (const SettingModel& group : settingModels()) {
-        auto* header = new QLabel(group.header, body_);
-        QFont f = header->font();
-        f.setPixelSize(16);
-        f.setBold(true);
-        header->setFont(f);
-        header->setContentsMargins(4, 16, 4, 8);
-        content_->addWidget(header);
-        int index = 0;
-        for (const SettingItemModel& it : group.items) {
-            auto* row = new SettingListItemWidget(
-                index++, it, [this](const SettingItemModel& tapped) { onItemTap(tapped.id); }, SettingLayoutType::LIST,
-                {}, nullptr, body_);
-            row->setFixedHeight(SettingListItemWidget::kRowHeight);
-            rows_ << row;
-            content_->addWidget(row);
-        }
+        frame_->addHeading(group.header);
+        rows_ << frame_->addRows(group.items, [this](const SettingItemModel& tapped) { onItemTap(tapped.id); });
     }
-    content_->addStretch(1);
+    frame_->content()->addStretch(1);
 }
 
 void TaskListSettingPage::onItemTap(int id) {

@@ -4,8 +4,8 @@
 
 #include "presentation/widgets/setting_model.h"
 
-class QVBoxLayout;
 class SettingListItemWidget;
+class SettingsPageFrame;
 
 // The display options of every event list, kept in the profile's list
 // settings: hiding and sinking done events, and the order. Every tap is
@@ -32,7 +32,6 @@ public:
 private:
     void rebuild();
 
-    QVBoxLayout* content_ = nullptr;
-    QWidget* body_ = nullptr;
+    SettingsPageFrame* frame_ = nullptr;
     QList<SettingListItemWidget*> rows_;
 };

@@ -2,7 +2,6 @@
 
 #include <QColorDialog>
 #include <QLabel>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -10,29 +9,14 @@
 #include "core/theme/app_colors.h"
 #include "core/translations/translation_service.h"
 #include "presentation/routes/app_get_navigation.h"
-#include "presentation/widgets/layout_utils.h"
 #include "presentation/widgets/page_title_bar.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/setting_list_item_widget.h"
-#include "presentation/widgets/view_palette.h"
+#include "presentation/widgets/settings_page_frame.h"
 #include "presentation/widgets/view_updates.h"
 
 namespace {
 
 using Mode = ThemeController::Mode;
-
-QLabel* heading(const QString& key, QWidget* parent) {
-    auto* label = new QLabel(TranslationService::tr(key), parent);
-    QFont f = label->font();
-    f.setPixelSize(16);
-    f.setBold(true);
-    label->setFont(f);
-    label->setContentsMargins(4, 16, 4, 8);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, ViewPalette::onSurface(parent));
-    label->setPalette(p);
-    return label;
-}
 
 // The swatches of the picker: the primary colours of the usual design
 // palette, then a lighter and a darker shade of each.
@@ -88,29 +72,10 @@ bool ThemeSettingsPage::colorChecked(int row, int rowCount, QRgb rowValue, bool 
 
 ThemeSettingsPage::ThemeSettingsPage(QWidget* parent) : RoutePage(parent) {
     setObjectName(QStringLiteral("themeSettingsPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 8, 16, 0);
-
-    bar_ = new PageTitleBar(QString(), page);
-    bar_->backButton()->setObjectName(QStringLiteral("themeSettingsBack"));
-    connect(bar_, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-    column->addWidget(bar_);
-
-    auto* scroll = new QScrollArea(page);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    body_ = new QWidget;
-    body_->setAutoFillBackground(false);
-    content_ = new QVBoxLayout(body_);
-    content_->setContentsMargins(0, 0, 0, 24);
-    content_->setSpacing(0);
-    scroll->setWidget(body_);
-    column->addWidget(scroll, 1);
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
+    frame_ = new SettingsPageFrame(this);
+    PageTitleBar* bar = frame_->titleBar();
+    bar->backButton()->setObjectName(QStringLiteral("themeSettingsBack"));
+    connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
 
     if (ThemeController* t = theme()) {
         connect(t, &ThemeController::themeModeChanged, this, [this] { rebuild(); });
@@ -123,10 +88,10 @@ ThemeSettingsPage::ThemeSettingsPage(QWidget* parent) : RoutePage(parent) {
 }
 
 void ThemeSettingsPage::rebuild() {
-    clearLayout(content_);
+    frame_->clear();
     modeRows_.clear();
     colorRows_.clear();
-    bar_->setTitle(TranslationService::tr("theme_style"));
+    frame_->titleBar()->setTitle(TranslationService::tr("theme_style"));
     modes_ = themeModes();
     colors_ = themeColors();
     const ThemeController* t = theme();
@@ -134,37 +99,30 @@ void ThemeSettingsPage::rebuild() {
     const bool custom = t && t->isCustomColor();
     const QRgb current = t ? t->themeColorValue() : AppColors::colorRed;
 
-    content_->addWidget(heading(QStringLiteral("theme_mode"), body_));
+    frame_->addHeading(TranslationService::tr("theme_mode"), SettingsPageFrame::HeadingColour::OnSurface);
     for (int i = 0; i < modes_.size(); ++i) {
         SettingItemModel item;
         item.type = SettingItemType::SELECTABLE;
         item.title = modes_[i].title;
         item.onOff = modeChecked(modes_[i].mode, mode);
-        auto* row = new SettingListItemWidget(
-            i, item, [this, i](const SettingItemModel&) { tapMode(i); }, SettingLayoutType::LIST, {}, nullptr, body_);
-        row->setFixedHeight(SettingListItemWidget::kRowHeight);
-        modeRows_ << row;
-        content_->addWidget(row);
+        modeRows_ << frame_->addRow(i, item, [this, i](const SettingItemModel&) { tapMode(i); });
     }
 
-    content_->addWidget(heading(QStringLiteral("theme_color"), body_));
+    frame_->addHeading(TranslationService::tr("theme_color"), SettingsPageFrame::HeadingColour::OnSurface);
     for (int i = 0; i < colors_.size(); ++i) {
         SettingItemModel item;
         item.type = SettingItemType::SELECTABLE;
         item.title = colors_[i].title;
         item.onOff = colorChecked(i, int(colors_.size()), colors_[i].value, custom, current);
-        auto* row = new SettingListItemWidget(
-            i, item, [this, i](const SettingItemModel&) { tapColor(i); }, SettingLayoutType::LIST, {}, nullptr, body_);
-        row->setFixedHeight(SettingListItemWidget::kRowHeight);
+        SettingListItemWidget* row = frame_->addRow(i, item, [this, i](const SettingItemModel&) { tapColor(i); });
         // The colour itself before its name; the custom row shows the colour in use.
         const QColor swatch = QColor::fromRgba(i == colors_.size() - 1 ? current : colors_[i].value);
         row->titleLabel()->setTextFormat(Qt::RichText);
         row->titleLabel()->setText(QStringLiteral("<span style=\"color:%1\">\u25CF</span>&nbsp;&nbsp;%2")
                                        .arg(swatch.name(), colors_[i].title.toHtmlEscaped()));
         colorRows_ << row;
-        content_->addWidget(row);
     }
-    content_->addStretch(1);
+    frame_->content()->addStretch(1);
 }
 
 void ThemeSettingsPage::tapMode(int row) {

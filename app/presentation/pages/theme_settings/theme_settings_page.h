@@ -8,10 +8,8 @@
 #include "core/theme/theme_controller.h"
 #include "presentation/routes/route_page.h"
 
-class PageTitleBar;
-
-class QVBoxLayout;
 class SettingListItemWidget;
+class SettingsPageFrame;
 
 // A theme mode the user can choose, with its title.
 struct AppThemeMode {
@@ -54,9 +52,7 @@ private:
     void rebuild();
     void openColorPicker();
 
-    PageTitleBar* bar_ = nullptr;
-    QWidget* body_ = nullptr;
-    QVBoxLayout* content_ = nullptr;
+    SettingsPageFrame* frame_ = nullptr;
     QList<AppThemeMode> modes_;
     QList<AppThemeColor> colors_;
     QList<SettingListItemWidget*> modeRows_;

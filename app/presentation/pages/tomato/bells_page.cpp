@@ -2,20 +2,18 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/get/get.h"
 #include "core/translations/translation_service.h"
 #include "presentation/pages/tomato/bells_controller.h"
 #include "presentation/routes/app_get_navigation.h"
-#include "presentation/widgets/layout_utils.h"
 #include "presentation/widgets/list_item_divider_container.h"
 #include "presentation/widgets/normal_button.h"
 #include "presentation/widgets/page_title_bar.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/select_icon_button.h"
 #include "presentation/widgets/setting_list_item_widget.h"
+#include "presentation/widgets/settings_page_frame.h"
 #include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
@@ -24,27 +22,9 @@ BellsPage::BellsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("bellsPage"));
     controller_ = Get::putInstance(std::make_unique<BellsController>());
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 8, 16, 0);
-    auto* bar = new PageTitleBar(TranslationService::tr("focus_environment"), page);
-    connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-    column->addWidget(bar);
-
-    auto* scroll = new QScrollArea(page);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    body_ = new QWidget;
-    body_->setAutoFillBackground(false);
-    content_ = new QVBoxLayout(body_);
-    content_->setContentsMargins(0, 8, 0, 24);
-    content_->setSpacing(0);
-    scroll->setWidget(body_);
-    column->addWidget(scroll, 1);
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
+    frame_ = new SettingsPageFrame(this, TranslationService::tr("focus_environment"));
+    connect(frame_->titleBar(), &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
+    frame_->content()->setContentsMargins(0, 8, 0, 24);
 
     BellsController* c = controller_;
     connect(c, &BellsController::changed, this, [this] { rebuild(); });
@@ -64,8 +44,10 @@ BellsPage::~BellsPage() {
 
 void BellsPage::rebuild() {
     if (!controller_) return;
-    clearLayout(content_);
+    frame_->clear();
     rows_.clear();
+    QWidget* body = frame_->body();
+    QVBoxLayout* content = frame_->content();
     const QMap<QString, QString> titles = BellsController::language();
     const QList<BellModel>& list = controller_->list();
     for (int i = 0; i < list.size(); ++i) {
@@ -94,12 +76,12 @@ void BellsPage::rebuild() {
             connect(button, &QAbstractButton::clicked, this, [this, i] { tapDownload(i); });
             h->addWidget(button);
         }
-        auto* row = new ListItemDividerContainer(i, SettingListItemWidget::kRowHeight, inner, body_);
+        auto* row = new ListItemDividerContainer(i, SettingListItemWidget::kRowHeight, inner, body);
         row->setObjectName(QStringLiteral("bellRow_") + bell.name);
         rows_ << row;
-        content_->addWidget(row);
+        content->addWidget(row);
     }
-    content_->addStretch(1);
+    content->addStretch(1);
 }
 
 QWidget* BellsPage::row(int index) const { return index >= 0 && index < rows_.size() ? rows_[index] : nullptr; }

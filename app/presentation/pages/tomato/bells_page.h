@@ -6,8 +6,8 @@
 #include "presentation/pages/tomato/bells_controller.h"
 
 class NormalButton;
-class QVBoxLayout;
 class SelectIconButton;
+class SettingsPageFrame;
 
 // The focus timer's background sounds: one row per sound of the bells list
 // with its title and, at the right, a check box when the sound can be played
@@ -32,7 +32,6 @@ private:
     void rebuild();
 
     QPointer<BellsController> controller_;
-    QWidget* body_ = nullptr;
-    QVBoxLayout* content_ = nullptr;
+    SettingsPageFrame* frame_ = nullptr;
     QList<QWidget*> rows_;
 };

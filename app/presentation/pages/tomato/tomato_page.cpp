@@ -23,7 +23,6 @@
 #include "presentation/widgets/app_widgets.h"
 #include "presentation/widgets/circle_button.h"
 #include "presentation/widgets/flush_bar_utils.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
 #include "presentation/widgets/page_title_bar.h"
@@ -56,20 +55,14 @@ TomatoPage::TomatoPage(bool showAppBar, QWidget* parent)
     : QWidget(parent), showAppBar_(showAppBar), controller_(TomatoController::self()) {
     setObjectName(QStringLiteral("tomatoPage"));
     Log::v(QStringLiteral(" tomato page"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
+    const TabPageFrame frame = buildTabPageFrame(this, TranslationService::tr("tomato_clock"), showAppBar_);
+    QWidget* body = frame.body;
+    QVBoxLayout* column = frame.column;
     column->setContentsMargins(0, 0, 0, 24);
     column->setSpacing(12);
-    outer->addWidget(new PersonalizedBackgroundContainer(body, showAppBar_));
-
-    if (showAppBar_) {
-        auto* bar = new PageTitleBar(TranslationService::tr("tomato_clock"), body);
+    if (PageTitleBar* bar = frame.bar) {
         bar->setObjectName(QStringLiteral("tomatoAppBar"));
-        bar->layout()->setContentsMargins(12, 6, 12, 6);
         connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-        column->addWidget(bar);
         appBar_ = bar;
     }
 

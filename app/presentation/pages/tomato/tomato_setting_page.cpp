@@ -1,9 +1,7 @@
 #include "presentation/pages/tomato/tomato_setting_page.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -15,10 +13,9 @@
 #include "presentation/routes/navigator.h"
 #include "presentation/widgets/app_dialog.h"
 #include "presentation/widgets/common_web_page.h"
-#include "presentation/widgets/layout_utils.h"
-#include "presentation/widgets/personalized_background_container.h"
-#include "presentation/widgets/setting_list_item_widget.h"
 #include "presentation/widgets/page_title_bar.h"
+#include "presentation/widgets/setting_list_item_widget.h"
+#include "presentation/widgets/settings_page_frame.h"
 
 namespace {
 
@@ -45,28 +42,8 @@ const char* titleKey(int id) {
 
 TomatoSettingPage::TomatoSettingPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tomatoSettingPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 8, 16, 0);
-
-    auto* bar = new PageTitleBar(TranslationService::tr("pomodoro_setting"), page);
-    connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-    column->addWidget(bar);
-
-    auto* scroll = new QScrollArea(page);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    body_ = new QWidget;
-    body_->setAutoFillBackground(false);
-    content_ = new QVBoxLayout(body_);
-    content_->setContentsMargins(0, 0, 0, 24);
-    content_->setSpacing(0);
-    scroll->setWidget(body_);
-    column->addWidget(scroll, 1);
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
+    frame_ = new SettingsPageFrame(this, TranslationService::tr("pomodoro_setting"));
+    connect(frame_->titleBar(), &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
 
     connect(&StorageController::self(), &StorageController::profileChanged, this, [this] { rebuild(); });
     rebuild();
@@ -106,27 +83,15 @@ QList<SettingModel> TomatoSettingPage::settingModels() {
 }
 
 void TomatoSettingPage::rebuild() {
-    clearLayout(content_);
+    frame_->clear();
     rows_.clear();
     for (const SettingModel& group : settingModels()) {
-        auto* header = new QLabel(group.header, body_);
-        QFont f = header->font();
-        f.setPixelSize(16);
-        f.setBold(true);
-        header->setFont(f);
-        header->setContentsMargins(4, 16, 4, 8);
-        content_->addWidget(header);
-        int index = 0;
-        for (const SettingItemModel& it : group.items) {
-            auto* row = new SettingListItemWidget(
-                index++, it, [this](const SettingItemModel& tapped) { onItemTap(tapped.id); }, SettingLayoutType::LIST,
-                [this](const SettingItemModel& changed, bool on) { onSwitch(changed.id, on); }, nullptr, body_);
-            row->setFixedHeight(SettingListItemWidget::kRowHeight);
-            rows_ << row;
-            content_->addWidget(row);
-        }
+        frame_->addHeading(group.header);
+        rows_ << frame_->addRows(
+            group.items, [this](const SettingItemModel& tapped) { onItemTap(tapped.id); },
+            [this](const SettingItemModel& changed, bool on) { onSwitch(changed.id, on); });
     }
-    content_->addStretch(1);
+    frame_->content()->addStretch(1);
 }
 
 SettingListItemWidget* TomatoSettingPage::row(int id) const {

@@ -6,8 +6,8 @@
 #include "presentation/widgets/app_dialog.h"
 #include "presentation/widgets/setting_model.h"
 
-class QVBoxLayout;
 class SettingListItemWidget;
+class SettingsPageFrame;
 
 // The focus timer's settings: the tutorial, the daily target, the work and
 // rest lengths, the count-down display and the pausing of the background
@@ -47,8 +47,7 @@ public:
 private:
     void rebuild();
 
-    QVBoxLayout* content_ = nullptr;
-    QWidget* body_ = nullptr;
+    SettingsPageFrame* frame_ = nullptr;
     QList<SettingListItemWidget*> rows_;
     QPointer<AppDialog> picker_;
 };
