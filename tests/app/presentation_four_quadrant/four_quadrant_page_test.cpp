@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QAbstractScrollArea>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QWidgetAction>
 
@@ -54,6 +55,23 @@ void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
+
+// How many rows each quadrant had when its panel was first painted.
+struct RowsAtFirstPaint : QObject {
+    explicit RowsAtFirstPaint(FourQuadrantPage* page) : page_(page) {
+        for (int p = 0; p < 4; ++p) page->panel(p)->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        for (int p = 0; p < 4; ++p)
+            if (e->type() == QEvent::Paint && o == page_->panel(p) && counts[p] < 0)
+                counts[p] = int(page_->rows(p).size());
+        return false;
+    }
+    int counts[4] = {-1, -1, -1, -1};
+
+private:
+    FourQuadrantPage* page_;
+};
 
 }  // namespace
 
@@ -608,6 +626,7 @@ private slots:
         for (int i = 0; i < batch + 10; ++i) events << QStringLiteral("E%1:0:%1").arg(i);
         f_.add(events.join(','));
         QVERIFY(show());
+        QTRY_VERIFY(!page_->rowsPending());
         QCOMPARE(page_->rows(0).size(), batch);
         auto* more = page_->panel(0)->findChild<QToolButton*>(QStringLiteral("moreRows0"));
         QVERIFY(more);
@@ -615,8 +634,158 @@ private slots:
         QCOMPARE(page_->rows(0).first()->task().name(), page_->quadrantLists()[0].first().name());
         more->click();
         settle();
+        QTRY_VERIFY(!page_->rowsPending());
         QCOMPARE(page_->rows(0).size(), batch + 10);
         QVERIFY(!page_->panel(0)->findChild<QToolButton*>(QStringLiteral("moreRows0")));
+    }
+
+    // The first paint of a crowded board has the rows that fill each
+    // quadrant and few more; the rest up to the batch follow in order
+    // between events, before the "more" entry and in the tab order, with
+    // the "more" count right all along. A scroll builds them at once.
+    void rowsAfterTheFirstPaint() {
+        QStringList events;
+        const int batch = FourQuadrantPage::kRowBatch;
+        for (int i = 0; i < batch + 10; ++i) events << QStringLiteral("E%1:0:%1,F%1:3:%1").arg(i);
+        f_.add(events.join(','));
+        page_ = new FourQuadrantPage(false);
+        RowsAtFirstPaint atPaint(page_);
+        nav_ = std::make_unique<Navigator>(FourQuadrantPage::kNavigatorId, page_);
+        nav_->resize(800, 600);
+        nav_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav_.get()));
+        QTRY_VERIFY(atPaint.counts[0] >= 0 && atPaint.counts[3] >= 0);
+        for (int p : {0, 3}) {
+            const int view = page_->panel(p)->findChild<QScrollArea*>()->viewport()->height();
+            const int built = atPaint.counts[p];
+            QVERIFY2(built * FourQuadrantTaskItem::kHeight >= view, qPrintable(QString::number(built)));
+            QVERIFY2(built < batch / 2, qPrintable(QString::number(built)));
+        }
+        QVERIFY(page_->rowsPending());
+        auto* more = page_->panel(0)->findChild<QToolButton*>(QStringLiteral("moreRows0"));
+        QVERIFY(more && more->text().endsWith(QStringLiteral(" 10")));
+
+        QTRY_VERIFY(!page_->rowsPending());
+        QVERIFY(more->text().endsWith(QStringLiteral(" 10")));
+        for (int p : {0, 3}) {
+            const auto rows = page_->rows(p);
+            QCOMPARE(rows.size(), batch);
+            const auto& children = page_->dragLists()->lists()[p]->children;
+            QCOMPARE(children.size(), batch + 1);
+            for (int i = 0; i < batch; ++i) {
+                QCOMPARE(rows[i]->task().objectId(), page_->quadrantLists()[p][i].objectId());
+                QCOMPARE(children[i]->child.data(), rows[i]);
+                QVERIFY(rows[i]->isVisible());
+            }
+            QCOMPARE(children.last()->child->objectName(), QStringLiteral("moreRows%1").arg(p));
+        }
+        // Tab goes down the rows of a quadrant and then to its "more" entry.
+        QList<QWidget*> order;
+        const auto rows = page_->rows(0);
+        for (QWidget* w = rows.first(); order.size() <= batch; w = w->nextInFocusChain())
+            if (w->focusPolicy() & Qt::TabFocus) order << w;
+        QCOMPARE(order.mid(0, batch), (QList<QWidget*>(rows.begin(), rows.end())));
+        QCOMPARE(order.last(), more);
+
+        // A rebuild starts over from a screenful; a scroll finishes it.
+        f_.board().loadFourQuadrantList();
+        settle();
+        QVERIFY(page_->rowsPending());
+        page_->panel(3)->findChild<QScrollArea*>()->verticalScrollBar()->setValue(200);
+        QCOMPARE(page_->rows(3).size(), batch);
+    }
+
+    // A drop and a Ctrl+Down on rows built after the first paint store the
+    // order a board built at once would.
+    void movesOnRowsBuiltLater() {
+        QStringList events;
+        const int batch = FourQuadrantPage::kRowBatch;
+        QStringList expected;
+        for (int i = 0; i < batch + 5; ++i) {
+            events << QStringLiteral("E%1:0:%1").arg(i);
+            expected << QStringLiteral("E%1").arg(i);
+        }
+        events << QStringLiteral("X:3:0");
+        f_.add(events.join(','));
+        QVERIFY(show());
+        QTRY_VERIFY(!page_->rowsPending());
+        const auto order = [this] {
+            QStringList out;
+            for (const Task& t : f_.quadrant(TaskLevel::IMP_UGT)) out << t.name();
+            return out;
+        };
+
+        // X dropped onto row 40 goes before E40.
+        auto* scroll = page_->panel(0)->findChild<QScrollArea*>();
+        FourQuadrantTaskItem* target = page_->rows(0)[40];
+        scroll->ensureWidgetVisible(target);
+        FourQuadrantTaskItem* x = page_->rows(3)[0];
+        QTest::mousePress(x, Qt::LeftButton, {}, QPoint(100, 25));
+        f_.clock->advance(500);
+        QVERIFY(page_->dragLists()->isDragging());
+        const QPoint over = target->mapTo(page_->dragLists(), QPoint(100, 25));
+        QTest::mouseMove(page_->dragLists(), over);
+        QTest::mouseRelease(page_->dragLists(), Qt::LeftButton, {}, over);
+        expected.insert(40, QStringLiteral("X"));
+        QCOMPARE(order(), expected);
+        settle();
+
+        // Ctrl+Down on row 45 swaps it with the next; the focus follows it
+        // though the rebuilt board had not made that row yet.
+        QTRY_VERIFY(!page_->rowsPending());
+        FourQuadrantTaskItem* row = page_->rows(0)[45];
+        scroll = page_->panel(0)->findChild<QScrollArea*>();
+        scroll->ensureWidgetVisible(row);
+        row->setFocus();
+        QTest::keyClick(row, Qt::Key_Down, Qt::ControlModifier);
+        expected.swapItemsAt(45, 46);
+        QCOMPARE(order(), expected);
+        auto* focused = qobject_cast<FourQuadrantTaskItem*>(QApplication::focusWidget());
+        QVERIFY(focused);
+        QCOMPARE(focused->task().name(), expected[46]);
+    }
+
+    // A rebuild while rows are still being added leaves one board: every
+    // quadrant's rows once, in order, and nothing of the old board.
+    // clang-format off
+    void rebuildWhileRowsAreAdded_data() {
+        QTest::addColumn<int>("cause");
+        QTest::newRow("write") << 0;
+        QTest::newRow("setting") << 1;
+        QTest::newRow("more") << 2;
+    }
+    // clang-format on
+
+    void rebuildWhileRowsAreAdded() {
+        QFETCH(int, cause);
+        QStringList events;
+        const int batch = FourQuadrantPage::kRowBatch;
+        for (int i = 0; i < batch + 10; ++i) events << QStringLiteral("E%1:0:%1,F%1:1:%1").arg(i);
+        f_.add(events.join(','));
+        QVERIFY(show());
+        QVERIFY(page_->rowsPending());
+        if (cause == 0) {
+            Task t = *f_.byName(QStringLiteral("E3"));
+            t.setName(QStringLiteral("E3 edited"));
+            QVERIFY(TaskListManager::instance().updateTask(t));
+        } else if (cause == 1) {
+            setConfig([](QuadrantConfig& c) { c.titleStyle = QuadrantTitleStyle::TOP; });
+        } else {
+            page_->panel(0)->findChild<QToolButton*>(QStringLiteral("moreRows0"))->click();
+        }
+        settle();
+        QTRY_VERIFY(!page_->rowsPending());
+        settle();
+        const int expected[2] = {cause == 2 ? batch + 10 : batch, batch};
+        for (int p : {0, 1}) {
+            const auto rows = page_->rows(p);
+            QCOMPARE(rows.size(), expected[p]);
+            for (int i = 0; i < rows.size(); ++i)
+                QCOMPARE(rows[i]->task().objectId(), page_->quadrantLists()[p][i].objectId());
+            QCOMPARE(page_->dragLists()->lists()[p]->children.size(), expected[p] + (expected[p] < batch + 10));
+        }
+        QCOMPARE(page_->findChildren<FourQuadrantTaskItem*>().size(), expected[0] + expected[1]);
+        if (cause == 0) QCOMPARE(page_->rows(0)[3]->task().name(), QStringLiteral("E3 edited"));
     }
 
     // An event edited after the board was built shows its new values, in a
@@ -640,6 +809,7 @@ private slots:
         rename(QStringLiteral("E%1").arg(batch + 2), QStringLiteral("hidden edited"));
         page_->panel(0)->findChild<QToolButton*>(QStringLiteral("moreRows0"))->click();
         settle();
+        QTRY_VERIFY(!page_->rowsPending());
         QCOMPARE(page_->rows(0)[batch + 2]->task().name(), QStringLiteral("hidden edited"));
         QCOMPARE(page_->rows(0)[1]->task().name(), QStringLiteral("first edited"));
     }

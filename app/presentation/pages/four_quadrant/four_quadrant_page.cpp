@@ -1,6 +1,7 @@
 #include "presentation/pages/four_quadrant/four_quadrant_page.h"
 #include "presentation/pages/four_quadrant/quadrant_levels.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <algorithm>
 #include <QLabel>
@@ -8,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QAbstractScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -442,6 +445,10 @@ private:
 FourQuadrantPage::FourQuadrantPage(bool showAppBar, QWidget* parent)
     : QWidget(parent), showAppBar_(showAppBar), controller_(FourQuadrantController::self()) {
     Log::v(QStringLiteral(" four quadrant page"));
+    topUp_ = new QTimer(this);
+    topUp_->setSingleShot(true);
+    topUp_->setInterval(0);
+    connect(topUp_, &QTimer::timeout, this, &FourQuadrantPage::topUpStep);
     const TabPageFrame frame = buildTabPageFrame(this, TranslationService::tr("task_four_quadrant"), showAppBar_);
     body_ = frame.body;
     column_ = frame.column;
@@ -594,19 +601,8 @@ FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParamete
         if (config.titleStyle == QuadrantTitleStyle::BOTTOM) list->lastTarget = buildStrip(position, true);
         const EventList& tasks = quadrantLists_[position];
         const int shown = std::min<int>(tasks.size(), rowLimit_[position]);
-        for (int i = 0; i < shown; ++i) {
-            const Task& task = tasks[i];
-            auto* row = new FourQuadrantTaskItem(task);
-            connect(row, &FourQuadrantTaskItem::tapped, this, &FourQuadrantPage::onRowTapped);
-            connect(row, &FourQuadrantTaskItem::checkPressed, this, &FourQuadrantPage::onCheckPressed);
-            connect(row, &FourQuadrantTaskItem::tomatoRequested, this, &FourQuadrantPage::onTomatoAction);
-            connect(row, &FourQuadrantTaskItem::deleteRequested, this, &FourQuadrantPage::onDeleteAction);
-            connect(row, &FourQuadrantTaskItem::moveRequested, this, &FourQuadrantPage::moveByKeyboard);
-            auto item = std::make_shared<DragAndDropItem>();
-            item->child = row;
-            item->canDrag = !tasks.isCompleted(i);
-            list->children.append(item);
-        }
+        const int first = std::min(shown, rowsInView(position));
+        for (int i = 0; i < first; ++i) list->children.append(makeRow(position, i));
         if (shown < tasks.size()) {
             auto* more = new QToolButton();
             more->setObjectName(QStringLiteral("moreRows%1").arg(position));
@@ -625,7 +621,28 @@ FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParamete
         }
         built.lists.append(list);
         auto* panel = new QuadrantPanel(position, quadrantLevels_[position], quadrantLists_[position].isEmpty(), stack);
-        panel->setList(new DragAndDropListWrapper(list, parameters, panel));
+        auto* wrapper = new DragAndDropListWrapper(list, parameters, panel);
+        panel->setList(wrapper);
+        RowColumn& column = rowColumns_[position];
+        column.wrapper = wrapper;
+        column.viewport = wrapper->scrollArea()->viewport();
+        column.built = first;
+        column.shown = shown;
+        if (first < shown) {
+            column.viewport->installEventFilter(this);
+            // A scroll toward the rows not built yet builds them at once; a
+            // scroll to the end of the built ones goes on to the real end.
+            QScrollBar* bar = wrapper->scrollArea()->verticalScrollBar();
+            connect(bar, &QScrollBar::valueChanged, this,
+                    [this, position, bar, w = QPointer<DragAndDropListWrapper>(wrapper)](int value) {
+                        if (!w || rowColumns_[position].wrapper != w) return;
+                        RowColumn& column = rowColumns_[position];
+                        if (column.built >= column.shown) return;
+                        const bool atEnd = value > 0 && value == bar->maximum();
+                        buildRows(position, column.shown);
+                        if (atEnd) bar->setValue(bar->maximum());
+                    });
+        }
         if (position >= 2 && config.functionStyle != QuadrantFunctionStyle::DEFAULT)
             panel->setBottomRoom(int(MoveController::kFunctionViewHeight));
         panels << panel;
@@ -637,7 +654,106 @@ FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParamete
     auto* button = new CenterButton(
         move, [this] { return axisAngle_; }, [this] { toggleFanSize(); }, stack);
     stack->setParts(panels, fans, button);
+    // The rest of the rows wait for the board's first paint.
+    topUp_->stop();
+    boardStack_ = stack;
+    if (rowsPending()) stack->installEventFilter(this);
     return built;
+}
+
+std::shared_ptr<DragAndDropItem> FourQuadrantPage::makeRow(int position, int index) {
+    const EventList& tasks = quadrantLists_[position];
+    auto* row = new FourQuadrantTaskItem(tasks[index]);
+    connect(row, &FourQuadrantTaskItem::tapped, this, &FourQuadrantPage::onRowTapped);
+    connect(row, &FourQuadrantTaskItem::checkPressed, this, &FourQuadrantPage::onCheckPressed);
+    connect(row, &FourQuadrantTaskItem::tomatoRequested, this, &FourQuadrantPage::onTomatoAction);
+    connect(row, &FourQuadrantTaskItem::deleteRequested, this, &FourQuadrantPage::onDeleteAction);
+    connect(row, &FourQuadrantTaskItem::moveRequested, this, &FourQuadrantPage::moveByKeyboard);
+    auto item = std::make_shared<DragAndDropItem>();
+    item->child = row;
+    item->canDrag = !tasks.isCompleted(index);
+    return item;
+}
+
+int FourQuadrantPage::rowsInView(int position) const {
+    // The centre point splits the board; before the board was first laid
+    // out it sits in the middle of the window the board opens in, which is
+    // taller than the board, so the estimate errs on the side of more rows.
+    const MoveController* move = controller_.moveController();
+    const qreal centre = move->centerY();
+    const qreal board = move->boardSize().isEmpty() ? 2 * centre : move->boardSize().height();
+    const qreal height = std::max<qreal>(0, position < 2 ? centre : board - centre);
+    return int(std::ceil(height / FourQuadrantTaskItem::kHeight)) + kRowMargin;
+}
+
+void FourQuadrantPage::buildRows(int position, int count) {
+    RowColumn& column = rowColumns_[position];
+    if (!column.wrapper) return;
+    count = std::min(count, column.shown);
+    const auto& children = column.wrapper->list()->children;
+    bool added = false;
+    while (column.built < count) {
+        const int index = column.built;
+        std::shared_ptr<DragAndDropItem> item = makeRow(position, index);
+        QWidget* row = item->child;
+        // Before the "more" entry, if any: the drop indexes stay those of
+        // the quadrant's list.
+        column.wrapper->insertItem(index, item);
+        ++column.built;
+        // A widget made now would come last in the window's tab order;
+        // it goes after the row above it.
+        if (index > 0 && children[index - 1]->child) QWidget::setTabOrder(children[index - 1]->child, row);
+        added = true;
+    }
+    // Laid out now rather than at the next pass, so a scroll that asked
+    // for the rows shows them in place and they are where they belong;
+    // setting the resizable flag again has the scroll area measure its
+    // content and set its range at once.
+    if (added) {
+        QScrollArea* scroll = column.wrapper->scrollArea();
+        QCoreApplication::sendPostedEvents(scroll->widget(), QEvent::LayoutRequest);
+        scroll->setWidgetResizable(true);
+    }
+}
+
+void FourQuadrantPage::finishRows() {
+    topUp_->stop();
+    for (int position = 0; position < 4; ++position) buildRows(position, rowColumns_[position].shown);
+}
+
+bool FourQuadrantPage::rowsPending() const {
+    for (const RowColumn& column : rowColumns_)
+        if (column.wrapper && column.built < column.shown) return true;
+    return false;
+}
+
+void FourQuadrantPage::topUpStep() {
+    int budget = kTopUpRows;
+    for (int position = 0; position < 4 && budget > 0; ++position) {
+        RowColumn& column = rowColumns_[position];
+        if (!column.wrapper) continue;
+        const int before = column.built;
+        buildRows(position, column.built + budget);
+        budget -= column.built - before;
+    }
+    if (rowsPending()) topUp_->start();
+}
+
+bool FourQuadrantPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == boardStack_) {
+        watched->removeEventFilter(this);
+        if (rowsPending()) topUp_->start();
+    } else if (event->type() == QEvent::Resize) {
+        // A quadrant taller than estimated (a larger window, a moved
+        // centre) gets the rows for its real height before it paints.
+        for (int position = 0; position < 4; ++position) {
+            RowColumn& column = rowColumns_[position];
+            if (column.viewport != watched || column.built >= column.shown) continue;
+            const int rows = int(std::ceil(qreal(column.viewport->height()) / FourQuadrantTaskItem::kHeight));
+            buildRows(position, rows + kRowMargin);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* FourQuadrantPage::centerButton() const {
@@ -691,6 +807,8 @@ void FourQuadrantPage::moveByKeyboard(const Task& task, int step) {
         if (task.isCompleted() || to < 0 || to >= list.size() || list.isCompleted(to)) return;
         const QString id = task.objectId();
         controller_.onItemReorder(i, position, to, position, quadrantLists_, quadrantLevels_);
+        // The rebuilt board may not have made the moved row yet.
+        buildRows(position, to + 1);
         for (FourQuadrantTaskItem* row : rows(position))
             if (row->task().objectId() == id) row->setFocus(Qt::OtherFocusReason);
         return;

@@ -18,8 +18,10 @@
 
 #include <QAbstractButton>
 
+class DragAndDropListWrapper;
 class FourQuadrantController;
 class FourQuadrantTaskItem;
+class QTimer;
 class QVBoxLayout;
 
 class FourQuadrantPage : public QWidget {
@@ -40,6 +42,11 @@ public:
     // Rows built per quadrant at first; a quadrant holding more ends in a
     // row that builds the next batch, so a huge store never freezes the board.
     static constexpr int kRowBatch = 50;
+    // A build makes only the rows a quadrant shows and this many more; the
+    // rest up to the batch follow after the board has painted, a few at a
+    // time between events, so the first frame waits for a screenful only.
+    static constexpr int kRowMargin = 2;
+    static constexpr int kTopUpRows = 8;
 
     const QList<EventList>& quadrantLists() const { return quadrantLists_; }
     const QList<TaskLevel>& quadrantLevels() const { return quadrantLevels_; }
@@ -59,7 +66,13 @@ public:
     QWidget* fanTitle(int position) const;
     // The header (top style) or footer (bottom style) strip, else null.
     QWidget* titleStrip(int position) const;
+    // The rows built so far, top to bottom.
     QList<FourQuadrantTaskItem*> rows(int position) const;
+    // Builds now every row the last build left for later (a scroll into
+    // the unbuilt part, tests).
+    void finishRows();
+    // Whether some quadrant still has rows to build.
+    bool rowsPending() const;
 
     // The row actions.
     void onRowTapped(const Task& task);
@@ -89,12 +102,28 @@ public:
     // The quadrant title of a level: "short name(advice)".
     static QString quadrantTitle(TaskLevel level);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // One quadrant's rows: how many the list shows and how many are built.
+    struct RowColumn {
+        QPointer<DragAndDropListWrapper> wrapper;
+        QPointer<QWidget> viewport;
+        int built = 0;
+        int shown = 0;
+    };
     void rebuildPage();
     void rebuildBoard();
     FourQuadrantObject buildLists(const DragAndDropBuilderParameters& parameters);
     QWidget* buildFunctionBar(QuadrantFunctionStyle style);
     QWidget* buildStrip(int position, bool footer);
+    std::shared_ptr<DragAndDropItem> makeRow(int position, int index);
+    // Rows that fill a quadrant of the board as it is (or will be) laid out.
+    int rowsInView(int position) const;
+    // Builds the quadrant's rows up to `count` (at most the shown ones).
+    void buildRows(int position, int count);
+    void topUpStep();
 
     bool showAppBar_;
     FourQuadrantController& controller_;
@@ -103,6 +132,9 @@ private:
     QList<EventList> quadrantLists_;
     QList<TaskLevel> quadrantLevels_;
     int rowLimit_[4] = {kRowBatch, kRowBatch, kRowBatch, kRowBatch};
+    RowColumn rowColumns_[4];
+    QPointer<QWidget> boardStack_;
+    QTimer* topUp_ = nullptr;
 
     QVBoxLayout* column_ = nullptr;
     QWidget* body_ = nullptr;

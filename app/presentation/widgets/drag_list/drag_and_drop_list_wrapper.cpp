@@ -1,6 +1,7 @@
 #include "presentation/widgets/drag_list/drag_and_drop_list_wrapper.h"
 
 #include <QScrollArea>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "presentation/widgets/drag_list/drag_and_drop_item_target.h"
@@ -8,7 +9,7 @@
 
 DragAndDropListWrapper::DragAndDropListWrapper(std::shared_ptr<DragAndDropList> list,
                                                const DragAndDropBuilderParameters& parameters, QWidget* parent)
-    : QWidget(parent), list_(std::move(list)), scroll_(new QScrollArea(this)) {
+    : QWidget(parent), list_(std::move(list)), parameters_(parameters), scroll_(new QScrollArea(this)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll_);
@@ -19,8 +20,10 @@ DragAndDropListWrapper::DragAndDropListWrapper(std::shared_ptr<DragAndDropList> 
     scroll_->viewport()->setAutoFillBackground(false);
 
     auto* content = new QWidget;
+    content_ = content;
     content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
+    column_ = column;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     // In place before the entries are made, so they are styled once.
@@ -28,4 +31,15 @@ DragAndDropListWrapper::DragAndDropListWrapper(std::shared_ptr<DragAndDropList> 
     if (list_->header) column->addWidget(list_->header);
     for (const auto& item : list_->children) column->addWidget(new DragAndDropItemWrapper(item, parameters, content));
     column->addWidget(new DragAndDropItemTarget(list_, parameters, content), 1);
+}
+
+DragAndDropItemWrapper* DragAndDropListWrapper::insertItem(int index, std::shared_ptr<DragAndDropItem> item) {
+    index = std::clamp(index, 0, int(list_->children.size()));
+    list_->children.insert(index, item);
+    auto* wrapper = new DragAndDropItemWrapper(std::move(item), parameters_, content_);
+    column_->insertWidget((list_->header ? 1 : 0) + index, wrapper);
+    // A layout only queues the show of a widget added to a shown parent;
+    // shown now, the entry is laid out and painted with the others.
+    if (content_->isVisible()) wrapper->show();
+    return wrapper;
 }

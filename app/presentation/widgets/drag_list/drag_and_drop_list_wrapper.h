@@ -5,7 +5,9 @@
 #include "presentation/widgets/drag_list/drag_and_drop_list.h"
 #include "presentation/widgets/drag_list/drag_and_drop_lists.h"
 
+class DragAndDropItemWrapper;
 class QScrollArea;
+class QVBoxLayout;
 
 // The view of one list, as tall as the space it is given: a scroll view of
 // the header, one wrapper per entry and the end drop area.
@@ -18,7 +20,15 @@ public:
     const std::shared_ptr<DragAndDropList>& list() const { return list_; }
     QScrollArea* scrollArea() const { return scroll_; }
 
+    // Adds an entry at `index` of the list after it was built: into the
+    // list's children (so the drop indexes count it) and its wrapper into
+    // the column, made inside the column so it is styled once.
+    DragAndDropItemWrapper* insertItem(int index, std::shared_ptr<DragAndDropItem> item);
+
 private:
     std::shared_ptr<DragAndDropList> list_;
+    DragAndDropBuilderParameters parameters_;
     QScrollArea* scroll_;
+    QWidget* content_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
 };
