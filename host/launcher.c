@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
             setenv("MORVIK_CALLER_GLIBC_TUNABLES", saved, 1);
             setenv("GLIBC_TUNABLES", tunables, 1);
         }
+        /* setenv keeps copies. */
+        free(saved);
+        free(tunables);
     }
     execv(path, argv);
     fprintf(stderr, "morvik: cannot start %s: %s\n", path, strerror(errno));
