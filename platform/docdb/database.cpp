@@ -109,6 +109,18 @@ void readLines(const std::string& path, F&& onLine) {
     if (!carry.empty()) onLine(std::string_view(carry), false);
 }
 
+// `text` as a JSON object in `out`; false when it is none.
+bool parseRow(json::parser& parser, std::string_view text, json::object& out) {
+    boost::system::error_code ec;
+    parser.reset();
+    parser.write(text.data(), text.size(), ec);
+    if (ec) return false;
+    json::value v = parser.release();
+    if (!v.is_object()) return false;
+    out = std::move(v.get_object());
+    return true;
+}
+
 // One record line, decoded and parsed: `ok` when it is a JSON object,
 // `plain` when it was taken as plain text instead of through the codec.
 struct ParsedLine {
@@ -159,14 +171,7 @@ private:
         json::parser parser;
         std::string decoded;
         auto parseObject = [&parser](std::string_view text, json::object& out) {
-            boost::system::error_code ec;
-            parser.reset();
-            parser.write(text.data(), text.size(), ec);
-            if (ec) return false;
-            json::value v = parser.release();
-            if (!v.is_object()) return false;
-            out = std::move(v.get_object());
-            return true;
+            return parseRow(parser, text, out);
         };
         for (std::size_t i = from; i < to; ++i) {
             ParsedLine& p = parsed_[i];
@@ -392,16 +397,7 @@ void Database::load() {
     std::string cachedName;
     bool cachedValid = false;
 
-    auto parseObject = [&](std::string_view text, json::object& out) -> bool {
-        boost::system::error_code ec;
-        parser.reset();
-        parser.write(text.data(), text.size(), ec);
-        if (ec) return false;
-        json::value v = parser.release();
-        if (!v.is_object()) return false;
-        out = std::move(v.get_object());
-        return true;
-    };
+    auto parseObject = [&](std::string_view text, json::object& out) { return parseRow(parser, text, out); };
 
     bool lastBad = false;
     auto markBad = [&](std::int64_t n) {
