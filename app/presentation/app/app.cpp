@@ -21,7 +21,8 @@ App::App(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // Pages opened without a navigator id lie over the whole layout.
-    root_ = new Navigator(std::nullopt, new MainTabPageWeb(), this);
+    root_ = new Navigator(
+        std::nullopt, [](QWidget* parent) { return new MainTabPageWeb(parent); }, this);
     root_->setObjectName(QStringLiteral("rootNavigator"));
     AppGetNavigation::setRootNavigator(root_);
     layout->addWidget(root_);

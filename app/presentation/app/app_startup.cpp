@@ -100,7 +100,8 @@ void AppStartup::mountRoot() {
     // The desktop layout lays the background picture over the whole body:
     // it is decoded while the layout and the board are built.
     PersonalizedBackgroundContainer::prefetch(stack_->size());
-    app_ = new App();
+    // Made in its final parent, so its widgets are styled once.
+    app_ = new App(stack_);
     // The root has read the stored language; the caption follows it.
     shell_->captionBar()->followLanguage();
     connect(app_, &App::ready, this, &AppStartup::onRootReady);

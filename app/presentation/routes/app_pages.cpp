@@ -52,10 +52,10 @@ TaskDetailsPage* editorHere() {
 const std::vector<AppPages::Route>& AppPages::pages() {
     static const std::vector<Route> table = {
         {QStringLiteral("/bells_page"), []() -> QWidget* { return new BellsPage; }},
-        {QStringLiteral("/calendar_page"), &MainPages::calendarPage},
+        {QStringLiteral("/calendar_page"), [] { return MainPages::calendarPage(); }},
         {QStringLiteral("/data_page"), []() -> QWidget* { return new StatisticsPage; }},
         {QStringLiteral("/discover_page"), []() -> QWidget* { return new DiscoverPage; }},
-        {QStringLiteral("/drag_four_quadrant_page"), &MainPages::fourQuadrantPage},
+        {QStringLiteral("/drag_four_quadrant_page"), [] { return MainPages::fourQuadrantPage(); }},
         {QStringLiteral("/main_tab_page"), []() -> QWidget* { return new MainTabPage(); }},
         {QStringLiteral("/me/feedback_page"), []() -> QWidget* { return new FeedbackPage; }},
         {QStringLiteral("/me/language_page"), []() -> QWidget* { return new LanguagePage; }},
@@ -74,7 +74,7 @@ const std::vector<AppPages::Route>& AppPages::pages() {
              return new TagsPage(editor ? editor->controller() : nullptr);
          }},
         {QStringLiteral("/me/theme_settings_page"), []() -> QWidget* { return new ThemeSettingsPage; }},
-        {QStringLiteral("/me_page"), &MainPages::mePage},
+        {QStringLiteral("/me_page"), [] { return MainPages::mePage(); }},
         {QStringLiteral("/task/task_filter_page"), []() -> QWidget* { return new TaskFilterPage; }},
         // The repeat pickers need an open editor; without one nothing opens.
         {QStringLiteral("/task/repeat_end_page"),
@@ -91,7 +91,7 @@ const std::vector<AppPages::Route>& AppPages::pages() {
          []() -> QWidget* { return new TaskDetailsPage(std::nullopt, std::nullopt, std::nullopt); }},
         // Pushed as a screen of its own: with its app bar.
         {QStringLiteral("/task/task_list_page"), []() -> QWidget* { return new TaskListPage(true); }},
-        {QStringLiteral("/task/tomato_page"), &MainPages::tomatoPage},
+        {QStringLiteral("/task/tomato_page"), [] { return MainPages::tomatoPage(); }},
         {QStringLiteral("/discover/schedule_page"), []() -> QWidget* { return new SchedulePage(true); }},
         {QStringLiteral("/discover/daily_summary_page"), []() -> QWidget* { return new DailySummaryPage; }},
         {QStringLiteral("/me/about_app_page"), []() -> QWidget* { return new AboutAppPage; }},

@@ -11,12 +11,12 @@
 #include "presentation/pages/tomato/tomato_page.h"
 #include "presentation/routes/placeholder_page.h"
 
-QWidget* MainPages::fourQuadrantPage() { return new FourQuadrantPage(false); }
-QWidget* MainPages::tomatoPage() { return new TomatoPage(false); }
-QWidget* MainPages::calendarPage() { return new CalendarPage(false); }
-QWidget* MainPages::schedulePage() { return new SchedulePage(false); }
-QWidget* MainPages::notePage() { return new NotePage; }
-QWidget* MainPages::noteListPage() { return new NoteListPage; }
-QWidget* MainPages::taskListPage() { return new TaskListPage(false); }
-QWidget* MainPages::dataPage() { return new DataPage; }
-QWidget* MainPages::mePage() { return new MePage; }
+QWidget* MainPages::fourQuadrantPage(QWidget* parent) { return new FourQuadrantPage(false, parent); }
+QWidget* MainPages::tomatoPage(QWidget* parent) { return new TomatoPage(false, parent); }
+QWidget* MainPages::calendarPage(QWidget* parent) { return new CalendarPage(false, parent); }
+QWidget* MainPages::schedulePage(QWidget* parent) { return new SchedulePage(false, parent); }
+QWidget* MainPages::notePage(QWidget* parent) { return new NotePage(parent); }
+QWidget* MainPages::noteListPage(QWidget* parent) { return new NoteListPage(parent); }
+QWidget* MainPages::taskListPage(QWidget* parent) { return new TaskListPage(false, parent); }
+QWidget* MainPages::dataPage(QWidget* parent) { return new DataPage(parent); }
+QWidget* MainPages::mePage(QWidget* parent) { return new MePage(parent); }

@@ -3,16 +3,16 @@ class QWidget;
 
 // The builders of the application's main pages in their main-page form
 // (without a title bar of their own), shared by both layouts and the route
-// table. A page whose screen is not in the application yet shows its title.
+// table, built in `parent` when given.
 class MainPages {
 public:
-    static QWidget* fourQuadrantPage();
-    static QWidget* tomatoPage();
-    static QWidget* calendarPage();
-    static QWidget* schedulePage();
-    static QWidget* notePage();
-    static QWidget* noteListPage();
-    static QWidget* taskListPage();
-    static QWidget* dataPage();
-    static QWidget* mePage();
+    static QWidget* fourQuadrantPage(QWidget* parent = nullptr);
+    static QWidget* tomatoPage(QWidget* parent = nullptr);
+    static QWidget* calendarPage(QWidget* parent = nullptr);
+    static QWidget* schedulePage(QWidget* parent = nullptr);
+    static QWidget* notePage(QWidget* parent = nullptr);
+    static QWidget* noteListPage(QWidget* parent = nullptr);
+    static QWidget* taskListPage(QWidget* parent = nullptr);
+    static QWidget* dataPage(QWidget* parent = nullptr);
+    static QWidget* mePage(QWidget* parent = nullptr);
 };

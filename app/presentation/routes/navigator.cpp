@@ -11,6 +11,11 @@ Navigator::Navigator(std::optional<int> id, QWidget* firstPage, QWidget* parent)
     if (firstPage) adopt(firstPage);
 }
 
+Navigator::Navigator(std::optional<int> id, const std::function<QWidget*(QWidget*)>& buildFirstPage, QWidget* parent)
+    : Navigator(id, nullptr, parent) {
+    if (QWidget* page = buildFirstPage ? buildFirstPage(this) : nullptr) adopt(page);
+}
+
 Navigator::~Navigator() {
     if (id_) AppGetNavigation::unregisterNavigator(*id_, this);
     // Pages die with the navigator (in the base destructor, after our

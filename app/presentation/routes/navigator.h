@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QStackedWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,6 +17,10 @@ class Navigator : public QStackedWidget {
     Q_OBJECT
 public:
     explicit Navigator(std::optional<int> id = std::nullopt, QWidget* firstPage = nullptr, QWidget* parent = nullptr);
+    // The first page is built with the navigator as its parent: with the
+    // application's style sheet, moving a finished page into another parent
+    // makes every widget of it resolve its style again.
+    Navigator(std::optional<int> id, const std::function<QWidget*(QWidget* parent)>& buildFirstPage, QWidget* parent);
     ~Navigator() override;
 
     std::optional<int> id() const { return id_; }

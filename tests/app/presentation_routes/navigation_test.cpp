@@ -243,6 +243,37 @@ private Q_SLOTS:
         QCOMPARE(f.board->depth(), 1);
         QCOMPARE(f.root->depth(), 1);
     }
+
+    // With the application's style sheet, a page built inside the navigator
+    // is styled once; one built outside and handed over is styled again,
+    // every widget of it, as it moves in.
+    void firstPageBuiltInPlaceIsStyledOnce() {
+        qApp->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+        struct StyleChanges : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::StyleChange) ++count;
+                return false;
+            }
+        } changes;
+        auto build = [&changes](QWidget* parent) -> QWidget* {
+            auto* p = new RoutePage(parent);
+            p->setObjectName(QStringLiteral("first"));
+            auto* label = new QLabel(QStringLiteral("x"), p);
+            label->installEventFilter(&changes);
+            return p;
+        };
+        QWidget window;
+        auto* inPlace = new Navigator(std::nullopt, build, &window);
+        QCOMPARE(inPlace->depth(), 1);
+        QCOMPARE(inPlace->top()->objectName(), QStringLiteral("first"));
+        QCOMPARE(inPlace->top()->parentWidget(), inPlace);
+        QCOMPARE(changes.count, 0);
+
+        new Navigator(std::nullopt, build(nullptr), &window);
+        QVERIFY(changes.count > 0);
+        qApp->setStyleSheet(QString());
+    }
 };
 
 QTEST_MAIN(NavigationTest)

@@ -539,7 +539,8 @@ void FourQuadrantPage::rebuildPage() {
 }
 
 QWidget* FourQuadrantPage::buildFunctionBar(QuadrantFunctionStyle style) {
-    auto* bar = new FunctionBar(style, controller_.moveController());
+    // In its place from the start: styled once (a floating board takes it over).
+    auto* bar = new FunctionBar(style, controller_.moveController(), body_);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(style == QuadrantFunctionStyle::FLOAT ? 24 : 12, 10,
                             style == QuadrantFunctionStyle::FLOAT ? 24 : 12, 6);

@@ -111,7 +111,7 @@ std::vector<MainTabController::TabEntry> MainTabController::phoneTabs() const {
 
 QList<QWidget*> MainTabController::buildPages() const {
     QList<QWidget*> pages;
-    for (const TabEntry& tab : phoneTabs()) pages.append(tab.build());
+    for (const TabEntry& tab : phoneTabs()) pages.append(tab.build(nullptr));
     return pages;
 }
 

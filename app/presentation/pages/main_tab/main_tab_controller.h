@@ -32,7 +32,7 @@ public:
     struct TabEntry {
         const char* titleKey;
         const char* icon;
-        std::function<QWidget*()> build;
+        std::function<QWidget*(QWidget* parent)> build;
         int navigatorId = 0;
     };
     // The eight desktop pages, in rail order.

@@ -17,8 +17,7 @@ MainTabPageSlot::MainTabPageSlot(MainTabController::TabEntry entry, QWidget* par
 
 void MainTabPageSlot::ensureBuilt() {
     if (navigator_) return;
-    QWidget* page = entry_.build();
-    navigator_ = new Navigator(entry_.navigatorId, page, this);
+    navigator_ = new Navigator(entry_.navigatorId, entry_.build, this);
     // replaceWidget hands back the old item, which is ours to delete.
     delete layout()->replaceWidget(loading_, navigator_);
     loading_->deleteLater();
