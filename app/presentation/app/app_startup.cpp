@@ -111,6 +111,9 @@ void AppStartup::mountRoot() {
 }
 
 void AppStartup::onRootReady() {
+    // The board's first frame is out: it is measured before the consent
+    // dialog that may follow is made.
+    if (exitAfterFirstFrame()) reportFirstFrame();
     AppPictures::dropPrefetched();
     if (splash_) {
         stack_->removeWidget(splash_);
@@ -134,7 +137,6 @@ void AppStartup::onRootReady() {
     // Once the first screen is settled, the start-up's freed memory goes
     // back to the system.
     QTimer::singleShot(kReleaseAfterMs, this, [] { MemoryRelease::releaseFreeMemory(); });
-    if (exitAfterFirstFrame()) reportFirstFrame();
 }
 
 void AppStartup::reportFirstFrame() {
