@@ -11,8 +11,8 @@ class AppPictures {
 public:
     static inline const QString kLogo = QStringLiteral("lib/assets/images/logo_red.png");
     static inline const QString kTaskFinish = QStringLiteral("lib/assets/images/task_finish.png");
-    static inline const QString kSplashLight = QStringLiteral("lib/assets/images/splash_light.png");
-    static inline const QString kSplashDark = QStringLiteral("lib/assets/images/splash_dark.png");
+    static inline const QString kSplashLight = QStringLiteral("lib/assets/images/splash_light.jpg");
+    static inline const QString kSplashDark = QStringLiteral("lib/assets/images/splash_dark.jpg");
 
     // Makes the embedded pictures and documents readable; every reader here
     // calls it, others reading ":/assets/..." call it first.
