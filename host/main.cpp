@@ -7,6 +7,7 @@
 #include "hostabi/process_end.h"
 #include "main_host_window.h"
 #include "single_instance.h"
+#include "font_config_preload.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ void restoreCallerTunables() {
 
 int main(int argc, char** argv) {
     restoreCallerTunables();
+    // Once the environment is settled: setenv is not thread-safe.
+    FontConfigPreload fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("morvik"));
     QApplication::setApplicationDisplayName(QStringLiteral("Morvik"));
