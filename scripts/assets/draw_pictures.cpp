@@ -418,7 +418,10 @@ int main(int argc, char** argv) {
     ok &= save(classical(1600, 1172), images + "/kovra.jpg", 88);
     ok &= save(logo(256, true), images + "/logo_red.png");
     ok &= save(finishStamp(192), images + "/task_finish.png");
-    // JPEG: it is decoded while the window first shows, five times faster than PNG.
+    ok &= save(splash(1024, 750, false), images + "/splash_light.png");
+    ok &= save(splash(1024, 750, true), images + "/splash_dark.png");
+    // The launch screen's copies: decoded while the window first shows, and
+    // JPEG decodes five times faster than PNG.
     ok &= save(splash(1024, 750, false), images + "/splash_light.jpg", 95);
     ok &= save(splash(1024, 750, true), images + "/splash_dark.jpg", 95);
     for (int size : {48, 64, 128, 256, 512}) {

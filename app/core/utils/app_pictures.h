@@ -11,8 +11,11 @@ class AppPictures {
 public:
     static inline const QString kLogo = QStringLiteral("lib/assets/images/logo_red.png");
     static inline const QString kTaskFinish = QStringLiteral("lib/assets/images/task_finish.png");
-    static inline const QString kSplashLight = QStringLiteral("lib/assets/images/splash_light.jpg");
-    static inline const QString kSplashDark = QStringLiteral("lib/assets/images/splash_dark.jpg");
+    static inline const QString kSplashLight = QStringLiteral("lib/assets/images/splash_light.png");
+    static inline const QString kSplashDark = QStringLiteral("lib/assets/images/splash_dark.png");
+    // The launch screen's copies of the two, in a format that decodes fast.
+    static inline const QString kLaunchLight = QStringLiteral("lib/assets/images/splash_light.jpg");
+    static inline const QString kLaunchDark = QStringLiteral("lib/assets/images/splash_dark.jpg");
 
     // Makes the embedded pictures and documents readable; every reader here
     // calls it, others reading ":/assets/..." call it first.

@@ -8,7 +8,7 @@
 #include "presentation/widgets/app_widgets.h"
 #include "presentation/widgets/view_palette.h"
 
-QString SplashScreen::pictureName(bool dark) { return dark ? AppPictures::kSplashDark : AppPictures::kSplashLight; }
+QString SplashScreen::pictureName(bool dark) { return dark ? AppPictures::kLaunchDark : AppPictures::kLaunchLight; }
 
 SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("splashScreen"));
