@@ -1,7 +1,9 @@
 #include "core/translations/translation_service.h"
 
 #include <QFile>
+#include <future>
 #include <optional>
+#include <system_error>
 
 #include "core/log/log.h"
 #include "jsonutil/json_util.h"
@@ -68,8 +70,24 @@ std::optional<Tables>& storage() {
     return t;
 }
 
+// The built-in table read ahead on a thread (prefetch), until its first use.
+std::future<Tables>& pending() {
+    static std::future<Tables> f;
+    return f;
+}
+
+// Whoever replaces the table waits for a read ahead, which would otherwise
+// put the built-in table back later.
+void takePending() {
+    auto& f = pending();
+    if (!f.valid()) return;
+    Tables read = f.get();
+    if (!storage()) storage() = std::move(read);
+}
+
 const Tables& tables() {
     auto& t = storage();
+    if (!t) takePending();
     if (!t) t = builtInTables();
     return *t;
 }
@@ -108,11 +126,26 @@ QString TranslationService::language() { return currentLanguage(); }
 
 void TranslationService::setLanguage(const QString& code) { currentLanguage() = code; }
 
+void TranslationService::prefetch() {
+    if (storage() || pending().valid()) return;
+    // The resource is registered here: registration is not made for threads.
+    registerTranslationResource();
+    try {
+        pending() = std::async(std::launch::async, builtInTables);
+    } catch (const std::system_error&) {
+        // No thread to spare: the table is read at its first use.
+    }
+}
+
 bool TranslationService::loadTable(const QByteArray& json) {
+    takePending();
     auto parsed = parseTables(json, "the given table");
     if (!parsed) return false;
     storage() = std::move(*parsed);
     return true;
 }
 
-void TranslationService::useBuiltInTable() { storage() = builtInTables(); }
+void TranslationService::useBuiltInTable() {
+    takePending();
+    storage() = builtInTables();
+}

@@ -26,6 +26,9 @@ public:
     static bool loadTable(const QByteArray& json);
     // Goes back to the table compiled into the application.
     static void useBuiltInTable();
+    // Starts reading the built-in table on a thread, so the first text
+    // looked up does not wait for it; nothing when it is read already.
+    static void prefetch();
 
     // The keys of the text map of a locale name, in table order; empty for
     // any other name.

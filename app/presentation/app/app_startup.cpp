@@ -9,6 +9,7 @@
 
 #include "core/get/get.h"
 #include "core/log/log.h"
+#include "core/translations/translation_service.h"
 #include "core/utils/app_pictures.h"
 #include "core/utils/memory_release.h"
 #include "data/providers/storage_controller.h"
@@ -55,8 +56,11 @@ AppDialog* AppStartup::failureDialog() const { return failureDialog_.data(); }
 AppDialog* AppStartup::privacyDialog() const { return privacyDialog_.data(); }
 
 AppStartup* AppStartup::begin(QWidget* window) {
-    // Decoded while the window's frame is made.
+    // Read while the window's frame is made: the splash picture, the
+    // translation table and the logo the main layout shows.
     AppPictures::prefetch(SplashScreen::pictureName(ViewPalette::isDark(nullptr)));
+    TranslationService::prefetch();
+    AppPictures::prefetch(AppPictures::kLogo);
     MainWindowShell* shell = MainWindowShell::install(window);
     auto* startup = new AppStartup(window, shell);
     startup->sinceBegin_.start();

@@ -19,6 +19,18 @@ private:
     }
 
 private Q_SLOTS:
+    // Before anything reads the table: the built-in table read ahead on a
+    // thread never replaces one given meanwhile, and is the table once taken.
+    void initTestCase() {
+        TranslationService::prefetch();
+        QVERIFY(TranslationService::loadTable(QByteArray(R"({"en": {"app_name": "Given"}, "zh": {}})")));
+        TranslationService::setLanguage(QStringLiteral("en"));
+        QCOMPARE(TranslationService::tr("app_name"), QStringLiteral("Given"));
+        QCOMPARE(TranslationService::keys(QStringLiteral("en")).size(), 1);
+        // Asking again once a table is there starts nothing.
+        TranslationService::prefetch();
+        QCOMPARE(TranslationService::tr("app_name"), QStringLiteral("Given"));
+    }
     void init() {
         TranslationService::useBuiltInTable();
         TranslationService::setLanguage(QStringLiteral("zh"));
