@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "app_library_loader.h"
+#include "font_config_preload.h"
 #include "hostabi/process_end.h"
 #include "main_host_window.h"
 #include "single_instance.h"
-#include "font_config_preload.h"
 
 namespace {
 
