@@ -14,6 +14,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 host="$(readlink -f "$prefix/bin/morvik")"
 [ -x "$host" ] || fail "the link bin/morvik leads nowhere"
 [ -f "$(dirname "$host")/libapp.so" ] || fail "libapp.so is not beside the host"
+[ -f "$(dirname "$host")/morvik-audio.so" ] || fail "the audio module is not beside libapp.so"
+# Qt Multimedia comes in with the module at the first sound, never at start.
+if readelf -d "$(dirname "$host")/libapp.so" | grep -q 'NEEDED.*Multimedia'; then fail "libapp.so links Qt Multimedia"; fi
 case "$(readlink "$prefix/bin/morvik")" in /*) fail "bin/morvik is an absolute link: the tree cannot move";; esac
 desktop="$prefix/share/applications/morvik.desktop"
 [ -f "$desktop" ] || fail "no morvik.desktop"

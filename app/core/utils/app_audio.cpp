@@ -1,11 +1,9 @@
 #include "core/utils/app_audio.h"
 
-#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaPlayer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -13,6 +11,7 @@
 #include <memory>
 #include <qcoro/qcoronetwork.h>
 
+#include "audio/player.h"
 #include "core/config/app_config.h"
 #include "core/log/log.h"
 #include "safefile/safe_file.h"
@@ -28,8 +27,8 @@ namespace {
 
 constexpr int kTransferTimeoutMs = 60'000;
 
-QPointer<QMediaPlayer>& playerSlot() {
-    static QPointer<QMediaPlayer> p;
+QPointer<audio::Player>& playerSlot() {
+    static QPointer<audio::Player> p;
     return p;
 }
 
@@ -53,19 +52,16 @@ void endOneShot() {
     emit AppAudio::events()->oneShotEnded(name);
 }
 
-QMediaPlayer* ensurePlayer() {
+audio::Player* ensurePlayer() {
     auto& slot = playerSlot();
     if (slot) return slot;
-    auto* player = new QMediaPlayer(QCoreApplication::instance());
-    auto* output = new QAudioOutput(player);
-    player->setAudioOutput(output);
-    QObject::connect(player, &QMediaPlayer::errorOccurred, player, [](QMediaPlayer::Error, const QString& message) {
+    audio::Player* player = audio::createPlayer(QCoreApplication::instance());
+    if (!player) return nullptr;
+    QObject::connect(player, &audio::Player::errorOccurred, player, [](const QString& message) {
         Log::e(QStringLiteral("AppAudio: cannot play %1: %2").arg(playingNow().name, message));
         endOneShot();
     });
-    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) endOneShot();
-    });
+    QObject::connect(player, &audio::Player::ended, player, [] { endOneShot(); });
     slot = player;
     return player;
 }
@@ -221,19 +217,32 @@ void AppAudio::play(const QString& name, bool loop) {
         return;
     }
     if (!QFileInfo(soundFilePath(name)).isFile() && !installBundled(name)) return;
-    QMediaPlayer* p = ensurePlayer();
+    audio::Player* p = ensurePlayer();
     // A preview replaced by another sound is not over: no end is reported.
     playingNow() = {};
-    p->stop();
+    if (p) p->stop();
     playingNow() = {name, loop};
-    p->setSource(QUrl::fromLocalFile(soundFilePath(name)));
-    p->setLoops(loop ? QMediaPlayer::Infinite : 1);
+    if (!p) {
+        Log::e(QStringLiteral("AppAudio: cannot play %1: there is no audio player").arg(name));
+        // As after a media error, the end comes once play() has returned, and
+        // only if nothing else was played meanwhile.
+        if (!loop)
+            QMetaObject::invokeMethod(
+                events(),
+                [name] {
+                    if (playingNow().name == name && !playingNow().loop) endOneShot();
+                },
+                Qt::QueuedConnection);
+        return;
+    }
+    p->setSource(soundFilePath(name));
+    p->setLooping(loop);
     p->play();
 }
 
 void AppAudio::stop() {
     playingNow() = {};
-    if (QMediaPlayer* p = playerSlot()) p->stop();
+    if (audio::Player* p = playerSlot()) p->stop();
 }
 
-QMediaPlayer* AppAudio::player() { return playerSlot(); }
+audio::Player* AppAudio::player() { return playerSlot(); }

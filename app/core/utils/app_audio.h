@@ -4,7 +4,9 @@
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
-class QMediaPlayer;
+namespace audio {
+class Player;
+}
 
 // What the shared player reports.
 class AppAudioEvents : public QObject {
@@ -41,7 +43,9 @@ public:
     // Without a sound server the bundled copy is stored instead.
     static QCoro::Task<bool> toDownload(QString name);
     // Plays the downloaded sound, looping it when `loop` is set; does nothing
-    // when the sound is not downloaded. The player is created at first play.
+    // when the sound is not downloaded. The player is created at first play;
+    // when none can be made (no audio module) the play fails as one of a
+    // damaged file does: logged, and a one-shot reports its end.
     static void play(const QString& name, bool loop = false);
     // Stops the player if there is one.
     static void stop();
@@ -68,6 +72,7 @@ public:
     // A name usable as a file name: not empty, no path separators, no "..".
     static bool isValidName(const QString& name);
 
-    // The process-wide player; nullptr before the first play.
-    static QMediaPlayer* player();
+    // The process-wide player; nullptr before the first play, and when no
+    // player could be made.
+    static audio::Player* player();
 };

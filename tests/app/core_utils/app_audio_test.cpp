@@ -1,12 +1,17 @@
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <qcoro/qcorotask.h>
 
+#include "audio/player.h"
 #include "core/config/app_config.h"
 #include "core/utils/app_audio.h"
+#include "support/capture_stderr.h"
 #include "support/fake_http_server.h"
+#include "support/mapped_files.h"
 
 namespace {
 
@@ -134,6 +139,49 @@ private slots:
         QVERIFY(AppAudio::player() == nullptr);
         AppAudio::stop();
         QVERIFY(AppAudio::player() == nullptr);
+    }
+
+    // Without its module no player can be made: a play is logged and fails
+    // as one of a damaged file does, and no media code is loaded.
+    void withoutTheModuleAPlayFails() {
+        useServer(QUrl());
+        QTemporaryDir empty;
+        QVERIFY(audio::setModuleFolderForTesting(empty.path()));
+        QSignalSpy ended(AppAudio::events(), &AppAudioEvents::oneShotEnded);
+        const QByteArray log = captureStderr([] { AppAudio::play("ocean"); });
+        QVERIFY2(log.contains("morvik-audio.so is missing"), log.constData());
+        QVERIFY2(log.contains("AppAudio: cannot play ocean"), log.constData());
+        QVERIFY(AppAudio::player() == nullptr);
+        // The end is reported once play() has returned, as after a media error.
+        QCOMPARE(ended.size(), 0);
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().toString(), QString("ocean"));
+        QCOMPARE(AppAudio::playing().name, QString());
+
+        // A loop has no end to report, nor has a one-shot replaced meanwhile.
+        AppAudio::play("ocean");
+        AppAudio::play("rain", true);
+        QTest::qWait(50);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(AppAudio::playing().name, QString("rain"));
+        AppAudio::stop();
+        QVERIFY(!isMapped("libQt6Multimedia"));
+        QVERIFY(audio::setModuleFolderForTesting(QString()));
+    }
+
+    void theFirstPlayLoadsTheModule() {
+        useServer(QUrl());
+        QVERIFY(!audio::isModuleLoaded());
+        QVERIFY(!isMapped("libQt6Multimedia"));
+        AppAudio::play("ocean");
+        QVERIFY(AppAudio::player());
+        QVERIFY(isMapped(audio::modulePath()));
+        QVERIFY(isMapped("libQt6Multimedia"));
+        QCOMPARE(AppAudio::player()->source(), AppAudio::soundFilePath("ocean"));
+        QCOMPARE(AppAudio::playing().name, QString("ocean"));
+        AppAudio::stop();
+        QCOMPARE(AppAudio::player()->state(), audio::State::Stopped);
+        QCOMPARE(AppAudio::playing().name, QString());
     }
 };
 

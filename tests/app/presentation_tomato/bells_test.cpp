@@ -5,12 +5,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "audio/player.h"
 #include "core/utils/app_audio.h"
 #include "presentation/pages/notification_sound/notification_sound_page.h"
 #include "presentation/pages/tomato/bells_controller.h"
@@ -336,6 +336,7 @@ private slots:
         damaged.close();
         QSignalSpy ended(AppAudio::events(), &AppAudioEvents::oneShotEnded);
         AppAudio::play("broken");
+        QVERIFY(AppAudio::player());
         if (!AppAudio::player()->isAvailable()) QSKIP("no media backend here");
         QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
         QCOMPARE(ended.first().first().toString(), QString("broken"));
@@ -359,6 +360,8 @@ private slots:
         profile->notificationSoundName = stored;
         StorageController::self().setProfile(profile);
         NotificationSoundPage page;
+        // Opening the page makes no player: that waits for a preview.
+        QVERIFY(page.player() == nullptr);
         QCOMPARE(page.rows().size(), 9);
         QCOMPARE(page.row(40003)->item().title, QString("Liu Bang"));
         for (SettingListItemWidget* row : page.rows()) {
@@ -375,17 +378,20 @@ private slots:
         AppAudio::play("rain", true);
         NotificationSoundPage* page = show(new NotificationSoundPage);
         QVERIFY(page);
+        QVERIFY(page->player() == nullptr);
         page->onItemTap(40005);
         QCOMPARE(StorageController::self().profile()->notificationSoundName, QString("daji"));
         QTRY_VERIFY(page->row(40005) && page->row(40005)->item().onOff);
         QVERIFY(!page->row(40001)->item().onOff);
-        QCOMPARE(page->player()->source(), QUrl::fromLocalFile(cacheFolder() + "/sounds/daji.mp3"));
+        QVERIFY(page->player());
+        QVERIFY(page->player() != AppAudio::player());
+        QCOMPARE(page->player()->source(), cacheFolder() + "/sounds/daji.mp3");
         QCOMPARE(readAll(cacheFolder() + "/sounds/daji.mp3"), readAll(NotificationSoundPage::soundResource("daji")));
         QCOMPARE(AppAudio::playing().name, QString("rain"));
 
         page->onItemTap(NotificationSoundPage::kSystem);
         QCOMPARE(StorageController::self().profile()->notificationSoundName, QString("system_sound"));
-        QCOMPARE(page->player()->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(page->player()->state(), audio::State::Stopped);
         QTRY_VERIFY(page->row(NotificationSoundPage::kSystem) &&
                     page->row(NotificationSoundPage::kSystem)->item().onOff);
     }

@@ -1,10 +1,9 @@
 #include "presentation/pages/notification_sound/notification_sound_page.h"
 
-#include <QAudioOutput>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QVBoxLayout>
 
+#include "audio/player.h"
 #include "core/log/log.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/app_audio.h"
@@ -42,13 +41,6 @@ NotificationSoundPage::NotificationSoundPage(QWidget* parent) : QWidget(parent) 
     frame_ = new SettingsPageFrame(this, TranslationService::tr("custom_reminder_sound"));
     connect(frame_->titleBar(), &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
 
-    player_ = new QMediaPlayer(this);
-    output_ = new QAudioOutput(player_);
-    player_->setAudioOutput(output_);
-    connect(player_, &QMediaPlayer::errorOccurred, this, [](QMediaPlayer::Error, const QString& message) {
-        Log::e(QStringLiteral("Reminder sound: cannot play: %1").arg(message));
-    });
-
     connect(&StorageController::self(), &StorageController::profileChanged, this, [this] { rebuild(); });
     followLanguage(this, [this] { rebuild(); });
     followTheme(this, [this] { rebuild(); });
@@ -57,7 +49,7 @@ NotificationSoundPage::NotificationSoundPage(QWidget* parent) : QWidget(parent) 
 
 NotificationSoundPage::~NotificationSoundPage() {
     // Leaving the page ends its preview.
-    player_->stop();
+    if (player_) player_->stop();
 }
 
 QString NotificationSoundPage::storedName(int id) {
@@ -135,7 +127,7 @@ void NotificationSoundPage::onItemTap(int id) {
 }
 
 void NotificationSoundPage::preview(const QString& name) {
-    player_->stop();
+    if (player_) player_->stop();
     // The system's own sound is the platform's; there is nothing to play here.
     if (name == kSystemSound) return;
     const QString file = AppAudio::resourceFile(soundResource(name),
@@ -144,7 +136,16 @@ void NotificationSoundPage::preview(const QString& name) {
         Log::e(QStringLiteral("Reminder sound: cannot load %1").arg(soundResource(name)));
         return;
     }
-    player_->setSource(QUrl::fromLocalFile(file));
+    if (!player_) {
+        player_ = audio::createPlayer(this);
+        if (!player_) {
+            Log::e(QStringLiteral("Reminder sound: cannot play %1: there is no audio player").arg(name));
+            return;
+        }
+        connect(player_, &audio::Player::errorOccurred, this,
+                [](const QString& message) { Log::e(QStringLiteral("Reminder sound: cannot play: %1").arg(message)); });
+    }
+    player_->setSource(file);
     player_->play();
 }
 

@@ -4,15 +4,18 @@
 
 #include "presentation/widgets/setting_model.h"
 
-class QAudioOutput;
+namespace audio {
+class Player;
+}
+
 class QLabel;
-class QMediaPlayer;
 class SettingListItemWidget;
 class SettingsPageFrame;
 
 // The sound of the reminder notifications, from the built-in sounds. The
 // choice is stored at once and previewed with the page's own player, so a
-// background loop of the focus timer plays on meanwhile.
+// background loop of the focus timer plays on meanwhile. The player is made
+// at the first preview: opening the page loads no media code.
 class NotificationSoundPage : public QWidget {
     Q_OBJECT
 public:
@@ -39,7 +42,8 @@ public:
 
     const QList<SettingListItemWidget*>& rows() const { return rows_; }
     SettingListItemWidget* row(int id) const;
-    QMediaPlayer* player() const { return player_; }
+    // nullptr before the first preview, and when no player could be made.
+    audio::Player* player() const { return player_; }
     QLabel* hint() const { return hint_; }
 
 private:
@@ -49,6 +53,5 @@ private:
     SettingsPageFrame* frame_ = nullptr;
     QLabel* hint_ = nullptr;
     QList<SettingListItemWidget*> rows_;
-    QMediaPlayer* player_ = nullptr;
-    QAudioOutput* output_ = nullptr;
+    audio::Player* player_ = nullptr;
 };
