@@ -15,8 +15,6 @@ void loadFontConfiguration() {
 
 FontConfigPreload::FontConfigPreload() : thread_(loadFontConfiguration) {}
 
-FontConfigPreload::~FontConfigPreload() { wait(); }
-
-void FontConfigPreload::wait() {
+FontConfigPreload::~FontConfigPreload() {
     if (thread_.joinable()) thread_.join();
 }

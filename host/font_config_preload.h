@@ -13,8 +13,6 @@ public:
     FontConfigPreload(const FontConfigPreload&) = delete;
     FontConfigPreload& operator=(const FontConfigPreload&) = delete;
 
-    void wait();
-
 private:
     std::thread thread_;
 };
