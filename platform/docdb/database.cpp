@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 #include "docdb/parallel_ranges.h"
@@ -26,6 +27,22 @@ namespace {
 // Compaction writes in pieces of about this size.
 constexpr std::size_t kCompactionChunk = 5'000'000;
 constexpr std::size_t kReadChunk = 1 << 20;
+
+// A read buffer for the file behind `fd`: no larger than the file (a new or
+// small database should not pay for a megabyte of fresh pages), never
+// zero-filled, since read() writes what is used.
+struct ReadBuffer {
+    explicit ReadBuffer(int fd) {
+        struct stat st {};
+        const std::size_t want = ::fstat(fd, &st) == 0 && st.st_size >= 0
+                                     ? static_cast<std::size_t>(st.st_size) + 1
+                                     : kReadChunk;
+        size = std::clamp<std::size_t>(want, 4096, kReadChunk);
+        data = std::make_unique_for_overwrite<char[]>(size);
+    }
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+};
 
 struct OpenEntry {
     std::weak_ptr<Database> database;
@@ -80,16 +97,16 @@ void readLines(const std::string& path, F&& onLine) {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    std::string chunk(kReadChunk, '\0');
+    ReadBuffer chunk(fd);
     std::string carry;
     for (;;) {
-        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        const ssize_t n = ::read(fd, chunk.data.get(), chunk.size);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw DatabaseError(DatabaseError::Kind::Io, LineFile::errnoText(("cannot read " + path).c_str()));
         }
         if (n == 0) break;
-        const char* begin = chunk.data();
+        const char* begin = chunk.data.get();
         const char* end = begin + n;
         const char* p = begin;
         while (p < end) {
@@ -213,9 +230,9 @@ bool copyPrivately(const std::string& from, const std::string& to, std::string* 
         return false;
     }
     bool ok = true;
-    std::string chunk(kReadChunk, '\0');
+    ReadBuffer chunk(in);
     for (;;) {
-        const ssize_t n = ::read(in, chunk.data(), chunk.size());
+        const ssize_t n = ::read(in, chunk.data.get(), chunk.size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             *error = LineFile::errnoText(("cannot read " + from).c_str());
@@ -223,7 +240,7 @@ bool copyPrivately(const std::string& from, const std::string& to, std::string* 
             break;
         }
         if (n == 0) break;
-        if (!LineFile::writeAll(out, std::string_view(chunk.data(), static_cast<std::size_t>(n)), error)) {
+        if (!LineFile::writeAll(out, std::string_view(chunk.data.get(), static_cast<std::size_t>(n)), error)) {
             ok = false;
             break;
         }
