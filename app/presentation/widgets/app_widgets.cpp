@@ -26,13 +26,19 @@ protected:
 
 // A continuous corner of the given radius reads about as round as a
 // circular corner of half that radius.
+constexpr int kLogoSize = 60;
+constexpr int kSmallLogoSize = 40;
+
+// Decoded at the size it is drawn, so nothing is scaled while painting.
+QSize logoPixels(int size, qreal dpr) { return (QSizeF(size, size) * dpr).toSize(); }
+
 QWidget* logo(QWidget* parent, int size, int continuousRadius) {
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("appLogo"));
     label->setFixedSize(size, size);
-    const QPixmap source = AppPictures::pixmap(AppPictures::kLogo);
-    if (source.isNull()) return label;
     const qreal dpr = label->devicePixelRatioF();
+    const QImage source = AppPictures::image(AppPictures::kLogo, logoPixels(size, dpr));
+    if (source.isNull()) return label;
     QPixmap rounded(QSize(size, size) * dpr);
     rounded.setDevicePixelRatio(dpr);
     rounded.fill(Qt::transparent);
@@ -43,7 +49,7 @@ QWidget* logo(QWidget* parent, int size, int continuousRadius) {
     const qreal r = std::min<qreal>(continuousRadius / 2.0, size / 2.0);
     clip.addRoundedRect(QRectF(0, 0, size, size), r, r);
     p.setClipPath(clip);
-    p.drawPixmap(QRect(0, 0, size, size), source);
+    p.drawImage(QRect(0, 0, size, size), source);
     p.end();
     label->setPixmap(rounded);
     return label;
@@ -64,9 +70,13 @@ AppDialog* AppWidgets::showAppDialog(const QString& cancelText, const QString& c
     return dialog;
 }
 
-QWidget* AppWidgets::logoRound(QWidget* parent) { return logo(parent, 60, 45); }
+QWidget* AppWidgets::logoRound(QWidget* parent) { return logo(parent, kLogoSize, 45); }
 
-QWidget* AppWidgets::logoRound2(QWidget* parent) { return logo(parent, 40, 30); }
+QWidget* AppWidgets::logoRound2(QWidget* parent) { return logo(parent, kSmallLogoSize, 30); }
+
+void AppWidgets::prefetchLogos(qreal dpr) {
+    for (const int size : {kLogoSize, kSmallLogoSize}) AppPictures::prefetch(AppPictures::kLogo, logoPixels(size, dpr));
+}
 
 QWidget* AppWidgets::divider(QWidget* parent) {
     auto* d = new Divider(parent);

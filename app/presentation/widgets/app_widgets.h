@@ -17,6 +17,9 @@ public:
     static QWidget* logoRound(QWidget* parent = nullptr);
     // The same, 40 x 40.
     static QWidget* logoRound2(QWidget* parent = nullptr);
+    // Starts decoding both logos at their drawn size for `dpr` on threads,
+    // for the first logoRound() and logoRound2() to take.
+    static void prefetchLogos(qreal dpr);
     // A horizontal divider 0.5 high.
     static QWidget* divider(QWidget* parent = nullptr);
 };
