@@ -1,9 +1,12 @@
 #include "core/icons/glyph_icon_engine.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QThread>
 #include <algorithm>
 
 #include "core/icons/icon_utils.h"
@@ -76,11 +79,27 @@ QPixmap GlyphIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::Stat
 QPixmap GlyphIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) {
     const QSize logical = actualSize(size, mode, state);
     if (logical.isEmpty()) return {};
-    QPixmap pm(logical * scale);
+    // The same icon is drawn in many rows and again on every repaint: each
+    // look is drawn once and shared (the cache lives on the GUI thread).
+    const bool cached = QCoreApplication::instance() && QThread::currentThread() == qApp->thread();
+    const QString key = QStringLiteral("glyph-icon:%1:%2:%3:%4x%5:%6:%7")
+                            .arg(int(kind_))
+                            .arg(uint(codePoint_))
+                            .arg(colorFor(mode).rgba())
+                            .arg(logical.width())
+                            .arg(logical.height())
+                            .arg(int(mode))
+                            .arg(scale);
+    QPixmap pm;
+    if (cached && QPixmapCache::find(key, &pm)) return pm;
+    pm = QPixmap(logical * scale);
     pm.setDevicePixelRatio(scale);
     pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    paint(&p, QRect(QPoint(0, 0), logical), mode, state);
+    {
+        QPainter p(&pm);
+        paint(&p, QRect(QPoint(0, 0), logical), mode, state);
+    }
+    if (cached) QPixmapCache::insert(key, pm);
     return pm;
 }
 

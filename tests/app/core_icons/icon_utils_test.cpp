@@ -122,6 +122,20 @@ private Q_SLOTS:
         QCOMPARE(inkOf(canvas, 0).count, 0);
     }
 
+    // Rows repeat their icons: one look is drawn once, whichever icon object
+    // asks for it; another colour or size is a look of its own.
+    void eachLookIsDrawnOnce() {
+        const QIcon a = IconUtils::icon(QStringLiteral("add"), QColor(Qt::black), 24);
+        const QIcon b = IconUtils::icon(QStringLiteral("add"), QColor(Qt::black), 24);
+        const qint64 first = a.pixmap(QSize(24, 24)).cacheKey();
+        QCOMPARE(a.pixmap(QSize(24, 24)).cacheKey(), first);
+        QCOMPARE(b.pixmap(QSize(24, 24)).cacheKey(), first);
+        QVERIFY(IconUtils::icon(QStringLiteral("add"), QColor(Qt::red), 24).pixmap(QSize(24, 24)).cacheKey() != first);
+        QVERIFY(a.pixmap(QSize(16, 16)).cacheKey() != first);
+        QVERIFY(IconUtils::icon(QStringLiteral("close"), QColor(Qt::black), 24).pixmap(QSize(24, 24)).cacheKey() !=
+                first);
+    }
+
     void disabledIconFades() {
         const QIcon icon = IconUtils::icon(QStringLiteral("add"), QColor(Qt::black), 24);
         auto maxAlpha = [](const QImage& img) {
