@@ -1,10 +1,10 @@
 #include "core/theme/app_style.h"
 
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTextBoundaryFinder>
 #include <QWidget>
+#include <algorithm>
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
@@ -92,9 +92,13 @@ QString AppStyle::circleButtonTitle(const QString& text) {
     s.toDouble(&isNumber);
     if (isNumber) return s;
 
-    static const QRegularExpression plainAscii(QStringLiteral("^[A-Za-z0-9_\\s]+$"));
+    // Letters, digits, underscores and spaces of ASCII only (a loop: a
+    // regular expression compiles machine code at its first use).
+    const bool plainAscii = !s.isEmpty() && std::all_of(s.cbegin(), s.cend(), [](QChar c) {
+        return c.isSpace() || (c.unicode() < 0x80 && (c.isLetterOrNumber() || c == QLatin1Char('_')));
+    });
     const QStringList chars = graphemes(s);
-    if (plainAscii.match(s).hasMatch()) return joined(chars, 0, 2);
+    if (plainAscii) return joined(chars, 0, 2);
     if (chars.size() > 2) return joined(chars, 0, 2) + QLatin1Char('\n') + joined(chars, 2, 4);
     return s;
 }

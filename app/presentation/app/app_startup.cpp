@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "core/get/get.h"
+#include "core/icons/icon_utils.h"
 #include "core/log/log.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/app_pictures.h"
@@ -20,6 +21,7 @@
 #include "presentation/app/startup_failure_dialog.h"
 #include "presentation/shell/main_window_shell.h"
 #include "presentation/widgets/app_dialog.h"
+#include "presentation/widgets/app_widgets.h"
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/window_caption_bar.h"
@@ -60,7 +62,10 @@ AppStartup* AppStartup::begin(QWidget* window) {
     // translation table and the logo the main layout shows.
     AppPictures::prefetch(SplashScreen::pictureName(ViewPalette::isDark(nullptr)));
     TranslationService::prefetch();
-    AppPictures::prefetch(AppPictures::kLogo);
+    AppWidgets::prefetchLogos(window->devicePixelRatioF());
+    // Before the first text is laid out: adding a font to the database
+    // throws away every font already loaded, so they would be opened twice.
+    IconUtils::fontFamily();
     MainWindowShell* shell = MainWindowShell::install(window);
     auto* startup = new AppStartup(window, shell);
     startup->sinceBegin_.start();

@@ -223,6 +223,8 @@ private slots:
         QTest::newRow("two chinese") << QString::fromUtf8("全部") << QString::fromUtf8("全部");
         QTest::newRow("one chinese") << QString::fromUtf8("全") << QString::fromUtf8("全");
         QTest::newRow("mixed punctuation") << "Hi-there" << "Hi\n-t";
+        QTest::newRow("letters beyond ascii") << QString::fromUtf8("Éclair") << QString::fromUtf8("Éc\nla");
+        QTest::newRow("underscore and digits") << "a_1 b" << "a_";
         QTest::newRow("only colons") << "::" << "";
         QTest::newRow("emoji kept whole") << QString::fromUtf8("😀😀😀") << QString::fromUtf8("😀😀\n😀");
     }

@@ -545,7 +545,6 @@ QWidget* FourQuadrantPage::buildFunctionBar(QuadrantFunctionStyle style) {
     row->setContentsMargins(style == QuadrantFunctionStyle::FLOAT ? 24 : 12, 10,
                             style == QuadrantFunctionStyle::FLOAT ? 24 : 12, 6);
     row->setSpacing(10);
-    functionWidget_ = new FourQuadrantFunctionWidget(false);
     auto* strip = new QScrollArea(bar);
     strip->setFrameShape(QFrame::NoFrame);
     strip->setWidgetResizable(true);
@@ -553,6 +552,9 @@ QWidget* FourQuadrantPage::buildFunctionBar(QuadrantFunctionStyle style) {
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     strip->viewport()->setAutoFillBackground(false);
     strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // Built in the viewport it is shown in, after the sheet is set, so its
+    // buttons are styled once.
+    functionWidget_ = new FourQuadrantFunctionWidget(false, strip->viewport());
     strip->setWidget(functionWidget_);
     row->addWidget(strip, 1);
     auto* add = new CircleButton(QString(), bar);
