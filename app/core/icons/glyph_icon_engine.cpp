@@ -1,11 +1,11 @@
 #include "core/icons/glyph_icon_engine.h"
 
 #include <QCoreApplication>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QRawFont>
 #include <QThread>
 #include <algorithm>
 
@@ -33,18 +33,21 @@ void GlyphIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mo
     const QColor c = colorFor(mode);
     if (kind_ == Kind::Glyph) {
         const QString family = IconUtils::fontFamily();
-        if (!family.isEmpty()) {
-            QFont f = IconUtils::font(s);
-            QPainterPath path;
-            const char32_t cp = codePoint_;
-            path.addText(0, 0, f, QString::fromUcs4(&cp, 1));
+        // The outline comes straight from the font: one glyph needs no text
+        // layout or shaping.
+        const QFont f = IconUtils::font(s);
+        const QRawFont raw = family.isEmpty() ? QRawFont() : QRawFont::fromFont(f);
+        const char32_t cp = codePoint_;
+        const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(QString::fromUcs4(&cp, 1))
+                                                    : QList<quint32>();
+        if (glyphs.size() == 1 && glyphs.first() != 0) {
+            const QPainterPath path = raw.pathForGlyph(glyphs.first());
             // The glyphs are drawn on the font's em square; centre that square
             // in the box (not the ink) so every icon sits on the same grid.
-            const QFontMetricsF fm(f);
             const qreal em = f.pixelSize();
-            const qreal advance = fm.horizontalAdvance(QString::fromUcs4(&cp, 1));
+            const qreal advance = raw.advancesForGlyphIndexes(glyphs).value(0).x();
             const qreal baseline = box.top() + (box.height() - em) / 2.0 +
-                                   fm.ascent() * em / (fm.ascent() + fm.descent());
+                                   raw.ascent() * em / (raw.ascent() + raw.descent());
             painter->translate(box.left() + (box.width() - advance) / 2.0, baseline);
             painter->fillPath(path, c);
         }
