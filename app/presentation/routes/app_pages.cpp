@@ -30,13 +30,8 @@
 #include "presentation/pages/tomato/bells_page.h"
 #include "presentation/pages/tomato/tomato_setting_page.h"
 #include "presentation/routes/main_pages.h"
-#include "presentation/routes/placeholder_page.h"
 
 namespace {
-
-PageBuilder placeholder(const char* titleKey) {
-    return [key = QString::fromLatin1(titleKey)]() -> QWidget* { return new PlaceholderPage(key); };
-}
 
 // The editor the user is in (the one holding the focus), else the one on
 // the navigator pages were last opened on. Its pickers edit its own working
