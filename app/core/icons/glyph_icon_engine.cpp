@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/icons/icon_utils.h"
+#include "core/utils/band_painter.h"
 
 GlyphIconEngine::GlyphIconEngine(Kind kind, char32_t codePoint, std::optional<QColor> color, std::optional<int> size)
     : kind_(kind), codePoint_(codePoint), color_(std::move(color)), size_(size) {}
@@ -48,8 +49,13 @@ void GlyphIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mo
             const qreal advance = raw.advancesForGlyphIndexes(glyphs).value(0).x();
             const qreal baseline = box.top() + (box.height() - em) / 2.0 +
                                    raw.ascent() * em / (raw.ascent() + raw.descent());
-            painter->translate(box.left() + (box.width() - advance) / 2.0, baseline);
-            painter->fillPath(path, c);
+            const QPointF origin(box.left() + (box.width() - advance) / 2.0, baseline);
+            BandPainter::paint(painter, box.toAlignedRect().adjusted(-1, -1, 1, 1), [&] {
+                painter->save();
+                painter->translate(origin);
+                painter->fillPath(path, c);
+                painter->restore();
+            });
         }
     } else {
         // The "new" badge: a rounded plate with the word cut out of it.

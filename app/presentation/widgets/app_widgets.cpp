@@ -7,6 +7,7 @@
 
 #include "core/log/log.h"
 #include "core/utils/app_pictures.h"
+#include "core/utils/band_painter.h"
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_palette.h"
 
@@ -24,14 +25,14 @@ protected:
     }
 };
 
-// A continuous corner of the given radius reads about as round as a
-// circular corner of half that radius.
 constexpr int kLogoSize = 60;
 constexpr int kSmallLogoSize = 40;
 
 // Decoded at the size it is drawn, so nothing is scaled while painting.
 QSize logoPixels(int size, qreal dpr) { return (QSizeF(size, size) * dpr).toSize(); }
 
+// A continuous corner of the given radius reads about as round as a
+// circular corner of half that radius.
 QWidget* logo(QWidget* parent, int size, int continuousRadius) {
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("appLogo"));
@@ -49,7 +50,7 @@ QWidget* logo(QWidget* parent, int size, int continuousRadius) {
     const qreal r = std::min<qreal>(continuousRadius / 2.0, size / 2.0);
     clip.addRoundedRect(QRectF(0, 0, size, size), r, r);
     p.setClipPath(clip);
-    p.drawImage(QRect(0, 0, size, size), source);
+    BandPainter::paint(&p, QRect(0, 0, size, size), [&] { p.drawImage(QRect(0, 0, size, size), source); });
     p.end();
     label->setPixmap(rounded);
     return label;

@@ -9,6 +9,7 @@
 
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/band_painter.h"
 #include "presentation/widgets/text_fit.h"
 
 CircleButton::CircleButton(const QString& title, QWidget* parent) : QAbstractButton(parent) {
@@ -76,16 +77,17 @@ void CircleButton::paintEvent(QPaintEvent*) {
     const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QColor fill = fillColor();
     if (isDown()) fill = fill.darker(110);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawEllipse(circle);
-
-    if (hasFocus()) {
-        QPen ring(AppTheme::current().primary, 2);
-        p.setPen(ring);
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(circle.adjusted(1.5, 1.5, -1.5, -1.5));
-    }
+    BandPainter::paint(&p, rect(), [&] {
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(circle);
+        if (hasFocus()) {
+            QPen ring(AppTheme::current().primary, 2);
+            p.setPen(ring);
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(circle.adjusted(1.5, 1.5, -1.5, -1.5));
+        }
+    });
     if (child_) return;
 
     const QString text = caption();

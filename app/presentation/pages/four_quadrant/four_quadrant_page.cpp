@@ -23,6 +23,7 @@
 #include "core/theme/app_theme.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/app_utils.h"
+#include "core/utils/band_painter.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/pages/four_quadrant/board_pictures.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
@@ -111,7 +112,8 @@ protected:
         QPainter p(this);
         QColor c = AppStyle::getBackgroundColor(level_);
         c.setAlpha(AppColors::kPanelAlpha);
-        p.fillRect(rect(), c);
+        // A see-through fill blends row by row: in bands, one row a span.
+        BandPainter::paint(&p, rect(), [&] { p.fillRect(rect(), c); }, 64);
     }
 
 private:

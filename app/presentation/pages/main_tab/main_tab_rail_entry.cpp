@@ -6,6 +6,7 @@
 #include "core/icons/icon_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/translations/translation_service.h"
+#include "core/utils/band_painter.h"
 
 namespace {
 
@@ -71,11 +72,13 @@ void MainTabRailEntry::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(kMarginX, kMarginY, -kMarginX, -kMarginY);
     QPainterPath path;
     path.addRoundedRect(box, kRadius, kRadius);
-    p.fillPath(path, theme.surfaceContainer);
-    if (hasFocus()) {
-        p.setPen(QPen(theme.primary, 2));
-        p.drawPath(path);
-    }
+    BandPainter::paint(&p, rect(), [&] {
+        p.fillPath(path, theme.surfaceContainer);
+        if (hasFocus()) {
+            p.setPen(QPen(theme.primary, 2));
+            p.drawPath(path);
+        }
+    });
 
     const QColor colour = selected_ ? theme.primary : theme.icon;
     const QFontMetrics fm(labelFont());
