@@ -1,5 +1,6 @@
 #include "core/utils/app_pictures.h"
 
+#include <QFileInfo>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QSet>
@@ -41,6 +42,14 @@ struct Decoded {
 // Reads the picture; touches nothing shared, so it runs on any thread.
 Decoded decode(const QString& path, const QSize& cover) {
     QImageReader reader(path);
+    if (path.startsWith(QLatin1String(":/assets/"))) {
+        // Our own pictures are what their names say. Read straight with
+        // their own handler: otherwise Qt loads every image plugin (and the
+        // SVG library) to ask each whether it can read a PNG, holding a lock
+        // that every other picture being read waits on.
+        reader.setFormat(QFileInfo(path).suffix().toLower().toLatin1());
+        reader.setAutoDetectImageFormat(false);
+    }
     reader.setAutoTransform(true);
     if (cover.isValid() && !cover.isEmpty() && reader.size().isValid()) {
         // The scaled size applies before the turn the metadata asks for.

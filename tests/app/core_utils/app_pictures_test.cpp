@@ -1,0 +1,65 @@
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/utils/app_pictures.h"
+
+namespace {
+
+QByteArray mappedFiles() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class AppPicturesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // First, while no picture has been read in this process: our own PNGs
+    // are read by the built-in handler, without loading every image plugin
+    // to ask whether one of them knows the format.
+    void ownPngLoadsNoPlugin() {
+        QVERIFY(!AppPictures::image(AppPictures::kLogo).isNull());
+        QVERIFY(!AppPictures::image(AppPictures::kTaskFinish, QSize(40, 40)).isNull());
+        const QByteArray maps = mappedFiles();
+        QVERIFY(!maps.isEmpty());
+        for (const char* plugin : {"libqsvg", "libqgif", "libqico"})
+            QVERIFY2(!maps.contains(plugin), plugin);
+    }
+
+    void everyOwnPictureDecodes() {
+        AppPictures::registerResources();
+        int seen = 0;
+        for (QDirIterator it(QStringLiteral(":/assets/images"), QDir::Files); it.hasNext();) {
+            const QString path = it.next();
+            if (!path.endsWith(QLatin1String(".png")) && !path.endsWith(QLatin1String(".jpg"))) continue;
+            ++seen;
+            const QString name = QStringLiteral("lib/assets/images/") + it.fileName();
+            QVERIFY2(!AppPictures::image(name).isNull(), qPrintable(name));
+            const QImage covered = AppPictures::image(name, QSize(30, 30));
+            QVERIFY2(!covered.isNull(), qPrintable(name));
+            QVERIFY(covered.width() >= 30 && covered.height() >= 30);
+        }
+        QVERIFY(seen >= 5);
+    }
+
+    // A file of the user's is still recognised by its content, whatever
+    // its name says.
+    void userFileIsReadByItsContent() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("holiday.jpg"));
+        QImage png(12, 8, QImage::Format_ARGB32);
+        png.fill(Qt::red);
+        QVERIFY(png.save(path, "PNG"));
+        const QImage read = AppPictures::image(path);
+        QCOMPARE(read.size(), QSize(12, 8));
+        QCOMPARE(QColor(read.pixel(3, 3)), QColor(Qt::red));
+    }
+};
+
+QTEST_MAIN(AppPicturesTest)
+#include "app_pictures_test.moc"
