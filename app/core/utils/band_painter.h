@@ -7,7 +7,7 @@
 
 // Qt's raster engine hands every fill of 96 spans or more to the global
 // thread pool and blocks until the pool is done. For the small antialiased
-// shapes of this interface (buttons, icons, dividers) the hand-over costs far
+// shapes of this interface (buttons, icons, panels) the hand-over costs far
 // more than the fill, most of all where waking a thread is dear (virtual
 // machines). Painting a shape a few rows at a time keeps each fill under that
 // size; the pixels come out the same, an antialiased edge at a band's border
