@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Window window;
     window.setWindowTitle(QStringLiteral("reference"));
-    window.resize(800, 600);
+    window.resize(1024, 750);
     window.show();
     return QApplication::exec();
 }
