@@ -8,6 +8,7 @@
 #include "hostabi/process_end.h"
 #include "main_host_window.h"
 #include "single_instance.h"
+#include "startup_heap.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ void restoreCallerTunables() {
 
 int main(int argc, char** argv) {
     restoreCallerTunables();
+    // About what the main thread's heap grows to by the first frame.
+    StartupHeap heap(10u << 20);
     // Once the environment is settled: setenv is not thread-safe.
     FontConfigPreload fonts;
     QApplication app(argc, argv);
