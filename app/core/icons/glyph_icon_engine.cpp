@@ -33,11 +33,9 @@ void GlyphIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mo
     painter->setRenderHint(QPainter::TextAntialiasing);
     const QColor c = colorFor(mode);
     if (kind_ == Kind::Glyph) {
-        const QString family = IconUtils::fontFamily();
         // The outline comes straight from the font: one glyph needs no text
         // layout or shaping.
-        const QFont f = IconUtils::font(s);
-        const QRawFont raw = family.isEmpty() ? QRawFont() : QRawFont::fromFont(f);
+        const QRawFont raw = IconUtils::rawFont(s);
         const char32_t cp = codePoint_;
         const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(QString::fromUcs4(&cp, 1))
                                                     : QList<quint32>();
@@ -45,7 +43,7 @@ void GlyphIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mo
             const QPainterPath path = raw.pathForGlyph(glyphs.first());
             // The glyphs are drawn on the font's em square; centre that square
             // in the box (not the ink) so every icon sits on the same grid.
-            const qreal em = f.pixelSize();
+            const qreal em = raw.pixelSize();
             const qreal advance = raw.advancesForGlyphIndexes(glyphs).value(0).x();
             const qreal baseline = box.top() + (box.height() - em) / 2.0 +
                                    raw.ascent() * em / (raw.ascent() + raw.descent());

@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
+#include <QRawFont>
 #include <QResource>
+#include <QThread>
+#include <algorithm>
 
 #include "core/icons/glyph_icon_engine.h"
 #include "core/log/log.h"
@@ -14,17 +18,15 @@ static void registerIconFontResource() { Q_INIT_RESOURCE(icon_font); }
 
 namespace {
 
-struct LoadedFont {
+struct FontBytes {
     bool tried = false;
-    QString family;
     QByteArray data;
 };
 
-LoadedFont& loadedFont() {
-    static LoadedFont font;
-    // The font database needs the application object; until it exists
-    // nothing is cached, so a later call loads the font.
-    if (font.tried || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return font;
+// The embedded font file, read once; it needs no application object.
+const QByteArray& fontBytes() {
+    static FontBytes font;
+    if (font.tried) return font.data;
     font.tried = true;
     registerIconFontResource();
     const QString path = QStringLiteral(":/fonts/tabler-icons.ttf");
@@ -37,11 +39,26 @@ LoadedFont& loadedFont() {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             Log::e(QStringLiteral("icons: the embedded icon font is missing"));
-            return font;
+            return font.data;
         }
         font.data = file.readAll();
     }
-    const int id = QFontDatabase::addApplicationFontFromData(font.data);
+    return font.data;
+}
+
+struct LoadedFont {
+    bool tried = false;
+    QString family;
+};
+
+LoadedFont& loadedFont() {
+    static LoadedFont font;
+    // The font database needs the application object; until it exists
+    // nothing is cached, so a later call loads the font.
+    if (font.tried || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return font;
+    font.tried = true;
+    const QByteArray& data = fontBytes();
+    const int id = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
         Log::e(QStringLiteral("icons: the embedded icon font could not be loaded; icons draw nothing"));
@@ -220,7 +237,22 @@ QFont IconUtils::font(int pixelSize) {
     return f;
 }
 
-QByteArray IconUtils::fontData() { return loadedFont().data; }
+QByteArray IconUtils::fontData() { return fontBytes(); }
+
+QRawFont IconUtils::rawFont(int pixelSize) {
+    const QByteArray& data = fontBytes();
+    if (data.isEmpty()) return {};
+    pixelSize = std::max(1, pixelSize);
+    // Kept per size on the GUI thread, where icons are drawn: each raw font
+    // made from bytes opens a face of its own. Never freed, so none outlives
+    // the application object's font machinery.
+    const bool gui = QCoreApplication::instance() && QThread::currentThread() == qApp->thread();
+    if (!gui) return QRawFont(data, pixelSize, QFont::PreferNoHinting);
+    static auto* const fonts = new QHash<int, QRawFont>();
+    auto it = fonts->constFind(pixelSize);
+    if (it == fonts->constEnd()) it = fonts->insert(pixelSize, QRawFont(data, pixelSize, QFont::PreferNoHinting));
+    return it.value();
+}
 
 QColor IconUtils::defaultColor() { return defaultColorSlot(); }
 void IconUtils::setDefaultColor(const QColor& color) { defaultColorSlot() = color; }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QRawFont>
 #include <QIcon>
 #include <QString>
 #include <optional>
@@ -35,11 +36,18 @@ public:
     static std::optional<char32_t> glyph(const QString& identifier, IconStyle style = IconStyle::Outlined);
 
     // The icon font as the font database reports it; an empty family when it
-    // could not be loaded (the fault is logged).
+    // could not be loaded (the fault is logged). The font is added to the
+    // database at the first call, as adding a font empties Qt's font cache:
+    // icons need no family (rawFont), so only a text set in the icon font
+    // ever adds it.
     static QString fontFamily();
     static QFont font(int pixelSize);
     // The embedded font file's bytes (for checks of its glyph coverage).
     static QByteArray fontData();
+    // The icon font at `pixelSize`, unhinted, made from the embedded bytes
+    // without the font database: what icons are drawn with. Invalid when the
+    // font is missing.
+    static QRawFont rawFont(int pixelSize);
 
     // The theme's icon colour and size, used where an icon names none.
     static QColor defaultColor();

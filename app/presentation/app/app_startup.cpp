@@ -8,7 +8,6 @@
 #include <exception>
 
 #include "core/get/get.h"
-#include "core/icons/icon_utils.h"
 #include "core/log/log.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/app_pictures.h"
@@ -63,9 +62,6 @@ AppStartup* AppStartup::begin(QWidget* window) {
     AppPictures::prefetch(SplashScreen::pictureName(ViewPalette::isDark(nullptr)));
     TranslationService::prefetch();
     AppWidgets::prefetchLogos(window->devicePixelRatioF());
-    // Before the first text is laid out: adding a font to the database
-    // throws away every font already loaded, so they would be opened twice.
-    IconUtils::fontFamily();
     MainWindowShell* shell = MainWindowShell::install(window);
     auto* startup = new AppStartup(window, shell);
     startup->sinceBegin_.start();
