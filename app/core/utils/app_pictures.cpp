@@ -39,9 +39,7 @@ struct Decoded {
     QString error;
 };
 
-// Reads the picture; touches nothing shared, so it runs on any thread.
-Decoded decode(const QString& path, const QSize& cover) {
-    QImageReader reader(path);
+void prepare(QImageReader& reader, const QString& path) {
     if (path.startsWith(QLatin1String(":/assets/"))) {
         // Our own pictures are what their names say. Read straight with
         // their own handler: otherwise Qt loads every image plugin (and the
@@ -50,6 +48,12 @@ Decoded decode(const QString& path, const QSize& cover) {
         reader.setFormat(QFileInfo(path).suffix().toLower().toLatin1());
         reader.setAutoDetectImageFormat(false);
     }
+}
+
+// Reads the picture; touches nothing shared, so it runs on any thread.
+Decoded decode(const QString& path, const QSize& cover) {
+    QImageReader reader(path);
+    prepare(reader, path);
     reader.setAutoTransform(true);
     if (cover.isValid() && !cover.isEmpty() && reader.size().isValid()) {
         // The scaled size applies before the turn the metadata asks for.
@@ -114,6 +118,13 @@ QImage AppPictures::image(const QString& name, const QSize& cover) {
         }
     }
     return image;
+}
+
+bool AppPictures::readable(const QString& name) {
+    const QString path = resolve(name);
+    QImageReader reader(path);
+    prepare(reader, path);
+    return reader.canRead();
 }
 
 QPixmap AppPictures::pixmap(const QString& name) {

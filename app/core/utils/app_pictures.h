@@ -27,6 +27,8 @@ public:
     // With `cover`, the picture is decoded straight at the smallest size
     // that covers it (aspect kept), never held at full size.
     static QImage image(const QString& name, const QSize& cover = {});
+    // Whether the picture's header reads as a picture; nothing is decoded.
+    static bool readable(const QString& name);
     // Starts decoding the picture as image(name, cover) would, on a thread
     // of its own, so the start-up builds its widgets meanwhile; the next
     // image() call with the same name and size takes the result (the same

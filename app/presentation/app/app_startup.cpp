@@ -68,6 +68,12 @@ AppStartup* AppStartup::begin(QWidget* window) {
     // The splash is painted before the preload blocks the thread on the
     // database.
     shell->repaint();
+    // The board's background picture takes the longest of the pictures to
+    // decode, and the first frame waits for it: started here, before the
+    // settings are read, for the picture a profile shows until its owner
+    // picks another. A profile with a picture of its own has it started
+    // once the settings are read (mountRoot); this one is then dropped.
+    PersonalizedBackgroundContainer::prefetch(shell->bodySize());
     QPointer<AppStartup> guard(startup);
     QTimer::singleShot(0, startup, [guard] {
         if (guard) guard->run();

@@ -12,7 +12,13 @@ QString SplashScreen::pictureName(bool dark) { return dark ? AppPictures::kLaunc
 
 SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("splashScreen"));
-    if (!picture(ViewPalette::isDark(this)).isNull()) return;
+    // Only the header is read here: the picture is still being decoded on a
+    // thread (AppStartup::begin), and is waited for when it is painted.
+    if (!AppPictures::readable(pictureName(ViewPalette::isDark(this)))) showFallback();
+}
+
+void SplashScreen::showFallback() {
+    if (fallback_) return;
     // Without the picture the logo and the name still say what is starting.
     fallback_ = true;
     auto* column = new QVBoxLayout(this);
@@ -38,7 +44,13 @@ QImage SplashScreen::picture(bool dark) {
 void SplashScreen::paintEvent(QPaintEvent*) {
     if (fallback_) return;
     const QImage img = picture(ViewPalette::isDark(this));
-    if (img.isNull() || rect().isEmpty()) return;
+    if (img.isNull()) {
+        // A header that read but a picture that did not: the views instead,
+        // made once this paint is over.
+        QMetaObject::invokeMethod(this, &SplashScreen::showFallback, Qt::QueuedConnection);
+        return;
+    }
+    if (rect().isEmpty()) return;
     // Cover the area, keeping the logo in the middle.
     const QSizeF scaled = QSizeF(img.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
     const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),

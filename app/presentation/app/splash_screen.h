@@ -18,6 +18,7 @@ protected:
 
 private:
     QImage picture(bool dark);
+    void showFallback();
 
     QImage light_, dark_;
     bool fallback_ = false;

@@ -1,5 +1,7 @@
 #include "presentation/shell/main_window_shell.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPainter>
@@ -140,6 +142,11 @@ MainWindowShell* MainWindowShell::install(QWidget* window) {
     shell->resizer_ = new WindowEdgeResizer(window);
     Log::d(QStringLiteral("main window %1 x %2").arg(window->width()).arg(window->height()));
     return shell;
+}
+
+QSize MainWindowShell::bodySize() const {
+    if (!window_) return body_ ? body_->size() : QSize();
+    return QSize(window_->width(), std::max(0, window_->height() - caption_->height()));
 }
 
 void MainWindowShell::setBody(QWidget* body) {

@@ -27,6 +27,9 @@ public:
     WindowCaptionBar* captionBar() const { return caption_; }
     // The area below the caption; replaces whatever body was there.
     void setBody(QWidget* body);
+    // The body's size once the window is laid out: the window less the
+    // caption bar's fixed height above it. Known before the first layout.
+    QSize bodySize() const;
     QWidget* body() const { return body_; }
 
     // The radius the window's corners are drawn with now: square while the

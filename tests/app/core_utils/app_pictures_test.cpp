@@ -39,6 +39,7 @@ private slots:
             if (!path.endsWith(QLatin1String(".png")) && !path.endsWith(QLatin1String(".jpg"))) continue;
             ++seen;
             const QString name = QStringLiteral("lib/assets/images/") + it.fileName();
+            QVERIFY2(AppPictures::readable(name), qPrintable(name));
             QVERIFY2(!AppPictures::image(name).isNull(), qPrintable(name));
             const QImage covered = AppPictures::image(name, QSize(30, 30));
             QVERIFY2(!covered.isNull(), qPrintable(name));
@@ -58,6 +59,21 @@ private slots:
         const QImage read = AppPictures::image(path);
         QCOMPARE(read.size(), QSize(12, 8));
         QCOMPARE(QColor(read.pixel(3, 3)), QColor(Qt::red));
+        QVERIFY(AppPictures::readable(path));
+    }
+
+    // What the launch screen asks before it falls back to its views: no
+    // picture, or bytes that are not one, read as unreadable.
+    void missingOrDamagedPictureIsNotReadable() {
+        QVERIFY(!AppPictures::readable(QStringLiteral("lib/assets/images/no_such_picture.png")));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("damaged.jpg"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture at all");
+        file.close();
+        QVERIFY(!AppPictures::readable(path));
+        QVERIFY(AppPictures::image(path).isNull());
     }
 };
 
