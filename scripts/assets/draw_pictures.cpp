@@ -410,12 +410,12 @@ int main(int argc, char** argv) {
     const QString icons = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(images);
     bool ok = true;
-    ok &= save(background(1600, 1172), images + "/0.jpg", 88);
-    ok &= save(colorful(1600, 1172), images + "/1.jpg", 88);
-    ok &= save(elegant(1600, 1172), images + "/2.jpg", 88);
-    ok &= save(lateSpring(1600, 1172), images + "/3.jpg", 88);
-    ok &= save(modern(1600, 1172), images + "/tesmarilon.jpg", 88);
-    ok &= save(classical(1600, 1172), images + "/kovra.jpg", 88);
+    ok &= save(background(2048, 1500), images + "/0.jpg", 88);
+    ok &= save(colorful(2048, 1500), images + "/1.jpg", 88);
+    ok &= save(elegant(2048, 1500), images + "/2.jpg", 88);
+    ok &= save(lateSpring(2048, 1500), images + "/3.jpg", 88);
+    ok &= save(modern(2048, 1500), images + "/tesmarilon.jpg", 88);
+    ok &= save(classical(2048, 1500), images + "/kovra.jpg", 88);
     ok &= save(logo(256, true), images + "/logo_red.png");
     ok &= save(finishStamp(192), images + "/task_finish.png");
     ok &= save(splash(1024, 750, false), images + "/splash_light.png");
