@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -15,6 +16,13 @@ constexpr std::size_t kBlock = 120 * 1024;
 }  // namespace
 
 StartupHeap::StartupHeap(std::size_t bytes) {
+    // While the blocks are taken their headers are this thread's only
+    // writes to them: with small pages each costs one fault, with the huge
+    // pages glibc asks for (the launcher's setting) each can cost clearing
+    // two megabytes, here, on the thread the helper is meant to spare. Huge
+    // pages are off for the process only meanwhile, as they were before.
+    const int thpWasOff = ::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0);
+    if (thpWasOff == 0) ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
     std::vector<void*> blocks;
     blocks.reserve(bytes / kBlock + 1);
     for (std::size_t taken = 0; taken < bytes; taken += kBlock) {
@@ -25,6 +33,7 @@ StartupHeap::StartupHeap(std::size_t bytes) {
     // Taken last, so it lies above the blocks: once they are free they
     // cannot join the heap's top and be trimmed away before they are used.
     fence_ = std::malloc(kBlock);
+    if (thpWasOff == 0) ::prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
     if (blocks.empty()) return;
     std::sort(blocks.begin(), blocks.end());
     low_ = static_cast<const char*>(blocks.front());
