@@ -90,11 +90,20 @@ std::shared_ptr<ParseClient> ParseClient::create(ParseClientSettings settings, s
 ParseClient::ParseClient(ParseClientSettings settings, std::shared_ptr<ParseStateStore> store)
     : settings_(std::move(settings)),
       baseUrl_(baseUrlOf(settings_.serverUrl)),
-      store_(std::move(store)),
-      network_(std::make_unique<QNetworkAccessManager>()) {
-    // A redirect elsewhere would carry the session token to another host.
-    network_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+      store_(std::move(store)) {
     if (auto user = currentUser()) sessionToken_ = user->sessionToken();
+}
+
+QNetworkAccessManager& ParseClient::network() {
+    // Made at the first request: a client without a backend (working
+    // locally) never needs Qt's network stack, and building it costs the
+    // start-up a millisecond.
+    if (!network_) {
+        network_ = std::make_unique<QNetworkAccessManager>();
+        // A redirect elsewhere would carry the session token to another host.
+        network_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    }
+    return *network_;
 }
 
 ParseClient::~ParseClient() = default;
@@ -198,7 +207,7 @@ QCoro::Task<ParseResponse<json::value>> ParseClient::send(RawRequest r) {
     if (!token.isEmpty()) req.setRawHeader("X-Parse-Session-Token", token.toUtf8());
     req.setTransferTimeout(settings_.requestTimeoutMs > 0 ? settings_.requestTimeoutMs : 0);
 
-    QPointer<QNetworkReply> reply = network_->sendCustomRequest(req, r.method, r.hasBody ? r.body : QByteArray());
+    QPointer<QNetworkReply> reply = network().sendCustomRequest(req, r.method, r.hasBody ? r.body : QByteArray());
     co_await qCoro(reply.data()).waitForFinished();
     if (!reply) co_return Response::fail(ErrorCode::ConnectionFailed, QStringLiteral("the request was dropped"));
     reply->deleteLater();

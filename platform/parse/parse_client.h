@@ -184,6 +184,7 @@ private:
     QCoro::Task<ParseResponse<json::value>> runQuery(ParseQuery query, bool countOnly);
     QCoro::Task<ParseResponse<ParseUser>> signIn(QByteArray method, QString path, json::object body);
     void afterUserSaved(const ParseUser& user);
+    QNetworkAccessManager& network();
 
     template <ParseObjectType T>
     static std::vector<T> objectsFrom(const json::array& results, const QString& className);
