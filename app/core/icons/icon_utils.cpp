@@ -18,32 +18,27 @@ static void registerIconFontResource() { Q_INIT_RESOURCE(icon_font); }
 
 namespace {
 
-struct FontBytes {
-    bool tried = false;
-    QByteArray data;
-};
-
-// The embedded font file, read once; it needs no application object.
-const QByteArray& fontBytes() {
-    static FontBytes font;
-    if (font.tried) return font.data;
-    font.tried = true;
+QByteArray readFontBytes() {
     registerIconFontResource();
     const QString path = QStringLiteral(":/fonts/tabler-icons.ttf");
     // The font is stored uncompressed: it is used where it lies in the
     // library's mapped file, so only the glyphs drawn are ever read.
     const QResource resource(path);
-    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
-        font.data = QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size()));
-    } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            Log::e(QStringLiteral("icons: the embedded icon font is missing"));
-            return font.data;
-        }
-        font.data = file.readAll();
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size()));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Log::e(QStringLiteral("icons: the embedded icon font is missing"));
+        return {};
     }
-    return font.data;
+    return file.readAll();
+}
+
+// The embedded font file, read once (on whichever thread asks first); it
+// needs no application object.
+const QByteArray& fontBytes() {
+    static const QByteArray data = readFontBytes();
+    return data;
 }
 
 struct LoadedFont {
