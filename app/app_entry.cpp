@@ -2,6 +2,7 @@
 #include "core/config/app_config.h"
 #include "core/host/host_services.h"
 #include "core/log/log.h"
+#include "core/theme/theme_applier.h"
 #include "data/service/data_service.h"
 #include "hostabi/host_abi.h"
 #include "presentation/app/app_exit.h"
@@ -20,6 +21,7 @@ __attribute__((visibility("default"))) int app_entry(hostabi::HostContext* conte
         Log::e(QStringLiteral("app_entry: the host gave no usable context"));
         return 2;
     }
+    ThemeApplier::applyFont();
     HostServices::install(context->mainWindow, context->registry);
     const AppConfig& config = AppConfig::current();
     Log::i(config.hasBackend() ? QStringLiteral("backend: %1").arg(config.backendUrl.toString())

@@ -5,6 +5,7 @@
 #include <QStyleFactory>
 #include <QTest>
 
+#include "core/theme/theme_applier.h"
 #include "core/translations/translation_service.h"
 #include "support/capture_stderr.h"
 #include "presentation/widgets/toast_utils.h"
@@ -39,6 +40,8 @@ class TourTest : public QObject {
 private slots:
     void initTestCase() {
         QApplication::setStyle(QStyleFactory::create("Fusion"));
+        // The program's own application font, as app_entry sets it.
+        ThemeApplier::applyFont();
         QVERIFY(QDir().mkpath(tourDir()));
         QVERIFY(!tour::pages().empty());
     }

@@ -6,6 +6,7 @@
 #include "core/icons/icon_utils.h"
 #include "core/theme/app_style_sheet.h"
 #include "core/theme/app_theme.h"
+#include "hostabi/ui_font.h"
 
 void ThemeApplier::apply(const AppTheme& theme) {
     AppTheme::setCurrent(theme);
@@ -18,6 +19,11 @@ void ThemeApplier::apply(const AppTheme& theme) {
     qApp->setStyleSheet(AppStyleSheet::build(theme));
     // Widgets that paint themselves read the current theme on their next paint.
     for (QWidget* top : QApplication::topLevelWidgets()) top->update();
+}
+
+void ThemeApplier::applyFont() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    QApplication::setFont(hostabi::uiFont(QApplication::font()));
 }
 
 void theme4DateTimeDialog(QWidget* dialog) {

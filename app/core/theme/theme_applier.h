@@ -9,6 +9,9 @@ class QWidget;
 class ThemeApplier {
 public:
     static void apply(const AppTheme& theme);
+    // Sets the application font's family (see hostabi/ui_font.h), before
+    // the first widget so that nothing is laid out twice.
+    static void applyFont();
 };
 
 // Gives a date or time picker dialog the fixed light picker theme, with the

@@ -2,7 +2,10 @@
 #include <QDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTest>
+#include <QTextLayout>
 #include <QWidget>
 
 #include "core/get/get.h"
@@ -303,6 +306,31 @@ private slots:
         QCOMPARE(picker.error.rgba(), 0xFFB00020u);
         QVERIFY(!picker.dark);
         QCOMPARE(paintedCenter(dialog).rgba(), QColor(Qt::white).rgba());
+    }
+
+    // Latin and Chinese text share the Simplified Chinese face, whatever the
+    // locale: in this test's C locale Qt's fallback for Han is the Japanese
+    // face, whose forms of many characters differ. Sizes and weights the
+    // platform font gave are kept.
+    void applicationFontSetsChineseInTheSimplifiedFace() {
+        const QFont before = QApplication::font();
+        ThemeApplier::applyFont();
+        const QFont font = QApplication::font();
+        QCOMPARE(font.pointSizeF(), before.pointSizeF());
+        QCOMPARE(font.weight(), before.weight());
+        for (const QString& text : {QStringLiteral("Morvik 2026"), QStringLiteral("墨岚清单"), QStringLiteral("骨")}) {
+            QTextLayout layout(text, font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            QVERIFY(!runs.isEmpty());
+            for (const QGlyphRun& run : runs) QCOMPARE(run.rawFont().familyName(), QStringLiteral("Noto Sans CJK SC"));
+        }
+        // Applying it again changes nothing.
+        ThemeApplier::applyFont();
+        QCOMPARE(QApplication::font(), font);
+        QApplication::setFont(before);
     }
 };
 
