@@ -15,10 +15,14 @@ std::vector<std::unique_ptr<QLibrary>>& loadedLibraries() {
 }
 }  // namespace
 
+QString appLibraryPath(const QString& directory, const QString& fileName) {
+    // Always an absolute path: never the current directory or a search path.
+    return QDir(QFileInfo(directory).absoluteFilePath()).absoluteFilePath(fileName);
+}
+
 AppLibrary loadAppLibrary(const QString& directory, const QString& fileName) {
     AppLibrary out;
-    // Always an absolute path: never the current directory or a search path.
-    out.path = QDir(QFileInfo(directory).absoluteFilePath()).absoluteFilePath(fileName);
+    out.path = appLibraryPath(directory, fileName);
     if (!QFileInfo(out.path).isFile()) {
         out.error = QStringLiteral("morvik: application library not found: %1").arg(out.path);
         return out;

@@ -12,4 +12,7 @@ struct AppLibrary {
     bool ok() const { return entry != nullptr; }
 };
 
+// The absolute path loadAppLibrary loads from.
+QString appLibraryPath(const QString& directory, const QString& fileName = QStringLiteral("libapp.so"));
+
 AppLibrary loadAppLibrary(const QString& directory, const QString& fileName = QStringLiteral("libapp.so"));

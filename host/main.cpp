@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include "app_library_loader.h"
+#include "app_library_preload.h"
 #include "font_config_preload.h"
 #include "hostabi/process_end.h"
+#include "hostabi/ui_font.h"
 #include "main_host_window.h"
 #include "single_instance.h"
 #include "startup_heap.h"
@@ -47,9 +49,16 @@ int main(int argc, char** argv) {
     SingleInstance instance(SingleInstance::defaultDataFolder());
     instance.beginLock();
 
+    // Last of the start's threads: while the library links, none can start.
+    const QString directory = QCoreApplication::applicationDirPath();
+    AppLibraryPreload preload(appLibraryPath(directory));
     MainHostWindow window(QRect(0, 0, 800, 600));
     window.setUp();
-    const AppLibrary library = loadAppLibrary(QCoreApplication::applicationDirPath());
+    // Meanwhile this thread reads the font database and opens the faces the
+    // library's first texts are set in.
+    fonts.lookUp(hostabi::uiFont(QGuiApplication::font()));
+    preload.wait();
+    const AppLibrary library = loadAppLibrary(directory);
 
     switch (instance.start()) {
     case SingleInstance::Outcome::HandedOver:

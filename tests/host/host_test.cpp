@@ -7,9 +7,11 @@
 
 #include <QAbstractButton>
 #include <QFileInfo>
+#include <dlfcn.h>
 #include <optional>
 
 #include "app_library_loader.h"
+#include "app_library_preload.h"
 #include "generated_plugin_registrant.h"
 #include "hostabi/host_abi.h"
 #include "main_host_window.h"
@@ -186,6 +188,7 @@ private slots:
         QTest::newRow("missing entry") << "noentry" << "has no symbol app_entry";
         QTest::newRow("missing ABI version") << "noabi" << "has no symbol app_abi_version";
         QTest::newRow("ABI mismatch") << "badabi" << "has ABI version 42, this host needs 1";
+        QTest::newRow("cannot be linked") << "unlinked" << "morvik_fixture_defined_nowhere";
     }
     // clang-format on
     void loadFailuresExitNonZero() {
@@ -226,6 +229,26 @@ private slots:
         QVERIFY(close);
         close->click();
         QVERIFY(!window.isVisible());
+    }
+
+    // The library linked ahead on a thread is the very one the loader then
+    // takes; where there is none, nothing is linked and the loader still
+    // says why.
+    void preloadedLibraryIsTheOneLoaded() {
+        const QString dir = QFileInfo(QStringLiteral(MORVIK_HOST_BIN)).absolutePath();
+        AppLibraryPreload preload(appLibraryPath(dir));
+        preload.wait();
+        QVERIFY(preload.loaded());
+        const AppLibrary library = loadAppLibrary(dir);
+        QVERIFY2(library.ok(), qPrintable(library.error));
+        QCOMPARE(library.path, appLibraryPath(dir));
+        QCOMPARE(reinterpret_cast<void*>(library.entry), ::dlsym(preload.handle(), hostabi::kEntrySymbol));
+
+        QTemporaryDir empty;
+        AppLibraryPreload none(appLibraryPath(empty.path()));
+        none.wait();
+        QVERIFY(!none.loaded());
+        QVERIFY(loadAppLibrary(empty.path()).error.contains("application library not found"));
     }
 
     void closingLastWindowExitsZero() {
