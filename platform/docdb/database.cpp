@@ -528,11 +528,13 @@ void Database::load() {
 
     std::string error;
     if (!sawMeta) {
-        // A new file: the meta line, then the file and its folder synced.
-        if (!file_.open(path_, &error) || !file_.append(metaLine() + "\n", &error) ||
-            !LineFile::syncDirectory(dir_, &error)) {
+        // A new file: the meta line. It and the file's place in its folder
+        // are synced before the first commit is (or by sync()): until then a
+        // crash can lose only a file with nothing in it, or leave it empty,
+        // which opens as new. Opening a new profile waits for no disk.
+        if (!file_.open(path_, &error) || !file_.appendUnsynced(metaLine() + "\n", &error))
             throw DatabaseError(DatabaseError::Kind::Io, error);
-        }
+        creationUnsynced_ = true;
         stats_ = Stats{1, 0};
         return;
     }
@@ -599,9 +601,16 @@ void Database::noteFailedCompaction() {
     compactionRetryAt_ = stats_.lines + std::max<std::int64_t>(stats_.lines / 5, 6);
 }
 
+bool Database::syncCreation(std::string* error) {
+    if (!creationUnsynced_) return true;
+    if (!file_.sync(error) || !LineFile::syncDirectory(dir_, error)) return false;
+    creationUnsynced_ = false;
+    return true;
+}
+
 bool Database::sync(std::string* error) {
     std::string reason;
-    if (file_.sync(&reason)) return true;
+    if (file_.sync(&reason) && syncCreation(&reason)) return true;
     Log::e(
         QStringLiteral("docdb: cannot sync %1: %2").arg(QString::fromStdString(path_), QString::fromStdString(reason)));
     if (error) *error = reason;
@@ -712,7 +721,8 @@ void Database::commit() {
     }
     std::string error;
     if (!file_.isOpen()) file_.open(path_, &error);
-    if (!file_.append(buffer, &error)) {
+    // A commit is durable when it returns: so is then the file it is in.
+    if (!syncCreation(&error) || !file_.append(buffer, &error)) {
         rollback();
         Log::e(QStringLiteral("docdb: commit to %1 failed: %2")
                    .arg(QString::fromStdString(path_), QString::fromStdString(error)));
@@ -832,7 +842,10 @@ bool Database::compact() {
         return false;
     }
     compactionRetryAt_ = 0;
-    if (!LineFile::syncDirectory(dir_, &error)) Log::e(QStringLiteral("docdb: %1").arg(QString::fromStdString(error)));
+    if (LineFile::syncDirectory(dir_, &error))
+        creationUnsynced_ = false;  // the new file replaced the old, synced
+    else
+        Log::e(QStringLiteral("docdb: %1").arg(QString::fromStdString(error)));
     if (!file_.open(path_, &error))
         Log::e(QStringLiteral("docdb: cannot reopen %1: %2")
                    .arg(QString::fromStdString(path_), QString::fromStdString(error)));

@@ -97,7 +97,8 @@ public:
     }
 
     // Makes every committed line durable (each commit already synced its
-    // own); false (with `error`) when the file cannot be synced. For the
+    // own), and a new file with no commit yet; false (with `error`) when the
+    // file cannot be synced. For the
     // end of the process, which then skips freeing the records one by one.
     bool sync(std::string* error = nullptr);
 
@@ -158,6 +159,8 @@ private:
     // Copies the file aside before a compaction drops undecodable lines;
     // false (logged) when no copy could be made.
     bool keepDamagedCopy();
+    // Syncs a new file's meta line and folder entry, once.
+    bool syncCreation(std::string* error);
     // The compaction rule, held back after a failed compaction.
     void compactIfDue();
     void noteFailedCompaction();
@@ -179,6 +182,8 @@ private:
     // The file ends without a line feed (a torn line): the next append
     // starts with one.
     bool needsLeadingNewline_ = false;
+    // A new file whose meta line and folder entry are not synced yet.
+    bool creationUnsynced_ = false;
     std::vector<std::string> unknownLines_;
     // Undecodable lines still in the file with no copy of it kept aside.
     std::int64_t undecodableLines_ = 0;

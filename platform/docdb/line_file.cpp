@@ -53,7 +53,11 @@ bool LineFile::syncFd(int fd, std::string* error) {
     return true;
 }
 
-bool LineFile::append(std::string_view data, std::string* error) {
+bool LineFile::append(std::string_view data, std::string* error) { return write(data, true, error); }
+
+bool LineFile::appendUnsynced(std::string_view data, std::string* error) { return write(data, false, error); }
+
+bool LineFile::write(std::string_view data, bool synced, std::string* error) {
     if (fd_ < 0) {
         if (error) *error = "the database file is not open";
         return false;
@@ -63,7 +67,7 @@ bool LineFile::append(std::string_view data, std::string* error) {
         if (error) *error = errnoText("cannot stat the database file");
         return false;
     }
-    if (writeAll(fd_, data, error) && syncFd(fd_, error)) return true;
+    if (writeAll(fd_, data, error) && (!synced || syncFd(fd_, error))) return true;
     // Take back whatever part reached the file, so the next opening does not
     // read a commit that was reported as failed.
     if (::ftruncate(fd_, st.st_size) == 0) ::fdatasync(fd_);

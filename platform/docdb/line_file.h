@@ -22,6 +22,9 @@ public:
 
     // Appends `data` and syncs it; on failure the file keeps its old length.
     bool append(std::string_view data, std::string* error);
+    // Appends `data` without syncing it; on failure the file keeps its old
+    // length. For a line whose loss costs nothing until a synced one follows.
+    bool appendUnsynced(std::string_view data, std::string* error);
     // Makes everything written durable (true when nothing is open).
     bool sync(std::string* error);
 
@@ -35,6 +38,8 @@ public:
     static std::string errnoText(const char* what);
 
 private:
+    bool write(std::string_view data, bool synced, std::string* error);
+
     int fd_ = -1;
 };
 

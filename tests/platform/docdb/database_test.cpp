@@ -83,6 +83,33 @@ private slots:
         QCOMPARE(st.st_mode & 0777, 0700u);
     }
 
+    // A new file is synced with its first commit, not when it is made, so
+    // opening a new profile waits for no disk: where syncs fail, the opening
+    // still works, the commit is refused and leaves the file as it was, and
+    // sync() says so. A file a crash left empty (its meta line never
+    // reached the disk) opens as new and takes commits.
+    void newFileIsSyncedWithItsFirstCommit() {
+        QProcess child;
+        child.start(QStringLiteral(DOCDB_SYNC_FAULT_CHILD), {path_});
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+                 (QStringList{"opened", "commit refused", "sync refused"}));
+        QCOMPARE(readFile(path_), metaLine() + "\n");
+        QCOMPARE(openDb(path_)->store("task").count(), size_t(0));
+
+        init();
+        QVERIFY(QDir().mkpath(folder()));
+        writeFile(path_, QByteArray());
+        {
+            auto db = openDb(path_);
+            QCOMPARE(readFile(path_), metaLine() + "\n");
+            db->store("task").add(task("a"));
+            QVERIFY(db->sync());
+        }
+        QCOMPARE(openDb(path_)->store("task").count(), size_t(1));
+    }
+
     void recordsSurviveReopeningInOrder() {
         {
             auto db = openDb(path_);
