@@ -30,10 +30,11 @@ void restoreCallerTunables() {
 
 int main(int argc, char** argv) {
     restoreCallerTunables();
+    // Once the environment is settled: setenv is not thread-safe. First,
+    // as the font look-up below waits for it.
+    FontConfigPreload fonts;
     // About what the main thread's heap grows to by the first frame.
     StartupHeap heap(10u << 20);
-    // Once the environment is settled: setenv is not thread-safe.
-    FontConfigPreload fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("morvik"));
     QApplication::setApplicationDisplayName(QStringLiteral("Morvik"));

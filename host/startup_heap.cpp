@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +40,10 @@ StartupHeap::StartupHeap(std::size_t bytes) {
     low_ = static_cast<const char*>(blocks.front());
     high_ = static_cast<const char*>(blocks.back()) + kBlock;
     helper_ = std::thread([blocks = std::move(blocks)] {
+        // Only a head start: the start's other threads (the library's link,
+        // the font configuration, the pictures) are waited for, this one
+        // never, so it runs on what they leave of the processors.
+        ::setpriority(PRIO_PROCESS, ::gettid(), 19);
         const auto page = std::size_t(::sysconf(_SC_PAGESIZE));
         // Lowest first, the order in which the main thread reuses them.
         for (void* block : blocks) {

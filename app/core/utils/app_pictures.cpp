@@ -5,6 +5,8 @@
 #include <QImageReader>
 #include <QSet>
 #include <future>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <map>
 #include <utility>
 
@@ -80,13 +82,18 @@ std::map<PrefetchKey, std::future<Decoded>>& prefetched() {
 
 }  // namespace
 
-void AppPictures::prefetch(const QString& name, const QSize& cover) {
+void AppPictures::prefetch(const QString& name, const QSize& cover, Urgency urgency) {
     const QString path = resolve(name);
     auto& started = prefetched();
     const PrefetchKey key = prefetchKey(path, cover);
     if (started.count(key)) return;
     try {
-        started.emplace(key, std::async(std::launch::async, decode, path, cover));
+        started.emplace(key, std::async(std::launch::async, [path, cover, urgency] {
+                            // The thread is this decoding's own; the lowest
+                            // priority dies with it.
+                            if (urgency == Urgency::Speculative) ::setpriority(PRIO_PROCESS, ::gettid(), 19);
+                            return decode(path, cover);
+                        }));
     } catch (const std::system_error&) {
         // No thread to spare: the picture is decoded when it is asked for.
     }

@@ -32,8 +32,11 @@ public:
     // Starts decoding the picture as image(name, cover) would, on a thread
     // of its own, so the start-up builds its widgets meanwhile; the next
     // image() call with the same name and size takes the result (the same
-    // pixels) instead of decoding again. Main thread only.
-    static void prefetch(const QString& name, const QSize& cover = {});
+    // pixels) instead of decoding again. Main thread only. A picture that
+    // may not be shown at all is decoded `Speculatively`: its thread runs
+    // only on what the other threads leave of the processors.
+    enum class Urgency { Needed, Speculative };
+    static void prefetch(const QString& name, const QSize& cover = {}, Urgency urgency = Urgency::Needed);
     // Lets go of the pictures decoded ahead that nobody took.
     static void dropPrefetched();
     static QPixmap pixmap(const QString& name);

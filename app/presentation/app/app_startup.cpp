@@ -57,23 +57,26 @@ AppDialog* AppStartup::failureDialog() const { return failureDialog_.data(); }
 AppDialog* AppStartup::privacyDialog() const { return privacyDialog_.data(); }
 
 AppStartup* AppStartup::begin(QWidget* window) {
-    // Read while the window's frame is made: the splash picture, the
-    // translation table and the logo the main layout shows.
-    AppPictures::prefetch(SplashScreen::pictureName(ViewPalette::isDark(nullptr)));
-    TranslationService::prefetch();
+    // Read on threads while the window's frame is made, longest first. The
+    // board's background picture takes the longest to decode, and the first
+    // frame waits for it: started for the picture a profile shows until its
+    // owner picks another, at the body's size on a first start. A profile
+    // with a picture or a window size of its own has its own started once
+    // the settings are read (mountRoot); this one is then dropped.
+    PersonalizedBackgroundContainer::prefetch(MainWindowShell::defaultBodySize());
+    // Then the logo the main layout shows and the translation table. The
+    // splash is painted only where the board takes a while: its picture is
+    // decoded on what the other threads leave of the processors.
     AppWidgets::prefetchLogos(window->devicePixelRatioF());
+    TranslationService::prefetch();
+    AppPictures::prefetch(SplashScreen::pictureName(ViewPalette::isDark(nullptr)), {},
+                          AppPictures::Urgency::Speculative);
     MainWindowShell* shell = MainWindowShell::install(window);
     auto* startup = new AppStartup(window, shell);
     startup->sinceBegin_.start();
     // The splash is painted before the preload blocks the thread on the
     // database.
     shell->repaint();
-    // The board's background picture takes the longest of the pictures to
-    // decode, and the first frame waits for it: started here, before the
-    // settings are read, for the picture a profile shows until its owner
-    // picks another. A profile with a picture of its own has it started
-    // once the settings are read (mountRoot); this one is then dropped.
-    PersonalizedBackgroundContainer::prefetch(shell->bodySize());
     QPointer<AppStartup> guard(startup);
     QTimer::singleShot(0, startup, [guard] {
         if (guard) guard->run();

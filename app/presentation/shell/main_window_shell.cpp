@@ -149,6 +149,8 @@ QSize MainWindowShell::bodySize() const {
     return QSize(window_->width(), std::max(0, window_->height() - caption_->height()));
 }
 
+QSize MainWindowShell::defaultBodySize() { return QSize(kWidth, kHeight - WindowCaptionBar::kHeight); }
+
 void MainWindowShell::setBody(QWidget* body) {
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     if (body_) {

@@ -30,6 +30,8 @@ public:
     // The body's size once the window is laid out: the window less the
     // caption bar's fixed height above it. Known before the first layout.
     QSize bodySize() const;
+    // The body at the window's size on a first start, before any shell is made.
+    static QSize defaultBodySize();
     QWidget* body() const { return body_; }
 
     // The radius the window's corners are drawn with now: square while the

@@ -17,7 +17,7 @@ WindowCaptionBar::WindowCaptionBar(QWidget* window, QWidget* parent)
       minimize_(new QToolButton(this)),
       close_(new QToolButton(this)) {
     setObjectName(QStringLiteral("windowCaptionBar"));
-    setFixedHeight(32);
+    setFixedHeight(kHeight);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 0, 6, 0);
     layout->setSpacing(4);

@@ -10,6 +10,8 @@ class QToolButton;
 class WindowCaptionBar : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kHeight = 32;
+
     explicit WindowCaptionBar(QWidget* window, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);

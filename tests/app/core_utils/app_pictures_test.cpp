@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
 
 #include "core/utils/app_pictures.h"
 
@@ -29,6 +30,30 @@ private slots:
         QVERIFY(!maps.isEmpty());
         for (const char* plugin : {"libqsvg", "libqgif", "libqico"})
             QVERIFY2(!maps.contains(plugin), plugin);
+    }
+
+    // A picture decoded ahead is the one image() then gives, at either
+    // urgency; a speculative decoding lowers its own thread's priority only.
+    void prefetchedPictureIsTheOneDecoded_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("cover");
+        QTest::addColumn<int>("urgency");
+        QTest::newRow("needed") << AppPictures::kLaunchLight << QSize(512, 375)
+                                << int(AppPictures::Urgency::Needed);
+        QTest::newRow("speculative") << AppPictures::kLaunchDark << QSize()
+                                     << int(AppPictures::Urgency::Speculative);
+    }
+    void prefetchedPictureIsTheOneDecoded() {
+        QFETCH(QString, name);
+        QFETCH(QSize, cover);
+        QFETCH(int, urgency);
+        const int before = ::getpriority(PRIO_PROCESS, 0);
+        AppPictures::prefetch(name, cover, AppPictures::Urgency(urgency));
+        const QImage ahead = AppPictures::image(name, cover);
+        QCOMPARE(::getpriority(PRIO_PROCESS, 0), before);
+        QVERIFY(!ahead.isNull());
+        QCOMPARE(ahead, AppPictures::image(name, cover));
+        if (cover.isValid()) QVERIFY(ahead.width() >= cover.width() && ahead.height() >= cover.height());
     }
 
     void everyOwnPictureDecodes() {
