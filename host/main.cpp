@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +14,9 @@
 #include "startup_heap.h"
 
 namespace {
+
+// About when the window's first frame is out.
+constexpr int kListenAfterMs = 500;
 
 // The launcher set the allocator's start-up settings for this process only:
 // the programs the host starts get the caller's own back. Before any thread.
@@ -87,6 +91,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "morvik: the application failed to start (code %d)\n", rc);
         return rc;
     }
+    // Once the first frame is out: a later start meanwhile keeps trying.
+    QTimer::singleShot(kListenAfterMs, &instance, [&instance] { instance.listen(); });
     // The library has synced what it keeps when the loop quit.
     hostabi::endProcess(QApplication::exec());
 }

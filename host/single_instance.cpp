@@ -96,10 +96,7 @@ SingleInstance::Outcome SingleInstance::start(const QByteArray& request) {
     const QDeadlineTimer deadline(kHandOverMs);
     for (;; attempt = lockOnce()) {
         if (attempt == Attempt::Failed) return Outcome::Failed;
-        if (attempt == Attempt::Locked) {
-            listen();
-            return Outcome::First;
-        }
+        if (attempt == Attempt::Locked) return Outcome::First;
         const Outcome handed = handOver(request);
         if (handed == Outcome::HandedOver) return handed;
         if (deadline.hasExpired()) break;
@@ -115,6 +112,7 @@ SingleInstance::Outcome SingleInstance::start(const QByteArray& request) {
 }
 
 bool SingleInstance::listen() {
+    if (server_) return server_->isListening();
     const QString name = serverName(dataFolder_);
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);

@@ -18,7 +18,7 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Outcome {
-        // This start holds the folder: go on and listen for later starts.
+        // This start holds the folder: go on, and listen() for later starts.
         First,
         // A running program took the request: leave with status 0.
         HandedOver,
@@ -38,6 +38,10 @@ public:
     // `request` (one line) and waits for its answer.
     Outcome start(const QByteArray& request = QByteArrayLiteral("show"));
     QString error() const { return error_; }
+    // Takes later starts' requests (requested()), once start() gave First.
+    // Until then a later start keeps trying for some seconds: the first may
+    // listen only once its window is up.
+    bool listen();
 
     QString lockPath() const;
     // Where the running program listens for the folder at `dataFolder`.
@@ -55,7 +59,6 @@ private:
     enum class Attempt { Locked, Held, Failed };
     // One try for the lock; touches nothing but the lock and error_.
     Attempt lockOnce();
-    bool listen();
     Outcome handOver(const QByteArray& request);
 
     QString dataFolder_;
