@@ -602,8 +602,10 @@ void Database::noteFailedCompaction() {
 }
 
 bool Database::syncCreation(std::string* error) {
+    // The meta line goes with the file's next sync (the commit's, or
+    // sync()'s); only the folder entry needs one of its own.
     if (!creationUnsynced_) return true;
-    if (!file_.sync(error) || !LineFile::syncDirectory(dir_, error)) return false;
+    if (!LineFile::syncDirectory(dir_, error)) return false;
     creationUnsynced_ = false;
     return true;
 }

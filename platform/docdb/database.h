@@ -98,8 +98,8 @@ public:
 
     // Makes every committed line durable (each commit already synced its
     // own), and a new file with no commit yet; false (with `error`) when the
-    // file cannot be synced. For the
-    // end of the process, which then skips freeing the records one by one.
+    // file cannot be synced. For the end of the process, which then skips
+    // freeing the records one by one.
     bool sync(std::string* error = nullptr);
 
     // Rewrites the file with the live records (and the lines kept
@@ -159,7 +159,8 @@ private:
     // Copies the file aside before a compaction drops undecodable lines;
     // false (logged) when no copy could be made.
     bool keepDamagedCopy();
-    // Syncs a new file's meta line and folder entry, once.
+    // Syncs a new file's folder entry, once; the file's own sync carries
+    // its meta line.
     bool syncCreation(std::string* error);
     // The compaction rule, held back after a failed compaction.
     void compactIfDue();
@@ -182,7 +183,7 @@ private:
     // The file ends without a line feed (a torn line): the next append
     // starts with one.
     bool needsLeadingNewline_ = false;
-    // A new file whose meta line and folder entry are not synced yet.
+    // A new file whose folder entry is not synced yet.
     bool creationUnsynced_ = false;
     std::vector<std::string> unknownLines_;
     // Undecodable lines still in the file with no copy of it kept aside.
