@@ -1,6 +1,7 @@
 #include "core/icons/glyph_icon_engine.h"
 
 #include <QCoreApplication>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -10,7 +11,6 @@
 #include <algorithm>
 
 #include "core/icons/icon_utils.h"
-#include "core/utils/band_painter.h"
 
 GlyphIconEngine::GlyphIconEngine(Kind kind, char32_t codePoint, std::optional<QColor> color, std::optional<int> size)
     : kind_(kind), codePoint_(codePoint), color_(std::move(color)), size_(size) {}
@@ -40,7 +40,6 @@ void GlyphIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mo
         const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(QString::fromUcs4(&cp, 1))
                                                     : QList<quint32>();
         if (glyphs.size() == 1 && glyphs.first() != 0) {
-            const QPainterPath path = raw.pathForGlyph(glyphs.first());
             // The glyphs are drawn on the font's em square; centre that square
             // in the box (not the ink) so every icon sits on the same grid.
             const qreal em = raw.pixelSize();
@@ -48,12 +47,15 @@ void GlyphIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mo
             const qreal baseline = box.top() + (box.height() - em) / 2.0 +
                                    raw.ascent() * em / (raw.ascent() + raw.descent());
             const QPointF origin(box.left() + (box.width() - advance) / 2.0, baseline);
-            BandPainter::paint(painter, box.toAlignedRect().adjusted(-1, -1, 1, 1), [&] {
-                painter->save();
-                painter->translate(origin);
-                painter->fillPath(path, c);
-                painter->restore();
-            });
+            // Drawn as text is: the font's own rasteriser and the painter's
+            // glyph cache, several times cheaper than filling the outline as
+            // a path, and the same look but for the baseline snapped to a pixel.
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes(glyphs);
+            run.setPositions({QPointF(0, 0)});
+            painter->setPen(c);
+            painter->drawGlyphRun(origin, run);
         }
     } else {
         // The "new" badge: a rounded plate with the word cut out of it.

@@ -245,7 +245,13 @@ QRawFont IconUtils::rawFont(int pixelSize) {
     if (!gui) return QRawFont(data, pixelSize, QFont::PreferNoHinting);
     static auto* const fonts = new QHash<int, QRawFont>();
     auto it = fonts->constFind(pixelSize);
-    if (it == fonts->constEnd()) it = fonts->insert(pixelSize, QRawFont(data, pixelSize, QFont::PreferNoHinting));
+    if (it == fonts->constEnd()) {
+        // Another size of a font already open shares its face: opening the
+        // bytes again would read every table of the font anew.
+        QRawFont font = fonts->isEmpty() ? QRawFont(data, pixelSize, QFont::PreferNoHinting) : fonts->begin().value();
+        font.setPixelSize(pixelSize);
+        it = fonts->insert(pixelSize, font);
+    }
     return it.value();
 }
 

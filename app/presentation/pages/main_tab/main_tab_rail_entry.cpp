@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 
 #include "core/icons/icon_utils.h"
 #include "core/theme/app_theme.h"
@@ -18,6 +20,31 @@ constexpr int kIconSize = 24;
 constexpr int kMinIconSize = 18;
 constexpr int kGap = 4;
 constexpr int kRadius = 10;
+
+// The rail's boxes are alike: an antialiased fill is drawn once per look and
+// then only copied.
+QPixmap boxPicture(const QSize& size, qreal dpr, const QColor& colour) {
+    if (size.isEmpty()) return {};
+    const QString key = QStringLiteral("rail-entry-box:%1x%2@%3:%4")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(dpr)
+                            .arg(colour.rgba());
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture)) return picture;
+    picture = QPixmap(size * dpr);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), kRadius, kRadius);
+        BandPainter::paint(&p, QRect(QPoint(0, 0), size), [&] { p.fillPath(path, colour); });
+    }
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
 
 }  // namespace
 
@@ -70,15 +97,15 @@ void MainTabRailEntry::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(kMarginX, kMarginY, -kMarginX, -kMarginY);
-    QPainterPath path;
-    path.addRoundedRect(box, kRadius, kRadius);
-    BandPainter::paint(&p, rect(), [&] {
-        p.fillPath(path, theme.surfaceContainer);
-        if (hasFocus()) {
+    p.drawPixmap(box.topLeft(), boxPicture(box.size().toSize(), devicePixelRatioF(), theme.surfaceContainer));
+    if (hasFocus()) {
+        QPainterPath path;
+        path.addRoundedRect(box, kRadius, kRadius);
+        BandPainter::paint(&p, rect(), [&] {
             p.setPen(QPen(theme.primary, 2));
             p.drawPath(path);
-        }
-    });
+        });
+    }
 
     const QColor colour = selected_ ? theme.primary : theme.icon;
     const QFontMetrics fm(labelFont());
