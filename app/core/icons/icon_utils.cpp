@@ -96,6 +96,7 @@ const std::vector<IconUtils::Entry>& IconUtils::tablerMap() {
         {"lock", IconStyle::Outlined, 0xEAE2},
         {"mail", IconStyle::Outlined, 0xEAE5},
         {"close", IconStyle::Outlined, 0xEB55},
+        {"remove", IconStyle::Outlined, 0xEAF2},
         {"grade", IconStyle::Outlined, 0xEB2E},
         {"star", IconStyle::Outlined, 0xF6A6},
         {"play_circle", IconStyle::Outlined, 0xF691},

@@ -7,8 +7,15 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "core/icons/icon_utils.h"
 #include "core/translations/translation_service.h"
 #include "presentation/widgets/view_updates.h"
+
+namespace {
+
+constexpr int kIconSize = 16;
+
+}  // namespace
 
 WindowCaptionBar::WindowCaptionBar(QWidget* window, QWidget* parent)
     : QWidget(parent),
@@ -25,11 +32,15 @@ WindowCaptionBar::WindowCaptionBar(QWidget* window, QWidget* parent)
     layout->addWidget(title_);
     layout->addStretch(1);
 
+    // Drawn from the icon font: the text font has no cross, and looking up
+    // a font that has one was the costliest step of showing the window.
     minimize_->setObjectName(QStringLiteral("captionMinimize"));
-    minimize_->setText(QStringLiteral("–"));
+    minimize_->setIcon(IconUtils::icon(QStringLiteral("remove"), std::nullopt, kIconSize));
+    minimize_->setIconSize(QSize(kIconSize, kIconSize));
     minimize_->setAutoRaise(true);
     close_->setObjectName(QStringLiteral("captionClose"));
-    close_->setText(QStringLiteral("✕"));
+    close_->setIcon(IconUtils::icon(QStringLiteral("close"), std::nullopt, kIconSize));
+    close_->setIconSize(QSize(kIconSize, kIconSize));
     close_->setAutoRaise(true);
     layout->addWidget(minimize_);
     layout->addWidget(close_);

@@ -40,7 +40,7 @@ class IconUtilsTest : public QObject {
 private Q_SLOTS:
     void tableHasItsRows() {
         const auto& table = IconUtils::tablerMap();
-        QCOMPARE(int(table.size()), 108);
+        QCOMPARE(int(table.size()), 109);
         QSet<QPair<QString, int>> seen;
         for (const auto& e : table) {
             const auto key = qMakePair(QString::fromUtf8(e.identifier), int(e.style));
