@@ -1,11 +1,11 @@
 #include "presentation/widgets/circle_button.h"
 
 #include <QEvent>
-#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QHelpEvent>
 #include <QToolTip>
+#include <vector>
 
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
@@ -92,22 +92,46 @@ void CircleButton::paintEvent(QPaintEvent*) {
 
     const QString text = caption();
     if (text.isEmpty()) return;
-    QFont font = this->font();
-    font.setPointSizeF(kCaptionPointSize);
-    font.setWeight(QFont::DemiBold);
-    // Shrink until the caption fits inside the circle's inner square.
-    const QRectF inner = circle.adjusted(circle.width() * 0.15, circle.height() * 0.15, -circle.width() * 0.15,
-                                         -circle.height() * 0.15);
-    for (int step = 0; step < 10; ++step) {
-        const QRectF need = QFontMetricsF(font).boundingRect(inner, Qt::AlignCenter, text);
-        if (need.width() <= inner.width() && need.height() <= inner.height()) break;
-        // Never below the smallest readable size.
-        if (QFontInfo(font).pixelSize() * 0.9 < TextFit::kMinPixelSize) break;
-        font.setPointSizeF(font.pointSizeF() * 0.9);
-    }
-    p.setFont(font);
+    p.setFont(captionFont());
     p.setPen(captionColor_.value_or(AppTheme::current().displayText));
     p.drawText(circle, Qt::AlignCenter, text);
+}
+
+QRectF CircleButton::captionBox() const {
+    const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    return circle.adjusted(circle.width() * 0.15, circle.height() * 0.15, -circle.width() * 0.15,
+                           -circle.height() * 0.15);
+}
+
+QFont CircleButton::captionFont() const {
+    const QString text = caption();
+    const QSizeF box = captionBox().size();
+    QFont font = this->font();
+    font.setWeight(QFont::DemiBold);
+    const qreal dpi = logicalDpiY();
+    auto pixels = [dpi](qreal points) { return std::max(1, qRound(points * dpi / 72.0)); };
+    // The sizes the caption shrinks through: a tenth smaller each, never
+    // below the smallest readable one.
+    std::vector<qreal> sizes{qreal(kCaptionPointSize)};
+    while (sizes.size() < 11 && pixels(sizes.back()) * 0.9 >= TextFit::kMinPixelSize)
+        sizes.push_back(sizes.back() * 0.9);
+    auto need = [&](std::size_t i) {
+        font.setPointSizeF(sizes[i]);
+        return QFontMetricsF(font).boundingRect(QRectF(QPointF(0, 0), box), Qt::AlignCenter, text).size();
+    };
+    auto within = [&box](const QSizeF& size) { return size.width() <= box.width() && size.height() <= box.height(); };
+    // Each size measured opens a face of its own, the costliest part of a
+    // first paint. The caption's box grows with the size, in whole pixels:
+    // the first size that fits is guessed from the box at the full size, and
+    // only the sizes around the guess are measured.
+    const QSizeF full = need(0);
+    std::size_t first = 0;
+    while (first + 1 < sizes.size() && !within(full * (qreal(pixels(sizes[first])) / pixels(sizes[0])))) ++first;
+    auto fitsAt = [&](std::size_t i) { return within(i == 0 ? full : need(i)); };
+    while (first + 1 < sizes.size() && !fitsAt(first)) ++first;
+    while (first > 0 && fitsAt(first - 1)) --first;
+    font.setPointSizeF(sizes[first]);
+    return font;
 }
 
 bool CircleButton::event(QEvent* event) {

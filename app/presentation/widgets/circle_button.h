@@ -18,6 +18,12 @@ public:
     void setTitle(const QString& title);
     // The text on the face (empty while a child is shown).
     QString caption() const;
+    // The caption's font: the largest of the sizes it shrinks through (a
+    // tenth smaller each, down to the smallest readable one) at which it
+    // fits the face's inner square, else the smallest.
+    QFont captionFont() const;
+    // The square inside the circle that the caption must fit.
+    QRectF captionBox() const;
 
     // The fill; unset means the theme's card colour.
     void setColor(std::optional<QColor> color);
@@ -42,6 +48,7 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 
 private:
+
     QString title_;
     std::optional<QColor> color_;
     std::optional<QColor> captionColor_;

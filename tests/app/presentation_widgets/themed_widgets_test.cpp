@@ -1,3 +1,5 @@
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -11,6 +13,7 @@
 #include "presentation/widgets/list_item_divider_container.h"
 #include "presentation/widgets/normal_button.h"
 #include "presentation/widgets/select_icon_button.h"
+#include "presentation/widgets/text_fit.h"
 
 namespace {
 
@@ -59,6 +62,23 @@ private slots:
         QCOMPARE(button.size(), QSize(50, 50));
         QCOMPARE(button.caption(), caption);
         QCOMPARE(button.accessibleName(), title);
+        // The caption is set at the first size, from 14 points down by a
+        // tenth at a time, at which it fits the inner square, as trying
+        // every size in turn finds it; a caption of two lines shrinks.
+        const QRectF box = button.captionBox();
+        QFont expected = button.font();
+        expected.setWeight(QFont::DemiBold);
+        expected.setPointSizeF(CircleButton::kCaptionPointSize);
+        for (int step = 0; step < 10; ++step) {
+            const QSizeF need = QFontMetricsF(expected).boundingRect(box, Qt::AlignCenter, caption).size();
+            if (need.width() <= box.width() && need.height() <= box.height()) break;
+            if (QFontInfo(expected).pixelSize() * 0.9 < TextFit::kMinPixelSize) break;
+            expected.setPointSizeF(expected.pointSizeF() * 0.9);
+        }
+        const QFont font = button.captionFont();
+        QCOMPARE(font.pointSizeF(), expected.pointSizeF());
+        QCOMPARE(font.weight(), QFont::DemiBold);
+        if (caption.contains(QLatin1Char('\n'))) QVERIFY(font.pointSizeF() < CircleButton::kCaptionPointSize);
         // A child replaces the caption.
         button.setChild(new QLabel(QStringLiteral("+")));
         QCOMPARE(button.caption(), QString());
