@@ -12,9 +12,10 @@ QString SplashScreen::pictureName(bool dark) { return dark ? AppPictures::kLaunc
 
 SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("splashScreen"));
-    // Only the header is read here: the picture is still being decoded on a
-    // thread (AppStartup::begin), and is waited for when it is painted.
-    if (!AppPictures::readable(pictureName(ViewPalette::isDark(this)))) showFallback();
+    // Nothing is read here: the picture is still being decoded on a thread
+    // (AppStartup::begin) and is waited for when it is painted, which shows
+    // the fallback if it cannot be read. Reading its header here would wait
+    // on the threads that decode the start's pictures.
 }
 
 void SplashScreen::showFallback() {
@@ -45,8 +46,8 @@ void SplashScreen::paintEvent(QPaintEvent*) {
     if (fallback_) return;
     const QImage img = picture(ViewPalette::isDark(this));
     if (img.isNull()) {
-        // A header that read but a picture that did not: the views instead,
-        // made once this paint is over.
+        // A picture that cannot be read: the views instead, made once this
+        // paint is over.
         QMetaObject::invokeMethod(this, &SplashScreen::showFallback, Qt::QueuedConnection);
         return;
     }
