@@ -97,6 +97,8 @@ public:
         return address_.isEmpty() ? QStringLiteral("dbus-daemon printed no address") : QString();
     }
 
+    QString address() const { return address_; }
+
     QDBusConnection connect(const QString& name) {
         names_ << name;
         return QDBusConnection::connectToBus(address_, name);

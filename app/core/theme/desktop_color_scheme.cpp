@@ -6,6 +6,8 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QThread>
+#include <memory>
 
 #include "core/log/log.h"
 
@@ -22,7 +24,7 @@ QVariant unwrap(QVariant value) {
 
 }  // namespace
 
-DesktopColorScheme::DesktopColorScheme(QObject* parent) : DesktopColorScheme(QDBusConnection::sessionBus(), parent) {}
+DesktopColorScheme::DesktopColorScheme(QObject* parent) : QObject(parent) {}
 
 DesktopColorScheme::DesktopColorScheme(const QDBusConnection& bus, QObject* parent) : QObject(parent), bus_(bus) {}
 
@@ -41,12 +43,32 @@ void DesktopColorScheme::start(int timeoutMs) {
     if (started_) return;
     started_ = true;
     timeoutMs_ = timeoutMs;
-    if (!bus_.isConnected()) {
+    if (bus_) {
+        follow();
+        return;
+    }
+    // Connecting to the session bus waits for the bus to answer (and for
+    // Qt's bus thread to start): it is done on a thread of its own, so the
+    // window's first frame does not wait for it. The thread touches only
+    // what it is handed, and ends on its own should this object go first.
+    auto connected = std::make_shared<std::optional<QDBusConnection>>();
+    QThread* thread = QThread::create([connected] { *connected = QDBusConnection::sessionBus(); });
+    thread->setObjectName(QStringLiteral("session bus"));
+    connect(thread, &QThread::finished, this, [this, connected] {
+        bus_ = *connected;
+        follow();
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+void DesktopColorScheme::follow() {
+    if (!bus_ || !bus_->isConnected()) {
         Log::d(QStringLiteral("no session bus: the desktop colour scheme reads as light"));
         finishFirstRead();
         return;
     }
-    watcher_ = new QDBusServiceWatcher(QString::fromLatin1(kService), bus_, QDBusServiceWatcher::WatchForRegistration,
+    watcher_ = new QDBusServiceWatcher(QString::fromLatin1(kService), *bus_, QDBusServiceWatcher::WatchForRegistration,
                                        this);
     connect(watcher_, &QDBusServiceWatcher::serviceRegistered, this, &DesktopColorScheme::onPortalRegistered);
     subscribe();
@@ -60,7 +82,7 @@ void DesktopColorScheme::subscribe() {
     // used the type yet.
     qRegisterMetaType<QDBusVariant>();
     // Bound to the portal's name, so only the portal's own signal counts.
-    subscribed_ = bus_.connect(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+    subscribed_ = bus_->connect(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                QString::fromLatin1(kInterface), QStringLiteral("SettingChanged"), this,
                                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
     // Fails while no portal runs; the read reports that, and the watcher
@@ -79,7 +101,7 @@ void DesktopColorScheme::read(const char* method) {
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                                        QString::fromLatin1(kInterface), QString::fromLatin1(method));
     call << QString::fromLatin1(kNamespace) << QString::fromLatin1(kKey);
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, timeoutMs_), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call, timeoutMs_), this);
     const bool viaReadOne = qstrcmp(method, "ReadOne") == 0;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, viaReadOne](QDBusPendingCallWatcher* w) { onReadFinished(w, viaReadOne); });

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDBusConnection>
 #include <QObject>
+#include <optional>
 
 class QDBusPendingCallWatcher;
 class QDBusServiceWatcher;
@@ -26,7 +27,8 @@ public:
     static constexpr const char* kKey = "color-scheme";
     static constexpr int kDefaultTimeoutMs = 1500;
 
-    // Uses the session bus.
+    // Uses the session bus, connected to once start() is called, on a
+    // thread of its own.
     explicit DesktopColorScheme(QObject* parent = nullptr);
     // Uses `bus` (tests hand in a private bus).
     explicit DesktopColorScheme(const QDBusConnection& bus, QObject* parent = nullptr);
@@ -53,6 +55,8 @@ private slots:
     void onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
 
 private:
+    // Reads and follows the scheme over `bus_` once it is there.
+    void follow();
     void subscribe();
     void read(const char* method);
     void onPortalRegistered();
@@ -60,7 +64,8 @@ private:
     void setScheme(Scheme scheme);
     void finishFirstRead();
 
-    QDBusConnection bus_;
+    // Unset until the session bus is connected.
+    std::optional<QDBusConnection> bus_;
     int timeoutMs_ = kDefaultTimeoutMs;
     Scheme scheme_ = Scheme::NoPreference;
     QDBusServiceWatcher* watcher_ = nullptr;

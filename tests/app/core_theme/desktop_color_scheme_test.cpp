@@ -208,6 +208,27 @@ private slots:
         QVERIFY(controller.isDarkShown());
         QCOMPARE(applied.count(), before);  // nothing re-applied for an explicit mode
     }
+
+    // Last in the file: the process's session bus is the one it first finds.
+    // Made without a bus, the scheme connects to the session bus (on a thread
+    // of its own) and reads and follows the portal there.
+    void withoutABusTakesTheSessionBus() {
+        PrivateBus bus;
+        START_PRIVATE_BUS(bus);
+        QDBusConnection portalBus = bus.connect(QStringLiteral("portal"));
+        FakeSettingsPortal portal;
+        portal.value = 1u;
+        QVERIFY(servePortal(portalBus, &portal));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+        DesktopColorScheme scheme;
+        scheme.start();
+        QTRY_VERIFY(scheme.hasAnswered());
+        QCOMPARE(scheme.scheme(), Scheme::PreferDark);
+        QVERIFY(scheme.isFollowing());
+        emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
+                                   QDBusVariant(2u));
+        QTRY_COMPARE(scheme.scheme(), Scheme::PreferLight);
+    }
 };
 
 QTEST_MAIN(DesktopColorSchemeTest)
