@@ -93,6 +93,22 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1x%2").arg(ink.bounds.width()).arg(ink.bounds.height())));
     }
 
+    // On a screen of twice the density the icon has twice the pixels, in its
+    // colour, its glyph as wide again.
+    void denseScreensGetTwiceThePixels() {
+        const QColor red(0xFFF44336u);
+        const QIcon icon = IconUtils::icon(QStringLiteral("settings"), red, 24);
+        const QPixmap small = icon.pixmap(QSize(24, 24), 1.0);
+        const QPixmap dense = icon.pixmap(QSize(24, 24), 2.0);
+        QCOMPARE(dense.deviceIndependentSize().toSize(), QSize(24, 24));
+        QCOMPARE(dense.size(), QSize(48, 48));
+        const Ink one = inkOf(small.toImage(), red.rgb());
+        const Ink two = inkOf(dense.toImage(), red.rgb());
+        QVERIFY(two.allOfColour);
+        QVERIFY2(std::abs(two.bounds.width() - 2 * one.bounds.width()) <= 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(two.bounds.width()).arg(one.bounds.width())));
+    }
+
     void absentColourTakesTheThemeColour() {
         const QIcon icon = IconUtils::icon(QStringLiteral("settings"));
         QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(20, 20)});
