@@ -48,7 +48,6 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 
 private:
-
     QString title_;
     std::optional<QColor> color_;
     std::optional<QColor> captionColor_;
