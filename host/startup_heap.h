@@ -10,12 +10,12 @@
 // heap by about ten megabytes before its first frame: that was the largest
 // single cost of a start.
 //
-// The blocks are taken from the main heap here, on the calling thread; the
-// helper writes each of their pages and then frees the block, lowest first,
-// so the main thread's next allocations reuse memory already touched. A last
-// block stays taken above them, so that once free they cannot join the
-// heap's top and be trimmed away before they are used. What the start does
-// not use is handed back by the next malloc_trim like any free memory.
+// One block is taken from the main heap here, on the calling thread, with
+// a small one above it so that, once free, it cannot join the heap's top and
+// be trimmed away; then it is freed, and the main thread's next allocations
+// are carved from it, lowest first, while the helper touches its pages in
+// the same order without changing a byte. What the start does not use is
+// handed back by the next malloc_trim like any free memory.
 class StartupHeap {
 public:
     explicit StartupHeap(std::size_t bytes);
@@ -24,10 +24,9 @@ public:
     StartupHeap(const StartupHeap&) = delete;
     StartupHeap& operator=(const StartupHeap&) = delete;
 
-    // Waits until every block is touched and freed.
+    // Waits until every page of the block is touched.
     void wait();
-    // The addresses the blocks took, lowest first; empty when none could be
-    // taken.
+    // The addresses the block took; empty when none could be taken.
     std::pair<const char*, const char*> range() const { return {low_, high_}; }
 
 private:

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -13,15 +14,18 @@ class StartupHeapTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The blocks come from the main heap, the helper touches every page of
-    // them and frees them, and they stay in the heap: this thread's next
-    // allocations come from them instead of fresh pages.
-    void blocksAreTouchedAndLeftForReuse() {
+    // The block comes from the main heap at the cost of a few faults on this
+    // thread, the helper touches every page of it, and it stays in the heap:
+    // this thread's next allocations come from it instead of fresh pages.
+    void blockIsTouchedAndLeftForReuse() {
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the address sanitizer has an allocator of its own");
 #endif
         constexpr std::size_t kBytes = 6u << 20;
+        const long faultsBefore = threadFaults();
         StartupHeap heap(kBytes);
+        // Taken in small blocks, the same heap costs one a block: some fifty.
+        QVERIFY2(threadFaults() - faultsBefore < 16, qPrintable(QString::number(threadFaults() - faultsBefore)));
         heap.wait();
         const auto [low, high] = heap.range();
         QVERIFY(low != nullptr);
@@ -41,6 +45,39 @@ private slots:
         QVERIFY(next >= static_cast<const void*>(low) && next < static_cast<const void*>(high));
         std::free(next);
         QVERIFY(mallinfo2().fordblks >= kBytes - page);
+    }
+
+    // The helper touches pages this thread is already using: what this
+    // thread writes meanwhile is all still there.
+    void writesMadeWhileTouchingStay() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer has an allocator of its own");
+#endif
+        constexpr std::size_t kBytes = 8u << 20;
+        StartupHeap heap(kBytes);
+        std::vector<std::uint32_t*> cells;
+        for (std::uint32_t i = 0; i < 200000; ++i) {
+            auto* cell = static_cast<std::uint32_t*>(std::malloc(sizeof(std::uint32_t) * 4));
+            for (int k = 0; k < 4; ++k) cell[k] = i * 4 + k;
+            cells.push_back(cell);
+        }
+        heap.wait();
+        const auto [low, high] = heap.range();
+        bool inBlock = false;
+        for (std::uint32_t i = 0; i < cells.size(); ++i) {
+            inBlock = inBlock || (static_cast<const void*>(cells[i]) >= low && static_cast<const void*>(cells[i]) < high);
+            for (std::uint32_t k = 0; k < 4; ++k)
+                if (cells[i][k] != i * 4 + k) QFAIL(qPrintable(QStringLiteral("cell %1 changed").arg(i)));
+        }
+        QVERIFY(inBlock);
+        for (auto* cell : cells) std::free(cell);
+    }
+
+private:
+    static long threadFaults() {
+        rusage usage{};
+        ::getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
     }
 };
 
