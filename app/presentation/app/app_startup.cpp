@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "core/config/app_config.h"
 #include "core/get/get.h"
 #include "core/log/log.h"
 #include "core/translations/translation_service.h"
@@ -64,18 +65,22 @@ AppStartup* AppStartup::begin(QWidget* window) {
     // with a picture or a window size of its own has its own started once
     // the settings are read (mountRoot); this one is then dropped.
     PersonalizedBackgroundContainer::prefetch(MainWindowShell::defaultBodySize());
-    // Then the logo the main layout shows and the translation table. The
-    // splash is painted only where the board takes a while: its picture is
-    // decoded on what the other threads leave of the processors.
+    // Then the logo the main layout shows and the translation table.
     AppWidgets::prefetchLogos(window->devicePixelRatioF());
     TranslationService::prefetch();
-    AppPictures::prefetch(SplashScreen::pictureName(ViewPalette::isDark(nullptr)), {},
-                          AppPictures::Urgency::Speculative);
+    // The splash is painted only while the start waits on the backend's
+    // health check, which runs the event loop; a local-only start builds the
+    // board before the window is first painted. Its picture is decoded on
+    // what the other threads leave of the processors, and only then: decoded
+    // for nothing it would leave its 3 MB in the decoding thread's heap.
+    if (AppConfig::current().hasBackend())
+        AppPictures::prefetch(SplashScreen::pictureName(ViewPalette::isDark(nullptr)), {},
+                              AppPictures::Urgency::Speculative);
     MainWindowShell* shell = MainWindowShell::install(window);
     auto* startup = new AppStartup(window, shell);
     startup->sinceBegin_.start();
-    // The splash is painted before the preload blocks the thread on the
-    // database.
+    // Where the window is already exposed, the splash is painted before the
+    // preload blocks the thread on the database.
     shell->repaint();
     QPointer<AppStartup> guard(startup);
     QTimer::singleShot(0, startup, [guard] {
