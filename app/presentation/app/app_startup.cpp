@@ -133,6 +133,7 @@ void AppStartup::onRootReady() {
     // The board's first frame is out: it is measured before the consent
     // dialog that may follow is made.
     if (exitAfterFirstFrame()) reportFirstFrame();
+    Initiator::recordFirstLaunch();
     AppPictures::dropPrefetched();
     if (splash_) {
         stack_->removeWidget(splash_);

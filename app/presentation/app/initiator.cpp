@@ -230,9 +230,9 @@ QCoro::Task<void> Initiator::preload() {
     // 8: the shared controllers, built at their first look-up.
     registerSharedControllers();
 
-    // 9: the first launch time, written only once per installation.
-    StorageController& storage = StorageController::self();
-    storage.setFirstLaunchTime(timebase::Clock::instance().nowMs());
+    // 9: the settings controller, built for what follows; the first launch
+    // time it keeps is written after the first frame (recordFirstLaunch).
+    StorageController::self();
 
     // 10: the screen controllers.
     registerScreenControllers();
@@ -245,6 +245,10 @@ QCoro::Task<void> Initiator::preload() {
         v.backgroundSync();
     else
         Log::i(QStringLiteral("no background synchronisation is set; none started"));
+}
+
+void Initiator::recordFirstLaunch() {
+    StorageController::self().setFirstLaunchTime(timebase::Clock::instance().nowMs());
 }
 
 void Initiator::load() {

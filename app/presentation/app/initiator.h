@@ -26,9 +26,10 @@ public:
 
     // In this order: both settings containers, the time zone, the package
     // information, the cache path, the channel, the local database, the
-    // shared controllers' lazy registrations (first group), the first launch
-    // time, the screen controllers' registrations (second group), the
-    // backend client, then the background synchronisation (not awaited).
+    // shared controllers' lazy registrations (first group), the screen
+    // controllers' registrations (second group), the backend client, then
+    // the background synchronisation (not awaited). The first launch time
+    // is `recordFirstLaunch`'s, once the first frame is out.
     //
     // A settings container of which no copy can be read, or a database file
     // that cannot be opened, throws StartupFailure naming the files; none
@@ -36,6 +37,11 @@ public:
     // at most `backendWait()`; when it takes longer, start-up goes on and
     // the set-up finishes in the background.
     static QCoro::Task<void> preload();
+
+    // Writes the first launch time, only once per installation. Its write
+    // syncs both copies of the settings file, which the first start's first
+    // frame need not wait for: called once it is out.
+    static void recordFirstLaunch();
 
     // The work that needs the consent: the notification service, the sample
     // events (once per installation), the morning and evening reminders
