@@ -1,6 +1,8 @@
 #include "font_config_preload.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QStringList>
 #include <dlfcn.h>
 
 namespace {
@@ -14,16 +16,42 @@ void loadFontConfiguration() {
 
 }  // namespace
 
-FontConfigPreload::FontConfigPreload() : thread_(loadFontConfiguration) {}
+FontConfigPreload::FontConfigPreload() : thread_([this] { run(); }) {}
 
-FontConfigPreload::~FontConfigPreload() {
+FontConfigPreload::~FontConfigPreload() { finish(); }
+
+void FontConfigPreload::run() {
+    loadFontConfiguration();
+    std::unique_lock lock(mutex_);
+    asked_.wait(lock, [this] { return read_ || released_; });
+    if (!read_) return;
+    lock.unlock();
+    // Reads every face fontconfig lists into Qt's database.
+    QFontDatabase::families();
+}
+
+void FontConfigPreload::readFontDatabase() {
+    {
+        std::lock_guard lock(mutex_);
+        if (released_) return;
+        read_ = true;
+    }
+    asked_.notify_one();
+}
+
+void FontConfigPreload::finish() {
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+    }
+    asked_.notify_one();
     if (thread_.joinable()) thread_.join();
 }
 
 void FontConfigPreload::lookUp(const QFont& font) {
-    // Before the database is read: Qt's read of it loads the configuration
-    // itself when none is loaded yet.
-    if (thread_.joinable()) thread_.join();
+    // Before the faces are looked up: Qt's read of the database loads the
+    // configuration itself when none is loaded yet.
+    finish();
     QFont face = font;
     for (const bool bold : {false, true}) {
         face.setBold(bold);

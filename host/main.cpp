@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     app.setProperty("buildNumber", QStringLiteral(MORVIK_BUILD_NUMBER));
     app.setProperty("packageName", QStringLiteral("morvik"));
     QApplication::setQuitOnLastWindowClosed(true);
+    fonts.readFontDatabase();
 
     // Before anything reads or writes the data folder: a second program on
     // it would lose one of the two programs' commits. The lock is taken on a
