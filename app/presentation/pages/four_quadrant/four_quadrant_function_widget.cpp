@@ -137,30 +137,39 @@ bool FourQuadrantFunctionWidget::showsTools() const {
 void FourQuadrantFunctionWidget::clear() {
     clearLayout(layout());
     done_ = time_ = repeat_ = tag_ = search_ = setting_ = nullptr;
-    timeMenu_ = repeatMenu_ = tagMenu_ = nullptr;
+    timeMenu_ = repeatMenu_ = tagMenu_ = Menu{};
 }
 
-QMenu* FourQuadrantFunctionWidget::makeMenu(const QStringList& titles, CircleButton* button,
+void FourQuadrantFunctionWidget::attachMenu(Menu& slot, QStringList titles, CircleButton* button,
                                             std::function<void(int)> chosen) {
-    auto* menu = new QMenu(button);
+    slot = Menu{std::move(titles), button, std::move(chosen), nullptr};
+    connect(button, &QAbstractButton::clicked, this, [this, &slot] {
+        QMenu* menu = this->menu(slot);
+        if (!menu) return;
+        // Opens upward from the bar.
+        const QPoint bottom = slot.button->mapToGlobal(QPoint(0, slot.button->height()));
+        menu->popup(QPoint(bottom.x() + (slot.button->width() - kMenuWidth) / 2,
+                           bottom.y() - menuOffset(int(slot.titles.size()))));
+    });
+}
+
+QMenu* FourQuadrantFunctionWidget::menu(Menu& slot) {
+    if (slot.made || !slot.button) return slot.made;
+    auto* menu = new QMenu(slot.button);
     menu->setObjectName(QStringLiteral("fourQuadrantMenu"));
     const AppTheme theme = AppTheme::build(ViewPalette::primary(this), ViewPalette::isDark(this));
     menu->setFixedWidth(kMenuWidth);
     menu->setStyleSheet(QStringLiteral("QMenu { border-radius: 4px; padding: 0; }"));
     QColor hover = theme.primary;
     hover.setAlpha(40);
-    for (int i = 0; i < titles.size(); ++i) {
+    for (int i = 0; i < slot.titles.size(); ++i) {
         auto* a = new QWidgetAction(menu);
-        a->setText(titles[i]);
+        a->setText(slot.titles[i]);
         a->setDefaultWidget(new MenuChoice(a, menu, i == 0 ? theme.displayText : theme.primary, hover));
         menu->addAction(a);
-        connect(a, &QAction::triggered, this, [chosen, i] { chosen(i); });
+        connect(a, &QAction::triggered, this, [chosen = slot.chosen, i] { chosen(i); });
     }
-    connect(button, &QAbstractButton::clicked, menu, [menu, button, n = int(titles.size())] {
-        // Opens upward from the bar.
-        const QPoint bottom = button->mapToGlobal(QPoint(0, button->height()));
-        menu->popup(QPoint(bottom.x() + (button->width() - kMenuWidth) / 2, bottom.y() - menuOffset(n)));
-    });
+    slot.made = menu;
     return menu;
 }
 
@@ -179,7 +188,7 @@ void FourQuadrantFunctionWidget::rebuild() {
     QStringList timeTitles;
     for (ShowTimeScope s : {ShowTimeScope::ALL, ShowTimeScope::BEFORE, ShowTimeScope::TODAY, ShowTimeScope::AFTER})
         timeTitles << FourQuadrantController::timeScopeTitle(s);
-    timeMenu_ = makeMenu(timeTitles, time_, [this](int i) {
+    attachMenu(timeMenu_, timeTitles, time_, [this](int i) {
         FourQuadrantController& c = FourQuadrantController::self();
         c.setTimeDDValue(*fromIndex<ShowTimeScope>(i));
         c.updateShowTimeScope();
@@ -191,7 +200,7 @@ void FourQuadrantFunctionWidget::rebuild() {
     markActive(repeat_, board.repeatDDValue() != ShowRepeat::ALL);
     QStringList repeatTitles;
     for (int i = 0; i < 6; ++i) repeatTitles << FourQuadrantController::repeatTitle(*fromIndex<ShowRepeat>(i));
-    repeatMenu_ = makeMenu(repeatTitles, repeat_, [this](int i) {
+    attachMenu(repeatMenu_, repeatTitles, repeat_, [this](int i) {
         FourQuadrantController& c = FourQuadrantController::self();
         c.setRepeatDDValue(*fromIndex<ShowRepeat>(i));
         c.updateQuadrantRepeat();
@@ -201,7 +210,7 @@ void FourQuadrantFunctionWidget::rebuild() {
 
     tag_ = new CircleButton(board.tagDDValue(), this);
     markActive(tag_, !board.tagItems().isEmpty() && board.tagDDValue() != board.tagItems().first());
-    tagMenu_ = makeMenu(board.tagItems(), tag_, [this](int i) {
+    attachMenu(tagMenu_, board.tagItems(), tag_, [this](int i) {
         FourQuadrantController& c = FourQuadrantController::self();
         if (i < c.tagItems().size()) c.setTagDDValue(c.tagItems()[i]);
         c.loadFourQuadrantList();

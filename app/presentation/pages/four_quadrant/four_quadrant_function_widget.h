@@ -1,5 +1,7 @@
 #pragma once
 #include <QList>
+#include <QStringList>
+#include <functional>
 #include <QWidget>
 
 class CircleButton;
@@ -29,10 +31,11 @@ public:
     CircleButton* tagButton() const { return tag_; }
     CircleButton* searchButton() const { return search_; }
     CircleButton* settingButton() const { return setting_; }
-    // The drop-down menus (made when their button is built).
-    QMenu* timeMenu() const { return timeMenu_; }
-    QMenu* repeatMenu() const { return repeatMenu_; }
-    QMenu* tagMenu() const { return tagMenu_; }
+    // The drop-down menus, made when first opened or asked for; none when
+    // the tools do not show.
+    QMenu* timeMenu() { return menu(timeMenu_); }
+    QMenu* repeatMenu() { return menu(repeatMenu_); }
+    QMenu* tagMenu() { return menu(tagMenu_); }
 
     // How far above its button's bottom a menu of `choices` entries opens.
     static int menuOffset(int choices) { return choices * kMenuItemHeight + 64; }
@@ -44,7 +47,17 @@ public:
     void rebuild();
 
 private:
-    QMenu* makeMenu(const QStringList& titles, CircleButton* button, std::function<void(int)> chosen);
+    // A drop-down and what it is made of: most starts open none, and the
+    // board's first frame need not wait for three menus.
+    struct Menu {
+        QStringList titles;
+        CircleButton* button = nullptr;
+        std::function<void(int)> chosen;
+        QMenu* made = nullptr;
+    };
+    // Opens `slot`'s menu upward from its button at each click.
+    void attachMenu(Menu& slot, QStringList titles, CircleButton* button, std::function<void(int)> chosen);
+    QMenu* menu(Menu& slot);
     void clear();
 
     bool inSettingPage_;
@@ -54,7 +67,7 @@ private:
     CircleButton* tag_ = nullptr;
     CircleButton* search_ = nullptr;
     CircleButton* setting_ = nullptr;
-    QMenu* timeMenu_ = nullptr;
-    QMenu* repeatMenu_ = nullptr;
-    QMenu* tagMenu_ = nullptr;
+    Menu timeMenu_;
+    Menu repeatMenu_;
+    Menu tagMenu_;
 };

@@ -553,9 +553,8 @@ QWidget* FourQuadrantPage::buildFunctionBar(QuadrantFunctionStyle style) {
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     strip->viewport()->setAutoFillBackground(false);
-    strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    // Built in the viewport it is shown in, after the sheet is set, so its
-    // buttons are styled once.
+    // Clear as every scroll area is by the application's sheet. Built in
+    // the viewport it is shown in, so its buttons are styled once.
     functionWidget_ = new FourQuadrantFunctionWidget(false, strip->viewport());
     strip->setWidget(functionWidget_);
     row->addWidget(strip, 1);
