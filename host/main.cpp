@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     app.setProperty("buildNumber", QStringLiteral(MORVIK_BUILD_NUMBER));
     app.setProperty("packageName", QStringLiteral("morvik"));
     QApplication::setQuitOnLastWindowClosed(true);
+    // Now that there is an application object for it to read into.
     fonts.readFontDatabase();
 
     // Before anything reads or writes the data folder: a second program on
