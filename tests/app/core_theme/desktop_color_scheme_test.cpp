@@ -22,6 +22,12 @@ namespace {
 
 using Scheme = DesktopColorScheme::Scheme;
 
+// The portal telling its clients of a new colour scheme.
+void announceScheme(FakeSettingsPortal& portal, uint value) {
+    emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
+                               QDBusVariant(value));
+}
+
 }  // namespace
 
 class DesktopColorSchemeTest : public QObject {
@@ -43,8 +49,7 @@ private slots:
         scheme.start();
         QVERIFY(scheme.isFollowing());
         QTRY_VERIFY(scheme.hasAnswered());
-        emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
-                                   QDBusVariant(1u));
+        announceScheme(portal, 1u);
         QTRY_COMPARE(scheme.scheme(), Scheme::PreferDark);
     }
 
@@ -142,8 +147,7 @@ private slots:
         portal.value = 1u;
         QVERIFY(servePortal(portalBus, &portal));
         QTRY_COMPARE(scheme.scheme(), Scheme::PreferDark);
-        emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
-                                   QDBusVariant(2u));
+        announceScheme(portal, 2u);
         QTRY_COMPARE(scheme.scheme(), Scheme::PreferLight);
     }
 
@@ -192,18 +196,15 @@ private slots:
         QVERIFY(AppTheme::current().dark);
         QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(Qt::black));
 
-        emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
-                                   QDBusVariant(2u));
+        announceScheme(portal, 2u);
         QTRY_VERIFY(!controller.isDarkShown());
         QCOMPARE(QApplication::palette().color(QPalette::Window), QColor::fromRgb(0xFFDDDDDDu));
 
         controller.setThemeMode(ThemeController::Mode::dark);
         QVERIFY(controller.isDarkShown());
         const int before = applied.count();
-        emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
-                                   QDBusVariant(1u));
-        emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
-                                   QDBusVariant(2u));
+        announceScheme(portal, 1u);
+        announceScheme(portal, 2u);
         QTRY_COMPARE(controller.desktop()->scheme(), Scheme::PreferLight);
         QVERIFY(controller.isDarkShown());
         QCOMPARE(applied.count(), before);  // nothing re-applied for an explicit mode
@@ -225,8 +226,7 @@ private slots:
         QTRY_VERIFY(scheme.hasAnswered());
         QCOMPARE(scheme.scheme(), Scheme::PreferDark);
         QVERIFY(scheme.isFollowing());
-        emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
-                                   QDBusVariant(2u));
+        announceScheme(portal, 2u);
         QTRY_COMPARE(scheme.scheme(), Scheme::PreferLight);
     }
 };
