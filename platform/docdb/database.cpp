@@ -287,9 +287,13 @@ Database::~Database() {
     if (auto it = table.find(path_); it != table.end() && it->second.database.expired()) table.erase(it);
 }
 
-bool Database::shouldCompact(std::int64_t obsolete, std::int64_t lines) {
-    // obsolete / lines > 0.2, in integers.
-    return obsolete > 5 && lines > 0 && obsolete * 5 > lines;
+bool Database::shouldCompact(const Stats& stats) {
+    // obsolete / all > 0.2, in integers, by lines or by bytes: a few large
+    // records saved often leave few obsolete lines but many bytes.
+    if (stats.obsolete <= 5) return false;
+    const bool byLines = stats.lines > 0 && stats.obsolete * 5 > stats.lines;
+    const bool byBytes = stats.bytes > 0 && stats.obsoleteBytes * 5 > stats.bytes;
+    return byLines || byBytes;
 }
 
 std::string Database::metaLine() const {
@@ -417,10 +421,12 @@ void Database::load() {
     auto parseObject = [&](std::string_view text, json::object& out) { return parseRow(parser, text, out); };
 
     bool lastBad = false;
+    std::uint32_t lastBytes = 0;
     auto markBad = [&](std::int64_t n) {
         lastBad = true;
         ++bad;
         compactAfter = true;
+        stats_.obsoleteBytes += lastBytes;
         if (lastComplete) {
             noteUndecodableLine(n);
         } else {
@@ -436,6 +442,8 @@ void Database::load() {
     auto apply = [&](std::string_view line, bool complete, ParsedLine& parsed) {
         ++lineNo;
         ++stats_.lines;
+        lastBytes = static_cast<std::uint32_t>(line.size() + (complete ? 1 : 0));
+        stats_.bytes += lastBytes;
         lastComplete = complete;
         lastBad = false;
         if (!parsed.ok) {
@@ -475,22 +483,32 @@ void Database::load() {
             cachedValid = true;
         }
         StoreData& s = *cachedStore;
-        bool superseded;
+        // The size of the line this one supersedes, if any.
+        std::optional<std::uint32_t> superseded;
+        if (auto t = s.tombstones.find(*key); t != s.tombstones.end()) {
+            superseded = t->second;
+            if (!isDeletion) s.tombstones.erase(t);
+        }
         if (isDeletion) {
-            superseded = s.records.erase(*key) > 0;
-            superseded = !s.tombstones.insert(*key).second || superseded;
+            if (auto r = s.records.find(*key); r != s.records.end()) {
+                superseded = r->second.lineBytes;
+                s.records.erase(r);
+            }
+            s.tombstones[*key] = lastBytes;
         } else {
-            superseded = s.tombstones.erase(*key) > 0;
             auto hint = s.records.empty() ? s.records.end() : std::prev(s.records.end());
             if (!s.records.empty() && hint->first < *key) {
-                s.records.emplace_hint(s.records.end(), std::move(*key), std::move(*value));
+                s.records.emplace_hint(s.records.end(), std::move(*key), Slot{std::move(*value), lastBytes});
             } else {
                 auto [it, inserted] = s.records.try_emplace(std::move(*key));
-                it->second = std::move(*value);
-                superseded = superseded || !inserted;
+                if (!inserted) superseded = it->second.lineBytes;
+                it->second = Slot{std::move(*value), lastBytes};
             }
         }
-        if (superseded) ++stats_.obsolete;
+        if (superseded) {
+            ++stats_.obsolete;
+            stats_.obsoleteBytes += *superseded;
+        }
     };
 
     // The record lines are gathered in batches, decoded and parsed on
@@ -508,6 +526,7 @@ void Database::load() {
             if (!sawMeta) {
                 ++lineNo;
                 ++stats_.lines;
+                stats_.bytes += static_cast<std::int64_t>(line.size() + (complete ? 1 : 0));
                 lastComplete = complete;
                 json::object row;
                 if (!parseObject(line, row) || !row.contains("version")) throw DatabaseError::invalidFormat();
@@ -532,17 +551,21 @@ void Database::load() {
         // are synced before the first commit is (or by sync()): until then a
         // crash can lose only a file with nothing in it, or leave it empty,
         // which opens as new. Opening a new profile waits for no disk.
-        if (!file_.open(path_, &error) || !file_.appendUnsynced(metaLine() + "\n", &error))
+        const std::string meta = metaLine() + "\n";
+        if (!file_.open(path_, &error) || !file_.appendUnsynced(meta, &error))
             throw DatabaseError(DatabaseError::Kind::Io, error);
         creationUnsynced_ = true;
-        stats_ = Stats{1, 0};
+        stats_ = Stats{1, 0, static_cast<std::int64_t>(meta.size()), 0};
         return;
     }
     if (!file_.open(path_, &error)) throw DatabaseError(DatabaseError::Kind::Io, error);
     if (!lastComplete) {
         // The end of an interrupted append. Its line never joins the next one.
         needsLeadingNewline_ = true;
-        if (!lastBad) ++stats_.obsolete;
+        if (!lastBad) {
+            ++stats_.obsolete;
+            stats_.obsoleteBytes += lastBytes;
+        }
         Log::w(QStringLiteral("docdb: %1 ends in a torn line").arg(QString::fromStdString(path_)));
     }
     if (plain > 0)
@@ -588,17 +611,18 @@ bool Database::keepDamagedCopy() {
 }
 
 void Database::compactIfDue() {
-    if (!shouldCompact(stats_.obsolete, stats_.lines)) return;
+    if (!shouldCompact(stats_)) return;
     // A compaction that failed (a full disk) is tried again only once the
     // file has grown by the share that triggers one, not at every commit.
-    if (stats_.lines < compactionRetryAt_) return;
+    if (stats_.lines < compactionRetryAt_ && stats_.bytes < compactionRetryAtBytes_) return;
     compact();
 }
 
 void Database::noteFailedCompaction() {
-    // The next try once a fifth more lines are written (at least the 6 the
-    // rule needs), whatever the share of obsolete lines by then.
+    // The next try once a fifth more lines (at least the 6 the rule needs)
+    // or a fifth more bytes are written, whatever is obsolete by then.
     compactionRetryAt_ = stats_.lines + std::max<std::int64_t>(stats_.lines / 5, 6);
+    compactionRetryAtBytes_ = stats_.bytes + std::max<std::int64_t>(stats_.bytes / 5, 1);
 }
 
 bool Database::syncCreation(std::string* error) {
@@ -668,29 +692,39 @@ void Database::write(const std::string& storeName, const RecordKey& key, std::op
     try {
         StoreData& s = stores_[storeName];
         auto it = s.records.find(key);
-        const bool hadTombstone = s.tombstones.count(key) > 0;
+        const auto tomb = s.tombstones.find(key);
         if (!value && it == s.records.end()) {
             // Nothing to delete: no line either.
             if (own) commit();
             return;
         }
         pendingLines_.push_back(rowLine(storeName, key, value ? &*value : nullptr));
-        if (it != s.records.end() || hadTombstone) ++pendingObsolete_;
-        Undo undo{storeName, key, std::nullopt, hadTombstone};
+        const auto lineBytes = static_cast<std::uint32_t>(pendingLines_.back().size() + 1);
+        Undo undo{storeName, key, std::nullopt, std::nullopt};
+        if (tomb != s.tombstones.end()) {
+            undo.tombstone = tomb->second;
+            ++pendingObsolete_;
+            pendingObsoleteBytes_ += tomb->second;
+        }
         if (it != s.records.end()) {
-            undo.value = std::move(it->second);
+            ++pendingObsolete_;
+            pendingObsoleteBytes_ += it->second.lineBytes;
+            unindexRecord(s, key, it->second.value);
+            undo.slot = std::move(it->second);
             if (value) {
-                it->second = std::move(*value);
+                it->second = Slot{std::move(*value), lineBytes};
+                indexRecord(s, key, it->second.value);
             } else {
                 s.records.erase(it);
             }
         } else {
-            s.records.emplace(key, std::move(*value));
+            auto added = s.records.emplace(key, Slot{std::move(*value), lineBytes}).first;
+            indexRecord(s, key, added->second.value);
         }
         if (value) {
-            s.tombstones.erase(key);
+            if (tomb != s.tombstones.end()) s.tombstones.erase(tomb);
         } else {
-            s.tombstones.insert(key);
+            s.tombstones[key] = lineBytes;
         }
         noteChange(s, key);
         journal_.push_back(std::move(undo));
@@ -732,9 +766,12 @@ void Database::commit() {
     }
     needsLeadingNewline_ = false;
     stats_.lines += static_cast<std::int64_t>(pendingLines_.size());
+    stats_.bytes += static_cast<std::int64_t>(buffer.size());
     stats_.obsolete += pendingObsolete_;
+    stats_.obsoleteBytes += pendingObsoleteBytes_;
     pendingLines_.clear();
     pendingObsolete_ = 0;
+    pendingObsoleteBytes_ = 0;
     journal_.clear();
     compactIfDue();
 }
@@ -743,6 +780,44 @@ void Database::abortIfOpen() {
     if (depth_ == 0) return;
     aborted_ = true;
     if (--depth_ == 0) rollback();
+}
+
+const Database::TextIndex& Database::textIndex(const StoreData& s, std::string_view field) {
+    if (auto it = s.indexes.find(field); it != s.indexes.end()) return it->second;
+    TextIndex& index = s.indexes[std::string(field)];
+    index.reserve(s.records.size());
+    // In key order, so every list of keys is sorted.
+    for (const auto& [key, slot] : s.records) {
+        const json::object* o = slot.value.if_object();
+        const json::value* v = o ? o->if_contains(field) : nullptr;
+        if (v && v->is_string()) index[std::string(v->get_string())].push_back(key);
+    }
+    return index;
+}
+
+void Database::indexRecord(StoreData& s, const RecordKey& key, const json::value& value) {
+    const json::object* o = value.if_object();
+    if (!o) return;
+    for (auto& [field, index] : s.indexes) {
+        const json::value* v = o->if_contains(field);
+        if (!v || !v->is_string()) continue;
+        auto& keys = index[std::string(v->get_string())];
+        keys.insert(std::upper_bound(keys.begin(), keys.end(), key), key);
+    }
+}
+
+void Database::unindexRecord(StoreData& s, const RecordKey& key, const json::value& value) {
+    const json::object* o = value.if_object();
+    if (!o) return;
+    for (auto& [field, index] : s.indexes) {
+        const json::value* v = o->if_contains(field);
+        if (!v || !v->is_string()) continue;
+        auto it = index.find(std::string(v->get_string()));
+        if (it == index.end()) continue;
+        auto& keys = it->second;
+        keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+        if (keys.empty()) index.erase(it);
+    }
 }
 
 void Database::noteChange(StoreData& s, const RecordKey& key) {
@@ -761,13 +836,16 @@ void Database::noteChange(StoreData& s, const RecordKey& key) {
 void Database::rollback() {
     for (auto it = journal_.rbegin(); it != journal_.rend(); ++it) {
         StoreData& s = stores_[it->store];
-        if (it->value) {
-            s.records.insert_or_assign(it->key, std::move(*it->value));
-        } else {
-            s.records.erase(it->key);
+        if (auto now = s.records.find(it->key); now != s.records.end()) {
+            unindexRecord(s, it->key, now->second.value);
+            s.records.erase(now);
+        }
+        if (it->slot) {
+            auto back = s.records.insert_or_assign(it->key, std::move(*it->slot)).first;
+            indexRecord(s, it->key, back->second.value);
         }
         if (it->tombstone) {
-            s.tombstones.insert(it->key);
+            s.tombstones[it->key] = *it->tombstone;
         } else {
             s.tombstones.erase(it->key);
         }
@@ -776,6 +854,7 @@ void Database::rollback() {
     journal_.clear();
     pendingLines_.clear();
     pendingObsolete_ = 0;
+    pendingObsoleteBytes_ = 0;
     depth_ = 0;
 }
 
@@ -796,11 +875,17 @@ bool Database::compact() {
     std::int64_t written = 1;
     std::string buffer = metaLine();
     buffer += '\n';
+    std::int64_t writtenBytes = static_cast<std::int64_t>(buffer.size());
+    // The new line sizes, taken once the new file has replaced the old.
+    std::vector<std::uint32_t> sizes;
     bool ok = true;
     for (const auto& [name, data] : stores_) {
-        for (const auto& [key, value] : data.records) {
-            buffer += rowLine(name, key, &value);
+        for (const auto& [key, slot] : data.records) {
+            const std::string line = rowLine(name, key, &slot.value);
+            buffer += line;
             buffer += '\n';
+            sizes.push_back(static_cast<std::uint32_t>(line.size() + 1));
+            writtenBytes += static_cast<std::int64_t>(line.size() + 1);
             ++written;
             if (buffer.size() > kCompactionChunk) {
                 ok = LineFile::writeAll(fd, buffer, &error);
@@ -815,6 +900,7 @@ bool Database::compact() {
         if (!ok) break;
         buffer += line;
         buffer += '\n';
+        writtenBytes += static_cast<std::int64_t>(line.size() + 1);
         ++written;
     }
     ok = ok && LineFile::writeAll(fd, buffer, &error) && LineFile::syncFd(fd, &error);
@@ -851,8 +937,13 @@ bool Database::compact() {
     if (!file_.open(path_, &error))
         Log::e(QStringLiteral("docdb: cannot reopen %1: %2")
                    .arg(QString::fromStdString(path_), QString::fromStdString(error)));
-    for (auto& [name, data] : stores_) data.tombstones.clear();
-    stats_ = Stats{written, 0};
+    std::size_t next = 0;
+    for (auto& [name, data] : stores_) {
+        data.tombstones.clear();
+        for (auto& [key, slot] : data.records) slot.lineBytes = sizes[next++];
+    }
+    stats_ = Stats{written, 0, writtenBytes, 0};
+    compactionRetryAtBytes_ = 0;
     needsLeadingNewline_ = false;
     return true;
 }

@@ -5,8 +5,10 @@
 //            {"key":K,"store":"name","value":{...}}  or  {"key":K,"store":"name","deleted":true}
 // ("store" is absent for the main store). Reading top to bottom, the last
 // line of each (store, key) wins. Every commit appends its lines and syncs
-// them; when more than 5 lines and more than 20 % of all lines are obsolete
-// the file is rewritten ("~" + name beside it, synced, renamed over).
+// them; when more than 5 lines are obsolete and they are more than 20 % of
+// all lines, or more than 20 % of the file's bytes (a large record saved
+// again and again), the file is rewritten ("~" + name beside it, synced,
+// renamed over).
 // Lines that decode but that this version does not understand (no "key",
 // neither a record nor a deletion: written by a later version) are kept
 // verbatim through every rewrite. Before a rewrite drops lines that could
@@ -25,6 +27,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "docdb/database_error.h"
@@ -46,10 +49,13 @@ public:
         unsigned decodeThreads = 0;
     };
 
-    // Counters of the line log, for the compaction rule.
+    // Counters of the line log, for the compaction rule. Bytes count each
+    // line with its line feed.
     struct Stats {
         std::int64_t lines = 0;
         std::int64_t obsolete = 0;
+        std::int64_t bytes = 0;
+        std::int64_t obsoleteBytes = 0;
     };
 
     // Opens (or creates) the database file at `path`. Opening a path that is
@@ -109,15 +115,26 @@ public:
     // Lines of the file this version does not understand, in file order.
     const std::vector<std::string>& unknownLines() const { return unknownLines_; }
 
-    // The compaction rule: more than 5 obsolete lines and more than 20 %.
-    static bool shouldCompact(std::int64_t obsolete, std::int64_t lines);
+    // The compaction rule: more than 5 obsolete lines, and more than 20 % of
+    // the lines or of the bytes obsolete.
+    static bool shouldCompact(const Stats& stats);
 
 private:
     friend class Store;
+    // A live record and the size of its line in the file.
+    struct Slot {
+        boost::json::value value;
+        std::uint32_t lineBytes = 0;
+    };
+    // The keys of the records whose field holds a text, by that text.
+    using TextIndex = std::unordered_map<std::string, std::vector<RecordKey>>;
     struct StoreData {
-        std::map<RecordKey, boost::json::value> records;
-        // Keys whose last line in the file is a deletion.
-        std::set<RecordKey> tombstones;
+        std::map<RecordKey, Slot> records;
+        // Keys whose last line in the file is a deletion, with its size.
+        std::map<RecordKey, std::uint32_t> tombstones;
+        // Indexes by field name, each made at its first look-up and then
+        // kept by every change.
+        mutable std::map<std::string, TextIndex, std::less<>> indexes;
         // The number of the store's last change (see Store::revision).
         std::uint64_t revision = 0;
         // The latest changes, oldest first: (number, key). Changes numbered
@@ -128,8 +145,9 @@ private:
     struct Undo {
         std::string store;
         RecordKey key;
-        std::optional<boost::json::value> value;
-        bool tombstone;
+        std::optional<Slot> slot;
+        // The size of the deletion line that was the key's last, if any.
+        std::optional<std::uint32_t> tombstone;
     };
 
     Database(std::string path, Options options);
@@ -152,6 +170,11 @@ private:
     void rollback();
     // Notes a change of `key` in `s`, for Store::revision and changedSince.
     void noteChange(StoreData& s, const RecordKey& key);
+    // The index of `field` in `s`, made now when there is none.
+    static const TextIndex& textIndex(const StoreData& s, std::string_view field);
+    // Takes the record `value` of `key` into / out of every index of `s`.
+    static void indexRecord(StoreData& s, const RecordKey& key, const boost::json::value& value);
+    static void unindexRecord(StoreData& s, const RecordKey& key, const boost::json::value& value);
     // A line that decodes but is no record, deletion or meta line.
     void keepUnknownLine(std::string_view line);
     // A line that could not be decoded at all.
@@ -189,14 +212,16 @@ private:
     // Undecodable lines still in the file with no copy of it kept aside.
     std::int64_t undecodableLines_ = 0;
     // After a failed compaction, the rule waits until the file holds this
-    // many lines.
+    // many lines or bytes.
     std::int64_t compactionRetryAt_ = 0;
+    std::int64_t compactionRetryAtBytes_ = 0;
 
     int depth_ = 0;
     bool aborted_ = false;
     std::vector<Undo> journal_;
     std::vector<std::string> pendingLines_;
     std::int64_t pendingObsolete_ = 0;
+    std::int64_t pendingObsoleteBytes_ = 0;
 };
 
 }  // namespace docdb

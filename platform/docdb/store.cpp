@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "docdb/database.h"
-#include "docdb/json_compare.h"
+#include "docdb/sort_by_fields.h"
 
 namespace docdb {
 
@@ -16,7 +16,7 @@ const json::value* Store::peek(const RecordKey& key) const {
     const auto* s = database_->findStore(name_);
     if (!s) return nullptr;
     auto it = s->records.find(key);
-    return it == s->records.end() ? nullptr : &it->second;
+    return it == s->records.end() ? nullptr : &it->second.value;
 }
 
 std::optional<json::value> Store::get(const RecordKey& key) const {
@@ -80,7 +80,15 @@ std::optional<std::vector<RecordKey>> Store::changedSince(std::uint64_t revision
 void Store::forEach(const std::function<void(const RecordKey&, const json::value&)>& visit) const {
     const auto* s = database_->findStore(name_);
     if (!s) return;
-    for (const auto& [key, value] : s->records) visit(key, value);
+    for (const auto& [key, slot] : s->records) visit(key, slot.value);
+}
+
+std::vector<RecordKey> Store::keysWhere(std::string_view field, std::string_view text) const {
+    const auto* s = database_->findStore(name_);
+    if (!s) return {};
+    const auto& index = Database::textIndex(*s, field);
+    auto it = index.find(std::string(text));
+    return it == index.end() ? std::vector<RecordKey>() : it->second;
 }
 
 std::vector<std::pair<const RecordKey*, const json::value*>> Store::select(const Finder& finder) const {
@@ -90,21 +98,12 @@ std::vector<std::pair<const RecordKey*, const json::value*>> Store::select(const
     const bool sorted = !finder.sortOrders.empty();
     // Without a sort order the walk can stop once offset + limit are found.
     const std::size_t wanted = (!sorted && finder.limit > 0) ? finder.offset + finder.limit : SIZE_MAX;
-    for (const auto& [key, value] : s->records) {
-        if (!finder.filter.matches(value)) continue;
-        found.emplace_back(&key, &value);
+    for (const auto& [key, slot] : s->records) {
+        if (!finder.filter.matches(slot.value)) continue;
+        found.emplace_back(&key, &slot.value);
         if (found.size() >= wanted) break;
     }
-    if (sorted) {
-        std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
-            for (const auto& order : finder.sortOrders) {
-                const int c = JsonCompare::compare(Filter::field(*a.second, order.field),
-                                                   Filter::field(*b.second, order.field));
-                if (c != 0) return order.ascending ? c < 0 : c > 0;
-            }
-            return false;
-        });
-    }
+    if (sorted) sortByFields(found, finder.sortOrders, [](const auto& f) -> const json::value& { return *f.second; });
     const std::size_t begin = std::min(finder.offset, found.size());
     std::size_t end = found.size();
     if (finder.limit > 0) end = std::min(end, begin + finder.limit);
@@ -140,7 +139,7 @@ std::size_t Store::count(const Filter& filter) const {
     if (!s) return 0;
     if (filter.isEmpty()) return s->records.size();
     std::size_t n = 0;
-    for (const auto& [key, value] : s->records) n += filter.matches(value) ? 1 : 0;
+    for (const auto& [key, slot] : s->records) n += filter.matches(slot.value) ? 1 : 0;
     return n;
 }
 

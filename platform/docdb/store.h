@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "docdb/filter.h"
@@ -53,6 +54,12 @@ public:
 
     // Calls `visit` with every record in key order, without copies.
     void forEach(const std::function<void(const RecordKey& key, const boost::json::value& value)>& visit) const;
+
+    // The keys, in key order, of the records whose `field` holds the text
+    // `text`: what Filter::equals(field, text) finds, looked up in an index
+    // of the field (made at the first call for that field, then kept with
+    // every change) instead of a walk over the store.
+    std::vector<RecordKey> keysWhere(std::string_view field, std::string_view text) const;
 
     std::vector<Record> find(const Finder& finder = {}) const;
     std::optional<Record> findFirst(const Finder& finder = {}) const;

@@ -182,21 +182,28 @@ private slots:
     void compactionRule_data() {
         QTest::addColumn<int>("obsolete");
         QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("obsoleteBytes");
+        QTest::addColumn<int>("bytes");
         QTest::addColumn<bool>("compacts");
-        QTest::newRow("5 of 6") << 5 << 6 << false;
-        QTest::newRow("6 of 7") << 6 << 7 << true;
-        QTest::newRow("exactly 20 %") << 6 << 30 << false;
-        QTest::newRow("just above 20 %") << 6 << 29 << true;
-        QTest::newRow("200 of 1000") << 200 << 1000 << false;
-        QTest::newRow("201 of 1000") << 201 << 1000 << true;
-        QTest::newRow("none") << 0 << 0 << false;
+        QTest::newRow("5 of 6") << 5 << 6 << 50 << 60 << false;
+        QTest::newRow("6 of 7") << 6 << 7 << 60 << 70 << true;
+        QTest::newRow("exactly 20 %") << 6 << 30 << 60 << 300 << false;
+        QTest::newRow("just above 20 %") << 6 << 29 << 60 << 290 << true;
+        QTest::newRow("200 of 1000") << 200 << 1000 << 2000 << 10000 << false;
+        QTest::newRow("201 of 1000") << 201 << 1000 << 2010 << 10000 << true;
+        QTest::newRow("none") << 0 << 0 << 0 << 0 << false;
+        QTest::newRow("few lines, most bytes") << 6 << 1000 << 600000 << 1000000 << true;
+        QTest::newRow("few lines, exactly 20 % of bytes") << 6 << 1000 << 200000 << 1000000 << false;
+        QTest::newRow("5 lines, all but one byte") << 5 << 1000 << 999999 << 1000000 << false;
     }
     // clang-format on
     void compactionRule() {
         QFETCH(int, obsolete);
         QFETCH(int, lines);
+        QFETCH(int, obsoleteBytes);
+        QFETCH(int, bytes);
         QFETCH(bool, compacts);
-        QCOMPARE(Database::shouldCompact(obsolete, lines), compacts);
+        QCOMPARE(Database::shouldCompact(Database::Stats{lines, obsolete, bytes, obsoleteBytes}), compacts);
     }
 
     // 20 records plus the meta line; rewriting one of them compacts at the
@@ -227,6 +234,33 @@ private slots:
         db.reset();
         QCOMPARE(*openDb(path_)->store("task").get(RecordKey(std::int64_t(3))),
                  json::value(json::object{{"round", 7}}));
+    }
+
+    // A large record saved again and again among many small ones (a long
+    // note typed into) leaves few obsolete lines but most of the file's
+    // bytes obsolete: the file is compacted by bytes, and the counters
+    // follow the file as it is on disk, across a reopening too.
+    void largeRecordRewritesCompactByBytes() {
+        auto db = openDb(path_);
+        Store notes = db->store("note");
+        db->transaction([&] {
+            for (int i = 0; i < 100; ++i) notes.add(task("small"));
+        });
+        const std::string text(20000, 'x');
+        for (int k = 0; k <= 6; ++k) notes.put(RecordKey(std::int64_t(500)), json::object{{"content", text}, {"k", k}});
+        // The sixth rewrite made 6 obsolete lines of some 27 KB each.
+        QCOMPARE(db->stats().lines, 102);
+        QCOMPARE(db->stats().obsolete, 0);
+        QCOMPARE(db->stats().bytes, QFileInfo(path_).size());
+        notes.put(RecordKey(std::int64_t(500)), json::object{{"content", text}, {"k", 7}});
+        const auto before = db->stats();
+        QCOMPARE(before.bytes, QFileInfo(path_).size());
+        QCOMPARE(before.obsolete, 1);
+        db.reset();
+        const auto reopened = openDb(path_)->stats();
+        QCOMPARE(reopened.bytes, before.bytes);
+        QCOMPARE(reopened.obsoleteBytes, before.obsoleteBytes);
+        QVERIFY(reopened.obsoleteBytes > 20000);
     }
 
     void plainLineIsReadAndEncryptedAgain() {

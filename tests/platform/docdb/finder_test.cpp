@@ -1,6 +1,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+#include <stdexcept>
+
 #include "docdb/database.h"
 
 using namespace docdb;
@@ -120,6 +123,57 @@ private slots:
         QVERIFY(!s.update(RecordKey(std::int64_t(2)), json::object{{"x", 1}}));
         QCOMPARE(s.clear(), size_t(3));
         QCOMPARE(s.count(), size_t(0));
+    }
+
+    // The index behind keysWhere answers what the walk with Filter::equals
+    // answers, through every kind of change: adds, rewrites that change or
+    // drop the field, removals, a rolled-back transaction, a reopening.
+    void keysWhereFollowsEveryChange() {
+        const std::string path = tmp_.filePath("index.db").toStdString();
+        auto db = Database::open(path, {});
+        std::optional<Store> store(db->store("task"));
+        Store& s = *store;
+        const auto check = [&](const char* step) {
+            for (const char* id : {"a", "b", "c", "gone"}) {
+                const auto walked = s.findKeys(Finder{Filter::equals("objectId", id), {}, 0, 0});
+                if (s.keysWhere("objectId", id) != walked)
+                    QFAIL(qPrintable(QStringLiteral("%1: keys of %2 differ").arg(step, id)));
+            }
+        };
+        for (const char* id : {"a", "b", "a", "c"}) s.add(json::object{{"objectId", id}});
+        s.add(json::object{{"objectId", 7}});  // a number is no text
+        s.add(json::value("not an object"));
+        QCOMPARE(intKeys(s.keysWhere("objectId", "a")), (std::vector<std::int64_t>{1, 3}));
+        check("added");
+        s.put(RecordKey(std::int64_t(1)), json::object{{"objectId", "b"}});
+        s.put(RecordKey(std::int64_t(4)), json::object{{"name", "no id now"}});
+        s.update(RecordKey(std::int64_t(2)), json::object{{"objectId", "gone"}});
+        check("rewritten");
+        QCOMPARE(intKeys(s.keysWhere("objectId", "b")), (std::vector<std::int64_t>{1}));
+        s.remove(RecordKey(std::int64_t(3)));
+        check("removed");
+        try {
+            db->transaction([&] {
+                s.put(RecordKey(std::int64_t(1)), json::object{{"objectId", "c"}});
+                s.remove(RecordKey(std::int64_t(2)));
+                s.add(json::object{{"objectId", "a"}});
+                check("inside the transaction");
+                throw std::runtime_error("undone");
+            });
+        } catch (const std::runtime_error&) {
+        }
+        check("rolled back");
+        QCOMPARE(intKeys(s.keysWhere("objectId", "b")), (std::vector<std::int64_t>{1}));
+        QVERIFY(s.keysWhere("objectId", "a").empty());
+        QVERIFY(db->store("never written").keysWhere("objectId", "a").empty());
+        store.reset();
+        db.reset();
+        db = Database::open(path, {});
+        store.emplace(db->store("task"));
+        Store& again = *store;
+        for (const char* id : {"a", "b", "c", "gone"})
+            QCOMPARE(again.keysWhere("objectId", id), again.findKeys(Finder{Filter::equals("objectId", id), {}, 0, 0}));
+        QCOMPARE(intKeys(again.keysWhere("objectId", "gone")), (std::vector<std::int64_t>{2}));
     }
 };
 
