@@ -75,9 +75,10 @@ QCoro::Task<> DailySummaryManager::update(DailySummary summary) {
     if (summary.className() != QLatin1String(DailySummary::kClassName)) co_return;
     summary.setUpdatedTime(timebase::Clock::instance().now());
     const json::object record = convertParseObjectToTarnvel(summary);
-    const auto keys = store.findKeys(
-        docdb::Finder{docdb::Filter::equals("objectId", jsonutil::toJsonString(summary.objectId())), {}, 0, 0});
-    for (const auto& key : keys) store.put(key, record);
+    const auto keys = RecordSync::keysOf(store, summary.objectId());
+    database->transaction([&] {
+        for (const auto& key : keys) store.put(key, record);
+    });
 
     // A summary the server never confirmed is sent by the next push instead.
     if (summary.hasLocalId()) co_return;

@@ -1,10 +1,12 @@
 #include "data/manager/event_list.h"
 
+#include <climits>
 #include <exception>
 #include <string_view>
 
 #include "core/log/log.h"
 #include "data/manager/task_event_cache.h"
+#include "jsonutil/json_util.h"
 
 const Task& EventList::at(qsizetype i) const {
     const Row& row = (*rows_)[std::size_t(i)];
@@ -50,6 +52,25 @@ qsizetype EventList::indexOf(const QString& objectId) const {
         if (row.task ? row.task->objectId() == objectId : idOf(row.objectId, cache_.get(), row.key) == id) return i;
     }
     return -1;
+}
+
+EventList::HandOrder EventList::handOrder(qsizetype i) const {
+    const Row& row = (*rows_)[std::size_t(i)];
+    const TaskEventCache::Entry* entry = !row.task && cache_ ? cache_->find(row.key) : nullptr;
+    const boost::json::object* stored = entry && entry->indexed ? entry->stored->if_object() : nullptr;
+    if (!stored) {
+        const Task& task = at(i);
+        return {task.level(), task.sortIndex()};
+    }
+    // As the conversion reads them: whole numbers only, else the defaults.
+    HandOrder out;
+    if (const auto* v = stored->if_contains("level")) {
+        if (const auto n = jsonutil::exactInteger(*v)) out.level = fromIndex<TaskLevel>(*n).value_or(out.level);
+    }
+    if (const auto* v = stored->if_contains("sortIndex")) {
+        if (const auto n = jsonutil::exactInteger(*v); n && *n >= INT_MIN && *n <= INT_MAX) out.sortIndex = int(*n);
+    }
+    return out;
 }
 
 QList<Task> EventList::toList() const {

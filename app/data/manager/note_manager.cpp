@@ -43,7 +43,7 @@ NoteManager::NoteManager() : TarnvelBase(TarnvelManager::kNoteStore) {}
 std::shared_ptr<parse::ParseClient> NoteManager::activeClient() const { return RecordSync::activeClient(client_); }
 
 std::vector<docdb::RecordKey> NoteManager::keysOf(const QString& objectId) const {
-    return store.findKeys(docdb::Finder{docdb::Filter::equals("objectId", jsonutil::toJsonString(objectId)), {}, 0, 0});
+    return RecordSync::keysOf(store, objectId);
 }
 
 QList<Note> NoteManager::readFromLocal() const {
@@ -171,7 +171,7 @@ QCoro::Task<> NoteManager::update(Note note) {
                 json::object next = record;
                 // A copy held since before the server's answer has no server
                 // times; the stored ones stay.
-                if (const auto was = store.get(key); was && was->is_object()) {
+                if (const json::value* was = store.peek(key); was && was->is_object()) {
                     for (const char* serverKey : {"createdAt", "updatedAt"}) {
                         const json::value* before = was->get_object().if_contains(serverKey);
                         if (before && !before->is_null() && next.at(serverKey).is_null()) next[serverKey] = *before;
@@ -199,7 +199,10 @@ QCoro::Task<> NoteManager::update(Note note) {
 
 QCoro::Task<> NoteManager::remove(Note note) {
     note.setObjectId(currentId(note.objectId()));
-    store.remove(docdb::Finder{docdb::Filter::equals("objectId", jsonutil::toJsonString(note.objectId())), {}, 0, 0});
+    const auto keys = keysOf(note.objectId());
+    database->transaction([&] {
+        for (const auto& key : keys) store.remove(key);
+    });
     // A create still on its way deletes the server's object when it answers.
     if (note.hasLocalId() || note.objectId().isEmpty()) co_return;
     if (auto client = activeClient()) {

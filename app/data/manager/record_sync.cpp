@@ -88,7 +88,7 @@ json::object RecordSync::contentOf(json::object record) {
 }
 
 std::vector<docdb::RecordKey> RecordSync::keysOf(const docdb::Store& store, const QString& objectId) {
-    return store.findKeys(docdb::Finder{docdb::Filter::equals("objectId", idValue(objectId)), {}, 0, 0});
+    return store.keysWhere("objectId", objectId.toStdString());
 }
 
 QStringList RecordSync::localIds(const docdb::Store& store) {
@@ -153,11 +153,13 @@ RecordSync::CreatedTimeClaim RecordSync::takeFreeCreatedTime(const docdb::Store&
     const auto created = record.createdTime();
     if (!created) return {};
     const auto& claimed = claimedTimes()[store.name()];
-    std::set<qint64> taken(claimed.begin(), claimed.end());
-    for (const auto& stored : store.find()) {
-        if (!stored.value.is_object()) continue;
-        if (const auto ms = createdMsOf(stored.value.get_object())) taken.insert(*ms);
-    }
+    // Only the times from the record's own on can be in its way.
+    const qint64 from = created->toMSecsSinceEpoch();
+    std::set<qint64> taken(claimed.lower_bound(from), claimed.end());
+    store.forEach([&](const docdb::RecordKey&, const json::value& value) {
+        if (!value.is_object()) return;
+        if (const auto ms = createdMsOf(value.get_object()); ms && *ms >= from) taken.insert(*ms);
+    });
     qint64 ms = created->toMSecsSinceEpoch();
     while (taken.count(ms)) ++ms;
     if (ms != created->toMSecsSinceEpoch()) record.setCreatedTime(QDateTime::fromMSecsSinceEpoch(ms));

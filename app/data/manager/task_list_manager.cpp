@@ -1,6 +1,7 @@
 #include "data/manager/task_list_manager.h"
 
 #include <set>
+#include <stdexcept>
 
 #include "core/get/get.h"
 #include "core/log/log.h"
@@ -93,6 +94,28 @@ bool TaskListManager::updateTask(Task task, bool refresh) {
     sendUpdate(task);
     if (refresh) reloadBoard();
     updateNotification(task);
+    return true;
+}
+
+bool TaskListManager::updateTasks(QList<Task> tasks) {
+    if (tasks.isEmpty()) return true;
+    const QDateTime now = timebase::Clock::instance().now();
+    try {
+        database->transaction([&] {
+            for (Task& task : tasks) {
+                task.setUpdatedTime(now);
+                if (!replaceRecord(task))
+                    throw std::runtime_error("no local task " + task.objectId().toStdString());
+            }
+        });
+    } catch (const std::exception& e) {
+        Log::e(QStringList{QStringLiteral("Task updates failed locally; none is written"), QString::fromUtf8(e.what())});
+        return false;
+    }
+    for (const Task& task : tasks) {
+        sendUpdate(task);
+        updateNotification(task);
+    }
     return true;
 }
 
@@ -244,7 +267,7 @@ bool TaskListManager::replaceRecord(const Task& task) {
                 json::object next = record;
                 // The event in hand does not carry the server's own times;
                 // keep the stored ones.
-                if (auto old = store.get(key); old && old->is_object()) {
+                if (const json::value* old = store.peek(key); old && old->is_object()) {
                     for (const char* serverKey : {"createdAt", "updatedAt"}) {
                         const json::value* was = old->as_object().if_contains(serverKey);
                         json::value* now = next.if_contains(serverKey);
@@ -264,10 +287,12 @@ bool TaskListManager::replaceRecord(const Task& task) {
 void TaskListManager::takeFreeCreationSecond(Task& task) const {
     const auto created = task.createdTime();
     if (!created) return;
+    // Only the seconds from the event's own on can be in its way.
+    const qint64 from = NotificationUtils::taskReminderId(created->toMSecsSinceEpoch());
     std::set<qint64> taken;
-    for (const auto& record : store.find()) {
-        if (auto second = recordCreatedSecond(record.value)) taken.insert(*second);
-    }
+    store.forEach([&](const docdb::RecordKey&, const json::value& value) {
+        if (auto second = recordCreatedSecond(value); second && *second >= from) taken.insert(*second);
+    });
     QDateTime moved = *created;
     while (taken.count(NotificationUtils::taskReminderId(moved.toMSecsSinceEpoch()))) moved = moved.addSecs(1);
     if (moved != *created) task.setCreatedTime(moved);
@@ -420,8 +445,7 @@ std::function<void()> TaskListManager::repointFocusPeriods(const QString& localI
                                                            std::shared_ptr<parse::ParseClient> client) {
     docdb::Store tomatoes = TarnvelManager::store(TarnvelManager::kTomatoStore);
     QStringList onServer;
-    const docdb::Finder ofTheEvent{docdb::Filter::equals("task", RecordSync::idValue(localId)), {}, 0, 0};
-    for (const auto& key : tomatoes.findKeys(ofTheEvent)) {
+    for (const auto& key : tomatoes.keysWhere("task", localId.toStdString())) {
         auto value = tomatoes.get(key);
         if (!value || !value->is_object()) continue;
         json::object record = value->get_object();
@@ -434,10 +458,10 @@ std::function<void()> TaskListManager::repointFocusPeriods(const QString& localI
     return [onServer, client] {
         docdb::Store store = TarnvelManager::store(TarnvelManager::kTomatoStore);
         for (const QString& id : onServer) {
-            const auto found = store.findFirst(
-                docdb::Finder{docdb::Filter::equals("objectId", RecordSync::idValue(id)), {}, 0, 0});
-            if (!found || !found->value.is_object()) continue;
-            if (auto tomato = TomatoManager::convertTarnvelToParseObject(found->value.get_object()))
+            const auto keys = RecordSync::keysOf(store, id);
+            const json::value* found = keys.empty() ? nullptr : store.peek(keys.front());
+            if (!found || !found->is_object()) continue;
+            if (auto tomato = TomatoManager::convertTarnvelToParseObject(found->get_object()))
                 RecordSync::sendUpdate(client, std::move(*tomato), QStringLiteral("tomato ") + id);
         }
     };

@@ -60,6 +60,10 @@ public:
     // Stamps the update time and rewrites the record. False (nothing written
     // or sent) when no record has the event's id.
     bool updateTask(Task task, bool refresh = true);
+    // Updates every event as updateTask does without refresh, all in one
+    // transaction (one append, one sync): all are written or none (false).
+    // Neither reloads the board nor tells the listeners.
+    bool updateTasks(QList<Task> tasks);
     // Moves the event to the recycle bin and cancels its reminder.
     bool deleteTask(Task task);
     // Takes the event out of the recycle bin and plans its reminder again.

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 #include "data/models/task_store_conversion.h"
-#include "docdb/json_compare.h"
+#include "docdb/sort_by_fields.h"
 #include "recurrence/recurrence_rule.h"
 #include "recurrence/rule_reader.h"
 #include "timebase/clock.h"
@@ -359,16 +359,7 @@ void TaskQueries::select(const std::function<bool(const StoredEventKeys&)>& sele
         found.push_back(&entry);
         if (orders.empty() && limit > 0 && found.size() >= limit) break;
     }
-    if (!orders.empty()) {
-        std::stable_sort(found.begin(), found.end(), [&](const auto* a, const auto* b) {
-            for (const auto& order : orders) {
-                const int c = docdb::JsonCompare::compare(Filter::field(*a->stored, order.field),
-                                                          Filter::field(*b->stored, order.field));
-                if (c != 0) return order.ascending ? c < 0 : c > 0;
-            }
-            return false;
-        });
-    }
+    docdb::sortByFields(found, orders, [](const TaskEventCache::Entry* e) -> const json::value& { return *e->stored; });
     for (const auto* entry : found) visit(*entry);
 }
 
@@ -487,10 +478,13 @@ QList<Task> TaskQueries::readFourQuadrantFinishedTasksFromLocal(const QString& q
 }
 
 std::optional<Task> TaskQueries::readTaskWithId(const QString& objectId) const {
-    const std::string id = objectId.toStdString();
+    // The store's index of ids gives the record; the first in store order.
+    const auto keys = store_.keysWhere("objectId", objectId.toStdString());
+    if (keys.empty()) return std::nullopt;
+    const TaskEventCache::Entry* entry = cache_->find(keys.front());
+    if (!entry) return std::nullopt;
     RowBuilder b(cache_);
-    select([&id](const Keys& k) { return k.objectId && std::string_view(*k.objectId) == id; }, {}, 1,
-           [&](const auto& e) { b.add(e); });
+    b.add(*entry);
     const QList<Task> found = b.tasks(b.rows);
     if (found.isEmpty()) return std::nullopt;
     return found.front();

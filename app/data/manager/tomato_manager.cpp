@@ -4,6 +4,7 @@
 #include "core/utils/date_time_utils.h"
 #include "data/manager/record_sync.h"
 #include "data/manager/store_values.h"
+#include "data/manager/task_queries.h"
 #include "data/models/task_store_conversion.h"
 #include "jsonutil/json_util.h"
 #include "timebase/clock.h"
@@ -45,10 +46,6 @@ docdb::Filter startedWithin(const QDateTime& from, const QDateTime& to) {
 const std::vector<docdb::SortOrder> kNewestStartFirst{{"startDate", false}};
 const std::vector<docdb::SortOrder> kEarliestStartFirst{{"startDate", true}};
 
-docdb::Filter sameId(const QString& objectId) {
-    return docdb::Filter::equals("objectId", jsonutil::toJsonString(objectId));
-}
-
 }  // namespace
 
 TomatoManager& TomatoManager::instance() {
@@ -70,7 +67,11 @@ void TomatoManager::create(const Tomato& given) {
 
 void TomatoManager::update(const Tomato& tomato) {
     // Every key is in the map, so the stored record becomes the map.
-    store.update(docdb::Finder{sameId(tomato.objectId()), {}, 0, 0}, convertParseObjectToTarnvel(tomato));
+    const json::object record = convertParseObjectToTarnvel(tomato);
+    const auto keys = RecordSync::keysOf(store, tomato.objectId());
+    database->transaction([&] {
+        for (const auto& key : keys) store.update(key, record);
+    });
     // A "local_" period is not on the server yet; the next push creates it.
     if (tomato.objectId().isEmpty() || tomato.hasLocalId()) return;
     if (auto client = activeClient())
@@ -144,9 +145,9 @@ QList<Tomato> TomatoManager::readAll(const docdb::Finder& finder) const {
 }
 
 std::optional<Task> TomatoManager::findTask(const QString& objectId) {
-    const auto found = TarnvelManager::store(TarnvelManager::kTaskStore).findFirst({sameId(objectId), {}, 0, 0});
-    if (!found || !found->value.is_object()) return std::nullopt;
-    return TaskStoreConversion::convertTarnvelToParseObject(found->value.get_object());
+    // The event queries find it by the store's index of ids and keep it
+    // decoded: the periods of one event share one decoding.
+    return TaskQueries(TarnvelManager::store(TarnvelManager::kTaskStore)).readTaskWithId(objectId);
 }
 
 json::object TomatoManager::convertParseObjectToTarnvel(const parse::ParseObject& object) {
