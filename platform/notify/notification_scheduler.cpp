@@ -60,6 +60,9 @@ bool NotificationScheduler::schedule(NotificationRequest request) {
     }
     fillWallClock(request);
     auto it = std::find_if(requests_.begin(), requests_.end(), [&](const auto& r) { return r.id == request.id; });
+    // The same request again (an event saved without a change to its
+    // reminder) leaves the pending list and its file alone.
+    if (it != requests_.end() && *it == request) return true;
     if (it != requests_.end())
         *it = std::move(request);
     else

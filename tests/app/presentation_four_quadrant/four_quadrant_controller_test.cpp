@@ -1,7 +1,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "board_fixture.h"
+#include "data/providers/tarnvel_manager.h"
+#include "support/file_faults.h"
 #include "domain/user_controller.h"
 
 using boardtest::BoardFixture;
@@ -124,6 +129,27 @@ private slots:
         board.onItemReorder(0, 7, 0, 1, shownLists(board), kLeftTop);
         QCOMPARE(reloads.count(), 2);
         QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("A0"));
+    }
+
+    // A drop is stored whole or not at all: with room on the disk for about
+    // one more line, the renumbering of four events writes none of them
+    // (one after the other, the first would have been kept alone).
+    void reorderThatCannotBeStoredWritesNothing() {
+        auto profile = StorageController::self().profile();
+        profile->quadrantConfig.quadrantDirection = QuadrantDirection::leftTop;
+        StorageController::self().setProfile(profile);
+        f_.add("A:0:0,B:0:1,C:0:2,D:0:3");
+        FourQuadrantController& board = f_.board();
+        board.loadFourQuadrantList();
+        const QString path = TarnvelManager::databasePath();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        const qint64 lineSize = lines.size() >= 2 ? lines[lines.size() - 2].size() + 1 : 0;
+        QVERIFY(lineSize > 0);
+        withFileSizeLimit(QFileInfo(path).size() + lineSize * 3 / 2,
+                          [&] { board.onItemReorder(3, 0, 0, 0, shownLists(board), kLeftTop); });
+        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("A0 B1 C2 D3"));
     }
 
     // Every manager change reloads the board through the controller.

@@ -290,23 +290,32 @@ void FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, i
     newItemIndex = std::clamp(newItemIndex, 0, int(target.size()));
 
     // The whole quadrant's open events, in their current order, without the
-    // moved one; the filters of the board may hide some of them.
+    // moved one, as rows of the quadrant's list; the filters of the board may
+    // hide some of them. Nothing is decoded but what is written.
+    struct Open {
+        EventList list;
+        QList<qsizetype> rows;
+    };
     const auto openOf = [&](TaskLevel level) {
-        QList<Task> open = readQuadrant(level, unfilteredConfig()).toList();
-        open.removeIf([&](const Task& t) { return t.isCompleted() || t.objectId() == movedId; });
+        Open open{readQuadrant(level, unfilteredConfig()), {}};
+        const qsizetype movedRow = open.list.indexOf(movedId);
+        for (qsizetype i = 0; i < open.list.size(); ++i)
+            if (i != movedRow && !open.list.isCompleted(i)) open.rows.append(i);
         return open;
     };
-    const auto positionOf = [](const QList<Task>& list, const QString& id) -> qsizetype {
-        for (qsizetype i = 0; i < list.size(); ++i)
-            if (list[i].objectId() == id) return i;
-        return -1;
+    // The position among `open.rows` of the event with that id, or -1.
+    const auto positionOf = [](const Open& open, const QString& id) -> qsizetype {
+        const qsizetype row = open.list.indexOf(id);
+        if (row < 0) return -1;
+        const auto at = std::lower_bound(open.rows.begin(), open.rows.end(), row);
+        return at != open.rows.end() && *at == row ? qsizetype(at - open.rows.begin()) : -1;
     };
-    QList<Task> targetOpen = openOf(targetLevel);
+    const Open targetOpen = openOf(targetLevel);
 
     // Where the drop lands in the whole quadrant: before the shown open event
     // it was dropped on, else after the last shown open event above the
     // drop, else at the end of the open events.
-    qsizetype insertAt = targetOpen.size();
+    qsizetype insertAt = targetOpen.rows.size();
     if (newItemIndex < target.size() && !targetList.isCompleted(target[newItemIndex])) {
         const qsizetype at = positionOf(targetOpen, targetList.objectId(target[newItemIndex]));
         if (at >= 0) insertAt = at;
@@ -322,33 +331,46 @@ void FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, i
     }
     Task movedNow = moved;
     {
-        const EventList source = readQuadrant(sourceLevel, unfilteredConfig());
+        const EventList source = sourceLevel == targetLevel ? targetOpen.list : readQuadrant(sourceLevel, unfilteredConfig());
         if (const qsizetype at = source.indexOf(movedId); at >= 0) movedNow = source[at];
     }
-    targetOpen.insert(insertAt, movedNow);
 
+    // Every open event of a quadrant takes the level and its position as
+    // order index; only those whose values change are written.
     QList<Task> writes;
-    const auto renumber = [&](QList<Task>& open, TaskLevel level) {
-        for (qsizetype i = 0; i < open.size(); ++i) {
-            Task& t = open[i];
-            const bool levelChanged = !t.hasLevel() || t.level() != level;
-            const auto stored = t.getInt("sortIndex");
-            const bool indexChanged = !stored || *stored != i;
-            if (!levelChanged && !indexChanged) continue;
+    const auto renumber = [&](const Open& open, TaskLevel level, qsizetype movedAt) {
+        const qsizetype count = open.rows.size() + (movedAt >= 0 ? 1 : 0);
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i == movedAt) {
+                Task t = movedNow;
+                const auto stored = t.getInt("sortIndex");
+                if (t.hasLevel() && t.level() == level && stored && *stored == i) continue;
+                t.setLevel(level);
+                t.setSortIndex(int(i));
+                writes.prepend(t);
+                continue;
+            }
+            const qsizetype row = open.rows[next++];
+            const EventList::HandOrder now = open.list.handOrder(row);
+            if (now.level == level && now.sortIndex == i) continue;
+            Task t = open.list[row];
             t.setLevel(level);
             t.setSortIndex(int(i));
-            if (t.objectId() == movedId)
-                writes.prepend(t);
-            else
-                writes.append(t);
+            writes.append(t);
         }
     };
-    renumber(targetOpen, targetLevel);
-    if (!sameList && sourceLevel != targetLevel) {
-        QList<Task> sourceOpen = openOf(sourceLevel);
-        renumber(sourceOpen, sourceLevel);
+    renumber(targetOpen, targetLevel, insertAt);
+    if (!sameList && sourceLevel != targetLevel) renumber(openOf(sourceLevel), sourceLevel, -1);
+    // One transaction: the drop is written whole or not at all.
+    if (!writes.isEmpty() && databaseOpen()) {
+        try {
+            if (!TaskListManager::instance().updateTasks(writes))
+                Log::e(QStringLiteral("The reorder was not saved; the board shows what is stored"));
+        } catch (const std::exception& e) {
+            Log::e(QStringLiteral("The reorder could not be saved: %1").arg(QString::fromUtf8(e.what())));
+        }
     }
-    for (const Task& t : writes) updateTask(t, false);
     loadFourQuadrantList();
     if (writes.isEmpty() || !databaseOpen()) return;
     // The other views that show events hear the batch once.
