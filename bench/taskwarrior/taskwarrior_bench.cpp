@@ -1,10 +1,12 @@
 // The whole-process comparison with Taskwarrior: 10,000 events made from one
 // seed, stored once in our encrypted database file and once imported into
-// Taskwarrior, then the same question asked of both as a fresh process:
-// "the events tagged work that are due before tomorrow, as JSON". Ours is
-// due_work_list (an event is due at its start); Taskwarrior's is
+// Taskwarrior, then the same three questions asked of both as a fresh
+// process, each answered as JSON: the events tagged work, those due before
+// tomorrow, and those tagged work and due before tomorrow. Ours is
+// list_events (an event is due at its start); Taskwarrior's is
+// `task +work export`, `task due.before:tomorrow export` and
 // `task +work due.before:tomorrow export`. Only the query runs are timed;
-// both answers are checked to list the same events first.
+// both answers to each question are checked to list the same events first.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -82,9 +84,34 @@ double run(const std::vector<std::string>& args, const std::vector<std::string>&
 
 std::vector<std::string> taskEnv() { return {"TASKRC=" + setup().taskrc, "TASKDATA=" + setup().taskdata}; }
 
-std::vector<std::string> ourCommand() { return {MORVIK_DUE_WORK_LIST, setup().database}; }
+// One question, asked of both.
+struct Question {
+    const char* name;
+    std::vector<std::string> ourArgs;
+    std::vector<std::string> taskFilter;
+};
 
-std::vector<std::string> taskCommand() { return {"task", "+work", "due.before:tomorrow", "export"}; }
+const std::vector<Question>& questions() {
+    static const std::vector<Question> q{
+        {"tag", {"--tag", "work"}, {"+work"}},
+        {"due", {"--due-before-tomorrow"}, {"due.before:tomorrow"}},
+        {"tag_due", {"--tag", "work", "--due-before-tomorrow"}, {"+work", "due.before:tomorrow"}},
+    };
+    return q;
+}
+
+std::vector<std::string> ourCommand(const Question& q) {
+    std::vector<std::string> args{MORVIK_LIST_EVENTS, setup().database};
+    args.insert(args.end(), q.ourArgs.begin(), q.ourArgs.end());
+    return args;
+}
+
+std::vector<std::string> taskCommand(const Question& q) {
+    std::vector<std::string> args{"task"};
+    args.insert(args.end(), q.taskFilter.begin(), q.taskFilter.end());
+    args.emplace_back("export");
+    return args;
+}
 
 std::string twTime(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyyMMddTHHmmssZ")).toStdString(); }
 
@@ -187,38 +214,48 @@ std::set<std::string> listed(const std::string& file, const char* key) {
     return names;
 }
 
-// The two answers name the same events, and some.
-bool sameAnswers() {
-    if (run(ourCommand(), {}, path("ours.json")) < 0 || run(taskCommand(), taskEnv(), path("theirs.json")) < 0)
+// The two answers to `q` name the same events, and some.
+bool sameAnswers(const Question& q) {
+    if (run(ourCommand(q), {}, path("ours.json")) < 0 || run(taskCommand(q), taskEnv(), path("theirs.json")) < 0)
         return false;
     const auto ours = listed(path("ours.json"), "name");
     const auto theirs = listed(path("theirs.json"), "description");
-    std::fprintf(stderr, "taskwarrior_bench: ours lists %zu events, Taskwarrior %zu\n", ours.size(), theirs.size());
+    std::fprintf(stderr, "taskwarrior_bench %s: ours lists %zu events, Taskwarrior %zu\n", q.name, ours.size(),
+                 theirs.size());
     return !ours.empty() && ours == theirs;
 }
 
-std::vector<double>& samples(bool ours) {
-    static std::vector<double> s[2];
-    return s[ours ? 1 : 0];
+// Per question, ours and Taskwarrior's.
+std::vector<double>& samples(std::size_t question, bool ours) {
+    static std::vector<double> s[3][2];
+    return s[question][ours ? 1 : 0];
 }
 
-void query(benchmark::State& state, bool ours) {
+void query(benchmark::State& state, std::size_t question, bool ours) {
     if (!setup().ready) {
         state.SkipWithError("no data");
         return;
     }
+    const Question& q = questions()[question];
     for (auto _ : state) {
-        const double ms = ours ? run(ourCommand(), {}, "/dev/null") : run(taskCommand(), taskEnv(), "/dev/null");
+        const double ms = ours ? run(ourCommand(q), {}, "/dev/null") : run(taskCommand(q), taskEnv(), "/dev/null");
         if (ms < 0) {
             state.SkipWithError("the query failed");
             return;
         }
-        samples(ours).push_back(ms);
+        samples(question, ours).push_back(ms);
         state.SetIterationTime(ms / 1000.0);
     }
 }
-BENCHMARK_CAPTURE(query, ours, true)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(query, taskwarrior, false)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(query, tag_ours, 0, true)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(query, tag_taskwarrior, 0, false)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(query, due_ours, 1, true)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(query, due_taskwarrior, 1, false)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(query, tag_due_ours, 2, true)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(query, tag_due_taskwarrior, 2, false)
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -230,20 +267,25 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     makeData();
-    if (setup().ready && !sameAnswers()) {
-        std::fprintf(stderr, "taskwarrior_bench: the two answers differ; no comparison\n");
-        return 1;
+    for (const Question& q : questions()) {
+        if (setup().ready && !sameAnswers(q)) {
+            std::fprintf(stderr, "taskwarrior_bench %s: the two answers differ; no comparison\n", q.name);
+            return 1;
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!setup().ready) {
-        std::printf("bench taskwarrior_due_work_10000: skipped (taskwarrior is not installed)\n");
-        return 0;
+    for (std::size_t i = 0; i < questions().size(); ++i) {
+        const char* name = questions()[i].name;
+        if (!setup().ready) {
+            std::printf("bench taskwarrior_%s_10000: skipped (taskwarrior is not installed)\n", name);
+            continue;
+        }
+        const double ours = median(samples(i, true));
+        const double theirs = median(samples(i, false));
+        std::printf("bench taskwarrior_%s_10000: ours %.1f ms, reference %.1f ms, ratio %.3f\n", name, ours, theirs,
+                    theirs > 0 ? ours / theirs : 0.0);
     }
-    const double ours = median(samples(true));
-    const double theirs = median(samples(false));
-    std::printf("bench taskwarrior_due_work_10000: ours %.1f ms, reference %.1f ms, ratio %.3f\n", ours, theirs,
-                theirs > 0 ? ours / theirs : 0.0);
     return 0;
 }
