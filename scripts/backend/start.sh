@@ -39,6 +39,12 @@ while [ "$parse_port" = "$pg_port" ]; do parse_port="$(free_port)"; done
 master_key="$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
 db_password="$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
 mail_log="$dir/mail.jsonl"
+# The shipped limits with windows short enough for a test to wait out. The
+# suite's own requests come from 127.0.0.1, which the rate limits leave
+# alone; the tests of the limits name another client through X-Forwarded-For
+# (the default PARSE_TRUST_PROXY trusts loopback).
+lockout_threshold=5 lockout_minutes=0.1 lockout_seconds=6  # the same time
+rate_window_seconds=10 rate_login=10 rate_signup=5 rate_reset=3
 : > "$mail_log"
 
 {
@@ -46,6 +52,13 @@ mail_log="$dir/mail.jsonl"
   echo "MORVIK_TEST_PARSE_URL='http://127.0.0.1:$parse_port/parse'"
   echo "MORVIK_TEST_PARSE_MASTER_KEY='$master_key'"
   echo "MORVIK_TEST_MAIL_LOG='$mail_log'"
+  echo "MORVIK_TEST_FILES_DIR='$dir/files'"
+  echo "MORVIK_TEST_LOCKOUT_THRESHOLD='$lockout_threshold'"
+  echo "MORVIK_TEST_LOCKOUT_SECONDS='$lockout_seconds'"
+  echo "MORVIK_TEST_RATE_WINDOW_SECONDS='$rate_window_seconds'"
+  echo "MORVIK_TEST_RATE_LOGIN='$rate_login'"
+  echo "MORVIK_TEST_RATE_SIGNUP='$rate_signup'"
+  echo "MORVIK_TEST_RATE_RESET='$rate_reset'"
 } > "$env_file"
 
 printf '%s\n' "$db_password" > "$dir/pwfile"
@@ -67,6 +80,9 @@ PGPASSWORD="$db_password" "$pg_bin/psql" -h 127.0.0.1 -p "$pg_port" -U morvik -d
   PARSE_DATABASE_URI="postgres://morvik:$db_password@127.0.0.1:$pg_port/morvik_test" \
   PARSE_MASTER_KEY="$master_key" PARSE_MAIL_LOG="$mail_log" PARSE_LOGS_FOLDER="$dir/logs" \
   PARSE_FILES_DIR="$dir" \
+  PARSE_LOCKOUT_THRESHOLD="$lockout_threshold" PARSE_LOCKOUT_MINUTES="$lockout_minutes" \
+  PARSE_RATE_WINDOW_SECONDS="$rate_window_seconds" PARSE_RATE_LOGIN="$rate_login" \
+  PARSE_RATE_SIGNUP="$rate_signup" PARSE_RATE_RESET="$rate_reset" \
   exec node server.js >"$dir/parse-server.log" 2>&1
 ) &
 echo $! > "$dir/parse-server.pid"

@@ -63,10 +63,11 @@ class BackendSecurityTest : public QObject {
         return acl;
     }
 
-    // How many objects of `className` carry `marker`, whoever may read them.
+    // How many objects of `className` carry `marker` as their note, whoever
+    // may read them.
     int countOnServer(const QString& className, const QString& marker) {
         const QString where = QString::fromUtf8(QUrl::toPercentEncoding(
-            QString::fromStdString(json::serialize(json::object{{"marker", jsonutil::toJsonString(marker)}}))));
+            QString::fromStdString(json::serialize(json::object{{"note", jsonutil::toJsonString(marker)}}))));
         const auto answer = testsupport::masterRequest("GET",
                                                        "/classes/" + className + "?count=1&limit=0&where=" + where);
         if (answer.status != 200) return -1;
@@ -106,17 +107,6 @@ class BackendSecurityTest : public QObject {
 private slots:
     void initTestCase() {
         if (testsupport::parseUrl().isEmpty()) return;
-        // The refusals are checked by counting objects that carry the test's
-        // marker; on a fresh server no client may have added that field yet.
-        for (const char* cls : {"Task", "Tomato", "Schedule", "DailySummary", "Note"}) {
-            const auto answer = testsupport::masterRequest(
-                "PUT", QStringLiteral("/schemas/%1").arg(cls),
-                QByteArray::fromStdString(json::serialize(json::object{
-                    {"className", cls}, {"fields", json::object{{"marker", json::object{{"type", "String"}}}}}})));
-            // 255: the field is there already.
-            const auto* code = answer.body.is_object() ? answer.body.as_object().if_contains("code") : nullptr;
-            QVERIFY2(answer.status == 200 || (code && code->is_int64() && code->as_int64() == 255), cls);
-        }
         a_ = signUp("owner");
         b_ = signUp("other");
         QVERIFY(!a_.token.isEmpty() && !b_.token.isEmpty());
@@ -153,7 +143,7 @@ private slots:
         QFETCH(bool, accepted);
         const QString marker =
             QStringLiteral("%1-%2-%3").arg(run_, QString::fromLatin1(QTest::currentDataTag())).toLower();
-        json::object body{{"marker", jsonutil::toJsonString(marker)}, {"name", "planted"}};
+        json::object body{{"note", jsonutil::toJsonString(marker)}};
         json::object access = ownerAcl(a_.id);
         if (acl == "owner+public") access["*"] = json::object{{"read", true}};
         if (acl == "owner+other") access[jsonutil::toJsonString(b_.id)] = json::object{{"read", true}, {"write", true}};
@@ -174,7 +164,7 @@ private slots:
         // The owner reads and changes it; nobody else sees it; it cannot be
         // opened up afterwards.
         QCOMPARE(send("GET", "/classes/" + className + "/" + id, {}, a_.token).status, 200);
-        QCOMPARE(send("PUT", "/classes/" + className + "/" + id, {{"name", "renamed"}}, a_.token).status, 200);
+        QCOMPARE(send("PUT", "/classes/" + className + "/" + id, {{"note", "renamed"}}, a_.token).status, 200);
         QVERIFY(send("GET", "/classes/" + className + "/" + id, {}, b_.token).status >= 400);
         QVERIFY(send("GET", "/classes/" + className + "/" + id).status >= 400);
         json::object opened = ownerAcl(a_.id);
@@ -251,7 +241,7 @@ private slots:
                                 {"name", jsonutil::toJsonString(f.first)},
                                 {"url", jsonutil::toJsonString(f.second)}};
         };
-        json::object mine{{"marker", jsonutil::toJsonString(marker)}, {"ACL", ownerAcl(gone.id)}};
+        json::object mine{{"note", jsonutil::toJsonString(marker)}, {"ACL", ownerAcl(gone.id)}};
         for (const char* cls : {"Task", "Tomato", "Schedule", "DailySummary", "Note"})
             QCOMPARE(send("POST", QStringLiteral("/classes/%1").arg(cls), mine, gone.token).status, 201);
         json::object withOwn = mine;
@@ -261,7 +251,7 @@ private slots:
         withShared["picture"] = file(shared);
         QCOMPARE(send("POST", "/classes/Task", withShared, gone.token).status, 201);
         json::object kept{
-            {"marker", jsonutil::toJsonString(marker)}, {"ACL", ownerAcl(keeper.id)}, {"picture", file(shared)}};
+            {"note", jsonutil::toJsonString(marker)}, {"ACL", ownerAcl(keeper.id)}, {"picture", file(shared)}};
         const Answer keeperTask = send("POST", "/classes/Task", kept, keeper.token);
         QCOMPARE(keeperTask.status, 201);
         QCOMPARE(countOnServer("Task", marker), 4);
