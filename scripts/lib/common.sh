@@ -19,6 +19,10 @@ APT_PACKAGES=(
   fonts-noto-cjk fonts-noto-color-emoji
 )
 
+# Only for scripts/test.sh: clang and its libFuzzer (a recommended package,
+# which the install leaves out unless named) build the fuzz targets.
+TEST_APT_PACKAGES=(clang libclang-rt-14-dev)
+
 log() { printf '== %s\n' "$*" >&2; }
 die() { printf 'error: %s\n' "$*" >&2; exit 1; }
 
@@ -27,9 +31,11 @@ as_root() {
     die "need root to run: $*"; fi
 }
 
+# install_packages [package...]: the named packages, or APT_PACKAGES.
 install_packages() {
-  local missing=()
-  for p in "${APT_PACKAGES[@]}"; do
+  local wanted=("$@") missing=()
+  [ ${#wanted[@]} -gt 0 ] || wanted=("${APT_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     # node and npm may come from elsewhere than Debian's packages.
     if [ "$p" = nodejs ] && command -v node >/dev/null; then continue; fi
     if [ "$p" = npm ] && command -v npm >/dev/null; then continue; fi
@@ -56,12 +62,17 @@ fetch_icon_font() {
   rm -rf "$tmp"
 }
 
-# build <build-dir> [cmake options...]
-build() {
+# configure <build-dir> [cmake options...]
+configure() {
   local dir="$1"; shift
   cmake -S "$ROOT" -B "$dir" -G Ninja -DMORVIK_ICON_FONT="$ICON_FONT" "$@" >/dev/null \
     || die "cmake configure failed"
-  cmake --build "$dir" --parallel "${MORVIK_JOBS:-$(nproc)}" || die "build failed"
+}
+
+# build <build-dir> [cmake options...]
+build() {
+  configure "$@"
+  cmake --build "$1" --parallel "${MORVIK_JOBS:-$(nproc)}" || die "build failed"
 }
 
 prepare() {
