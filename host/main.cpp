@@ -2,7 +2,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app_library_loader.h"
 #include "app_library_preload.h"
@@ -18,22 +17,9 @@ namespace {
 // About when the window's first frame is out.
 constexpr int kListenAfterMs = 500;
 
-// The launcher set the allocator's start-up settings for this process only:
-// the programs the host starts get the caller's own back. Before any thread.
-void restoreCallerTunables() {
-    const char* saved = std::getenv("MORVIK_CALLER_GLIBC_TUNABLES");
-    if (!saved) return;
-    if (*saved == '=')
-        ::setenv("GLIBC_TUNABLES", saved + 1, 1);
-    else
-        ::unsetenv("GLIBC_TUNABLES");
-    ::unsetenv("MORVIK_CALLER_GLIBC_TUNABLES");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    restoreCallerTunables();
     // Once the environment is settled: setenv is not thread-safe. First,
     // as the font look-up below waits for it.
     FontConfigPreload fonts;

@@ -8,7 +8,6 @@
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <dlfcn.h>
-#include <optional>
 
 #include "app_library_loader.h"
 #include "app_library_preload.h"
@@ -30,17 +29,13 @@ class HostTest : public QObject {
 
     // Copies the host into a fresh folder, puts `fixture` beside it as
     // libapp.so (none when empty) and runs it from `cwd` (the folder itself
-    // when empty). With a launcher, the launcher is copied as "morvik" and
-    // the host beside it, as installed, and the launcher is run.
-    Run runHost(const QString& fixture, const QString& cwd = {}, bool launcher = false,
-                const std::optional<QString>& tunables = std::nullopt) {
+    // when empty).
+    Run runHost(const QString& fixture, const QString& cwd = {}) {
         dirs_.push_back(std::make_unique<QTemporaryDir>());
         QTemporaryDir& dir = *dirs_.back();
-        const QString host = dir.filePath(launcher ? "morvik-host" : "morvik");
+        const QString host = dir.filePath("morvik");
         if (!QFile::copy(QStringLiteral(MORVIK_HOST_BIN), host)) qFatal("cannot copy the host");
         QFile::setPermissions(host, QFile::permissions(host) | QFile::ExeOwner);
-        const QString started = launcher ? dir.filePath("morvik") : host;
-        if (launcher && !QFile::copy(QStringLiteral(MORVIK_LAUNCHER_BIN), started)) qFatal("cannot copy the launcher");
         if (!fixture.isEmpty())
             QFile::copy(QStringLiteral(MORVIK_FIXTURE_DIR "/libhost_fixture_%1.so").arg(fixture),
                         dir.filePath("libapp.so"));
@@ -51,12 +46,9 @@ class HostTest : public QObject {
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
         // Make sure no loader search path could find a library either.
         env.insert("LD_LIBRARY_PATH", cwd.isEmpty() ? dir.path() : cwd);
-        env.remove("GLIBC_TUNABLES");
-        env.remove("MORVIK_CALLER_GLIBC_TUNABLES");
-        if (tunables) env.insert("GLIBC_TUNABLES", *tunables);
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(cwd.isEmpty() ? dir.path() : cwd);
-        p.start(started, {});
+        p.start(host, {});
         if (!p.waitForFinished(20000)) {
             p.kill();
             p.waitForFinished();
@@ -68,50 +60,6 @@ class HostTest : public QObject {
     std::vector<std::unique_ptr<QTemporaryDir>> dirs_;
 
 private slots:
-    // The launcher starts the host beside it with the allocator on huge
-    // pages, keeping what the caller asked of the allocator; the host gives
-    // the caller's setting back to what it starts.
-    void launcherStartsTheHostWithHugePages_data() {
-        QTest::addColumn<std::optional<QString>>("caller");
-        QTest::addColumn<bool>("huge");
-        QTest::addColumn<QString>("now");
-        QTest::newRow("none") << std::optional<QString>() << true << "<unset>";
-        QTest::newRow("empty") << std::optional<QString>(QString()) << true << "";
-        QTest::newRow("another") << std::optional<QString>("glibc.malloc.perturb=0") << true
-                                 << "glibc.malloc.perturb=0";
-        QTest::newRow("the caller's own") << std::optional<QString>("glibc.malloc.hugetlb=0") << false
-                                          << "glibc.malloc.hugetlb=0";
-    }
-    void launcherStartsTheHostWithHugePages() {
-        QFETCH(std::optional<QString>, caller);
-        QFETCH(bool, huge);
-        QFETCH(QString, now);
-        const Run run = runHost(QStringLiteral("environment"), {}, true, caller);
-        QCOMPARE(run.exitCode, 3);
-        // Where the system never gives huge pages there is nothing to see;
-        // the sanitizer's allocator takes no settings from glibc.
-#if !defined(__SANITIZE_ADDRESS__)
-        QFile policy(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-        if (policy.open(QIODevice::ReadOnly) && !policy.readAll().contains("[never]"))
-            QVERIFY2(run.out.contains(QStringLiteral("huge=%1\n").arg(huge ? 1 : 0)), qPrintable(run.out));
-#else
-        Q_UNUSED(huge);
-#endif
-        QVERIFY2(run.out.contains("now=" + now + "\n"), qPrintable(run.out));
-        QVERIFY2(run.out.contains("saved=no\n"), qPrintable(run.out));
-    }
-
-    void launcherWithoutTheHostSaysSo() {
-        dirs_.push_back(std::make_unique<QTemporaryDir>());
-        const QString launcher = dirs_.back()->filePath("morvik");
-        QVERIFY(QFile::copy(QStringLiteral(MORVIK_LAUNCHER_BIN), launcher));
-        QProcess p;
-        p.start(launcher, {});
-        QVERIFY(p.waitForFinished(10000));
-        QCOMPARE(p.exitCode(), 127);
-        QVERIFY(p.readAllStandardError().contains("cannot start"));
-    }
-
     void registersServicesInOrder() {
         MainHostWindow window(QRect(10, 20, 640, 480));
         window.setUp();
