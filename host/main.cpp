@@ -10,7 +10,6 @@
 #include "hostabi/ui_font.h"
 #include "main_host_window.h"
 #include "single_instance.h"
-#include "startup_heap.h"
 
 namespace {
 
@@ -20,11 +19,8 @@ constexpr int kListenAfterMs = 500;
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Once the environment is settled: setenv is not thread-safe. First,
-    // as the font look-up below waits for it.
+    // First, as the font look-up below waits for it.
     FontConfigPreload fonts;
-    // About what the main thread's heap grows to by the first frame.
-    StartupHeap heap(10u << 20);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("morvik"));
     QApplication::setApplicationDisplayName(QStringLiteral("Morvik"));
