@@ -61,15 +61,6 @@ QString SingleInstance::serverName(const QString& dataFolder) {
     return runtime.isEmpty() ? id : QDir(runtime).filePath(id);
 }
 
-void SingleInstance::beginLock() {
-    if (firstAttempt_.valid()) return;
-    try {
-        firstAttempt_ = std::async(std::launch::async, [this] { return lockOnce(); });
-    } catch (const std::system_error&) {
-        // No thread to spare: start() tries on this one.
-    }
-}
-
 SingleInstance::Attempt SingleInstance::lockOnce() {
     if (!makeFolders(dataFolder_)) {
         error_ = QStringLiteral("cannot create the data folder %1: %2")
@@ -92,9 +83,8 @@ SingleInstance::Attempt SingleInstance::lockOnce() {
 }
 
 SingleInstance::Outcome SingleInstance::start(const QByteArray& request) {
-    Attempt attempt = firstAttempt_.valid() ? firstAttempt_.get() : lockOnce();
     const QDeadlineTimer deadline(kHandOverMs);
-    for (;; attempt = lockOnce()) {
+    for (Attempt attempt = lockOnce();; attempt = lockOnce()) {
         if (attempt == Attempt::Failed) return Outcome::Failed;
         if (attempt == Attempt::Locked) return Outcome::First;
         const Outcome handed = handOver(request);

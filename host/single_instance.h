@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <future>
 #include <memory>
 
 class QLocalServer;
@@ -29,18 +28,14 @@ public:
     explicit SingleInstance(QString dataFolder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Starts the first try for the folder's lock on a thread of its own
-    // (QLockFile syncs the lock file to disk, which may take a while);
-    // start() takes its answer. Nothing may read or write the data folder
-    // before start() has returned First.
-    void beginLock();
     // Takes the folder's lock or, when another program holds it, hands it
-    // `request` (one line) and waits for its answer.
+    // `request` (one line) and waits for its answer. Nothing may read or
+    // write the data folder before this has returned First.
     Outcome start(const QByteArray& request = QByteArrayLiteral("show"));
     QString error() const { return error_; }
     // Takes later starts' requests (requested()), once start() gave First.
-    // Until then a later start keeps trying for some seconds: the first may
-    // listen only once its window is up.
+    // A later start that finds the lock held keeps trying for some seconds,
+    // as the first may not be listening yet.
     bool listen();
 
     QString lockPath() const;
@@ -57,13 +52,12 @@ Q_SIGNALS:
 
 private:
     enum class Attempt { Locked, Held, Failed };
-    // One try for the lock; touches nothing but the lock and error_.
+    // One try for the lock.
     Attempt lockOnce();
     Outcome handOver(const QByteArray& request);
 
     QString dataFolder_;
     QString error_;
     std::unique_ptr<QLockFile> lock_;
-    std::future<Attempt> firstAttempt_;
     QLocalServer* server_ = nullptr;
 };

@@ -7,10 +7,8 @@
 
 #include <QAbstractButton>
 #include <QFileInfo>
-#include <dlfcn.h>
 
 #include "app_library_loader.h"
-#include "app_library_preload.h"
 #include "generated_plugin_registrant.h"
 #include "hostabi/host_abi.h"
 #include "main_host_window.h"
@@ -177,26 +175,6 @@ private slots:
         QVERIFY(close);
         close->click();
         QVERIFY(!window.isVisible());
-    }
-
-    // The library linked ahead on a thread is the very one the loader then
-    // takes; where there is none, nothing is linked and the loader still
-    // says why.
-    void preloadedLibraryIsTheOneLoaded() {
-        const QString dir = QFileInfo(QStringLiteral(MORVIK_HOST_BIN)).absolutePath();
-        AppLibraryPreload preload(appLibraryPath(dir));
-        preload.wait();
-        QVERIFY(preload.loaded());
-        const AppLibrary library = loadAppLibrary(dir);
-        QVERIFY2(library.ok(), qPrintable(library.error));
-        QCOMPARE(library.path, appLibraryPath(dir));
-        QCOMPARE(reinterpret_cast<void*>(library.entry), ::dlsym(preload.handle(), hostabi::kEntrySymbol));
-
-        QTemporaryDir empty;
-        AppLibraryPreload none(appLibraryPath(empty.path()));
-        none.wait();
-        QVERIFY(!none.loaded());
-        QVERIFY(loadAppLibrary(empty.path()).error.contains("application library not found"));
     }
 
     void closingLastWindowExitsZero() {

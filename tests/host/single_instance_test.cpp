@@ -98,15 +98,7 @@ private slots:
 
     // A program that crashed leaves its lock file behind; the next start
     // takes the folder over. The lock file is private to the user.
-    void lockOfACrashedProgramIsTakenOver_data() {
-        QTest::addColumn<bool>("ahead");
-        QTest::newRow("taken at start") << false;
-        // As the host does: the lock's first try runs on a thread while the
-        // window and the library load.
-        QTest::newRow("begun ahead") << true;
-    }
     void lockOfACrashedProgramIsTakenOver() {
-        QFETCH(bool, ahead);
         QTemporaryDir home;
         const QString folder = dataFolder(home);
         QProcess gone;
@@ -120,7 +112,6 @@ private slots:
             lock.write(QByteArray::number(deadPid) + "\nmorvik\n\n");
         }
         SingleInstance instance(folder);
-        if (ahead) instance.beginLock();
         QCOMPARE(instance.start(), SingleInstance::Outcome::First);
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(instance.lockPath()).constData(), &st), 0);

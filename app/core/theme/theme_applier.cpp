@@ -1,12 +1,12 @@
 #include "core/theme/theme_applier.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QWidget>
 
 #include "core/icons/icon_utils.h"
 #include "core/theme/app_style_sheet.h"
 #include "core/theme/app_theme.h"
-#include "hostabi/ui_font.h"
 
 void ThemeApplier::apply(const AppTheme& theme) {
     AppTheme::setCurrent(theme);
@@ -23,7 +23,15 @@ void ThemeApplier::apply(const AppTheme& theme) {
 
 void ThemeApplier::applyFont() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    QApplication::setFont(hostabi::uiFont(QApplication::font()));
+    // The Simplified Chinese face of Noto Sans CJK, whatever the locale: it
+    // also holds Latin letters and digits, so a text of either script costs
+    // one font engine a size instead of two, and Chinese text keeps its
+    // Simplified forms in an English or C locale (the fallback there is the
+    // Japanese face). Where the face is not installed, the font resolves to
+    // the platform's default face.
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
+    QApplication::setFont(font);
 }
 
 void theme4DateTimeDialog(QWidget* dialog) {

@@ -9,8 +9,8 @@ class QWidget;
 class ThemeApplier {
 public:
     static void apply(const AppTheme& theme);
-    // Sets the application font's family (see hostabi/ui_font.h), before
-    // the first widget so that nothing is laid out twice.
+    // Sets the application font's family, before the first widget so that
+    // nothing is laid out twice.
     static void applyFont();
 };
 
