@@ -49,24 +49,3 @@ function(morvik_add_bench name)
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
-
-# morvik_soname(<var> <library file>): the name the loader knows the library
-# by, for code that opens it itself when first used (platform/lazylib).
-function(morvik_soname var file)
-  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${file} OUTPUT_VARIABLE dump RESULT_VARIABLE failed ERROR_QUIET)
-  string(REGEX MATCH "SONAME +([^ \n]+)" found "${dump}")
-  if(failed OR NOT CMAKE_MATCH_1)
-    message(FATAL_ERROR "cannot read the SONAME of ${file}")
-  endif()
-  set(${var} ${CMAKE_MATCH_1} PARENT_SCOPE)
-endfunction()
-
-# morvik_lazy_library(<target> <macro> <header target> <library file>): lets
-# <target> call the library through platform/lazylib instead of linking it:
-# its headers without its link, and its SONAME as the string <macro>.
-function(morvik_lazy_library target macro headers file)
-  morvik_soname(soname ${file})
-  target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${headers},INTERFACE_INCLUDE_DIRECTORIES>)
-  target_compile_definitions(${target} PRIVATE ${macro}="${soname}")
-  target_link_libraries(${target} PUBLIC platform::lazylib)
-endfunction()

@@ -14,7 +14,6 @@
 #include <utility>
 #include <unistd.h>
 
-#include "lazylib/lazy_library.h"
 #include "logging/log.h"
 #include "safefile/safe_file.h"
 #include "timebase/clock.h"
@@ -25,44 +24,32 @@ namespace {
 
 using logging::Log;
 
-// Loaded with the first cache made, not with the program.
-const lazylib::Library& sqlite() {
-    static const lazylib::Library library(MORVIK_SQLITE3_SONAME);
-    return library;
-}
-#define SQLITE(name) LAZY_FUNCTION(sqlite(), name)
-
 // One prepared statement, finalised on every path out.
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) {
-        if (db && SQLITE(sqlite3_prepare_v2)(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+        if (db && sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
             Log::e(QStringLiteral("FileCache: cannot prepare \"%1\": %2")
-                       .arg(QString::fromLatin1(sql), QString::fromUtf8(SQLITE(sqlite3_errmsg)(db))));
+                       .arg(QString::fromLatin1(sql), QString::fromUtf8(sqlite3_errmsg(db))));
             stmt_ = nullptr;
         }
     }
-    ~Statement() {
-        if (stmt_) SQLITE(sqlite3_finalize)(stmt_);
-    }
+    ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     bool ok() const { return stmt_ != nullptr; }
     void bind(int i, const QString& text) {
-        if (!stmt_) return;
         const QByteArray utf8 = text.toUtf8();
-        SQLITE(sqlite3_bind_text)(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
-    void bind(int i, qint64 value) {
-        if (stmt_) SQLITE(sqlite3_bind_int64)(stmt_, i, value);
-    }
+    void bind(int i, qint64 value) { sqlite3_bind_int64(stmt_, i, value); }
     // SQLITE_ROW, SQLITE_DONE or an error code.
-    int step() { return stmt_ ? SQLITE(sqlite3_step)(stmt_) : SQLITE_MISUSE; }
+    int step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_MISUSE; }
     QString text(int column) const {
-        return QString::fromUtf8(reinterpret_cast<const char*>(SQLITE(sqlite3_column_text)(stmt_, column)));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)));
     }
-    qint64 integer(int column) const { return SQLITE(sqlite3_column_int64)(stmt_, column); }
+    qint64 integer(int column) const { return sqlite3_column_int64(stmt_, column); }
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
@@ -117,18 +104,14 @@ FileCache::FileCache(Options options, QObject* parent)
     // SQLite creates its file after the umask and gives its journal the
     // file's mode: made private first, both stay private.
     privateIndexFile(indexPath);
-    if (!sqlite().ok()) {
-        Log::e(QStringLiteral("FileCache: the index needs SQLite (%1); nothing is cached").arg(sqlite().error()));
-        return;
-    }
     const QByteArray path = indexPath.toUtf8();
-    if (SQLITE(sqlite3_open_v2)(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        Log::e(QStringLiteral("FileCache: cannot open the index: %1").arg(QString::fromUtf8(SQLITE(sqlite3_errmsg)(db_))));
-        SQLITE(sqlite3_close)(db_);
+    if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        Log::e(QStringLiteral("FileCache: cannot open the index: %1").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
+        sqlite3_close(db_);
         db_ = nullptr;
         return;
     }
-    SQLITE(sqlite3_busy_timeout)(db_, 2000);
+    sqlite3_busy_timeout(db_, 2000);
     if (!exec("CREATE TABLE IF NOT EXISTS files ("
               " url TEXT PRIMARY KEY NOT NULL,"
               " file TEXT NOT NULL,"
@@ -137,14 +120,14 @@ FileCache::FileCache(Options options, QObject* parent)
               " used_ms INTEGER NOT NULL)")) {
         // A damaged index is only a cache: start it again.
         Log::w(QStringLiteral("FileCache: the index is unreadable; starting an empty one"));
-        SQLITE(sqlite3_close)(db_);
+        sqlite3_close(db_);
         db_ = nullptr;
         QFile::remove(indexPath);
         privateIndexFile(indexPath);
-        if (SQLITE(sqlite3_open_v2)(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+        if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
             !exec("CREATE TABLE IF NOT EXISTS files (url TEXT PRIMARY KEY NOT NULL, file TEXT NOT NULL,"
                   " bytes INTEGER NOT NULL, stored_ms INTEGER NOT NULL, used_ms INTEGER NOT NULL)")) {
-            SQLITE(sqlite3_close)(db_);
+            sqlite3_close(db_);
             db_ = nullptr;
         }
     }
@@ -158,14 +141,14 @@ FileCache::~FileCache() {
     if (network_ && QCoreApplication::instance()) {
         for (QNetworkReply* reply : network_->findChildren<QNetworkReply*>()) reply->abort();
     }
-    if (db_) SQLITE(sqlite3_close)(db_);
+    if (db_) sqlite3_close(db_);
 }
 
 bool FileCache::exec(const char* sql) {
     char* message = nullptr;
-    if (SQLITE(sqlite3_exec)(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
     Log::e(QStringLiteral("FileCache: %1").arg(QString::fromUtf8(message ? message : "unknown error")));
-    SQLITE(sqlite3_free)(message);
+    sqlite3_free(message);
     return false;
 }
 
@@ -279,7 +262,7 @@ bool FileCache::store(const QUrl& url, const QByteArray& bytes, QString* path, Q
     q.bind(3, qint64(bytes.size()));
     q.bind(4, nowMs());
     if (q.step() != SQLITE_DONE) {
-        *error = QStringLiteral("cannot index \"%1\": %2").arg(target, QString::fromUtf8(SQLITE(sqlite3_errmsg)(db_)));
+        *error = QStringLiteral("cannot index \"%1\": %2").arg(target, QString::fromUtf8(sqlite3_errmsg(db_)));
         QFile::remove(target);
         return false;
     }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "lazylib/lazy_library.h"
 #include "logging/log.h"
 
 namespace recurrence {
@@ -16,13 +15,6 @@ namespace {
 // Iteration steps one call may take before `from` (libical is asked to skip
 // ahead when it can, so this bounds only rules with a count).
 constexpr int kMaxSteps = 2000000;
-
-// Loaded with the first repeating event expanded, not with the program.
-const lazylib::Library& libical() {
-    static const lazylib::Library library(MORVIK_LIBICAL_SONAME);
-    return library;
-}
-#define ICAL(name) LAZY_FUNCTION(libical(), name)
 
 QDateTime inZoneOf(const QDateTime& t, const QDateTime& ref) {
     if (ref.timeSpec() == Qt::LocalTime) return t.toLocalTime();
@@ -47,7 +39,7 @@ QDateTime makeInZoneOf(const QDate& d, const QTime& t, const QDateTime& ref) {
 
 // A floating (zone-less) libical time holding the wall-clock time of `t`.
 icaltimetype floating(const QDateTime& t) {
-    icaltimetype out = ICAL(icaltime_null_time)();
+    icaltimetype out = icaltime_null_time();
     out.year = t.date().year();
     out.month = t.date().month();
     out.day = t.date().day();
@@ -90,7 +82,7 @@ void fill(short (&target)[N], const QList<int>& values) {
 // COUNT and UNTIL are applied by the caller, which also counts the start.
 icalrecurrencetype toIcal(const RecurrenceRule& rule, const QDateTime& untilWall) {
     icalrecurrencetype r;
-    ICAL(icalrecurrencetype_clear)(&r);
+    icalrecurrencetype_clear(&r);
     r.freq = icalFrequency(rule.frequency);
     r.interval = static_cast<short>(std::clamp(rule.interval, 1, 32767));
     r.week_start = static_cast<icalrecurrencetype_weekday>(
@@ -123,7 +115,7 @@ bool neverMatches(const RecurrenceRule& rule) {
 }
 
 struct IteratorFree {
-    void operator()(icalrecur_iterator* it) const { ICAL(icalrecur_iterator_free)(it); }
+    void operator()(icalrecur_iterator* it) const { icalrecur_iterator_free(it); }
 };
 
 }  // namespace
@@ -161,14 +153,9 @@ Expansion expand(const RecurrenceRule& rule, const QDateTime& start, const QDate
     int seen = 1;  // the start is the first occurrence and counts towards COUNT
     if (!accept(start)) return out;
     if (rule.count == 1 || neverMatches(rule)) return out;
-    if (!libical().ok()) {
-        logging::Log::e(QStringLiteral("recurrence: %1 cannot be expanded without libical (%2)")
-                            .arg(rule.text(), libical().error()));
-        return out;
-    }
 
     std::unique_ptr<icalrecur_iterator, IteratorFree> it(
-        ICAL(icalrecur_iterator_new)(toIcal(rule, untilWall), floating(start)));
+        icalrecur_iterator_new(toIcal(rule, untilWall), floating(start)));
     if (!it) {
         logging::Log::e(QStringLiteral("recurrence: libical refused the rule %1").arg(rule.text()));
         return out;
@@ -176,7 +163,7 @@ Expansion expand(const RecurrenceRule& rule, const QDateTime& start, const QDate
     const icaltimetype startWall = floating(start);
     if (rule.count == 0) {
         const QDateTime skipTo = inZoneOf(from, start).addDays(-1);
-        if (skipTo > start) ICAL(icalrecur_iterator_set_start)(it.get(), floating(skipTo));
+        if (skipTo > start) icalrecur_iterator_set_start(it.get(), floating(skipTo));
     }
 
     // Occurrences a day or more outside the range are told by their wall
@@ -185,11 +172,11 @@ Expansion expand(const RecurrenceRule& rule, const QDateTime& start, const QDate
     const icaltimetype toWall = floating(inZoneOf(to, start).addDays(1));
     const int msec = start.time().msec();
     for (int steps = 0; steps < kMaxSteps; ++steps) {
-        const icaltimetype next = ICAL(icalrecur_iterator_next)(it.get());
-        if (ICAL(icaltime_is_null_time)(next)) return out;
-        if (ICAL(icaltime_compare)(next, startWall) == 0) continue;  // the start, already taken
-        if (ICAL(icaltime_compare)(next, toWall) > 0) return out;
-        if (ICAL(icaltime_compare)(next, fromWall) < 0) {
+        const icaltimetype next = icalrecur_iterator_next(it.get());
+        if (icaltime_is_null_time(next)) return out;
+        if (icaltime_compare(next, startWall) == 0) continue;  // the start, already taken
+        if (icaltime_compare(next, toWall) > 0) return out;
+        if (icaltime_compare(next, fromWall) < 0) {
             if (rule.count > 0 && ++seen >= rule.count) return out;
             continue;
         }

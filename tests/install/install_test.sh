@@ -16,7 +16,12 @@ host="$(readlink -f "$prefix/bin/morvik")"
 [ -f "$(dirname "$host")/libapp.so" ] || fail "libapp.so is not beside the host"
 [ -f "$(dirname "$host")/morvik-audio.so" ] || fail "the audio module is not beside libapp.so"
 # Qt Multimedia comes in with the module at the first sound, never at start.
-if readelf -d "$(dirname "$host")/libapp.so" | grep -q 'NEEDED.*Multimedia'; then fail "libapp.so links Qt Multimedia"; fi
+needed="$(readelf -d "$(dirname "$host")/libapp.so" | grep NEEDED)"
+if grep -q 'Multimedia' <<<"$needed"; then fail "libapp.so links Qt Multimedia"; fi
+# Linked as usual, so packaging tools see what the library needs.
+for lib in libsqlite3 libical libqrencode; do
+  grep -q "\[$lib\.so" <<<"$needed" || fail "libapp.so does not name $lib as NEEDED"
+done
 case "$(readlink "$prefix/bin/morvik")" in /*) fail "bin/morvik is an absolute link: the tree cannot move";; esac
 desktop="$prefix/share/applications/morvik.desktop"
 [ -f "$desktop" ] || fail "no morvik.desktop"

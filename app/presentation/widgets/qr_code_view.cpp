@@ -5,28 +5,16 @@
 #include <qrencode.h>
 
 #include "core/log/log.h"
-#include "lazylib/lazy_library.h"
 
 namespace {
 // Modules of light border on each side, as readers expect.
 constexpr int kQuietZone = 2;
-
-// Loaded with the first code drawn, not with the program.
-const lazylib::Library& qrencode() {
-    static const lazylib::Library library(MORVIK_QRENCODE_SONAME);
-    return library;
-}
 }  // namespace
 
 std::vector<std::vector<bool>> QrCodeView::encode(const QString& text) {
-    if (!qrencode().ok()) {
-        Log::e(QStringLiteral("The QR code of \"%1\" could not be made: %2").arg(text, qrencode().error()));
-        return {};
-    }
     const QByteArray utf8 = text.toUtf8();
-    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        LAZY_FUNCTION(qrencode(), QRcode_encodeString8bit)(utf8.constData(), 0, QR_ECLEVEL_M),
-        LAZY_FUNCTION(qrencode(), QRcode_free));
+    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(QRcode_encodeString8bit(utf8.constData(), 0, QR_ECLEVEL_M),
+                                                         &QRcode_free);
     if (!code) {
         Log::e(QStringLiteral("The QR code of \"%1\" could not be made").arg(text));
         return {};
