@@ -6,13 +6,13 @@
 #include <QTimer>
 #include <cstdio>
 #include <exception>
+#include <malloc.h>
 
 #include "core/config/app_config.h"
 #include "core/get/get.h"
 #include "core/log/log.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/app_pictures.h"
-#include "core/utils/memory_release.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/app/app.h"
 #include "presentation/app/initiator.h"
@@ -154,9 +154,11 @@ void AppStartup::onRootReady() {
             shell_);
         setPhase(Phase::AwaitingConsent);
     }
-    // Once the first screen is settled, the start-up's freed memory goes
-    // back to the system.
-    QTimer::singleShot(kReleaseAfterMs, this, [] { MemoryRelease::releaseFreeMemory(); });
+    // Once the first screen is settled, the memory freed during start-up (the
+    // database's parse buffers, the decoded splash, the first build's
+    // temporaries) goes back to the system, so an idle program's resident
+    // size is what it really holds.
+    QTimer::singleShot(kReleaseAfterMs, this, [] { malloc_trim(0); });
 }
 
 void AppStartup::reportFirstFrame() {
