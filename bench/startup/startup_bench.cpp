@@ -3,10 +3,17 @@
 // painted), with an empty profile and with databases of 10,000 and 100,000
 // events; the resident memory after 5 s of idling; and the quit (from the
 // quit to the process being gone). Each start of the program is paired with
-// a start of a bare Qt Widgets window built in the same tree, so the ratio
-// holds on a loaded machine. The program reports itself
+// a start of a bare Qt Widgets window built in the same tree, as a reference
+// line for a loaded machine. The program reports itself
 // (MORVIK_EXIT_AFTER_FIRST_FRAME); the times are taken here, from the
 // process start to that report.
+//
+// To weigh one build against another, name their programs:
+//   MORVIK_BENCH_HOSTS=before=/a/bin/morvik,after=/b/bin/morvik startup_bench
+// Each iteration then starts every one of them, in turn, on the same home,
+// and each is reported with its paired difference to the one named before
+// it. MORVIK_BENCH_RUNS (default 5) and MORVIK_BENCH_IDLE_MS (default 5000)
+// set the iterations per size and the idle time before the memory is read.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -30,11 +37,28 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr int kRuns = 5;
-constexpr int kIdleMs = 5000;
-constexpr double kEmptyTargetMs = 300;
-constexpr double kLargeTargetMs = 1200;
-constexpr double kIdleTargetMb = 80;
+// The goals per size: first frame and idle memory.
+struct Goal {
+    const char* size;
+    double firstFrameMs;
+    double idleMb;
+};
+constexpr Goal kGoals[] = {{"empty", 100, 60}, {"10k", 200, 110}, {"100k", 600, 310}};
+
+struct Host {
+    std::string label;
+    QString path;
+};
+
+std::vector<Host>& hosts() {
+    static std::vector<Host> h;
+    return h;
+}
+
+int idleMs() {
+    return qEnvironmentVariableIsSet("MORVIK_BENCH_IDLE_MS") ? qEnvironmentVariableIntValue("MORVIK_BENCH_IDLE_MS")
+                                                             : 5000;
+}
 
 struct Sample {
     double firstFrameMs = 0;
@@ -43,8 +67,9 @@ struct Sample {
     double referenceMs = 0;
 };
 
-std::map<std::string, std::vector<Sample>>& samples() {
-    static std::map<std::string, std::vector<Sample>> s;
+// Per size, per host, one sample an iteration.
+std::map<std::string, std::vector<std::vector<Sample>>>& samples() {
+    static std::map<std::string, std::vector<std::vector<Sample>>> s;
     return s;
 }
 
@@ -128,15 +153,15 @@ double referenceOnce() {
     return ms;
 }
 
-// One start of the program in `home`; false when it did not report.
-bool runOnce(const QTemporaryDir& home, Sample& out) {
+// One start of the program `host` in `home`; false when it did not report.
+bool runOnce(const QString& host, const QTemporaryDir& home, Sample& out) {
     QProcess p;
     QProcessEnvironment env = offscreen();
     env.insert("XDG_DATA_HOME", QDir(home.path()).filePath("data"));
     env.insert("XDG_CONFIG_HOME", QDir(home.path()).filePath("config"));
     env.insert("XDG_CACHE_HOME", QDir(home.path()).filePath("cache"));
     env.insert("MORVIK_EXIT_AFTER_FIRST_FRAME", "1");
-    env.insert("MORVIK_IDLE_MS", QString::number(kIdleMs));
+    env.insert("MORVIK_IDLE_MS", QString::number(idleMs()));
     env.remove("MORVIK_BACKEND_URL");
     // No desktop session (see offscreen()): the program must not wait for one.
     p.setProcessEnvironment(env);
@@ -144,7 +169,7 @@ bool runOnce(const QTemporaryDir& home, Sample& out) {
     p.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer t;
     t.start();
-    p.start(QStringLiteral(MORVIK_HOST_BIN), {});
+    p.start(host, {});
     if (!p.waitForStarted(10000)) return false;
     QByteArray seen;
     bool frame = false;
@@ -186,27 +211,83 @@ void startUp(benchmark::State& state, int events) {
         large = std::make_unique<QTemporaryDir>();
         fillHome(*large, events);
     }
+    int iteration = 0;
     for (auto _ : state) {
-        // An empty profile is a fresh installation every time.
-        std::unique_ptr<QTemporaryDir> fresh;
-        if (!events) fresh = std::make_unique<QTemporaryDir>();
-        Sample s;
-        s.referenceMs = referenceOnce();
-        if (!runOnce(events ? *large : *fresh, s)) {
-            state.SkipWithError("the program gave no report");
-            return;
+        std::vector<Sample> round(hosts().size());
+        // Each host starts first as often as it starts last.
+        for (size_t k = 0; k < hosts().size(); ++k) {
+            const size_t i = (k + iteration) % hosts().size();
+            // An empty profile is a fresh installation every time.
+            std::unique_ptr<QTemporaryDir> fresh;
+            if (!events) fresh = std::make_unique<QTemporaryDir>();
+            round[i].referenceMs = referenceOnce();
+            if (!runOnce(hosts()[i].path, events ? *large : *fresh, round[i])) {
+                state.SkipWithError("the program gave no report");
+                return;
+            }
         }
-        samples()[name].push_back(s);
-        state.SetIterationTime(s.firstFrameMs / 1000.0);
+        ++iteration;
+        samples()[name].push_back(round);
+        state.SetIterationTime(round.front().firstFrameMs / 1000.0);
     }
 }
-BENCHMARK_CAPTURE(startUp, empty, 0)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(startUp, events_10k, 10'000)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(startUp, events_100k, 100'000)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void report(const char* name, double ours, double reference, const char* unit) {
     std::printf("bench %s: ours %.1f %s, reference %.0f %s, ratio %.2f\n", name, ours, unit, reference, unit,
                 reference > 0 ? ours / reference : 0.0);
+}
+
+// The median of `field` over the iterations of `size` for host `h`.
+double figure(const std::string& size, size_t h, double Sample::*field) {
+    std::vector<double> v;
+    for (const auto& round : samples()[size]) v.push_back(round[h].*field);
+    return median(v);
+}
+
+// The median of the paired differences host `a` minus host `b`.
+double pairedDifference(const std::string& size, size_t a, size_t b, double Sample::*field) {
+    std::vector<double> v;
+    for (const auto& round : samples()[size]) v.push_back(round[a].*field - round[b].*field);
+    return median(v);
+}
+
+void printFigures() {
+    const bool several = hosts().size() > 1;
+    for (size_t h = 0; h < hosts().size(); ++h) {
+        const std::string suffix = several ? "_" + hosts()[h].label : "";
+        for (const Goal& goal : kGoals) {
+            if (samples()[goal.size].empty()) continue;
+            const double ours = figure(goal.size, h, &Sample::firstFrameMs);
+            // The bare window: a reference line, not a goal.
+            const double reference = figure(goal.size, h, &Sample::referenceMs);
+            std::printf("bench startup_first_frame_%s%s: ours %.0f ms, reference %.0f ms, ratio %.2f\n", goal.size,
+                        suffix.c_str(), ours, reference, reference > 0 ? ours / reference : 0.0);
+        }
+        for (const Goal& goal : kGoals) {
+            if (samples()[goal.size].empty()) continue;
+            report(("startup_first_frame_" + std::string(goal.size) + suffix + "_goal").c_str(),
+                   figure(goal.size, h, &Sample::firstFrameMs), goal.firstFrameMs, "ms");
+            report(("startup_idle_rss_" + std::string(goal.size) + suffix + "_goal").c_str(),
+                   figure(goal.size, h, &Sample::rssMb), goal.idleMb, "MB");
+        }
+        if (!samples()["100k"].empty())
+            std::printf("bench quit_100k%s: %.0f ms\n", suffix.c_str(), figure("100k", h, &Sample::quitMs));
+    }
+    // Each against the one before it, and the last against the first.
+    std::vector<std::pair<size_t, size_t>> pairs;
+    for (size_t h = 1; h < hosts().size(); ++h) pairs.push_back({h, h - 1});
+    if (hosts().size() > 2) pairs.push_back({hosts().size() - 1, 0});
+    for (const auto& [a, b] : pairs) {
+        for (const Goal& goal : kGoals) {
+            const auto& rounds = samples()[goal.size];
+            if (rounds.empty()) continue;
+            std::printf(
+                "bench startup_%s_%s_minus_%s: first frame %+.1f ms, idle memory %+.1f MB (median of %zu pairs)\n",
+                goal.size, hosts()[a].label.c_str(), hosts()[b].label.c_str(),
+                pairedDifference(goal.size, a, b, &Sample::firstFrameMs),
+                pairedDifference(goal.size, a, b, &Sample::rssMb), rounds.size());
+        }
+    }
 }
 
 }  // namespace
@@ -222,34 +303,26 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(home.path()));
         return 0;
     }
+    for (const QString& entry : qEnvironmentVariable("MORVIK_BENCH_HOSTS").split(',', Qt::SkipEmptyParts)) {
+        const qsizetype at = entry.indexOf('=');
+        if (at <= 0) {
+            std::fprintf(stderr, "startup_bench: MORVIK_BENCH_HOSTS takes label=path,...; not %s\n", qPrintable(entry));
+            return 2;
+        }
+        hosts().push_back({entry.left(at).toStdString(), entry.mid(at + 1)});
+    }
+    if (hosts().empty()) hosts().push_back({"ours", QStringLiteral(MORVIK_HOST_BIN)});
+    const int runs = qEnvironmentVariableIsSet("MORVIK_BENCH_RUNS") ? qEnvironmentVariableIntValue("MORVIK_BENCH_RUNS")
+                                                                    : 5;
+    for (const auto& [name, events] :
+         {std::pair{"empty", 0}, std::pair{"events_10k", 10'000}, std::pair{"events_100k", 100'000}})
+        benchmark::RegisterBenchmark((std::string("startUp/") + name).c_str(), startUp, events)
+            ->Iterations(runs)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    auto figure = [](const std::string& name, double Sample::*field) {
-        std::vector<double> v;
-        for (const Sample& s : samples()[name]) v.push_back(s.*field);
-        return median(v);
-    };
-    for (const char* name : {"empty", "10k", "100k"}) {
-        if (samples()[name].empty()) continue;
-        const double ours = figure(name, &Sample::firstFrameMs);
-        const double reference = figure(name, &Sample::referenceMs);
-        std::printf("bench startup_first_frame_%s: ours %.0f ms, reference %.0f ms, ratio %.2f\n", name, ours,
-                    reference, reference > 0 ? ours / reference : 0.0);
-    }
-    for (const char* name : {"empty", "10k", "100k"}) {
-        if (!samples()[name].empty())
-            std::printf("bench startup_idle_rss_%s: %.1f MB\n", name, figure(name, &Sample::rssMb));
-    }
-    if (!samples()["100k"].empty()) std::printf("bench quit_100k: %.0f ms\n", figure("100k", &Sample::quitMs));
-    // The earlier figures, against their fixed targets.
-    if (!samples()["empty"].empty()) {
-        report("startup_first_frame_empty_target", figure("empty", &Sample::firstFrameMs), kEmptyTargetMs, "ms");
-        report("startup_idle_rss_empty_target", figure("empty", &Sample::rssMb), kIdleTargetMb, "MB");
-    }
-    if (!samples()["100k"].empty()) {
-        report("startup_first_frame_100k_events", figure("100k", &Sample::firstFrameMs), kLargeTargetMs, "ms");
-        std::printf("bench startup_idle_rss_100k_events: %.1f MB\n", figure("100k", &Sample::rssMb));
-    }
+    printFigures();
     return 0;
 }
