@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "morvik: the application failed to start (code %d)\n", rc);
         return rc;
     }
-    // The library has synced what it keeps when the loop quit.
-    hostabi::endProcess(QApplication::exec());
+    const int status = QApplication::exec();
+    // The next start finds the folder free. The library has synced what it
+    // keeps when the loop quit, and needs no teardown.
+    instance.release();
+    hostabi::endProcess(status);
 }

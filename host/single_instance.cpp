@@ -38,8 +38,12 @@ bool makeFolders(const QString& path) {
 SingleInstance::SingleInstance(QString dataFolder, QObject* parent)
     : QObject(parent), dataFolder_(std::move(dataFolder)) {}
 
-SingleInstance::~SingleInstance() {
+SingleInstance::~SingleInstance() { release(); }
+
+void SingleInstance::release() {
+    // Closing the server removes its socket file; unlocking removes the lock.
     if (server_) server_->close();
+    if (lock_) lock_->unlock();
 }
 
 QString SingleInstance::defaultDataFolder() {

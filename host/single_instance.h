@@ -37,6 +37,9 @@ public:
     // A later start that finds the lock held keeps trying for some seconds,
     // as the first may not be listening yet.
     bool listen();
+    // Stops listening and gives the folder's lock up, removing the socket and
+    // the lock file: for a quit that ends the process without destructors.
+    void release();
 
     QString lockPath() const;
     // Where the running program listens for the folder at `dataFolder`.

@@ -23,6 +23,8 @@ class HostTest : public QObject {
         int exitCode = -1;
         QString out;
         QString err;
+        // The folder the host ran in.
+        QString dir;
     };
 
     // Copies the host into a fresh folder, puts `fixture` beside it as
@@ -40,8 +42,11 @@ class HostTest : public QObject {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        // A data folder of its own: the host locks it.
+        // A data folder of its own: the host locks it, and listens in a
+        // runtime folder of its own.
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
+        QDir(dir.path()).mkdir("run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
         // Make sure no loader search path could find a library either.
         env.insert("LD_LIBRARY_PATH", cwd.isEmpty() ? dir.path() : cwd);
         p.setProcessEnvironment(env);
@@ -52,7 +57,7 @@ class HostTest : public QObject {
             p.waitForFinished();
         }
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()), dir.path()};
     }
 
     std::vector<std::unique_ptr<QTemporaryDir>> dirs_;
@@ -177,10 +182,17 @@ private slots:
         QVERIFY(!window.isVisible());
     }
 
+    // A clean quit leaves neither the data folder's lock nor the socket
+    // later starts would call, so the next start finds the folder free.
     void closingLastWindowExitsZero() {
         const Run run = runHost("closes");
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY2(run.out.contains("services=23"), qPrintable(run.out));
+        const QDir dir(run.dir);
+        QVERIFY(dir.exists("data/morvik"));
+        QVERIFY(!dir.exists("data/morvik/morvik.lock"));
+        QCOMPARE(QDir(dir.filePath("run")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 };
 
