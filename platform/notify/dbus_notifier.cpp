@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -27,6 +28,8 @@ DBusNotifier::DBusNotifier(QString appName, QString icon, QString desktopEntry, 
                              SLOT(onActionInvoked(uint, QString))))
         Log::w(QStringLiteral("clicks on notifications will not be seen: ActionInvoked not connected"));
     connection_.connect(service, path, iface, QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+    auto* watcher = new QDBusServiceWatcher(service, connection_, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { reportAvailable(); });
 }
 
 void DBusNotifier::onActionInvoked(uint notificationId, const QString& actionKey) {
@@ -43,13 +46,11 @@ void DBusNotifier::onClosed(uint notificationId, uint /*reason*/) {
     if (shown_.remove(notificationId) > 0) shownOrder_.removeOne(notificationId);
 }
 
-bool DBusNotifier::deliver(const NotificationRequest& request) {
+void DBusNotifier::deliver(const NotificationRequest& request, Done done) {
     if (!connection_.isConnected()) {
         const QString reason = connection_.lastError().message();
-        Log::e(QStringLiteral("notification %1 not shown: no session bus%2")
-                   .arg(request.id)
-                   .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
-        return false;
+        done(false, QStringLiteral("no session bus%1").arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
+        return;
     }
     QVariantMap hints;
     if (!desktopEntry_.isEmpty()) hints.insert(QStringLiteral("desktop-entry"), desktopEntry_);
@@ -61,21 +62,20 @@ bool DBusNotifier::deliver(const NotificationRequest& request) {
     call << appName_ << quint32(0) << icon_ << request.title << request.body << actions << hints << qint32(-1);
     const QDBusPendingCall pending = connection_.asyncCall(call);
     auto* watcher = new QDBusPendingCallWatcher(pending, this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher* w) {
-        const QDBusPendingReply<quint32> reply = *w;
-        if (reply.isError()) {
-            Log::e(QStringLiteral("notification %1 not shown: %2: %3")
-                       .arg(request.id)
-                       .arg(reply.error().name(), reply.error().message()));
-        } else {
-            const uint shownId = reply.value();
-            if (!shown_.contains(shownId)) shownOrder_.append(shownId);
-            shown_.insert(shownId, request);
-            while (shownOrder_.size() > kRemembered) shown_.remove(shownOrder_.takeFirst());
-        }
-        w->deleteLater();
-    });
-    return true;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, request, done = std::move(done)](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                const QDBusPendingReply<quint32> reply = *w;
+                if (reply.isError()) {
+                    done(false, QStringLiteral("%1: %2").arg(reply.error().name(), reply.error().message()));
+                    return;
+                }
+                const uint shownId = reply.value();
+                if (!shown_.contains(shownId)) shownOrder_.append(shownId);
+                shown_.insert(shownId, request);
+                while (shownOrder_.size() > kRemembered) shown_.remove(shownOrder_.takeFirst());
+                done(true, QString());
+            });
 }
 
 }  // namespace notify

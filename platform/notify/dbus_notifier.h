@@ -2,7 +2,9 @@
 // Shows notifications through the desktop's notification service
 // (org.freedesktop.Notifications on the session bus). Each one carries the
 // default action, so a click on it is reported (ActionInvoked) and handed
-// on as `activated` with the request that was shown.
+// on as `activated` with the request that was shown. When the service
+// registers on the bus (it started late, or came back after a crash) the
+// notifier reports itself available again.
 
 #include <QDBusConnection>
 #include <QHash>
@@ -25,9 +27,10 @@ public:
     DBusNotifier(QString appName, QString icon, QString desktopEntry,
                  QDBusConnection connection = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
-    // Sends the call without waiting for the answer; a failed answer is
-    // logged when it arrives.
-    bool deliver(const NotificationRequest& request) override;
+    // Sends the call without waiting for the answer; `done` hears the
+    // answer when it arrives, at once when there is no bus. Nothing is
+    // logged here: the caller decides how often a failure is worth a line.
+    void deliver(const NotificationRequest& request, Done done) override;
 
 signals:
     // The user clicked a notification this notifier showed.

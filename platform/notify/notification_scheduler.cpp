@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "jsonutil/json_util.h"
 #include "logging/log.h"
@@ -45,12 +47,19 @@ NotificationScheduler::NotificationScheduler(QString filePath, std::shared_ptr<N
     checkTimer_->setSingleShot(false);
     connect(checkTimer_, &timebase::ClockTimer::timeout, this, &NotificationScheduler::checkDue);
     checkTimer_->start(kCheckIntervalMs);
+    if (notifier_) {
+        notifier_->setOnAvailable([self = QPointer<NotificationScheduler>(this)] {
+            if (self) self->offerUndelivered();
+        });
+    }
     load();
     settleMissedAtStart();
     arm();
 }
 
-NotificationScheduler::~NotificationScheduler() = default;
+NotificationScheduler::~NotificationScheduler() {
+    if (notifier_) notifier_->setOnAvailable(nullptr);
+}
 
 bool NotificationScheduler::schedule(NotificationRequest request) {
     if (request.fireAtMs < nowMs()) {
@@ -61,19 +70,22 @@ bool NotificationScheduler::schedule(NotificationRequest request) {
     fillWallClock(request);
     auto it = std::find_if(requests_.begin(), requests_.end(), [&](const auto& r) { return r.id == request.id; });
     // The same request again (an event saved without a change to its
-    // reminder) leaves the pending list and its file alone.
+    // reminder, every reconciliation) leaves the pending list and its file
+    // alone.
     if (it != requests_.end() && *it == request) return true;
-    if (it != requests_.end())
+    if (it != requests_.end()) {
         *it = std::move(request);
-    else
+    } else {
         requests_.append(std::move(request));
+    }
     save();
     arm();
     return true;
 }
 
 bool NotificationScheduler::cancel(qint64 id) {
-    const auto removed = requests_.removeIf([id](const auto& r) { return r.id == id; });
+    const auto removed = requests_.removeIf([id](const auto& r) { return r.id == id; }) +
+                         undelivered_.removeIf([id](const auto& u) { return u.request.id == id; });
     if (removed == 0) return false;
     save();
     arm();
@@ -81,14 +93,16 @@ bool NotificationScheduler::cancel(qint64 id) {
 }
 
 void NotificationScheduler::cancelAll() {
-    if (requests_.isEmpty()) return;
+    if (requests_.isEmpty() && undelivered_.isEmpty()) return;
     requests_.clear();
+    undelivered_.clear();
     save();
     arm();
 }
 
 QList<NotificationRequest> NotificationScheduler::pending() const {
     QList<NotificationRequest> list = requests_;
+    for (const Undelivered& u : undelivered_) list.append(u.request);
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.fireAtMs < b.fireAtMs; });
     return list;
 }
@@ -121,12 +135,17 @@ NotificationScheduler::Missed NotificationScheduler::settleMissed(NotificationRe
         return Missed::MovedOn;
     }
     if (nowMs - request.fireAtMs > kLateWindowMs) return Missed::Dropped;
+    return Missed::FireLate;
+}
+
+NotificationRequest NotificationScheduler::asShownAt(NotificationRequest request, qint64 nowMs) {
+    if (nowMs - request.fireAtMs <= kLateNoticeMs) return request;
     const QTimeZone zone = request.zone();
     const QDateTime due = QDateTime::fromMSecsSinceEpoch(request.fireAtMs, zone);
     const bool sameDay = due.date() == QDateTime::fromMSecsSinceEpoch(nowMs, zone).date();
     const QString when = due.toString(sameDay ? QStringLiteral("HH:mm") : QStringLiteral("yyyy-MM-dd HH:mm"));
     request.body = request.body.isEmpty() ? when : QStringLiteral("%1 (%2)").arg(request.body, when);
-    return Missed::FireLate;
+    return request;
 }
 
 void NotificationScheduler::settleMissedAtStart() {
@@ -150,6 +169,20 @@ void NotificationScheduler::settleMissedAtStart() {
         }
         ++it;
     }
+    // Occurrences the last run could not show: offered again at the first
+    // turn of the loop, unless they are more than a day old.
+    for (auto it = undelivered_.begin(); it != undelivered_.end();) {
+        if (now - it->request.fireAtMs > kLateWindowMs) {
+            ++dropped;
+            Log::i(QStringLiteral("notification %1 could not be shown and is more than a day old; dropped")
+                       .arg(it->request.id));
+            it = undelivered_.erase(it);
+            continue;
+        }
+        ++late;
+        offerAtStart_ = true;
+        ++it;
+    }
     if (movedOn + late + dropped > 0)
         Log::i(QStringLiteral("notifications missed while closed: %1 repeating moved on, %2 shown late, %3 dropped")
                    .arg(movedOn)
@@ -159,14 +192,15 @@ void NotificationScheduler::settleMissedAtStart() {
 
 void NotificationScheduler::checkDue() {
     const qint64 now = nowMs();
-    QList<NotificationRequest> due;
+    bool fired = false;
     for (auto it = requests_.begin(); it != requests_.end();) {
         if (it->fireAtMs > now) {
             ++it;
             continue;
         }
+        fired = true;
         // Fires once however many occurrences a sleep skipped.
-        due.append(*it);
+        addUndelivered(*it, now);
         if (it->repeat == Repeat::None) {
             it = requests_.erase(it);
         } else {
@@ -174,30 +208,88 @@ void NotificationScheduler::checkDue() {
             ++it;
         }
     }
-    if (!due.isEmpty()) save();
+    // Saved before anything is shown: a crash now offers them again at the
+    // next start instead of losing them.
+    if (fired) save();
     arm();
-    for (const NotificationRequest& r : due) {
-        try {
-            if (notifier_) notifier_->deliver(r);
-        } catch (const std::exception& e) {
-            Log::e(QStringLiteral("notification %1 not shown: %2").arg(r.id).arg(QString::fromUtf8(e.what())));
-        } catch (...) {
-            Log::e(QStringLiteral("notification %1 not shown: unknown failure").arg(r.id));
+    offerUndelivered();
+}
+
+void NotificationScheduler::addUndelivered(NotificationRequest request, qint64 waitingSinceMs) {
+    // A later occurrence stands for an earlier one that was never shown.
+    undelivered_.removeIf([&](const Undelivered& u) { return u.request.id == request.id && !u.sending; });
+    undelivered_.append({std::move(request), waitingSinceMs, nextSerial_++, false, false});
+}
+
+void NotificationScheduler::offerUndelivered() {
+    offerAtStart_ = false;
+    const qint64 now = nowMs();
+    const auto stale = undelivered_.removeIf([&](const Undelivered& u) {
+        if (u.sending || now - u.waitingSinceMs <= kLateWindowMs) return false;
+        Log::i(QStringLiteral("notification %1 could not be shown for a day; dropped").arg(u.request.id));
+        return true;
+    });
+    if (stale > 0) save();
+    // A notifier may answer before deliver returns, changing the list.
+    QList<quint64> serials;
+    for (const Undelivered& u : undelivered_)
+        if (!u.sending) serials.append(u.serial);
+    for (quint64 serial : serials) {
+        auto it = std::find_if(undelivered_.begin(), undelivered_.end(),
+                               [serial](const Undelivered& u) { return u.serial == serial; });
+        if (it == undelivered_.end()) continue;
+        it->sending = true;
+        const NotificationRequest shown = asShownAt(it->request, now);
+        if (!notifier_) {
+            answered(serial, shown, true, QString());
+            continue;
         }
-        emit delivered(r);
+        try {
+            notifier_->deliver(shown, [self = QPointer<NotificationScheduler>(this), serial, shown](
+                                          bool ok, const QString& why) {
+                if (self) self->answered(serial, shown, ok, why);
+            });
+        } catch (const std::exception& e) {
+            answered(serial, shown, false, QString::fromUtf8(e.what()));
+        } catch (...) {
+            answered(serial, shown, false, QStringLiteral("unknown failure"));
+        }
+    }
+}
+
+void NotificationScheduler::answered(quint64 serial, const NotificationRequest& shown, bool ok, const QString& why) {
+    auto it = std::find_if(undelivered_.begin(), undelivered_.end(),
+                           [serial](const Undelivered& u) { return u.serial == serial; });
+    // Cancelled while on its way: nothing to keep either way.
+    if (it == undelivered_.end() || !it->sending) return;
+    if (ok) {
+        undelivered_.erase(it);
+        save();
+        emit delivered(shown);
+        return;
+    }
+    it->sending = false;
+    if (!it->failureLogged) {
+        it->failureLogged = true;
+        Log::e(QStringLiteral("notification %1 not shown: %2; it stays pending and is tried again when the "
+                              "notification service is back")
+                   .arg(shown.id)
+                   .arg(why));
     }
 }
 
 void NotificationScheduler::arm() {
     nextTimer_->stop();
-    if (requests_.isEmpty()) return;
-    qint64 soonest = requests_.front().fireAtMs;
-    for (const auto& r : requests_) soonest = std::min(soonest, r.fireAtMs);
-    nextTimer_->start(std::max<qint64>(0, soonest - nowMs()));
+    std::optional<qint64> soonest;
+    for (const auto& r : requests_) soonest = std::min(soonest.value_or(r.fireAtMs), r.fireAtMs);
+    if (offerAtStart_) soonest = nowMs();
+    if (!soonest) return;
+    nextTimer_->start(std::max<qint64>(0, *soonest - nowMs()));
 }
 
 void NotificationScheduler::load() {
     requests_.clear();
+    undelivered_.clear();
     QFile file(filePath_);
     if (!file.exists()) return;
     if (!file.open(QIODevice::ReadOnly)) {
@@ -216,21 +308,33 @@ void NotificationScheduler::load() {
     if (!list || !list->is_array()) return moveAside(QStringLiteral("no \"requests\" list"));
 
     bool damaged = false;
-    for (const json::value& item : list->get_array()) {
-        QString why;
-        auto r = NotificationRequest::fromJson(item, &why);
-        if (!r) {
-            Log::e(QStringLiteral("pending notification skipped: %1").arg(why));
-            damaged = true;
-            continue;
+    // Each readable request of `items` goes to `take`; the others are logged.
+    auto readEach = [&](const json::array& items, const char* what, auto take) {
+        for (const json::value& item : items) {
+            QString why;
+            auto r = NotificationRequest::fromJson(item, &why);
+            if (!r) {
+                Log::e(QStringLiteral("%1 skipped: %2").arg(QLatin1String(what), why));
+                damaged = true;
+                continue;
+            }
+            fillWallClock(*r);
+            take(std::move(*r));
         }
-        fillWallClock(*r);
-        auto same = std::find_if(requests_.begin(), requests_.end(), [&](const auto& x) { return x.id == r->id; });
+    };
+    if (const json::value* kept = root->if_contains("undelivered"); kept && kept->is_array())
+        readEach(kept->get_array(), "notification not shown yet",
+                 [&](NotificationRequest r) {
+                     const qint64 due = r.fireAtMs;
+                     addUndelivered(std::move(r), due);
+                 });
+    readEach(list->get_array(), "pending notification", [&](NotificationRequest r) {
+        auto same = std::find_if(requests_.begin(), requests_.end(), [&](const auto& x) { return x.id == r.id; });
         if (same != requests_.end())
-            *same = std::move(*r);
+            *same = std::move(r);
         else
-            requests_.append(std::move(*r));
-    }
+            requests_.append(std::move(r));
+    });
     if (damaged) {
         listLost_ = true;
         // Keep a copy of the original before the next save replaces it.
@@ -262,9 +366,12 @@ void NotificationScheduler::moveAside(const QString& reason) {
 void NotificationScheduler::save() {
     json::array list;
     for (const auto& r : requests_) list.emplace_back(r.toJson());
+    json::array kept;
+    for (const auto& u : undelivered_) kept.emplace_back(u.request.toJson());
     json::object root;
     root["version"] = kFileVersion;
     root["requests"] = std::move(list);
+    if (!kept.empty()) root["undelivered"] = std::move(kept);
 
     const std::string text = jsonutil::pretty(root);
     QString why;

@@ -2,6 +2,12 @@
 // Local notifications scheduled by ourselves: the pending requests live in a
 // JSON file so they survive a restart, and are armed on the wall clock so a
 // suspended machine neither loses nor delays them past its wake-up.
+//
+// A request that comes due is handed to the notifier and counts as
+// delivered only when the notifier says it was shown. Until then it stays
+// pending (and in the file): one that could not be shown is logged once and
+// offered again when the notifier reports its service back, at every
+// periodic check, and at the next start, for up to a day after it was due.
 
 #include <QList>
 #include <QObject>
@@ -36,15 +42,20 @@ public:
     // before now is not scheduled (false). An empty zone id means the
     // system zone; missing wall-clock fields are taken from the moment.
     bool schedule(NotificationRequest request);
-    // Removes the request with `id`; false when none was pending.
+    // Removes the request with `id`, and any of its occurrences not shown
+    // yet; false when none was pending.
     bool cancel(qint64 id);
     void cancelAll();
-    // The pending requests, soonest first.
+    // The pending requests, soonest first; occurrences that came due and
+    // were not shown yet are among them, with the moment they were due.
     QList<NotificationRequest> pending() const;
+    // How many occurrences came due and were not shown yet.
+    int undeliveredCount() const { return int(undelivered_.size()); }
 
     QString filePath() const { return filePath_; }
 
-    // Fires what is due now and re-arms; the timers call it, tests may too.
+    // Fires what is due now, offers again what was not shown, and re-arms;
+    // the timers call it, tests may too.
     void checkDue();
 
     // What became of a request whose moment passed while the program was
@@ -52,11 +63,13 @@ public:
     enum class Missed {
         NotDue,    // still ahead
         MovedOn,   // repeating: moved on to its next moment, not shown
-        FireLate,  // one-shot missed by up to kLateWindowMs: fires once, its
-                   // body telling when it was due
+        FireLate,  // one-shot missed by up to kLateWindowMs: fires once
         Dropped,   // one-shot missed by more: taken off without being shown
     };
     static constexpr qint64 kLateWindowMs = 24LL * 3600 * 1000;
+    // A request shown more than this after its moment tells in its body
+    // when it was due.
+    static constexpr qint64 kLateNoticeMs = 60'000;
     // Applies the rule above to `request` at `nowMs` (a dropped request is
     // left as it was; the caller removes it).
     static Missed settleMissed(NotificationRequest& request, qint64 nowMs);
@@ -69,21 +82,43 @@ public:
     // The next occurrence of a repeating request strictly after `afterMs`,
     // counted in calendar days of its zone at its wall-clock time.
     static NotificationRequest nextOccurrence(const NotificationRequest& request, qint64 afterMs);
+    // The request as shown at `nowMs`: a late one's body ends with the time
+    // it was due.
+    static NotificationRequest asShownAt(NotificationRequest request, qint64 nowMs);
 
 signals:
-    // A request was handed to the notifier (it fired).
+    // The notifier showed a request (as shown, with a late one's due time).
     void delivered(const notify::NotificationRequest& request);
 
 private:
+    // An occurrence that came due and has not been shown yet.
+    struct Undelivered {
+        NotificationRequest request;
+        // Since when it waits to be shown: the moment it came due in this
+        // run; its due moment for one kept from the last run.
+        qint64 waitingSinceMs = 0;
+        quint64 serial = 0;
+        bool sending = false;
+        bool failureLogged = false;
+    };
+
     void load();
     void save();
     void arm();
     void moveAside(const QString& reason);
     void settleMissedAtStart();
+    void addUndelivered(NotificationRequest request, qint64 waitingSinceMs);
+    // Hands every occurrence not shown yet (and not on its way) to the notifier.
+    void offerUndelivered();
+    void answered(quint64 serial, const NotificationRequest& shown, bool ok, const QString& why);
 
     QString filePath_;
     std::shared_ptr<Notifier> notifier_;
     QList<NotificationRequest> requests_;
+    QList<Undelivered> undelivered_;
+    quint64 nextSerial_ = 1;
+    // Occurrences kept from the last run wait for the first turn of the loop.
+    bool offerAtStart_ = false;
     bool listLost_ = false;
     timebase::ClockTimer* nextTimer_ = nullptr;
     timebase::ClockTimer* checkTimer_ = nullptr;

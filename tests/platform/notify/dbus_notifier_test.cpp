@@ -5,38 +5,12 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <optional>
 
 #include "notify/dbus_notifier.h"
+#include "support/fake_notification_service.h"
 
-namespace {
-
-struct NotifyCall {
-    QString appName;
-    uint replacesId = 0;
-    QString icon;
-    QString summary;
-    QString body;
-    QStringList actions;
-    QVariantMap hints;
-    int timeout = 0;
-};
-
-}  // namespace
-
-// A stand-in for the desktop's notification service that records each call.
-class FakeNotificationService : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    QList<NotifyCall> calls;
-
-public Q_SLOTS:
-    uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
-        calls.append({appName, replacesId, icon, summary, body, actions, hints, timeout});
-        return uint(calls.size());
-    }
-};
+using testsupport::FakeNotificationService;
 
 class DBusNotifierTest : public QObject {
     Q_OBJECT
@@ -94,10 +68,13 @@ private Q_SLOTS:
         QDBusConnection client = QDBusConnection::connectToBus(address_, "client_" + tag);
         QVERIFY(client.isConnected());
         notify::DBusNotifier notifier("Morvik", "morvik-icon", desktopEntry, client);
-        QVERIFY(notifier.deliver(request()));
+        std::optional<bool> shown;
+        notifier.deliver(request(), [&](bool ok, const QString&) { shown = ok; });
         QTRY_COMPARE(fake.calls.size(), 1);
+        QTRY_VERIFY(shown.has_value());
+        QVERIFY(*shown);
 
-        const NotifyCall& call = fake.calls.front();
+        const testsupport::NotifyCall& call = fake.calls.front();
         QCOMPARE(call.appName, QString("Morvik"));
         QCOMPARE(call.replacesId, 0u);
         QCOMPARE(call.icon, QString("morvik-icon"));
@@ -132,9 +109,10 @@ private Q_SLOTS:
             QVERIFY(service.send(signal));
         };
 
-        QVERIFY(notifier.deliver(request()));
+        bool answered = false;
+        notifier.deliver(request(), [&](bool, const QString&) { answered = true; });
         QTRY_COMPARE(fake.calls.size(), 1);
-        QTest::qWait(100);                                    // the answer with the service's id has arrived
+        QTRY_VERIFY(answered);  // the answer with the service's id has arrived
         emitSignal("ActionInvoked", 99, QString("default"));  // not ours
         emitSignal("ActionInvoked", 1, QString("default"));
         QTRY_COMPARE(clicked.size(), 1);
@@ -153,16 +131,35 @@ private Q_SLOTS:
         QDBusConnection::disconnectFromBus("client_click");
     }
 
-    void missingServiceIsLoggedNotFatal() {
+    // A bus without the service answers with an error; the notifier says
+    // so and, once the service registers, reports itself available.
+    void missingServiceIsRefusedThenComesBack() {
         QDBusConnection client = QDBusConnection::connectToBus(address_, "client_alone");
         QVERIFY(client.isConnected());
         QVERIFY(!client.interface()->isServiceRegistered("org.freedesktop.Notifications"));
-        {
-            notify::DBusNotifier notifier("Morvik", "", "", client);
-            QVERIFY(notifier.deliver(request()));
-            // The error answer arrives and is logged; nothing else happens.
-            QTest::qWait(200);
-        }
+        notify::DBusNotifier notifier("Morvik", "", "", client);
+        int available = 0;
+        notifier.setOnAvailable([&] { ++available; });
+        std::optional<bool> shown;
+        QString why;
+        notifier.deliver(request(), [&](bool ok, const QString& reason) {
+            shown = ok;
+            why = reason;
+        });
+        QTRY_VERIFY(shown.has_value());
+        QVERIFY(!*shown);
+        QVERIFY2(why.contains("org.freedesktop.DBus.Error.ServiceUnknown"), qPrintable(why));
+        QCOMPARE(available, 0);
+
+        QDBusConnection service = QDBusConnection::connectToBus(address_, "service_late");
+        FakeNotificationService fake;
+        QVERIFY(service.registerObject("/org/freedesktop/Notifications", &fake, QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService("org.freedesktop.Notifications"));
+        QTRY_COMPARE(available, 1);
+
+        service.unregisterService("org.freedesktop.Notifications");
+        service.unregisterObject("/org/freedesktop/Notifications");
+        QDBusConnection::disconnectFromBus("service_late");
         QDBusConnection::disconnectFromBus("client_alone");
     }
 
@@ -170,7 +167,15 @@ private Q_SLOTS:
         QDBusConnection none = QDBusConnection::connectToBus("unix:path=/nonexistent/morvik-bus", "client_none");
         QVERIFY(!none.isConnected());
         notify::DBusNotifier notifier("Morvik", "", "", none);
-        QVERIFY(!notifier.deliver(request()));
+        std::optional<bool> shown;
+        QString why;
+        notifier.deliver(request(), [&](bool ok, const QString& reason) {
+            shown = ok;
+            why = reason;
+        });
+        QVERIFY(shown.has_value());
+        QVERIFY(!*shown);
+        QVERIFY2(why.startsWith("no session bus"), qPrintable(why));
         QDBusConnection::disconnectFromBus("client_none");
     }
 };

@@ -418,25 +418,84 @@ private slots:
         QCOMPARE(ids, (QList<qint64>{600, 601}));
     }
 
+    // A notification the notifier could not show is not delivered: it stays
+    // pending (and in the file), is logged once however often it is offered
+    // again (at every periodic check), and is shown when the service is
+    // back, telling when it was due. The repetition goes on meanwhile.
     // clang-format off
-    void failedDeliveryStillReArms_data() {
+    void failedDeliveryStaysPending_data() {
         QTest::addColumn<bool>("throws");
         QTest::newRow("refused") << false;
         QTest::newRow("throws") << true;
     }
     // clang-format on
 
-    void failedDeliveryStillReArms() {
+    void failedDeliveryStaysPending() {
         QFETCH(bool, throws);
         notifier_->answer = false;
         notifier_->throws = throws;
         auto scheduler = makeScheduler();
         QSignalSpy spy(scheduler.get(), &NotificationScheduler::delivered);
         QVERIFY(scheduler->schedule(request(600, "2026-06-01T09:09:01", Repeat::Daily)));
-        clock_->advance(kDay);
-        QCOMPARE(notifier_->shown.size(), 1);  // once, no retry loop
-        QCOMPARE(spy.size(), 1);
-        QCOMPARE(stamp(scheduler->pending().front().fireAtMs), QString("2026-06-02 09:09:01 CEST"));
+        QVERIFY(scheduler->schedule(request(7, "2026-06-01T09:30:00")));
+        const QByteArray log = captureStderr([&] { clock_->advance(2 * 3'600'000); });  // to 10:00
+        QCOMPARE(log.count("not shown"), 2);
+        QVERIFY(notifier_->shown.size() > 2);  // offered again at the periodic checks
+        QVERIFY(spy.isEmpty());
+        QStringList pending;
+        for (const auto& r : scheduler->pending()) pending << QString::number(r.id) + "@" + stamp(r.fireAtMs);
+        QCOMPARE(pending, (QStringList{"600@2026-06-01 09:09:01 CEST", "7@2026-06-01 09:30:00 CEST",
+                                       "600@2026-06-02 09:09:01 CEST"}));
+        QCOMPARE(scheduler->undeliveredCount(), 2);
+
+        // The next start still has them; the service is back.
+        scheduler.reset();
+        notifier_->answer = true;
+        notifier_->throws = false;
+        notifier_->shown.clear();
+        scheduler = makeScheduler();
+        QSignalSpy shown(scheduler.get(), &NotificationScheduler::delivered);
+        clock_->advance(0);
+        QCOMPARE(shown.size(), 2);
+        QStringList bodies;
+        for (const auto& r : notifier_->shown) bodies << r.body;
+        bodies.sort();
+        QCOMPARE(bodies, (QStringList{"body of 600 (09:09)", "body of 7 (09:30)"}));
+        QCOMPARE(scheduler->undeliveredCount(), 0);
+        QCOMPARE(scheduler->pending().size(), 1);
+        scheduler.reset();
+        notifier_->shown.clear();
+        scheduler = makeScheduler();
+        clock_->advance(0);
+        QVERIFY(notifier_->shown.isEmpty());
+    }
+
+    // Within one run: the notifier reports its service back and what was
+    // not shown goes at once; a cancelled one never does; one that could
+    // not be shown for a day is dropped.
+    void serviceBackOffersAgain() {
+        notifier_->answer = false;
+        auto scheduler = makeScheduler();
+        QVERIFY(scheduler->schedule(request(7, "2026-06-01T08:10:00")));
+        QVERIFY(scheduler->schedule(request(8, "2026-06-01T08:10:00")));
+        QVERIFY(scheduler->schedule(request(9, "2026-06-01T08:20:00")));
+        clock_->advance(12 * 60'000);
+        QCOMPARE(scheduler->undeliveredCount(), 2);
+        QVERIFY(scheduler->cancel(8));
+        notifier_->answer = true;
+        notifier_->shown.clear();
+        notifier_->comeBack();
+        QCOMPARE(notifier_->shown.size(), 1);
+        QCOMPARE(notifier_->shown.front().id, qint64(7));
+        QCOMPARE(notifier_->shown.front().body, QString("body of 7 (08:10)"));
+        QCOMPARE(scheduler->pending().size(), 1);
+
+        notifier_->answer = false;
+        clock_->advance(10 * 60'000);  // 9 comes due at 08:20 and is refused
+        QCOMPARE(scheduler->undeliveredCount(), 1);
+        clock_->advance(kDay + 60'000);
+        QCOMPARE(scheduler->undeliveredCount(), 0);
+        QVERIFY(scheduler->pending().isEmpty());
     }
 
     void deliveredHandlerMayReschedule() {
