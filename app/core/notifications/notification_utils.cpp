@@ -39,6 +39,18 @@ QString NotificationUtils::payload(qint64 remindTimeMs, NotificationRepeat repea
     return jsonutil::toQString(boost::json::value(std::move(o)));
 }
 
+bool NotificationUtils::isTaskReminderId(qint64 id) {
+    if (id == kMorningReminderId || id == kEveningReminderId) return false;
+    if (id >= kRestStartFirstId && id <= kRestStartLastId) return false;
+    if (id >= kWorkStartFirstId && id <= kWorkStartLastId) return false;
+    return id < kScheduleItemFirstId || id > kScheduleItemLastId;
+}
+
+NotificationEvents* NotificationUtils::events() {
+    static NotificationEvents* events = new NotificationEvents();
+    return events;
+}
+
 notify::Repeat NotificationUtils::toSchedulerRepeat(NotificationRepeat repeat) {
     switch (repeat) {
     case NotificationRepeat::daily: return notify::Repeat::Daily;
@@ -88,6 +100,18 @@ void NotificationUtils::start(const QString& filePath, std::shared_ptr<notify::N
     else
         Log::d(QStringLiteral("application badges are unsupported on this platform"));
     // Desktop notifications need no permission.
+    emit events()->started();
+}
+
+bool NotificationUtils::updateBadge(int openToday) {
+    const hostabi::ServiceResult set =
+        HostServices::invoke(hostabi::keys::kBadges, QStringLiteral("updateBadgeCount"), {{QStringLiteral("count"), openToday}});
+    if (set.ok()) {
+        Log::d(QStringLiteral("application badge set to %1").arg(openToday));
+        return true;
+    }
+    Log::d(QStringLiteral("application badge not set (no badge service): %1 open event(s) today").arg(openToday));
+    return false;
 }
 
 void NotificationUtils::stop() {

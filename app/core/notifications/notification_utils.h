@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <memory>
 
@@ -19,6 +20,18 @@
 namespace notify {
 class NotificationScheduler;
 }
+
+// What the notification service reports.
+class NotificationEvents : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    // The service has started (after the privacy consent): what could not
+    // be planned or cancelled before can be now.
+    void started();
+};
 
 class NotificationUtils {
 public:
@@ -38,6 +51,8 @@ public:
     // An event's reminder: its creation time in whole seconds (rounded
     // towards zero). 64-bit, so it stays right after 2038.
     static qint64 taskReminderId(qint64 createdTimeMs) { return createdTimeMs / 1000; }
+    // Whether `id` is an event's reminder: any id outside the fixed ones.
+    static bool isTaskReminderId(qint64 id);
     static qint64 restStartId(int workPeriod) { return kRestStartFirstId + workPeriod; }
     static qint64 workStartId(int restPeriod) { return kWorkStartFirstId + restPeriod; }
     // `weekdayIndex`: 0 every day, 1 Monday … 7 Sunday; `itemIndex`: the
@@ -60,6 +75,8 @@ public:
     // Drops the running scheduler (the file stays); for tests and shutdown.
     static void stop();
     static bool isStarted();
+    // Tells when the service starts.
+    static NotificationEvents* events();
     // The user clicked a shown notification: its payload is logged and the
     // window comes to the front.
     static void selected(const notify::NotificationRequest& request);
@@ -80,6 +97,12 @@ public:
     static void cancelAll();
     // The pending notifications, soonest first.
     static QList<notify::NotificationRequest> checkPendingNotificationRequests();
+
+    // Sets the application badge to `openToday`, the number of today's open
+    // events, through the host's badge service when one is registered;
+    // without one (this desktop) the count is only logged. Answers whether a
+    // badge service took it.
+    static bool updateBadge(int openToday);
 
     // The running scheduler, or nullptr before `start`.
     static notify::NotificationScheduler* scheduler();

@@ -1,5 +1,7 @@
 #include "data/manager/schedule_manager.h"
 
+#include <QSet>
+
 #include "core/log/log.h"
 #include "core/notifications/notification_utils.h"
 #include "core/translations/translation_service.h"
@@ -147,6 +149,23 @@ void ScheduleManager::updateNotification(const Schedule& schedule) {
                                         NotificationRepeat::weekly);
         }
     }
+}
+
+int ScheduleManager::planAllNotifications() const {
+    if (!NotificationUtils::isStarted()) return 0;
+    const QList<Schedule> stored = readSchedulesFromLocal();
+    QSet<int> weekdays;
+    for (const Schedule& schedule : stored) {
+        updateNotification(schedule);
+        weekdays.insert(toIndex(schedule.weekly()));
+    }
+    for (const auto& pending : NotificationUtils::checkPendingNotificationRequests()) {
+        if (pending.id < NotificationUtils::kScheduleItemFirstId || pending.id > NotificationUtils::kScheduleItemLastId)
+            continue;
+        const int weekday = int((pending.id - NotificationUtils::kScheduleItemFirstId) / kBlockSize);
+        if (!weekdays.contains(weekday)) NotificationUtils::cancelNotification(pending.id);
+    }
+    return int(stored.size());
 }
 
 void ScheduleManager::deleteLocalAll() {

@@ -53,6 +53,11 @@ public:
     // Clears the weekday's block of ids, then plans each entry when notice
     // is on: every day repeating daily, a weekday repeating weekly.
     static void updateNotification(const Schedule& schedule);
+    // Makes the pending schedule notifications match the store: every stored
+    // schedule is planned as updateNotification does, and the ids of
+    // weekdays that have no stored schedule are cancelled. Answers the
+    // number of schedules planned.
+    int planAllNotifications() const;
 
     // Creates every "local_" schedule on the server, each then replaced
     // locally by the server's copy; false when the server was not reached.

@@ -8,6 +8,7 @@
 #include "core/notifications/notification_utils.h"
 #include "core/translations/translation_service.h"
 #include "data/manager/record_sync.h"
+#include "data/manager/task_queries.h"
 #include "data/manager/tomato_manager.h"
 #include "data/models/current_user.h"
 #include "data/models/task_store_conversion.h"
@@ -224,23 +225,52 @@ void TaskListManager::updateNotification(const Task& task) {
         return;
     }
     const qint64 id = NotificationUtils::taskReminderId(created->toMSecsSinceEpoch());
-    const auto when = reminderTime(task);
-    // An event in the recycle bin does not ring.
-    if (!when || task.deleted()) {
+    if (!wantsReminder(task)) {
         NotificationUtils::cancelNotification(id);
         return;
     }
-    NotificationUtils::schedule(id, task.levelText(), task.name(), *when);
+    NotificationUtils::schedule(id, task.levelText(), task.name(), *reminderTime(task));
+}
+
+bool TaskListManager::wantsReminder(const Task& task) {
+    // An event in the recycle bin, or already done, does not ring.
+    const auto start = task.startTime();
+    return reminderTime(task) && !task.deleted() && !(start && task.isCompletedAt(*start));
 }
 
 int TaskListManager::planAllReminders() {
-    int read = 0;
-    for (const auto& record : store.find()) {
-        if (!record.value.is_object()) continue;
-        updateNotification(TaskStoreConversion::convertTarnvelToParseObject(record.value.get_object()));
-        ++read;
+    if (!NotificationUtils::isStarted()) return 0;
+    const qint64 now = timebase::Clock::instance().nowMs();
+    // The reminder ids of the events that should ring, ahead or not.
+    std::set<qint64> wanted;
+    int planned = 0;
+    store.forEach([&](const docdb::RecordKey&, const json::value& value) {
+        // Most events have no reminder: those are not decoded.
+        const json::value* reminder = docdb::Filter::field(value, "reminder");
+        if (!value.is_object() || !reminder || !reminder->is_number() || reminder->to_number<double>() < 1) return;
+        const Task task = TaskStoreConversion::convertTarnvelToParseObject(value.get_object());
+        const auto created = task.createdTime();
+        if (!created || !wantsReminder(task)) return;
+        const qint64 id = NotificationUtils::taskReminderId(created->toMSecsSinceEpoch());
+        wanted.insert(id);
+        if (reminderTime(task)->toMSecsSinceEpoch() + 1000 < now) return;
+        NotificationUtils::schedule(id, task.levelText(), task.name(), *reminderTime(task));
+        ++planned;
+    });
+    int cancelled = 0;
+    for (const auto& pending : NotificationUtils::checkPendingNotificationRequests()) {
+        if (!NotificationUtils::isTaskReminderId(pending.id) || wanted.count(pending.id)) continue;
+        NotificationUtils::cancelNotification(pending.id);
+        ++cancelled;
     }
-    return read;
+    Log::i(QStringLiteral("event reminders matched to the store: %1 planned, %2 cancelled").arg(planned).arg(cancelled));
+    return planned;
+}
+
+int TaskListManager::openTodayCount() const {
+    TaskConfig config;
+    config.hideDoneTasks = true;
+    return int(TaskQueries(store).readListEventsFromLocal(QString::fromLatin1(TaskQueries::kToday), config).size());
 }
 
 void TaskListManager::cancelNotification(const Task& task) {

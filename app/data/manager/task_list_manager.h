@@ -79,10 +79,15 @@ public:
     std::size_t deleteLocalAll();
     // The events that explain the board, once per installation.
     void createSampleTasks();
-    // Plans the reminder of every stored event again (those still ahead;
-    // none for the recycle bin), as after a lost pending list. Answers the
-    // number of events read.
+    // Makes the pending event reminders match the store: each stored event
+    // whose reminder is still ahead has it planned; a pending event reminder
+    // whose event is gone, done, in the recycle bin or without a reminder is
+    // cancelled. A reminder due while the program was closed is left to the
+    // notification service. Run after every synchronisation and when the
+    // service starts. Answers the number of reminders that are planned.
     int planAllReminders();
+    // The number of today's open events (the badge's count).
+    int openTodayCount() const;
 
     // Creates every "local_" event on the server, one at a time, each then
     // replaced locally by the server's copy; focus periods follow the new
@@ -112,6 +117,9 @@ private:
     static QCoro::Task<bool> reloadingBoardAfter(QCoro::Task<bool> step);
     void reloadBoard();
     void updateNotification(const Task& task);
+    // Whether `task` should ring: a reminder, a start, not in the recycle
+    // bin and not done on the day it starts.
+    static bool wantsReminder(const Task& task);
     static void cancelNotification(const Task& task);
     // The record keys whose "objectId" is `objectId`.
     std::vector<docdb::RecordKey> keysOf(const QString& objectId) const;

@@ -7,6 +7,7 @@
 
 #include "core/get/get.h"
 #include "core/log/log.h"
+#include "core/notifications/notification_utils.h"
 #include "data/manager/daily_summary_manager.h"
 #include "data/manager/note_manager.h"
 #include "data/manager/schedule_manager.h"
@@ -86,7 +87,22 @@ DataService::Steps DataService::defaultSteps() {
     s.summaryPull = [] {
         return guarded("summary.pull", [] { return DailySummaryManager().syncDataFromServerToLocal(); });
     };
+    s.afterRun = [] { matchNotificationsToStore(); };
     return s;
+}
+
+void DataService::matchNotificationsToStore() {
+    if (!NotificationUtils::isStarted()) return;
+    if (!TarnvelManager::database()) {
+        Log::e(QStringLiteral("The notifications cannot be matched to the records: the database is not open"));
+        return;
+    }
+    try {
+        TaskListManager().planAllReminders();
+        if (CurrentUser::isSignedIn()) ScheduleManager().planAllNotifications();
+    } catch (const std::exception& e) {
+        Log::e(QStringLiteral("Matching the notifications to the records failed: %1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 void DataService::setSteps(Steps steps) {
@@ -168,6 +184,9 @@ QCoro::Task<bool> DataService::request(bool full) {
         const bool ok = co_await runOnce(runFull);
         if (!self) co_return false;
         if (self->epoch_ != epoch) co_return ok;
+        // Whatever the run brought, removed or left, and however far it got.
+        const Steps s = self->stepsSet_ ? self->steps_ : defaultSteps();
+        if (s.afterRun) s.afterRun();
         self->running_ = false;
         self->completed_ = std::max(self->completed_, covered);
         self->lastOk_ = ok;

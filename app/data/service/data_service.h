@@ -49,6 +49,8 @@ public:
         Step tomatoPush, tomatoPull;
         Step notePush, notePull;
         Step summaryPush, summaryPull;
+        // Run when a synchronisation has finished, its pulls included.
+        std::function<void()> afterRun;
     };
 
     static DataService& instance();
@@ -68,6 +70,12 @@ public:
     // Empties every local record store: events, schedules, notes, daily
     // summaries, focus periods, in this order.
     static QCoro::Task<> deleteAllLocalData();
+    // Makes the pending notifications of events, and of schedules while a
+    // user is signed in (a signed-out user's schedule is the schedule
+    // screen's, kept in memory), match the local store. Nothing happens before the notification service has
+    // started. Every run ends with it, whatever its outcome, and start-up
+    // runs it when the service starts.
+    static void matchNotificationsToStore();
 
     // The steps of the background synchronisation, one record type each:
     // the push awaited, then the pull started and not awaited (it runs on

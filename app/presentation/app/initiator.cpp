@@ -254,6 +254,10 @@ void Initiator::recordFirstLaunch() {
 void Initiator::load() {
     NotificationUtils::start();
     if (NotificationUtils::pendingListLost()) rebuildPendingNotifications();
+    // The records may have changed while the service was not running (the
+    // start-up synchronisation, another home's changes): their reminders
+    // follow them now.
+    DataService::matchNotificationsToStore();
     TaskListManager::instance().createSampleTasks();
     scheduleMorningEveningReminder();
 }

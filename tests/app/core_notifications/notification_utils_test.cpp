@@ -1,12 +1,19 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+#include <cstdio>
+#include <unistd.h>
 
+#include "core/host/host_services.h"
 #include "core/notifications/custom_pending_notification_request.h"
 #include "core/notifications/notification_utils.h"
 #include "core/translations/translation_service.h"
+#include "notify/dbus_notifier.h"
 #include "notify/notification_scheduler.h"
+#include "support/fake_notification_service.h"
 #include "support/fake_notifiers.h"
+#include "support/private_bus.h"
 #include "timebase/clock.h"
 
 using notify::NotificationRequest;
@@ -17,6 +24,38 @@ namespace {
 using testsupport::RecordingNotifier;
 
 QDateTime local(const QString& text) { return QDateTime::fromString(text, Qt::ISODate); }
+
+// Standard error sent to a file while it lives, readable at any time, so a
+// test can wait for a line that an answer over the bus brings.
+class StderrTap {
+public:
+    StderrTap() {
+        if (!file_.open()) qFatal("no temporary file");
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        dup2(file_.handle(), STDERR_FILENO);
+    }
+    ~StderrTap() {
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QByteArray text() {
+        std::fflush(stderr);
+        QFile read(file_.fileName());
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
+QList<qint64> pendingIds() {
+    QList<qint64> ids;
+    for (const auto& r : NotificationUtils::checkPendingNotificationRequests()) ids << r.id;
+    return ids;
+}
 
 NotificationRequest withPayload(const QString& payload) {
     NotificationRequest r;
@@ -205,6 +244,95 @@ private slots:
         QCOMPARE(CustomPendingNotificationRequest::remindText(r), QString("提醒时间：Wed Jun03 07:05"));
         TranslationService::setLanguage("zh");
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    }
+
+    // A reminder the desktop could not show is never counted as shown: with
+    // no session bus, and at the next start with a bus that has no
+    // notification service, it stays pending and each run logs it once as
+    // an error; when a service comes onto the bus it is shown, with the time
+    // it was due, logged as shown, and is pending no more.
+    void undeliveredUntilTheServiceIsBack() {
+        testsupport::PrivateBus bus;
+        START_PRIVATE_BUS(bus);
+        const QString path = dir_->filePath("pending_notifications.json");
+        const qint64 id = 1780000000;
+        const QByteArray error = "notification 1780000000 not shown";
+        const QByteArray shown = "notification 1780000000 shown";
+
+        QDBusConnection none = QDBusConnection::connectToBus("unix:path=/nonexistent/morvik-bus", "utils_none");
+        QVERIFY(!none.isConnected());
+        {
+            StderrTap tap;
+            NotificationUtils::start(path, std::make_shared<notify::DBusNotifier>("Morvik", "", "", none));
+            NotificationUtils::schedule(id, "Urgent", "Call the bank", local("2026-06-01T10:05:00"));
+            clock_->advance(6 * 60'000);  // due, then offered again at every periodic check
+            const QByteArray log = tap.text();
+            QCOMPARE(log.count(error), 1);
+            QVERIFY2(log.contains("no session bus"), log.constData());
+            QVERIFY(!log.contains(shown));
+            QCOMPARE(pendingIds(), QList<qint64>{id});
+            NotificationUtils::stop();
+        }
+        QDBusConnection::disconnectFromBus("utils_none");
+
+        QDBusConnection client = bus.connect("utils_client");
+        QVERIFY(client.isConnected());
+        {
+            StderrTap tap;
+            NotificationUtils::start(path, std::make_shared<notify::DBusNotifier>("Morvik", "", "", client));
+            clock_->advance(0);
+            QTRY_VERIFY_WITH_TIMEOUT(tap.text().contains(error), 10000);
+            clock_->advance(60'000);  // two more offers, refused again
+            QTest::qWait(200);
+            const QByteArray log = tap.text();
+            QCOMPARE(log.count(error), 1);
+            QVERIFY2(log.contains("ServiceUnknown"), log.constData());
+            QVERIFY(!log.contains(shown));
+            QCOMPARE(pendingIds(), QList<qint64>{id});
+
+            QDBusConnection serviceBus = bus.connect("utils_service");
+            testsupport::FakeNotificationService service;
+            QVERIFY(service.serveOn(serviceBus));
+            QTRY_COMPARE_WITH_TIMEOUT(service.calls.size(), 1, 10000);
+            QCOMPARE(service.calls.front().summary, QString("Urgent"));
+            QCOMPARE(service.calls.front().body, QString("Call the bank (10:05)"));
+            QTRY_VERIFY_WITH_TIMEOUT(tap.text().contains(shown), 10000);
+            QVERIFY(pendingIds().isEmpty());
+            NotificationUtils::stop();
+            service.leave(serviceBus);
+        }
+        // Shown once: the next start has nothing left to show.
+        {
+            StderrTap tap;
+            NotificationUtils::start(path, std::make_shared<notify::DBusNotifier>("Morvik", "", "", client));
+            clock_->advance(0);
+            QVERIFY(pendingIds().isEmpty());
+            NotificationUtils::stop();
+        }
+    }
+
+    // The badge count goes to the host's badge service when one is
+    // registered; without one (this desktop) it is only logged.
+    void badgeGoesToTheHostsService() {
+        class Badges : public hostabi::NativeService, public hostabi::ServiceRegistry {
+        public:
+            QString key() const override { return QString::fromLatin1(hostabi::keys::kBadges); }
+            hostabi::ServiceResult call(const QString& method, const QVariantMap& args) override {
+                calls << method + "=" + args.value("count").toString();
+                return hostabi::ServiceResult::success();
+            }
+            NativeService* find(const QString& k) const override {
+                return k == key() ? const_cast<Badges*>(this) : nullptr;
+            }
+            QStringList keys() const override { return {key()}; }
+            QStringList calls;
+        } badges;
+        HostServices::install(nullptr, nullptr);
+        QVERIFY(!NotificationUtils::updateBadge(3));
+        HostServices::install(nullptr, &badges);
+        QVERIFY(NotificationUtils::updateBadge(4));
+        HostServices::install(nullptr, nullptr);
+        QCOMPARE(badges.calls, QStringList{"updateBadgeCount=4"});
     }
 };
 

@@ -241,6 +241,20 @@ private slots:
         QVERIFY(pendingIds().isEmpty());
     }
 
+    // After a pull: what is stored is planned (notice on) or cleared
+    // (notice off), and a weekday with no stored schedule keeps nothing;
+    // other notifications stay.
+    void pendingNotificationsFollowTheStore() {
+        store().add(ScheduleManager::convertParseObjectToTarnvel(schedule(ScheduleWeekly::MON, 2, true, "mon")));
+        store().add(ScheduleManager::convertParseObjectToTarnvel(schedule(ScheduleWeekly::TUE, 1, false, "tue")));
+        const QDateTime soon = kNow.addSecs(600);
+        for (qint64 id : {12000, 13000, 13001, 10000, 600, 1780000000})
+            NotificationUtils::schedule(id, "old", "old", soon);
+
+        QCOMPARE(ScheduleManager::instance().planAllNotifications(), 2);
+        QCOMPARE(pendingIds(), (QList<qint64>{600, 11000, 11001, 1780000000}));
+    }
+
     void writesWithoutBackend() {
         auto& m = ScheduleManager::instance();
         QVERIFY(!m.backendClient());

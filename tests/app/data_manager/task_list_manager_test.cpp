@@ -1,3 +1,4 @@
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -269,6 +270,74 @@ private slots:
         const auto left = NotificationUtils::checkPendingNotificationRequests();
         QCOMPARE(left.size(), qsizetype(1));
         QCOMPARE(left[0].id, NotificationUtils::kMorningReminderId);
+    }
+
+    // The reminders follow the store as a pull left it (records written
+    // without the manager): planned for what is there and still ahead;
+    // cancelled for what is gone, done, in the recycle bin or without a
+    // reminder. Other notifications are not touched.
+    void pendingRemindersFollowTheStore() {
+        int second = 0;
+        auto stored = [&](const char* name, TaskReminder reminder, qint64 startIn, auto change) {
+            Task task = event(name, reminder, startIn);
+            task.setCreatedTime(clock_->now().addSecs(--second));
+            change(task);
+            store().add(TaskStoreConversion::convertParseObjectToTarnvel(task));
+            return task;
+        };
+        auto same = [](Task&) {};
+        auto stale = [&](const Task& task) {
+            NotificationUtils::schedule(idOf(task), "old", "old", clock_->now().addSecs(600));
+        };
+        const Task ahead = stored("Ahead", TaskReminder::BEFORE_MIN15, 7200, same);
+        const Task changed = stored("Moved", TaskReminder::START_TIME, 3600, same);
+        NotificationUtils::schedule(idOf(changed), "old", "old name", clock_->now().addSecs(60));
+        const Task binned = stored("Binned", TaskReminder::START_TIME, 3600, [](Task& t) { t.setDeleted(true); });
+        const Task done = stored("Done", TaskReminder::START_TIME, 3600, [&](Task& t) {
+            t.setCompletedAt(clock_->now(), true);
+        });
+        const Task silent = stored("No reminder", TaskReminder::NONE, 3600, same);
+        const Task past = stored("Past", TaskReminder::BEFORE_HOUR2, 3600, same);
+        Task gone = event("Gone", TaskReminder::START_TIME, 3600);
+        gone.setCreatedTime(clock_->now().addSecs(-100));
+        for (const Task* t : std::initializer_list<const Task*>{&binned, &done, &silent, &gone}) stale(*t);
+        NotificationUtils::schedule(NotificationUtils::kMorningReminderId, "m", "m", clock_->now().addSecs(60));
+        NotificationUtils::schedule(NotificationUtils::scheduleItemId(1, 0), "s", "s", clock_->now().addSecs(60));
+        NotificationUtils::schedule(NotificationUtils::restStartId(0), "r", "r", clock_->now().addSecs(60));
+
+        QCOMPARE(manager_->planAllReminders(), 2);
+        QSet<qint64> ids;
+        for (const auto& r : NotificationUtils::checkPendingNotificationRequests()) ids.insert(r.id);
+        QCOMPARE(ids, (QSet<qint64>{idOf(ahead), idOf(changed), NotificationUtils::kMorningReminderId,
+                                    NotificationUtils::scheduleItemId(1, 0), NotificationUtils::restStartId(0)}));
+        QCOMPARE(pending(idOf(ahead))->title, ahead.levelText());
+        QCOMPARE(pending(idOf(ahead))->body, QStringLiteral("Ahead"));
+        QCOMPARE(QDateTime::fromMSecsSinceEpoch(pending(idOf(ahead))->fireAtMs), local("2026-06-01T11:45:01.250"));
+        QCOMPARE(pending(idOf(changed))->body, QStringLiteral("Moved"));
+        QVERIFY(!pending(idOf(past)));
+
+        // Marking an event done takes its reminder back at once.
+        Task finished = ahead;
+        QVERIFY(finished.setCompletedAt(clock_->now(), true));
+        QVERIFY(manager_->updateTask(finished));
+        QVERIFY(!pending(idOf(ahead)));
+    }
+
+    // The badge's count: today's open events only.
+    void openTodayCountsOnlyTodaysOpenEvents() {
+        manager_->createTask(event("Open today", TaskReminder::NONE, 3600));
+        Task done = event("Done today", TaskReminder::NONE, 3600);
+        done.setCreatedTime(clock_->now().addSecs(1));
+        QVERIFY(done.setCompletedAt(clock_->now(), true));
+        manager_->createTask(done);
+        Task binned = event("Binned", TaskReminder::NONE, 3600);
+        binned.setCreatedTime(clock_->now().addSecs(2));
+        binned.setDeleted(true);
+        manager_->createTask(binned);
+        Task tomorrow = event("Tomorrow", TaskReminder::NONE, 86400);
+        tomorrow.setCreatedTime(clock_->now().addSecs(3));
+        manager_->createTask(tomorrow);
+        QCOMPARE(manager_->openTodayCount(), 1);
     }
 
     void sampleEventsAreCreatedOnce() {

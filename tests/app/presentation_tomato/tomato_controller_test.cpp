@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "core/host/motion_sensors.h"
+#include "support/fake_notifiers.h"
 #include "tomato_fixture.h"
 
 using tomatotest::local;
@@ -114,6 +115,36 @@ private slots:
             QCOMPARE(timer.totalCycleDuration(), 3600.0);
         }
         QCOMPARE(f_.pendingPhases(), pending);
+    }
+
+    // A cycle that ended while the program was closed shows none of its
+    // phase notifications at the next start, whether the focus timer's
+    // look-up or the notification service comes first.
+    void cycleOverWhileClosed_data() {
+        QTest::addColumn<bool>("serviceFirst");
+        QTest::newRow("look-up first, as at start-up") << false;
+        QTest::newRow("service first") << true;
+    }
+
+    void cycleOverWhileClosed() {
+        QFETCH(bool, serviceFirst);
+        startAt10(2);
+        f_.clock->advance(10 * 60 * 1000);
+        // The program ends at 10:10 and starts again at 13:00.
+        Get::remove<TomatoController>();
+        TomatoBridge::reset();
+        NotificationUtils::stop();
+        f_.clock->setNow(local("2026-06-01T13:00:00"));
+        const QString path = f_.dir->filePath("pending.json");
+        auto notifier = std::make_shared<testsupport::RecordingNotifier>();
+        if (serviceFirst) NotificationUtils::start(path, notifier);
+        TomatoController::registerAndBuild();
+        if (!serviceFirst) NotificationUtils::start(path, notifier);
+        f_.clock->advance(0);
+        QCOMPARE(notifier->shown.size(), 0);
+        QCOMPARE(f_.pendingPhases(), QStringList());
+        QCOMPARE(f_.statuses(), (QStringList{"FINISH", "FINISH", "FINISH", "FINISH"}));
+        QVERIFY(!f_.timer().isCounting());
     }
 
     void naturalEndKeepsTheLastNotification() {

@@ -9,8 +9,11 @@
 
 #include "core/icons/icon_utils.h"
 #include "core/log/log.h"
+#include "core/notifications/notification_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/translations/translation_service.h"
+#include "data/manager/task_list_manager.h"
+#include "data/providers/tarnvel_manager.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/widgets/view_updates.h"
 
@@ -24,6 +27,12 @@ QString stateName(Qt::ApplicationState state) {
     case Qt::ApplicationSuspended: return QStringLiteral("paused");
     }
     return QStringLiteral("unknown");
+}
+
+// The badge counts today's open events.
+void updateBadge() {
+    if (!TarnvelManager::database()) return;
+    NotificationUtils::updateBadge(TaskListManager::instance().openTodayCount());
 }
 
 }  // namespace
@@ -54,6 +63,7 @@ MainTabPage::MainTabPage(QWidget* parent)
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
         Log::v(QStringLiteral("AppLifecycleState = %1").arg(stateName(state)));
         if (state == Qt::ApplicationActive) Log::i(QStringLiteral("MainTabPage AppLifecycleState = resumed"));
+        if (state != Qt::ApplicationHidden) updateBadge();
     });
     followLanguage(this, [this] { restyle(); });
     followTheme(this, [this] { restyle(); });

@@ -91,6 +91,12 @@ TomatoController::TomatoController(QObject* parent) : QObject(parent) {
     // A preview shares the one player with the background loop; once it is
     // over the loop goes on.
     connect(AppAudio::events(), &AppAudioEvents::oneShotEnded, this, [this] { resumeBackgroundSound(); });
+    // The look-up below runs before the service starts (it waits for the
+    // user's consent): the phases of a cycle found over are taken back then,
+    // before the service shows them as missed.
+    connect(NotificationUtils::events(), &NotificationEvents::started, this, [this] {
+        if (cancelOwed_ && !isCounting_ && !starting_) cancelPhaseNotifications(true);
+    });
 
     // A cycle from before a restart counts on at once; the exchange with the
     // server follows when a signed-in user is known.
@@ -404,9 +410,11 @@ void TomatoController::stop(StopReason reason) {
 }
 
 void TomatoController::cancelPhaseNotifications(bool keepDue) {
-    // The look-up at start-up comes before the service starts (it needs the
-    // user's consent); what it kept by then is settled by the service itself.
-    if (!NotificationUtils::isStarted()) return;
+    if (!NotificationUtils::isStarted()) {
+        cancelOwed_ = true;
+        return;
+    }
+    cancelOwed_ = false;
     std::vector<qint64> ids;
     for (qint64 id = NotificationUtils::kRestStartFirstId; id <= NotificationUtils::kRestStartLastId; ++id)
         ids.push_back(id);
@@ -415,12 +423,15 @@ void TomatoController::cancelPhaseNotifications(bool keepDue) {
     QSet<qint64> due;
     if (keepDue) {
         // A phase that has just ended naturally still has its notification
-        // on its way; it is the one the user waits for.
+        // on its way (it fires a second after its moment); it is the one the
+        // user waits for. One whose firing moment has passed was missed
+        // while the program was closed or asleep: its cycle is over, so it
+        // goes with the others.
         const qint64 now = nowMs();
         for (const auto& request : NotificationUtils::checkPendingNotificationRequests()) {
             const auto payload = QJsonDocument::fromJson(request.payload.toUtf8()).object();
             const qint64 remindAt = qint64(payload.value(QStringLiteral("remindTime")).toDouble());
-            if (remindAt > 0 && remindAt <= now) due.insert(request.id);
+            if (remindAt > 0 && remindAt <= now && request.fireAtMs > now) due.insert(request.id);
         }
     }
     for (qint64 id : ids)

@@ -172,6 +172,9 @@ private:
     bool watching_ = false;
     bool starting_ = false;
     bool paused_ = false;
+    // A stop came before the notification service started; its
+    // cancellations are made when it starts.
+    bool cancelOwed_ = false;
     std::optional<Cycle> cycle_;
     QString syncedUser_;
     timebase::ClockTimer* tick_ = nullptr;
