@@ -86,4 +86,35 @@ std::optional<QDateTime> decodeDate(const json::value& value) {
     return t.toLocalTime();
 }
 
+bool isStorableDate(const QDateTime& time) {
+    if (!time.isValid()) return false;
+    const qint64 ms = time.toMSecsSinceEpoch();
+    return ms >= kFirstMs && ms <= kLastMs;
+}
+
+namespace {
+
+bool holdsUnstorableDate(const json::value& value) {
+    if (const auto* list = value.if_array()) {
+        for (const auto& element : *list)
+            if (holdsUnstorableDate(element)) return true;
+        return false;
+    }
+    const auto* o = value.if_object();
+    if (!o) return false;
+    const auto* type = o->if_contains("__type");
+    if (!type || !type->is_string() || type->get_string() != "Date") return false;
+    const auto time = decodeDate(value);
+    return !time || !isStorableDate(*time);
+}
+
+}  // namespace
+
+QString unstorableDateKey(const json::object& body) {
+    for (const auto& field : body)
+        if (holdsUnstorableDate(field.value()))
+            return QString::fromUtf8(field.key().data(), qsizetype(field.key().size()));
+    return {};
+}
+
 }  // namespace parse

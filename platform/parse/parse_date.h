@@ -19,5 +19,11 @@ json::object encodeDate(const QDateTime& time);
 // A Date object or an ISO text, as a local date-time; nothing for anything else
 // or for a text that is not a valid ISO-8601 date-time.
 std::optional<QDateTime> decodeDate(const json::value& value);
+// Whether the server can keep `time`: its dates are four-digit ISO years, 1
+// to 9999; outside them it fails on the whole object.
+bool isStorableDate(const QDateTime& time);
+// The key of the first field of `body` that is (or holds, in a list) a Date
+// the server cannot keep; empty when there is none.
+QString unstorableDateKey(const json::object& body);
 
 }  // namespace parse

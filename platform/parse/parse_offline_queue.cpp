@@ -9,6 +9,7 @@
 #include "jsonutil/json_util.h"
 #include "logging/log.h"
 #include "parse/parse_client.h"
+#include "parse/parse_date.h"
 #include "parse/parse_state_store.h"
 
 namespace parse {
@@ -19,13 +20,18 @@ using logging::Log;
 namespace {
 
 // One queued change, as kept in the store:
-// {"user", "token", "className", "objectId"[, "body"]}.
+// {"user", "token", "className", "objectId"[, "body"][, "base"][, "timeKey"]}.
 struct Entry {
     QString user;
     QString token;
     QString className;
     QString objectId;
     json::object body;
+    // See ParseOfflineQueue::Merge.
+    json::object base;
+    QString timeKey;
+
+    bool merges() const { return !base.empty() || !timeKey.isEmpty(); }
 
     QString toText() const {
         json::object o;
@@ -34,6 +40,8 @@ struct Entry {
         o["className"] = jsonutil::toJsonString(className);
         o["objectId"] = jsonutil::toJsonString(objectId);
         if (!body.empty()) o["body"] = body;
+        if (!base.empty()) o["base"] = base;
+        if (!timeKey.isEmpty()) o["timeKey"] = jsonutil::toJsonString(timeKey);
         return QString::fromStdString(json::serialize(o));
     }
 
@@ -45,9 +53,10 @@ struct Entry {
             const auto* f = o.if_contains(key);
             return f && f->is_string() ? jsonutil::toQString(f->get_string()) : QString();
         };
-        Entry e{str("user"), str("token"), str("className"), str("objectId"), {}};
+        Entry e{str("user"), str("token"), str("className"), str("objectId"), {}, {}, str("timeKey")};
         if (e.className.isEmpty() || e.objectId.isEmpty()) return std::nullopt;
         if (const auto* b = o.if_contains("body"); b && b->is_object()) e.body = b->get_object();
+        if (const auto* b = o.if_contains("base"); b && b->is_object()) e.base = b->get_object();
         return e;
     }
 
@@ -114,23 +123,119 @@ QSet<QString>& inFlight() {
 
 QString flightKey(const QString& className, const QString& objectId) { return className + QLatin1Char('/') + objectId; }
 
-// Kept for a later attempt: the server was not reached or failed itself.
-bool isTransient(const ParseError& error) {
-    return error.code == ErrorCode::ConnectionFailed || error.code == ErrorCode::Timeout ||
-           error.code == ErrorCode::InternalServerError || error.code == ErrorCode::NotInitialized ||
-           error.code == ErrorCode::InvalidJson || error.code == ErrorCode::OtherCause ||
-           error.code == ErrorCode::InvalidSessionToken || error.code == ErrorCode::SessionMissing ||
-           error.httpStatus == 0 || error.httpStatus >= 500;
+ParseOfflineQueue::RefusalHandler& refusalHandler() {
+    static ParseOfflineQueue::RefusalHandler handler;
+    return handler;
+}
+
+void tellRefused(const QString& className, const QString& objectId, const QString& why) {
+    const auto handler = refusalHandler();
+    if (handler) handler(className, objectId, why);
+}
+
+bool hasFields(const json::object& body) {
+    for (const auto& field : body)
+        if (field.key() != "ACL") return true;
+    return false;
+}
+
+std::optional<qint64> msOf(const json::object& o, const QString& key) {
+    if (key.isEmpty()) return std::nullopt;
+    const auto* v = o.if_contains(key.toStdString());
+    if (!v) return std::nullopt;
+    const auto time = decodeDate(*v);
+    if (!time) return std::nullopt;
+    return time->toMSecsSinceEpoch();
 }
 
 }  // namespace
 
 bool ParseOfflineQueue::queueSave(ParseClient& client, const QString& className, const QString& objectId,
-                                  json::object body) {
+                                  json::object body, Merge merge) {
     const QString user = signedInUser(client);
     if (user.isEmpty() || objectId.isEmpty() || className.isEmpty()) return false;
-    Entry e{user, newToken(), className, objectId, std::move(body)};
+    Entry e{user, newToken(), className, objectId, std::move(body), std::move(merge.base), merge.timeKey};
+    // A change not sent yet stays: the new one adds its fields. A field
+    // changed before keeps the server value it was changed from.
+    if (auto queued = findEntry(client.stateStore(), ParseStateStore::kObjectsKey, className, objectId);
+        queued && queued->user == user) {
+        json::object base = std::move(queued->base);
+        for (const auto& field : e.base)
+            if (!queued->body.contains(field.key())) base[field.key()] = field.value();
+        json::object fields = std::move(queued->body);
+        for (const auto& field : e.body) fields[field.key()] = field.value();
+        e.body = std::move(fields);
+        e.base = std::move(base);
+        if (e.timeKey.isEmpty()) e.timeKey = queued->timeKey;
+    }
     return putEntry(client.stateStore(), ParseStateStore::kObjectsKey, std::move(e));
+}
+
+bool ParseOfflineQueue::isUnreachable(const ParseError& error) {
+    // An answer that cannot be read came through a broken connection (or
+    // something that is not the server).
+    return error.code == ErrorCode::ConnectionFailed || error.code == ErrorCode::Timeout ||
+           error.code == ErrorCode::InvalidJson || error.code == ErrorCode::NotInitialized ||
+           error.code == ErrorCode::InvalidSessionToken || error.code == ErrorCode::SessionMissing ||
+           error.httpStatus == 0;
+}
+
+void ParseOfflineQueue::setRefusalHandler(RefusalHandler handler) { refusalHandler() = std::move(handler); }
+
+json::object ParseOfflineQueue::mergedWithServer(json::object body, const Merge& merge, const json::object& current) {
+    const auto ours = msOf(body, merge.timeKey);
+    const auto theirs = msOf(current, merge.timeKey);
+    const bool serverLater = ours && theirs && *theirs > *ours;
+    if (!serverLater) return body;
+    std::vector<std::string> lost;
+    for (const auto& field : body) {
+        const auto* was = merge.base.if_contains(field.key());
+        if (!was) continue;  // sent as it stands
+        const auto* now = current.if_contains(field.key());
+        if (!sameValue(now ? *now : json::value(nullptr), *was)) lost.emplace_back(field.key());
+    }
+    for (const auto& key : lost) body.erase(key);
+    body.erase(merge.timeKey.toStdString());
+    return body;
+}
+
+bool ParseOfflineQueue::sameValue(const json::value& a, const json::value& b) {
+    if (a.is_number() && b.is_number()) return a.to_number<double>() == b.to_number<double>();
+    if (a.is_array() && b.is_array()) {
+        const auto& x = a.get_array();
+        const auto& y = b.get_array();
+        if (x.size() != y.size()) return false;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (!sameValue(x[i], y[i])) return false;
+        return true;
+    }
+    if (a.is_object() && b.is_object()) {
+        const auto& x = a.get_object();
+        const auto& y = b.get_object();
+        const auto* type = x.if_contains("__type");
+        if (type && type->is_string() && y.contains("__type") && x.at("__type") == y.at("__type")) {
+            if (type->get_string() == "Date") {
+                const auto s = decodeDate(a);
+                const auto t = decodeDate(b);
+                return s && t && s->toMSecsSinceEpoch() == t->toMSecsSinceEpoch();
+            }
+            // A file by its name (the address may differ), a pointer by the object it names.
+            auto same = [&](const char* k) {
+                const auto* p = x.if_contains(k);
+                const auto* q = y.if_contains(k);
+                return p && q && *p == *q;
+            };
+            if (type->get_string() == "File") return same("name");
+            if (type->get_string() == "Pointer") return same("className") && same("objectId");
+        }
+        if (x.size() != y.size()) return false;
+        for (const auto& field : x) {
+            const auto* other = y.if_contains(field.key());
+            if (!other || !sameValue(field.value(), *other)) return false;
+        }
+        return true;
+    }
+    return a == b;
 }
 
 bool ParseOfflineQueue::queueDelete(ParseClient& client, const QString& className, const QString& objectId) {
@@ -139,7 +244,7 @@ bool ParseOfflineQueue::queueDelete(ParseClient& client, const QString& classNam
     // Nothing of a deleted object needs saving any more.
     dropEntry(client.stateStore(), ParseStateStore::kObjectsKey, className, objectId);
     return putEntry(client.stateStore(), ParseStateStore::kDeletesKey,
-                    Entry{user, newToken(), className, objectId, {}});
+                    Entry{user, newToken(), className, objectId, {}, {}, {}});
 }
 
 QSet<QString> ParseOfflineQueue::pendingSaves(const ParseClient& client, const QString& className) {
@@ -159,8 +264,8 @@ QSet<QString> ParseOfflineQueue::pendingDeletes(const ParseClient& client, const
 }
 
 QCoro::Task<bool> ParseOfflineQueue::saveBody(std::shared_ptr<ParseClient> client, QString className, QString objectId,
-                                              json::object body) {
-    if (!queueSave(*client, className, objectId, body)) {
+                                              json::object body, Merge merge) {
+    if (!queueSave(*client, className, objectId, body, std::move(merge))) {
         // No stored user to file it under: sent once, not kept.
         Log::w(
             QStringLiteral("Parse queue: the update of %1 %2 is sent without being queued").arg(className, objectId));
@@ -168,7 +273,7 @@ QCoro::Task<bool> ParseOfflineQueue::saveBody(std::shared_ptr<ParseClient> clien
                                                      json::value(std::move(body)));
         co_return answer.success();
     }
-    co_return co_await sendObject(client, className, objectId);
+    co_return co_await sendObject(client, className, objectId) == Outcome::Delivered;
 }
 
 QCoro::Task<bool> ParseOfflineQueue::remove(std::shared_ptr<ParseClient> client, ParseObject object) {
@@ -178,7 +283,7 @@ QCoro::Task<bool> ParseOfflineQueue::remove(std::shared_ptr<ParseClient> client,
         const auto done = co_await client->deleteObject(std::move(object));
         co_return done.success() || done.errorCode() == ErrorCode::ObjectNotFound;
     }
-    co_return co_await sendObject(client, object.className(), object.objectId());
+    co_return co_await sendObject(client, object.className(), object.objectId()) == Outcome::Delivered;
 }
 
 QCoro::Task<bool> ParseOfflineQueue::flush(std::shared_ptr<ParseClient> client) {
@@ -194,19 +299,37 @@ QCoro::Task<bool> ParseOfflineQueue::flush(std::shared_ptr<ParseClient> client) 
     }
     if (objects.empty()) co_return true;
     Log::i(QStringLiteral("Parse queue: sending %1 queued change(s)").arg(objects.size()));
+    bool allSent = true;
     for (const auto& [className, objectId] : objects) {
-        if (!co_await sendObject(client, className, objectId)) co_return false;
+        const Outcome outcome = co_await sendObject(client, className, objectId);
+        if (outcome == Outcome::Unreachable) co_return false;
+        // One change the server does not take holds up no other.
+        if (outcome == Outcome::NotTaken) allSent = false;
     }
-    co_return true;
+    co_return allSent;
 }
 
-QCoro::Task<bool> ParseOfflineQueue::sendObject(std::shared_ptr<ParseClient> client, QString className,
-                                                QString objectId) {
+QCoro::Task<ParseOfflineQueue::Outcome> ParseOfflineQueue::sendObject(std::shared_ptr<ParseClient> client,
+                                                                      QString className, QString objectId) {
     const QString key = flightKey(className, objectId);
     // The running send takes up whatever was queued meanwhile.
-    if (inFlight().contains(key)) co_return true;
+    if (inFlight().contains(key)) co_return Outcome::Delivered;
     inFlight().insert(key);
-    bool delivered = true;
+    Outcome outcome = Outcome::Delivered;
+    // What became of a failed request: kept for later, or dropped.
+    auto failed = [&](const char* what, const ParseError& error) {
+        const QString message = error.message.isEmpty() ? QString::number(error.code) : error.message;
+        if (isUnreachable(error)) {
+            Log::w(QStringLiteral("Parse queue: %1 of %2 %3 kept for later: %4")
+                       .arg(QLatin1String(what), className, objectId, message));
+            outcome = Outcome::Unreachable;
+        } else {
+            Log::e(QStringLiteral("Parse queue: the server does not take the %1 of %2 %3 (%4); it stays queued")
+                       .arg(QLatin1String(what), className, objectId, message));
+            outcome = Outcome::NotTaken;
+            tellRefused(className, objectId, message);
+        }
+    };
     for (;;) {
         const QString user = signedInUser(*client);
         ParseStateStore& store = client->stateStore();
@@ -216,43 +339,50 @@ QCoro::Task<bool> ParseOfflineQueue::sendObject(std::shared_ptr<ParseClient> cli
                 dropEntry(store, ParseStateStore::kDeletesKey, className, objectId, del->token);
                 break;
             }
-            if (isTransient(done.error())) {
-                Log::w(QStringLiteral("Parse queue: deletion of %1 %2 kept for later: %3")
-                           .arg(className, objectId, done.errorMessage()));
-                delivered = false;
-                break;
-            }
-            Log::e(QStringLiteral("Parse queue: the server refuses the deletion of %1 %2 (%3); dropped")
-                       .arg(className, objectId, done.errorMessage()));
-            dropEntry(store, ParseStateStore::kDeletesKey, className, objectId, del->token);
+            failed("deletion", done.error());
             break;
         }
         auto upd = findEntry(store, ParseStateStore::kObjectsKey, className, objectId);
         if (!upd || upd->user != user) break;
+        json::object body = upd->body;
+        if (upd->merges()) {
+            // What the server holds now decides the fields changed on both sides.
+            const auto current = co_await client->request("GET", ParseClient::objectPath(className, objectId));
+            if (current.success() && current.result().is_object()) {
+                body = mergedWithServer(std::move(body), Merge{upd->base, upd->timeKey}, current.result().get_object());
+            } else if (current.errorCode() != ErrorCode::ObjectNotFound) {
+                failed("update", current.error());
+                break;
+            }
+            if (!current.success() || !hasFields(body)) {
+                if (!current.success())
+                    Log::w(QStringLiteral("Parse queue: %1 %2 is gone on the server; its update is dropped")
+                               .arg(className, objectId));
+                else
+                    Log::i(QStringLiteral("Parse queue: the server holds later changes of every field of %1 %2")
+                               .arg(className, objectId));
+                dropEntry(store, ParseStateStore::kObjectsKey, className, objectId, upd->token);
+                continue;
+            }
+        }
         const auto answer = co_await client->request("PUT", ParseClient::objectPath(className, objectId),
-                                                     json::value(upd->body));
+                                                     json::value(body));
         if (answer.success()) {
             dropEntry(store, ParseStateStore::kObjectsKey, className, objectId, upd->token);
             // A newer change queued while this one was on its way goes next.
             continue;
         }
-        if (isTransient(answer.error())) {
-            Log::w(QStringLiteral("Parse queue: update of %1 %2 kept for later: %3")
-                       .arg(className, objectId, answer.errorMessage()));
-            delivered = false;
-            break;
-        }
-        if (answer.errorCode() == ErrorCode::ObjectNotFound)
+        if (answer.errorCode() == ErrorCode::ObjectNotFound) {
             Log::w(QStringLiteral("Parse queue: %1 %2 is gone on the server; its update is dropped")
                        .arg(className, objectId));
-        else
-            Log::e(QStringLiteral("Parse queue: the server refuses the update of %1 %2 (%3); dropped")
-                       .arg(className, objectId, answer.errorMessage()));
-        dropEntry(store, ParseStateStore::kObjectsKey, className, objectId, upd->token);
+            dropEntry(store, ParseStateStore::kObjectsKey, className, objectId, upd->token);
+            break;
+        }
+        failed("update", answer.error());
         break;
     }
     inFlight().remove(key);
-    co_return delivered;
+    co_return outcome;
 }
 
 }  // namespace parse

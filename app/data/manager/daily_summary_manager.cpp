@@ -75,6 +75,8 @@ QCoro::Task<> DailySummaryManager::update(DailySummary summary) {
     if (summary.className() != QLatin1String(DailySummary::kClassName)) co_return;
     summary.setUpdatedTime(timebase::Clock::instance().now());
     const json::object record = convertParseObjectToTarnvel(summary);
+    std::optional<DailySummary> before = RecordSync::stored<DailySummary>(store, summary.objectId(),
+                                                                          &convertTarnvelToParseObject);
     const auto keys = RecordSync::keysOf(store, summary.objectId());
     database->transaction([&] {
         for (const auto& key : keys) store.put(key, record);
@@ -85,7 +87,8 @@ QCoro::Task<> DailySummaryManager::update(DailySummary summary) {
     if (auto client = activeClient()) {
         const QString id = summary.objectId();
         // A failure stays queued for the next synchronisation.
-        if (!co_await RecordSync::sendUpdate(client, std::move(summary), QStringLiteral("daily summary ") + id))
+        if (!co_await RecordSync::sendUpdate(client, std::move(summary), QStringLiteral("daily summary ") + id,
+                                             std::move(before)))
             Log::e(QStringLiteral("update failure = daily summary %1 not acknowledged by the server").arg(id));
     }
 }

@@ -165,6 +165,7 @@ QCoro::Task<> NoteManager::update(Note note) {
         Log::w(QStringLiteral("update of note %1: no such note is stored; nothing is written").arg(note.objectId()));
         co_return;
     }
+    std::optional<Note> before = RecordSync::stored<Note>(store, note.objectId(), &convertTarnvelToParseObject);
     try {
         database->transaction([&] {
             for (const auto& key : keys) {
@@ -192,7 +193,7 @@ QCoro::Task<> NoteManager::update(Note note) {
     if (auto client = activeClient()) {
         const QString id = note.objectId();
         // A failure stays queued for the next synchronisation.
-        if (!co_await RecordSync::sendUpdate(client, std::move(note), QStringLiteral("note ") + id))
+        if (!co_await RecordSync::sendUpdate(client, std::move(note), QStringLiteral("note ") + id, std::move(before)))
             Log::e(QStringLiteral(">>> update failure = note %1 not acknowledged by the server").arg(id));
     }
 }

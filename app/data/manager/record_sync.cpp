@@ -1,6 +1,7 @@
 #include "data/manager/record_sync.h"
 
 #include "data/providers/parse_manager.h"
+#include "parse/parse_date.h"
 
 #include <map>
 #include <set>
@@ -13,6 +14,15 @@ std::shared_ptr<parse::ParseClient> RecordSync::activeClient(
     // The application's signed-in user gives every sent object its access
     // list; without one nothing goes out.
     if (!client || !client->isConfigured() || !CurrentUser::isSignedIn()) return nullptr;
+    // Queued changes the server does not take count with the records it refuses.
+    static const bool refusalsFollowed = [] {
+        parse::ParseOfflineQueue::setRefusalHandler(
+            [](const QString& className, const QString& id, const QString& why) {
+                noteRefused(QStringLiteral("The change of ") + className, id, why);
+            });
+        return true;
+    }();
+    Q_UNUSED(refusalsFollowed);
     return client;
 }
 
@@ -21,9 +31,15 @@ void RecordSync::giveUserAcl(parse::ParseObject& object) {
 }
 
 QCoro::Task<bool> RecordSync::sendUpdateBody(std::shared_ptr<parse::ParseClient> client, QString className,
-                                             QString objectId, json::object body, QString what) {
-    const bool sent = co_await parse::ParseOfflineQueue::saveBody(std::move(client), std::move(className),
-                                                                  std::move(objectId), std::move(body));
+                                             QString objectId, json::object body, parse::ParseOfflineQueue::Merge merge,
+                                             QString what) {
+    if (const QString bad = parse::unstorableDateKey(body); !bad.isEmpty()) {
+        // The server fails on the whole object; the local record keeps it.
+        noteRefused(what, objectId, QStringLiteral("\"%1\" holds a date the server cannot keep").arg(bad));
+        co_return false;
+    }
+    const bool sent = co_await parse::ParseOfflineQueue::saveBody(
+        std::move(client), std::move(className), std::move(objectId), std::move(body), std::move(merge));
     if (!sent) Log::e(QStringLiteral("update failure = %1 kept queued for the next synchronisation").arg(what));
     co_return sent;
 }
@@ -33,6 +49,74 @@ QCoro::Task<bool> RecordSync::sendDelete(std::shared_ptr<parse::ParseClient> cli
     const bool sent = co_await parse::ParseOfflineQueue::remove(std::move(client), std::move(object));
     if (!sent) Log::e(QStringLiteral("delete failure = %1 kept queued for the next synchronisation").arg(what));
     co_return sent;
+}
+
+json::object RecordSync::changedFields(json::object after, const json::object& before, json::object& base) {
+    std::vector<std::string> same;
+    for (const auto& field : after) {
+        if (field.key() == "ACL") continue;
+        const auto* was = before.if_contains(field.key());
+        if (was && parse::ParseOfflineQueue::sameValue(*was, field.value())) {
+            same.emplace_back(field.key());
+            continue;
+        }
+        base[field.key()] = was ? *was : json::value(nullptr);
+    }
+    for (const auto& key : same) after.erase(key);
+    return after;
+}
+
+namespace {
+
+struct Refusals {
+    QSet<QString> ids;
+    QSet<QString> told;
+};
+
+Refusals& refused() {
+    static Refusals r;
+    return r;
+}
+
+}  // namespace
+
+void RecordSync::noteRefused(const QString& what, const QString& objectId, const QString& why) {
+    Log::e(QStringLiteral("%1 %2 is not sent and stays as it is here: %3").arg(what, objectId, why));
+    refused().ids.insert(objectId);
+}
+
+int RecordSync::refusals() { return int(refused().ids.size()); }
+
+int RecordSync::untold() {
+    Refusals& r = refused();
+    const int count = int((r.ids - r.told).size());
+    r.told.unite(r.ids);
+    return count;
+}
+
+void RecordSync::resetRefusals() { refused() = Refusals{}; }
+
+QString RecordSync::unsendable(const json::object& stored, const json::object& read, const json::object& body) {
+    for (const auto& field : stored) {
+        const std::string_view key = field.key();
+        if (key == "objectId" || key == "createdAt" || key == "updatedAt" || field.value().is_null()) continue;
+        const auto* again = read.if_contains(key);
+        if (!again) continue;  // not sent at all
+        const json::value& was = field.value();
+        bool same = false;
+        if (was.is_array() && again->is_array()) {
+            // Lists of records (entries, focus periods) are read by their own
+            // rules; a list of plain values must come out as it went in.
+            bool plain = true;
+            for (const auto& element : was.get_array()) plain = plain && !element.is_object();
+            same = !plain || parse::ParseOfflineQueue::sameValue(was, *again);
+        } else {
+            same = was.kind() == again->kind() || (was.is_number() && again->is_number());
+            same = same && parse::ParseOfflineQueue::sameValue(was, *again);
+        }
+        if (!same) return QString::fromUtf8(key.data(), qsizetype(key.size()));
+    }
+    return parse::unstorableDateKey(body);
 }
 
 RecordSync::ServerCopy RecordSync::takeServerCopy(docdb::Database& database, docdb::Store& store,

@@ -5,14 +5,18 @@
 // are created on the server (with the signed-in user's access list alone);
 // once the server has answered, one transaction replaces the local record by
 // the server's copy (takeServerCopy, which the event manager's own create
-// uses too). A failure, or an answer without an object id, leaves the record
-// as it was, so nothing is lost when the server cannot be reached. Before creating, the server is
-// asked for objects of the same creation time: one that no other local
-// record holds and whose content equals what would be sent is the object of
-// a create whose answer was lost (a cut connection, a crash), and is taken
-// over instead of being made twice; anything else is created anew (records
-// may share a creation time). A record changed while its create was on its way keeps the change,
-// which then goes to the server as an update.
+// uses too). Before creating, the server is asked for objects of the same
+// creation time: one that no other local record holds and whose content
+// equals what would be sent is the object of a create whose answer was lost
+// (a cut connection, a crash), and is taken over instead of being made twice;
+// anything else is created anew (records may share a creation time). A
+// record changed while its create was on its way keeps the change, which
+// then goes to the server as an update.
+// A record the server cannot keep as it stands (a stored value of the wrong
+// type, a date outside the server's range), refuses or fails on is set
+// aside: it stays as it is, is logged and counted (noteRefused), and the push
+// goes on with the next. Only a server out of reach ends the push, leaving
+// the rest as it was.
 //
 // Pull: first the queued changes go out (ParseOfflineQueue::flush); then
 // every page of the user's objects is read, and only when all of them have
@@ -20,7 +24,8 @@
 // does not know yet ("local_") and records with a change the server has not
 // acknowledged (a queued save) stay as they are; objects with a queued
 // deletion are not brought back; objects readable by everyone are not taken.
-// When nothing is left to take the store stays untouched.
+// An answer without objects means the server holds none: the records that
+// came from it go, unless a server object could not be read.
 //
 // Both do nothing while nobody is signed in (no record data goes out), and
 // both throw their results away when the user changed while they waited.
@@ -78,17 +83,50 @@ public:
     // user only).
     static void giveUserAcl(parse::ParseObject& object);
 
-    // Sends `object`'s fields as an update of its server object through the
-    // offline queue; a failure stays queued. `what` names it in the log.
+    // Sends `record` as an update of its server object through the offline
+    // queue; a failure stays queued. With `before` (the record as stored
+    // before this change) only the fields that differ from it go, merged
+    // with the server's own changes by "updateTime"; without, every field.
+    // `what` names it in the log.
     template <class Record>
-    static QCoro::Task<bool> sendUpdate(std::shared_ptr<parse::ParseClient> client, Record record, QString what) {
+    static QCoro::Task<bool> sendUpdate(std::shared_ptr<parse::ParseClient> client, Record record, QString what,
+                                        std::optional<Record> before = std::nullopt) {
         giveUserAcl(record);
         record.markAllDirty();
-        return sendUpdateBody(std::move(client), record.className(), record.objectId(), record.updateBody(),
-                              std::move(what));
+        boost::json::object body = record.updateBody();
+        parse::ParseOfflineQueue::Merge merge;
+        if (before) {
+            before->markAllDirty();
+            body = changedFields(std::move(body), before->updateBody(), merge.base);
+            merge.timeKey = QString::fromLatin1(kChangeTimeKey);
+        }
+        return sendUpdateBody(std::move(client), record.className(), record.objectId(), std::move(body),
+                              std::move(merge), std::move(what));
     }
     static QCoro::Task<bool> sendUpdateBody(std::shared_ptr<parse::ParseClient> client, QString className,
-                                            QString objectId, boost::json::object body, QString what);
+                                            QString objectId, boost::json::object body,
+                                            parse::ParseOfflineQueue::Merge merge, QString what);
+    // The fields of `after` (an update body) that differ from `before`; the
+    // access list always stays. `base` gets their values in `before` (null
+    // where absent).
+    static boost::json::object changedFields(boost::json::object after, const boost::json::object& before,
+                                             boost::json::object& base);
+    // The stored field that holds a record's last change.
+    static constexpr const char* kChangeTimeKey = "updateTime";
+
+    // Records and changes the server did not take; they stay where they are.
+    // `untold` answers how many have not been told to the user yet and
+    // counts them as told.
+    static void noteRefused(const QString& what, const QString& objectId, const QString& why);
+    static int refusals();
+    static int untold();
+    static void resetRefusals();
+    // Why the server could not keep `stored` as its reading `read` (a record
+    // as stored again) would send it: the key of a value that the reading
+    // changes (a wrong type, an unknown value) or a date the server cannot
+    // keep in `body`; empty when it can be sent.
+    static QString unsendable(const boost::json::object& stored, const boost::json::object& read,
+                              const boost::json::object& body);
     static QCoro::Task<bool> sendDelete(std::shared_ptr<parse::ParseClient> client, parse::ParseObject object,
                                         QString what);
 
@@ -131,6 +169,20 @@ public:
         return boost::json::value(jsonutil::toJsonString(objectId));
     }
     static std::vector<docdb::RecordKey> keysOf(const docdb::Store& store, const QString& objectId);
+    // The record `objectId` as stored, read by `read`; nothing when there is
+    // none or it cannot be read.
+    template <class Record, class Read>
+    static std::optional<Record> stored(const docdb::Store& store, const QString& objectId, Read read) {
+        const auto keys = keysOf(store, objectId);
+        if (keys.empty()) return std::nullopt;
+        const auto value = store.get(keys.front());
+        if (!value || !value->is_object()) return std::nullopt;
+        try {
+            return read(value->get_object());
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
     // The object ids of the stored "local_" records, in store order.
     static QStringList localIds(const docdb::Store& store);
     // The record's "objectId" text; empty when it has none.
@@ -188,19 +240,31 @@ QCoro::Task<bool> RecordSync::push(Kind<Record> kind, std::shared_ptr<parse::Par
         const auto stored = store.get(keys.front());
         if (!stored || !stored->is_object()) continue;
         std::optional<Record> record;
+        QString problem;
         try {
             record = kind.read(stored->get_object());
         } catch (const std::exception& e) {
-            Log::e(QStringLiteral("Push of %1: record %2 cannot be read: %3")
-                       .arg(QLatin1String(kind.label), localId, QString::fromUtf8(e.what())));
+            problem = QString::fromUtf8(e.what());
         }
-        if (!record) continue;  // logged by the reader; the record stays
+        if (!record) {
+            // Logged by the reader; the record stays.
+            noteRefused(QLatin1String(kind.label), localId,
+                        problem.isEmpty() ? QStringLiteral("it cannot be read") : problem);
+            continue;
+        }
         const json::object sent = contentOf(stored->get_object());
 
         Record copy = kind.reset(*record);
         copy.setObjectId(QString());
         giveUserAcl(copy);
         copy.markAllDirty();
+        // Never coerced into another value, never a date the server fails on.
+        if (const QString bad = unsendable(stored->get_object(), kind.write(*record), copy.createBody());
+            !bad.isEmpty()) {
+            noteRefused(QLatin1String(kind.label), localId,
+                        QStringLiteral("\"%1\" holds a value the server cannot keep").arg(bad));
+            continue;
+        }
 
         // A create whose answer never arrived has left its object behind:
         // one of the same creation time that no local record holds and
@@ -211,6 +275,10 @@ QCoro::Task<bool> RecordSync::push(Kind<Record> kind, std::shared_ptr<parse::Par
             parse::ParseQuery same(className);
             same.whereEqualTo("createdTime", *createdTime);
             auto found = co_await client->findAll<parse::ParseObject>(std::move(same));
+            if (!found && !parse::ParseOfflineQueue::isUnreachable(found.error())) {
+                noteRefused(QLatin1String(kind.label), localId, found.errorMessage());
+                continue;
+            }
             if (!found) {
                 Log::e(QStringLiteral("Push of %1 stopped: %2").arg(QLatin1String(kind.label), found.errorMessage()));
                 co_return false;
@@ -235,6 +303,10 @@ QCoro::Task<bool> RecordSync::push(Kind<Record> kind, std::shared_ptr<parse::Par
         }
         if (!created) {
             auto answer = co_await client->save(std::move(copy));
+            if (!answer && !parse::ParseOfflineQueue::isUnreachable(answer.error())) {
+                noteRefused(QLatin1String(kind.label), localId, answer.errorMessage());
+                continue;
+            }
             if (!answer) {
                 Log::e(QStringLiteral("Push of %1 stopped, %2 stays local: %3")
                            .arg(QLatin1String(kind.label), localId, answer.errorMessage()));
@@ -248,9 +320,8 @@ QCoro::Task<bool> RecordSync::push(Kind<Record> kind, std::shared_ptr<parse::Par
         ServerCopy taken = takeServerCopy(*database, store, localId, kind.write(*created), sent, adopted,
                                           kind.idChanged);
         if (taken.outcome == ServerCopy::Outcome::Malformed) {
-            Log::e(QStringLiteral("Push of %1: the server's answer for %2 holds no object id; it stays local")
-                       .arg(QLatin1String(kind.label), localId));
-            co_return false;
+            noteRefused(QLatin1String(kind.label), localId, QStringLiteral("the server's answer holds no object id"));
+            continue;
         }
         if (taken.outcome == ServerCopy::Outcome::Failed) {
             Log::e(QStringLiteral("Push of %1: the server's copy of %2 was not stored: %3")
@@ -287,6 +358,11 @@ QCoro::Task<bool> RecordSync::pull(Kind<Record> kind, std::shared_ptr<parse::Par
     co_await parse::ParseOfflineQueue::flush(client);
     if (!stillCurrent(generation, kind.label, "pull")) co_return false;
 
+    // A record that gets its server id while the query runs is not in the
+    // answer, yet on the server: only records known before may go.
+    QSet<QString> knownBefore;
+    for (const auto& record : store.find())
+        if (record.value.is_object()) knownBefore.insert(RecordSync::idOf(record.value.get_object()));
     auto answer = co_await client->findAll<parse::ParseObject>(parse::ParseQuery(className));
     if (!answer) {
         Log::e(QStringLiteral("Pull of %1 failed; the local records stay: %2")
@@ -299,6 +375,8 @@ QCoro::Task<bool> RecordSync::pull(Kind<Record> kind, std::shared_ptr<parse::Par
     const QSet<QString> pendingDeletes = parse::ParseOfflineQueue::pendingDeletes(*client, className);
     std::vector<json::object> incoming;
     incoming.reserve(answer.result().size());
+    // Server objects that could not be read: their local copies stay.
+    QSet<QString> unreadable;
     for (const auto& object : answer.result()) {
         if (object.acl() && object.acl()->publicReadAccess()) continue;  // another user's shared object
         if (pendingDeletes.contains(object.objectId())) continue;
@@ -313,19 +391,21 @@ QCoro::Task<bool> RecordSync::pull(Kind<Record> kind, std::shared_ptr<parse::Par
             Log::e(QStringLiteral("Pull of %1: object %2 skipped: %3")
                        .arg(QLatin1String(kind.label), object.objectId(), QString::fromUtf8(e.what())));
         }
-        if (record && !record->empty()) incoming.push_back(std::move(*record));
-    }
-    if (incoming.empty()) {
-        Log::i(QStringLiteral("Pull of %1: nothing to take; the local records stay").arg(QLatin1String(kind.label)));
-        co_return true;
+        if (record && !record->empty())
+            incoming.push_back(std::move(*record));
+        else
+            unreadable.insert(object.objectId());
     }
 
+    std::size_t taken = 0;
     try {
         database->transaction([&] {
+            taken = 0;
             QSet<QString> keptIds;
             for (const auto& record : store.find()) {
                 const QString id = record.value.is_object() ? RecordSync::idOf(record.value.get_object()) : QString();
-                const bool keep = LocalObjectId::isLocal(id) || (!id.isEmpty() && pendingSaves.contains(id)) ||
+                const bool keep = LocalObjectId::isLocal(id) || !knownBefore.contains(id) ||
+                                  (!id.isEmpty() && (pendingSaves.contains(id) || unreadable.contains(id))) ||
                                   (kind.keepOnPull && record.value.is_object() &&
                                    kind.keepOnPull(record.value.get_object()));
                 if (keep) {
@@ -337,6 +417,7 @@ QCoro::Task<bool> RecordSync::pull(Kind<Record> kind, std::shared_ptr<parse::Par
             for (auto& record : incoming) {
                 if (keptIds.contains(RecordSync::idOf(record))) continue;
                 store.add(std::move(record));
+                ++taken;
             }
         });
     } catch (const std::exception& e) {
@@ -344,6 +425,6 @@ QCoro::Task<bool> RecordSync::pull(Kind<Record> kind, std::shared_ptr<parse::Par
                    .arg(QLatin1String(kind.label), QString::fromUtf8(e.what())));
         co_return false;
     }
-    Log::s(QStringLiteral("Pull of %1: %2 object(s) taken").arg(QLatin1String(kind.label)).arg(incoming.size()));
+    Log::s(QStringLiteral("Pull of %1: %2 object(s) taken").arg(QLatin1String(kind.label)).arg(taken));
     co_return true;
 }

@@ -98,11 +98,14 @@ QCoro::Task<> ScheduleManager::updateSchedule(Schedule schedule) {
     docdb::Store local = store;
     const auto client = RecordSync::activeClient(client_);
     schedule.setUpdatedTime(timebase::Clock::instance().now());
+    std::optional<Schedule> before = RecordSync::stored<Schedule>(local, schedule.objectId(),
+                                                                  &convertTarnvelToParseObject);
     local.update(sameId(schedule.objectId()), convertParseObjectToTarnvel(schedule));
     // A "local_" record is not on the server yet; the next push creates it.
     // A failed update stays queued for the next synchronisation.
     if (client && !schedule.hasLocalId())
-        co_await RecordSync::sendUpdate(client, schedule, QStringLiteral("schedule ") + schedule.objectId());
+        co_await RecordSync::sendUpdate(client, schedule, QStringLiteral("schedule ") + schedule.objectId(),
+                                        std::move(before));
     updateNotification(schedule);
 }
 

@@ -91,8 +91,9 @@ std::optional<Task> TaskListManager::createTask(Task task, bool onlyLocal) {
 
 bool TaskListManager::updateTask(Task task, bool refresh) {
     task.setUpdatedTime(timebase::Clock::instance().now());
-    if (!replaceRecord(task)) return false;
-    sendUpdate(task);
+    std::optional<Task> before;
+    if (!replaceRecord(task, &before)) return false;
+    sendUpdate(task, std::move(before));
     if (refresh) reloadBoard();
     updateNotification(task);
     return true;
@@ -101,21 +102,22 @@ bool TaskListManager::updateTask(Task task, bool refresh) {
 bool TaskListManager::updateTasks(QList<Task> tasks) {
     if (tasks.isEmpty()) return true;
     const QDateTime now = timebase::Clock::instance().now();
+    std::vector<std::optional<Task>> before(std::size_t(tasks.size()));
     try {
         database->transaction([&] {
-            for (Task& task : tasks) {
-                task.setUpdatedTime(now);
-                if (!replaceRecord(task))
-                    throw std::runtime_error("no local task " + task.objectId().toStdString());
+            for (qsizetype i = 0; i < tasks.size(); ++i) {
+                tasks[i].setUpdatedTime(now);
+                if (!replaceRecord(tasks[i], &before[std::size_t(i)]))
+                    throw std::runtime_error("no local task " + tasks[i].objectId().toStdString());
             }
         });
     } catch (const std::exception& e) {
         Log::e(QStringList{QStringLiteral("Task updates failed locally; none is written"), QString::fromUtf8(e.what())});
         return false;
     }
-    for (const Task& task : tasks) {
-        sendUpdate(task);
-        updateNotification(task);
+    for (qsizetype i = 0; i < tasks.size(); ++i) {
+        sendUpdate(tasks[i], std::move(before[std::size_t(i)]));
+        updateNotification(tasks[i]);
     }
     return true;
 }
@@ -123,8 +125,9 @@ bool TaskListManager::updateTasks(QList<Task> tasks) {
 bool TaskListManager::deleteTask(Task task) {
     task.setDeleted(true);
     task.setUpdatedTime(timebase::Clock::instance().now());
-    if (!replaceRecord(task)) return false;
-    sendUpdate(task);
+    std::optional<Task> before;
+    if (!replaceRecord(task, &before)) return false;
+    sendUpdate(task, std::move(before));
     reloadBoard();
     cancelNotification(task);
     return true;
@@ -133,8 +136,9 @@ bool TaskListManager::deleteTask(Task task) {
 bool TaskListManager::restoreTask(Task task) {
     task.setDeleted(false);
     task.setUpdatedTime(timebase::Clock::instance().now());
-    if (!replaceRecord(task)) return false;
-    sendUpdate(task);
+    std::optional<Task> before;
+    if (!replaceRecord(task, &before)) return false;
+    sendUpdate(task, std::move(before));
     reloadBoard();
     updateNotification(task);
     return true;
@@ -284,7 +288,7 @@ std::vector<docdb::RecordKey> TaskListManager::keysOf(const QString& objectId) c
     return RecordSync::keysOf(store, objectId);
 }
 
-bool TaskListManager::replaceRecord(const Task& task) {
+bool TaskListManager::replaceRecord(const Task& task, std::optional<Task>* before) {
     const auto keys = keysOf(task.objectId());
     if (keys.empty()) {
         Log::w(QStringList{QStringLiteral("No local task to update"), task.objectId()});
@@ -298,6 +302,8 @@ bool TaskListManager::replaceRecord(const Task& task) {
                 // The event in hand does not carry the server's own times;
                 // keep the stored ones.
                 if (const json::value* old = store.peek(key); old && old->is_object()) {
+                    if (before && !*before)
+                        *before = TaskStoreConversion::convertTarnvelToParseObject(old->as_object());
                     for (const char* serverKey : {"createdAt", "updatedAt"}) {
                         const json::value* was = old->as_object().if_contains(serverKey);
                         json::value* now = next.if_contains(serverKey);
@@ -348,11 +354,11 @@ void TaskListManager::sendCreate(const Task& task, const QString& localId) {
     createOnServer(activeClient(), std::move(copy), localId, std::move(sent), QPointer<TaskListManager>(this));
 }
 
-void TaskListManager::sendUpdate(const Task& task) {
+void TaskListManager::sendUpdate(const Task& task, std::optional<Task> before) {
     // A record the server has not confirmed yet is sent whole by its create
     // (or the next push), so there is nothing to update there.
     if (!isSendingToServer() || task.objectId().isEmpty() || task.hasLocalId()) return;
-    RecordSync::sendUpdate(activeClient(), task, QStringLiteral("task ") + task.objectId());
+    RecordSync::sendUpdate(activeClient(), task, QStringLiteral("task ") + task.objectId(), std::move(before));
 }
 
 void TaskListManager::sendDelete(const Task& task) {

@@ -124,7 +124,8 @@ private:
     // The record keys whose "objectId" is `objectId`.
     std::vector<docdb::RecordKey> keysOf(const QString& objectId) const;
     // Rewrites the record with the event's id; false when there is none.
-    bool replaceRecord(const Task& task);
+    // `before` gets the event as it was stored.
+    bool replaceRecord(const Task& task, std::optional<Task>* before = nullptr);
     // Moves the creation time forward to a second no stored event uses.
     void takeFreeCreationSecond(Task& task) const;
 
@@ -132,7 +133,8 @@ private:
     // only by QPointer, so an answer arriving after the manager is gone is
     // dropped (the record keeps its "local_" id for the next push).
     void sendCreate(const Task& task, const QString& localId);
-    void sendUpdate(const Task& task);
+    // With `before`, only the fields changed from it go.
+    void sendUpdate(const Task& task, std::optional<Task> before = std::nullopt);
     void sendDelete(const Task& task);
     static QCoro::Task<> createOnServer(std::shared_ptr<parse::ParseClient> client, Task task, QString localId,
                                         boost::json::object sent, QPointer<TaskListManager> manager);

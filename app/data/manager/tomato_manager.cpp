@@ -66,6 +66,7 @@ void TomatoManager::create(const Tomato& given) {
 }
 
 void TomatoManager::update(const Tomato& tomato) {
+    std::optional<Tomato> before = RecordSync::stored<Tomato>(store, tomato.objectId(), &convertTarnvelToParseObject);
     // Every key is in the map, so the stored record becomes the map.
     const json::object record = convertParseObjectToTarnvel(tomato);
     const auto keys = RecordSync::keysOf(store, tomato.objectId());
@@ -75,7 +76,7 @@ void TomatoManager::update(const Tomato& tomato) {
     // A "local_" period is not on the server yet; the next push creates it.
     if (tomato.objectId().isEmpty() || tomato.hasLocalId()) return;
     if (auto client = activeClient())
-        RecordSync::sendUpdate(client, tomato, QStringLiteral("tomato ") + tomato.objectId());
+        RecordSync::sendUpdate(client, tomato, QStringLiteral("tomato ") + tomato.objectId(), std::move(before));
 }
 
 std::shared_ptr<parse::ParseClient> TomatoManager::activeClient() const { return RecordSync::activeClient(client_); }

@@ -10,6 +10,7 @@
 #include "core/notifications/notification_utils.h"
 #include "data/manager/daily_summary_manager.h"
 #include "data/manager/note_manager.h"
+#include "data/manager/record_sync.h"
 #include "data/manager/schedule_manager.h"
 #include "data/manager/task_list_manager.h"
 #include "data/manager/tomato_manager.h"
@@ -191,6 +192,7 @@ QCoro::Task<bool> DataService::request(bool full) {
         self->completed_ = std::max(self->completed_, covered);
         self->lastOk_ = ok;
         self->resumeWaiters();
+        if (const int notSent = RecordSync::untold(); notSent > 0) emit self->recordsNotSent(notSent);
         emit self->runFinished(ok);
     }
     co_return self ? self->lastOk_ : false;
@@ -345,6 +347,9 @@ QCoro::Task<bool> DataService::handOverUnsent() {
             co_return false;
         }
     }
+    // A record the server would not take is still here: emptying the stores
+    // would lose it.
+    if (UnsentRecords::anyUnsent()) co_return failed(QStringLiteral("the server did not take some of them"));
     UnsentRecords::forgetSent();
     co_return true;
 }

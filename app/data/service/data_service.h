@@ -113,6 +113,10 @@ signals:
     // The records not on the server yet could not be handed over at a
     // sign-in; nothing was deleted.
     void handOverFailed();
+    // Records or changes the server did not take (they stay here, and are
+    // tried again by later runs); emitted once for each that was not told
+    // before, at the end of a run.
+    void recordsNotSent(int count);
 
 private:
     DataService() = default;

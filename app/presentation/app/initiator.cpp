@@ -142,11 +142,15 @@ void Initiator::registerSharedControllers() {
         return StorageController::openIn(StorageController::defaultFolder());
     });
     // The theme and locale controllers reach the settings through core's
-    // SettingsStore; the records' service tells of a failed hand-over here.
+    // SettingsStore; the records' service tells of a failed hand-over and of records the server
+    // would not take here.
     StorageController::installAsSettingsStore();
     static const bool toastsFollowHandOvers = [] {
         QObject::connect(&DataService::instance(), &DataService::handOverFailed, &DataService::instance(),
                          [] { ToastUtils::showToast(TranslationService::tr("upload_failure")); });
+        // Some records stay on this device: the server would not take them.
+        QObject::connect(&DataService::instance(), &DataService::recordsNotSent, &DataService::instance(),
+                         [](int) { ToastUtils::showToast(TranslationService::tr("upload_failure")); });
         return true;
     }();
     Q_UNUSED(toastsFollowHandOvers);

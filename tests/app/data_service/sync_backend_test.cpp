@@ -422,9 +422,10 @@ private slots:
     }
 
     // Objects the pull must not take (an event without "level", a note
-    // readable by everyone) leave the stores as they are, and stay on the
-    // server.
-    void pullWithNothingToTakeKeepsTheStore() {
+    // readable by everyone) are neither stored nor deleted on the server;
+    // with nothing else there, the records that came from the server go and
+    // those not sent yet stay.
+    void pullWithNothingToTakeKeepsTheUnsent() {
         REQUIRE_TEST_BACKEND();
         const QString user = signUpNew();
         json::object own;
@@ -439,8 +440,9 @@ private slots:
         init.name = QStringLiteral("known");
         init.objectId = QStringLiteral("Known00001");
         TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, init), true);
+        const Task unsent = localTask(QStringLiteral("not sent yet"));
+        // Created on the server at once: the pull keeps it.
         QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("kept"), {.objectId = "KnownNote1"})));
-        const auto tasks = storeOf(TarnvelManager::kTaskStore).find();
         const auto notes = storeOf(TarnvelManager::kNoteStore).find();
 
         QVERIFY(QCoro::waitFor(TaskListManager::instance().syncDataFromServerToLocal()));
@@ -455,9 +457,7 @@ private slots:
         testsupport::masterRequest("DELETE", "/classes/Note/" + sharedId);
         QVERIFY(pulled);
 
-        const auto tasksAfter = storeOf(TarnvelManager::kTaskStore).find();
-        QCOMPARE(tasksAfter.size(), tasks.size());
-        QCOMPARE(tasksAfter[0].value, tasks[0].value);
+        QCOMPARE(idsIn(TarnvelManager::kTaskStore), QStringList({unsent.objectId()}));
         const auto notesAfter = storeOf(TarnvelManager::kNoteStore).find();
         QCOMPARE(notesAfter.size(), notes.size());
         QCOMPARE(notesAfter[0].value, notes[0].value);
@@ -698,10 +698,12 @@ private slots:
         steps_.clear();
         QCoro::waitFor(users.emailLogin(email, password));
         QVERIFY(users.user());
-        QTRY_VERIFY_WITH_TIMEOUT(steps_.contains("handover.task"), kBackendWait);
-        QTRY_VERIFY_WITH_TIMEOUT(proxy.broken >= 1, kBackendWait);
+        // Every type is tried; none of the refused records holds up another.
+        QTRY_VERIFY_WITH_TIMEOUT(steps_.contains("handover.tomato"), kBackendWait);
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.broken >= 2, kBackendWait);
         QTest::qWait(300);
-        QCOMPARE(steps_, QStringList({"handover.task"}));
+        QCOMPARE(steps_, QStringList({"handover.task", "handover.schedule", "handover.note", "handover.summary",
+                                      "handover.tomato"}));
         QCOMPARE(storeOf(TarnvelManager::kTaskStore).find().size(), before.size());
         QCOMPARE(storeOf(TarnvelManager::kTaskStore).find()[0].value, before[0].value);
         QCOMPARE(idsIn(TarnvelManager::kNoteStore).size(), qsizetype(1));

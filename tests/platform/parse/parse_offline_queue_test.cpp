@@ -61,7 +61,7 @@ private slots:
         QTest::newRow("update, server fails") << false << QByteArray("500 Internal Server Error") << QByteArray("{\"code\":1,\"error\":\"x\"}") << false << true;
         QTest::newRow("update, connection cut") << false << QByteArray() << QByteArray() << false << true;
         QTest::newRow("update of a gone object") << false << QByteArray("404 Not Found") << QByteArray("{\"code\":101,\"error\":\"Object not found.\"}") << true << false;
-        QTest::newRow("update refused for good") << false << QByteArray("400 Bad Request") << QByteArray("{\"code\":111,\"error\":\"invalid type\"}") << true << false;
+        QTest::newRow("update refused") << false << QByteArray("400 Bad Request") << QByteArray("{\"code\":111,\"error\":\"invalid type\"}") << false << true;
         QTest::newRow("delete accepted") << true << QByteArray("200 OK") << QByteArray("{}") << true << false;
         QTest::newRow("delete of a gone object") << true << QByteArray("404 Not Found") << QByteArray("{\"code\":101,\"error\":\"Object not found.\"}") << true << false;
         QTest::newRow("delete, server fails") << true << QByteArray("500 Internal Server Error") << QByteArray("{\"code\":1,\"error\":\"x\"}") << false << true;
@@ -139,6 +139,66 @@ private slots:
         QCOMPARE(ParseOfflineQueue::pendingSaves(*client, "Task"), QSet<QString>({"t1"}));
         QVERIFY(QCoro::waitFor(ParseOfflineQueue::flush(client)));
         QCOMPARE(server.requests().size(), qsizetype(2));
+        QVERIFY(ParseOfflineQueue::pendingSaves(*client, "Task").isEmpty());
+    }
+
+    // Before an update goes out, the fields the server changed too go to the
+    // later change; the others are sent whatever the times.
+    // clang-format off
+    void mergeWithTheServersCopy_data() {
+        QTest::addColumn<QByteArray>("server");  // the server's object now
+        QTest::addColumn<QByteArray>("sent");    // what is left to send
+        // Ours: name "mine" (was "orig") and level 3 (was 1), changed at 10:00.
+        QTest::newRow("server unchanged") << QByteArray(R"({"name":"orig","level":1,"updateTime":{"__type":"Date","iso":"2026-01-01T09:00:00.000Z"}})") << QByteArray("level,name,updateTime");
+        QTest::newRow("the same field changed there later") << QByteArray(R"({"name":"theirs","level":1,"updateTime":{"__type":"Date","iso":"2026-01-01T11:00:00.000Z"}})") << QByteArray("level");
+        QTest::newRow("the same field changed there earlier") << QByteArray(R"({"name":"theirs","level":1.0,"updateTime":{"__type":"Date","iso":"2026-01-01T09:30:00.000Z"}})") << QByteArray("level,name,updateTime");
+        QTest::newRow("another field changed there later") << QByteArray(R"({"name":"orig","note":"x","level":1,"updateTime":{"__type":"Date","iso":"2026-01-01T11:00:00.000Z"}})") << QByteArray("level,name");
+        QTest::newRow("every field changed there later") << QByteArray(R"({"name":"theirs","level":2,"updateTime":{"__type":"Date","iso":"2026-01-01T11:00:00.000Z"}})") << QByteArray("");
+    }
+    // clang-format on
+
+    void mergeWithTheServersCopy() {
+        QFETCH(QByteArray, server);
+        QFETCH(QByteArray, sent);
+        const json::object body =
+            json::parse(R"({"name":"mine","level":3,"updateTime":{"__type":"Date","iso":"2026-01-01T10:00:00.000Z"}})")
+                .as_object();
+        ParseOfflineQueue::Merge merge;
+        merge.base = json::parse(
+                         R"({"name":"orig","level":1,"updateTime":{"__type":"Date","iso":"2026-01-01T08:00:00.000Z"}})")
+                         .as_object();
+        merge.timeKey = QStringLiteral("updateTime");
+        const json::object left = ParseOfflineQueue::mergedWithServer(body, merge,
+                                                                      json::parse(server.toStdString()).as_object());
+        QStringList keys;
+        for (const auto& field : left)
+            keys.append(QString::fromUtf8(field.key().data(), qsizetype(field.key().size())));
+        keys.sort();
+        QCOMPARE(keys.join(','), QString::fromLatin1(sent));
+    }
+
+    // Two changes of one object queued before either was sent go out as one
+    // update with the fields of both; each field keeps the server value it
+    // was first changed from.
+    void queuedChangesOfOneObjectAddUp() {
+        FakeHttpServer server;
+        auto client = signedInClient(server, "u1");
+        const json::object at10 = json::parse(R"({"__type":"Date","iso":"2026-01-01T10:00:00.000Z"})").as_object();
+        ParseOfflineQueue::Merge first{json::object{{"name", "orig"}}, QStringLiteral("updateTime")};
+        QVERIFY(ParseOfflineQueue::queueSave(*client, "Task", "t1", json::object{{"name", "one"}}, first));
+        ParseOfflineQueue::Merge second{json::object{{"name", "one"}, {"note", ""}}, QStringLiteral("updateTime")};
+        QVERIFY(ParseOfflineQueue::queueSave(
+            *client, "Task", "t1", json::object{{"name", "two"}, {"note", "n"}, {"updateTime", at10}}, second));
+        // Another field was changed there later; name and note are as they were.
+        server.enqueue(HttpAnswer::json(200, R"({"objectId":"t1","name":"orig","note":"","level":2,)"
+                                             R"("updateTime":{"__type":"Date","iso":"2026-01-01T11:00:00.000Z"}})"));
+        server.enqueue(HttpAnswer::json(200, R"({"updatedAt":"2026-01-01T00:00:00.000Z"})"));
+        QVERIFY(QCoro::waitFor(ParseOfflineQueue::flush(client)));
+        QCOMPARE(server.requests().size(), qsizetype(2));
+        QVERIFY(server.requests()[0].line.startsWith("GET /parse/classes/Task/t1"));
+        QVERIFY(server.requests()[1].line.startsWith("PUT /parse/classes/Task/t1"));
+        const json::object put = json::parse(server.requests()[1].body.toStdString()).as_object();
+        QCOMPARE(put, (json::object{{"name", "two"}, {"note", "n"}}));
         QVERIFY(ParseOfflineQueue::pendingSaves(*client, "Task").isEmpty());
     }
 
