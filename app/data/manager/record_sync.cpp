@@ -101,7 +101,8 @@ QString RecordSync::unsendable(const json::object& stored, const json::object& r
         const std::string_view key = field.key();
         if (key == "objectId" || key == "createdAt" || key == "updatedAt" || field.value().is_null()) continue;
         const auto* again = read.if_contains(key);
-        if (!again) continue;  // not sent at all
+        // Not sent at all (a focus period's event deleted meanwhile reads as none).
+        if (!again || again->is_null()) continue;
         const json::value& was = field.value();
         bool same = false;
         if (was.is_array() && again->is_array()) {
