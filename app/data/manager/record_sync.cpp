@@ -69,6 +69,7 @@ json::object RecordSync::changedFields(json::object after, const json::object& b
 namespace {
 
 struct Refusals {
+    int count = 0;
     QSet<QString> ids;
     QSet<QString> told;
 };
@@ -82,10 +83,11 @@ Refusals& refused() {
 
 void RecordSync::noteRefused(const QString& what, const QString& objectId, const QString& why) {
     Log::e(QStringLiteral("%1 %2 is not sent and stays as it is here: %3").arg(what, objectId, why));
+    ++refused().count;
     refused().ids.insert(objectId);
 }
 
-int RecordSync::refusals() { return int(refused().ids.size()); }
+int RecordSync::refusals() { return refused().count; }
 
 int RecordSync::untold() {
     Refusals& r = refused();

@@ -115,8 +115,8 @@ public:
     static constexpr const char* kChangeTimeKey = "updateTime";
 
     // Records and changes the server did not take; they stay where they are.
-    // `untold` answers how many have not been told to the user yet and
-    // counts them as told.
+    // `refusals` counts every time one was set aside; `untold` answers how
+    // many records have not been told to the user yet and counts them as told.
     static void noteRefused(const QString& what, const QString& objectId, const QString& why);
     static int refusals();
     static int untold();
@@ -320,8 +320,9 @@ QCoro::Task<bool> RecordSync::push(Kind<Record> kind, std::shared_ptr<parse::Par
         ServerCopy taken = takeServerCopy(*database, store, localId, kind.write(*created), sent, adopted,
                                           kind.idChanged);
         if (taken.outcome == ServerCopy::Outcome::Malformed) {
-            noteRefused(QLatin1String(kind.label), localId, QStringLiteral("the server's answer holds no object id"));
-            continue;
+            Log::e(QStringLiteral("Push of %1: the server's answer for %2 holds no object id; it stays local")
+                       .arg(QLatin1String(kind.label), localId));
+            co_return false;
         }
         if (taken.outcome == ServerCopy::Outcome::Failed) {
             Log::e(QStringLiteral("Push of %1: the server's copy of %2 was not stored: %3")
@@ -361,8 +362,9 @@ QCoro::Task<bool> RecordSync::pull(Kind<Record> kind, std::shared_ptr<parse::Par
     // A record that gets its server id while the query runs is not in the
     // answer, yet on the server: only records known before may go.
     QSet<QString> knownBefore;
-    for (const auto& record : store.find())
-        if (record.value.is_object()) knownBefore.insert(RecordSync::idOf(record.value.get_object()));
+    store.forEach([&](const docdb::RecordKey&, const json::value& value) {
+        if (value.is_object()) knownBefore.insert(RecordSync::idOf(value.get_object()));
+    });
     auto answer = co_await client->findAll<parse::ParseObject>(parse::ParseQuery(className));
     if (!answer) {
         Log::e(QStringLiteral("Pull of %1 failed; the local records stay: %2")

@@ -332,6 +332,7 @@ QCoro::Task<bool> DataService::handOverUnsent() {
         if (!problem.isEmpty()) co_return failed(problem);
     }
     const Steps s = instance().stepsSet_ ? instance().steps_ : defaultSteps();
+    const int refusedBefore = RecordSync::refusals();
     const std::vector<TypeSteps> pushes{{"task", s.taskPush, nullptr},
                                         {"schedule", s.schedulePush, nullptr},
                                         {"note", s.notePush, nullptr},
@@ -349,7 +350,8 @@ QCoro::Task<bool> DataService::handOverUnsent() {
     }
     // A record the server would not take is still here: emptying the stores
     // would lose it.
-    if (UnsentRecords::anyUnsent()) co_return failed(QStringLiteral("the server did not take some of them"));
+    if (RecordSync::refusals() != refusedBefore)
+        co_return failed(QStringLiteral("the server did not take some of them"));
     UnsentRecords::forgetSent();
     co_return true;
 }

@@ -106,15 +106,6 @@ int UnsentRecords::setAsideForOthers(const QString& userId) {
     return asideCount;
 }
 
-bool UnsentRecords::anyUnsent() {
-    if (!TarnvelManager::database()) return false;
-    for (const QString& name : recordStores()) {
-        for (const auto& r : TarnvelManager::store(name.toLatin1().constData()).find())
-            if (r.value.is_object() && LocalObjectId::isLocal(textOf(r.value.get_object(), "objectId"))) return true;
-    }
-    return false;
-}
-
 void UnsentRecords::forgetSent() {
     auto database = TarnvelManager::database();
     if (!database) return;

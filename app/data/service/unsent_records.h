@@ -31,8 +31,6 @@ public:
     // Moves other accounts' unsent records aside and brings `userId`'s held
     // records back, in one transaction. Answers how many were set aside.
     static int setAsideForOthers(const QString& userId);
-    // Whether a record store still holds a record with a "local_" id.
-    static bool anyUnsent();
     // Forgets the owners of records that are neither unsent nor held any more.
     static void forgetSent();
     // Installs leaving() as CurrentUser's handler for a user who leaves.
