@@ -44,6 +44,11 @@ Navigator* AppGetNavigation::navigatorOf(const QWidget* widget) {
     return nullptr;
 }
 
+std::optional<int> AppGetNavigation::idOf(const QWidget* widget, std::optional<int> fallback) {
+    const Navigator* nav = navigatorOf(widget);
+    return nav ? nav->id() : fallback;
+}
+
 std::optional<int> AppGetNavigation::rememberedId() { return registry().remembered; }
 
 NavigationFuture AppGetNavigation::to2(const PageBuilder& page, std::optional<int> id) {

@@ -42,6 +42,10 @@ public:
     static Navigator* navigator(std::optional<int> id);
     // The navigator `widget` lives in; nullptr outside every navigator.
     static Navigator* navigatorOf(const QWidget* widget);
+    // The id of the navigator `widget` lives in (none for the root), or
+    // `fallback` outside every navigator: a page opens what it opens where
+    // it is shown itself.
+    static std::optional<int> idOf(const QWidget* widget, std::optional<int> fallback);
     static std::optional<int> rememberedId();
 
     static void setRootNavigator(Navigator* root);

@@ -20,7 +20,7 @@ TaskDetailsOpener::Factory& slot() {
 }  // namespace
 
 NavigationFuture TaskDetailsOpener::open(std::optional<Task> task, std::optional<TaskLevel> level,
-                                         std::optional<QDateTime> startTime, int navigatorId) {
+                                         std::optional<QDateTime> startTime, std::optional<int> navigatorId) {
     const Factory build = slot();
     return AppGetNavigation::to2([build, task, level, startTime]() { return build(task, level, startTime); },
                                  navigatorId);

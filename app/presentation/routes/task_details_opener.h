@@ -16,9 +16,9 @@ class TaskDetailsOpener {
 public:
     using Factory = std::function<QWidget*(std::optional<Task>, std::optional<TaskLevel>, std::optional<QDateTime>)>;
 
-    // Pushes the editor on the navigator `navigatorId`.
+    // Pushes the editor on the navigator `navigatorId` (none: the root).
     static NavigationFuture open(std::optional<Task> task, std::optional<TaskLevel> level,
-                                 std::optional<QDateTime> startTime, int navigatorId);
+                                 std::optional<QDateTime> startTime, std::optional<int> navigatorId);
     // The editor to build; an empty factory restores the default, which
     // builds TaskDetailsPage.
     static void setFactory(Factory factory);

@@ -1,6 +1,8 @@
 #include "presentation/widgets/circle_button.h"
 
 #include <QEvent>
+#include <algorithm>
+#include <cmath>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QHelpEvent>
@@ -27,14 +29,67 @@ void CircleButton::setTitle(const QString& title) {
     // the whole title shows on hover. A tooltip set for a child face stays.
     QString shown = AppStyle::circleButtonTitle(title);
     shown.remove(QLatin1Char('\n'));
-    if (shown != title.trimmed())
+    if (shown != title.trimmed() && !whole_)
         setToolTip(title);
     else if (!child_)
         setToolTip(QString());
+    fitWidth();
     update();
 }
 
-QString CircleButton::caption() const { return child_ ? QString() : AppStyle::circleButtonTitle(title_); }
+void CircleButton::setWholeCaption(bool whole) {
+    whole_ = whole;
+    setTitle(title_);
+}
+
+QString CircleButton::wholeCaptionOf(const QString& title) {
+    QString s = title;
+    s.remove(QLatin1Char(':'));
+    s.remove(QChar(0xFF1A));
+    s = s.simplified();
+    const QStringList words = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() > 1) {
+        // Two lines as even as the words allow.
+        int best = 1;
+        qsizetype bestLonger = s.size();
+        for (int cut = 1; cut < words.size(); ++cut) {
+            const qsizetype longer =
+                std::max(words.mid(0, cut).join(QLatin1Char(' ')).size(), words.mid(cut).join(QLatin1Char(' ')).size());
+            if (longer < bestLonger) {
+                bestLonger = longer;
+                best = cut;
+            }
+        }
+        return words.mid(0, best).join(QLatin1Char(' ')) + QLatin1Char('\n') + words.mid(best).join(QLatin1Char(' '));
+    }
+    // One word: a text of wide characters breaks in the middle.
+    const bool wide = std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() >= 0x2E80; });
+    if (wide && s.size() > 3) return s.left(s.size() / 2) + QLatin1Char('\n') + s.mid(s.size() / 2);
+    return s;
+}
+
+void CircleButton::fitWidth() {
+    int w = kDiameter;
+    if (whole_ && !child_ && !title_.isEmpty()) {
+        // At the smallest readable size the text takes the box's height;
+        // the width it then needs, with the same margins, is the button's.
+        QFont font = this->font();
+        font.setWeight(QFont::DemiBold);
+        font.setPixelSize(kWholeCaptionPixelSize);
+        const QSizeF text = QFontMetricsF(font).boundingRect(QRectF(0, 0, 1000, 1000), Qt::AlignCenter, caption()).size();
+        // A tenth more: the caption's sizes go by points, not pixels.
+        w = std::max(kDiameter, int(std::ceil(text.width() * 1.1)) + 2 * kWholeCaptionPadding);
+    }
+    if (w != width()) {
+        setFixedSize(w, kDiameter);
+        updateGeometry();
+    }
+}
+
+QString CircleButton::caption() const {
+    if (child_) return QString();
+    return whole_ ? wholeCaptionOf(title_) : AppStyle::circleButtonTitle(title_);
+}
 
 void CircleButton::setColor(std::optional<QColor> color) {
     color_ = std::move(color);
@@ -65,9 +120,10 @@ void CircleButton::setChild(QWidget* child) {
 }
 
 bool CircleButton::hitButton(const QPoint& pos) const {
-    const QPointF centre = QRectF(rect()).center();
-    const double r = std::min(width(), height()) / 2.0;
-    const QPointF d = QPointF(pos) - centre;
+    // The circle, or the pill: the points within a radius of its middle line.
+    const double r = height() / 2.0;
+    const double x = std::clamp(double(pos.x()), r, std::max(r, width() - r));
+    const QPointF d = QPointF(pos) - QPointF(x, r);
     return d.x() * d.x() + d.y() * d.y() <= r * r;
 }
 
@@ -80,12 +136,13 @@ void CircleButton::paintEvent(QPaintEvent*) {
     BandPainter::paint(&p, rect(), [&] {
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
-        p.drawEllipse(circle);
+        const qreal radius = circle.height() / 2;
+        p.drawRoundedRect(circle, radius, radius);
         if (hasFocus()) {
             QPen ring(AppTheme::current().primary, 2);
             p.setPen(ring);
             p.setBrush(Qt::NoBrush);
-            p.drawEllipse(circle.adjusted(1.5, 1.5, -1.5, -1.5));
+            p.drawRoundedRect(circle.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1.5, radius - 1.5);
         }
     });
     if (child_) return;
@@ -99,8 +156,8 @@ void CircleButton::paintEvent(QPaintEvent*) {
 
 QRectF CircleButton::captionBox() const {
     const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    return circle.adjusted(circle.width() * 0.15, circle.height() * 0.15, -circle.width() * 0.15,
-                           -circle.height() * 0.15);
+    const qreal side = width() > height() ? kWholeCaptionPadding : circle.width() * 0.15;
+    return circle.adjusted(side, circle.height() * 0.15, -side, -circle.height() * 0.15);
 }
 
 QFont CircleButton::captionFont() const {

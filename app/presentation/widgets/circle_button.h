@@ -11,6 +11,9 @@ class CircleButton : public QAbstractButton {
 public:
     static constexpr int kDiameter = 50;
     static constexpr int kCaptionPointSize = 14;
+    // A whole caption is kept at this size at least; the button widens.
+    static constexpr int kWholeCaptionPixelSize = 11;
+    static constexpr int kWholeCaptionPadding = 8;
 
     explicit CircleButton(const QString& title = QString(), QWidget* parent = nullptr);
 
@@ -18,6 +21,14 @@ public:
     void setTitle(const QString& title);
     // The text on the face (empty while a child is shown).
     QString caption() const;
+    // The whole title on the face, in up to two lines, instead of the
+    // shortened caption; the button widens into a pill where the text
+    // needs it (filter buttons whose title is their state).
+    void setWholeCaption(bool whole);
+    bool wholeCaption() const { return whole_; }
+    // A title in up to two lines, without its colons: "Time: All" gives
+    // "Time\nAll", "隐藏已完成" gives "隐藏\n已完成".
+    static QString wholeCaptionOf(const QString& title);
     // The caption's font: the largest of the sizes it shrinks through (a
     // tenth smaller each, down to the smallest readable one) at which it
     // fits the face's inner square, else the smallest.
@@ -38,7 +49,7 @@ public:
     // Replaces the caption's colour (default: the theme's display text).
     void setCaptionColor(std::optional<QColor> color);
 
-    QSize sizeHint() const override { return {kDiameter, kDiameter}; }
+    QSize sizeHint() const override { return {width(), kDiameter}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
@@ -52,4 +63,7 @@ private:
     std::optional<QColor> color_;
     std::optional<QColor> captionColor_;
     QWidget* child_ = nullptr;
+    bool whole_ = false;
+
+    void fitWidth();
 };

@@ -42,6 +42,9 @@ WindowCaptionBar::WindowCaptionBar(QWidget* window, QWidget* parent)
     close_->setIcon(IconUtils::icon(QStringLiteral("close"), std::nullopt, kIconSize));
     close_->setIconSize(QSize(kIconSize, kIconSize));
     close_->setAutoRaise(true);
+    // The window's own controls stay out of the keyboard's way: a Space
+    // meant for a page must never minimise or close the window.
+    for (QToolButton* b : {minimize_, close_}) b->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(minimize_);
     layout->addWidget(close_);
     retranslate();

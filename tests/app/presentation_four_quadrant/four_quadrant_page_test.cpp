@@ -29,6 +29,8 @@
 #include "core/theme/theme_applier.h"
 #include <QScopeGuard>
 #include "presentation/widgets/setting_list_item_widget.h"
+#include "presentation/widgets/window_caption_bar.h"
+#include <QVBoxLayout>
 
 using boardtest::BoardFixture;
 
@@ -283,16 +285,19 @@ private slots:
     }
 
     // A filter choice and its reset leave the search and settings icons
-    // readable; every shortened caption has its whole text as a tooltip.
+    // readable; the filters' captions are their whole titles.
     // clang-format off
     void toolsStayReadable_data() {
         QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        QTest::addColumn<QString>("language");
+        QTest::newRow("light, en") << false << "en";
+        QTest::newRow("dark, zh") << true << "zh";
     }
     // clang-format on
     void toolsStayReadable() {
         QFETCH(bool, dark);
+        QFETCH(QString, language);
+        TranslationService::setLanguage(language);
         // The application's own theme and style sheet, as the program runs.
         ThemeApplier::apply(AppTheme::build(QColor::fromRgba(AppColors::colorRed), dark));
         const auto restore = qScopeGuard([] {
@@ -324,11 +329,18 @@ private slots:
                      qPrintable(QString::number(spreadOf(tools->settingButton()))));
             QCOMPARE(tools->searchButton()->accessibleName(), TranslationService::tr("search_hint"));
             QVERIFY(!tools->settingButton()->toolTip().isEmpty());
+            // The filters show their whole titles, at a readable size.
             for (CircleButton* b :
                  {tools->doneButton(), tools->timeButton(), tools->repeatButton(), tools->tagButton()}) {
-                QCOMPARE(b->toolTip(), b->title());
                 QCOMPARE(b->accessibleName(), b->title());
-                QVERIFY(b->caption().size() < b->title().size());
+                QString caption = b->caption();
+                QString title = b->title();
+                QCOMPARE(caption.replace('\n', ' ').remove(' '), title.remove(':').remove(QChar(0xFF1A)).remove(' '));
+                QFont font = b->captionFont();
+                QVERIFY2(QFontInfo(font).pixelSize() >= CircleButton::kWholeCaptionPixelSize, qPrintable(b->title()));
+                const QRectF need = QFontMetricsF(font).boundingRect(QRectF(QPointF(), b->captionBox().size()),
+                                                                     Qt::AlignCenter, b->caption());
+                QVERIFY2(need.width() <= b->captionBox().width() + 0.5, qPrintable(b->title()));
             }
             if (round == 0) tools->tagMenu()->actions()[1]->trigger();  // a filter
             if (round == 1) tools->tagMenu()->actions()[0]->trigger();  // reset
@@ -401,13 +413,83 @@ private slots:
         // Floating: the board takes the whole height under the bar.
         QCOMPARE(boardRect.bottom() == page_->height() - 1, floating);
         MoveController* m = f_.board().moveController();
+        QWidget* floatingBoard = bar->parentWidget();
+        // What takes a click at a point of the page.
+        const auto takerAt = [&](QPoint p) { return floatingBoard->childAt(p); };
+        const QPoint bottomLeft(5, floatingBoard->height() - 5);
+        // The minimal style's bar is only its buttons: the board beside them takes clicks.
+        if (!tools) QVERIFY(!bar->isAncestorOf(takerAt(bottomLeft)) && takerAt(bottomLeft) != bar);
+        if (tools && floating) QCOMPARE(takerAt(bottomLeft + QPoint(10, 0)), bar);
         QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 4));
         QCOMPARE(m->functionViewBottom(), floating ? -70.0 : 0.0);
         if (floating) {
-            QCOMPARE(bar->y(), bar->parentWidget()->height());
-            m->moveVertical4FunctionViewTap();
-            QCOMPARE(bar->y() + bar->height(), bar->parentWidget()->height());
+            // Slid down, a handle stays in view, and nothing else of the bar.
+            QCOMPARE(bar->y(), floatingBoard->height() - FourQuadrantPage::kFunctionBarPeek);
+            const QPoint handle(floatingBoard->width() / 2, floatingBoard->height() - 4);
+            QVERIFY(takerAt(handle) == bar || bar->isAncestorOf(takerAt(handle)));
+            QVERIFY(takerAt(bottomLeft) != bar);
+            QTest::mouseClick(floatingBoard->window()->windowHandle(), Qt::LeftButton, {},
+                              floatingBoard->mapTo(floatingBoard->window(), handle));
+            QCOMPARE(m->functionViewBottom(), 0.0);
+            QCOMPARE(bar->y() + bar->height(), floatingBoard->height());
         }
+    }
+
+    // Whatever the styles, the board's settings are one click away on it.
+    // clang-format off
+    void settingsOneClickAway_data() {
+        QTest::addColumn<int>("function");
+        QTest::addColumn<int>("title");
+        QTest::newRow("default, header") << 0 << 2;
+        QTest::newRow("float, centre disc") << 1 << 1;
+        QTest::newRow("minimal, minimal") << 2 << 0;
+        QTest::newRow("minimal, footer") << 2 << 3;
+    }
+    // clang-format on
+    void settingsOneClickAway() {
+        QFETCH(int, function);
+        QFETCH(int, title);
+        setConfig([&](QuadrantConfig& c) {
+            c.functionStyle = *fromIndex<QuadrantFunctionStyle>(function);
+            c.titleStyle = *fromIndex<QuadrantTitleStyle>(title);
+        });
+        QVERIFY(show());
+        QAbstractButton* settings = page_->barSettingsButton();
+        if (!settings) settings = page_->functionWidget()->settingButton();
+        QVERIFY(settings && settings->isVisible());
+        QCOMPARE(bool(page_->barSettingsButton()), function == 2);
+        QTest::mouseClick(settings, Qt::LeftButton);
+        QVERIFY(qobject_cast<FourQuadrantSettingPage*>(nav_->top()));
+    }
+
+    // Shown as a screen of its own on another navigator (the personal
+    // page's), the board opens everything there.
+    void ownScreenOpensOnItsNavigator() {
+        TomatoBridge::setStartTomato([](const Task&) {});
+        TomatoBridge::setIsCounting([] { return false; });
+        TomatoBridge::setTomatoPage([] { return new PlaceholderPage(QStringLiteral("tomato_clock")); });
+        f_.add("A:0:0");
+        auto* board = new FourQuadrantPage(true);
+        nav_ = std::make_unique<Navigator>(99907, board);
+        nav_->resize(800, 600);
+        nav_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav_.get()));
+        settle();
+        QVERIFY(!AppGetNavigation::navigator(FourQuadrantPage::kNavigatorId));
+        const QList<std::function<void()>> opens = {
+            [&] { QTest::mouseClick(board->addButton(), Qt::LeftButton); },
+            [&] { QTest::mouseClick(board->appBar()->findChild<QToolButton*>("fourQuadrantAppBarSettings"), Qt::LeftButton); },
+            [&] { QTest::mouseClick(board->functionWidget()->settingButton(), Qt::LeftButton); },
+            [&] { QTest::mouseClick(board->rows(0)[0], Qt::LeftButton, {}, QPoint(100, 25)); },
+            [&] { board->onTomatoAction(board->rows(0)[0]->task()); },
+        };
+        for (int i = 0; i < opens.size(); ++i) {
+            opens[i]();
+            QVERIFY2(nav_->depth() == 2, qPrintable(QString::number(i)));
+            nav_->pop();
+            settle();
+        }
+        QCOMPARE(opened_.size(), 2);
     }
 
     // The board follows the window: panels and bar stay inside.
@@ -595,6 +677,48 @@ private slots:
         QTest::keyClick(page_->rows(0)[2], Qt::Key_Down, Qt::ControlModifier);
         QTest::keyClick(page_->rows(0)[3], Qt::Key_Up, Qt::ControlModifier);
         QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("C0 A1 B2 D3"));
+    }
+
+    // Space and Delete rebuild the quadrant; the focus stays on the board:
+    // on the ticked row, on the row that took a deleted one's place, on the
+    // list once the quadrant is empty. The window's caption buttons, next in
+    // the window, take none of it.
+    void focusStaysOnTheBoard() {
+        f_.add("A:0:0,B:0:1");
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        page_ = new FourQuadrantPage(false);
+        nav_ = std::make_unique<Navigator>(FourQuadrantPage::kNavigatorId, page_);
+        column->addWidget(nav_.get());
+        auto* caption = new WindowCaptionBar(&window, &window);
+        column->addWidget(caption);
+        window.resize(800, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        settle();
+        const auto focusedRow = [] { return qobject_cast<FourQuadrantTaskItem*>(QApplication::focusWidget()); };
+        page_->rows(0)[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        settle();
+        QVERIFY(focusedRow());
+        QCOMPARE(focusedRow()->task().name(), QStringLiteral("A"));
+        QVERIFY(focusedRow()->task().isCompleted());
+        // A sits below B now; deleting it leaves the focus on B.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        settle();
+        QVERIFY(focusedRow());
+        QCOMPARE(focusedRow()->task().name(), QStringLiteral("B"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        settle();
+        QVERIFY(page_->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(!caption->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(caption->minimizeButton()->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(caption->closeButton()->focusPolicy(), Qt::NoFocus);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(!window.isMinimized());
+        (void)nav_.release();  // the window owns it
+        page_ = nullptr;
     }
 
     // An empty quadrant shows its tip, the same one after every rebuild,

@@ -225,12 +225,13 @@ void FourQuadrantFunctionWidget::rebuild() {
     connect(search_, &QAbstractButton::clicked, this, [this] {
         const auto factory = searchFactory();
         // On the navigator the bar is in; panes are built lazily.
-        const Navigator* nav = AppGetNavigation::navigatorOf(this);
         AppGetNavigation::to2(
             factory ? factory : [] { return new PlaceholderPage(QStringLiteral("search_hint")); },
-            nav ? nav->id() : std::optional<int>(kBoardNavigator));
+            AppGetNavigation::idOf(this, kBoardNavigator));
     });
 
+    // A filter's title is its state: shown whole, in either language.
+    for (CircleButton* b : {done_, time_, repeat_, tag_}) b->setWholeCaption(true);
     for (CircleButton* b : {done_, time_, repeat_, tag_, search_}) row->addWidget(b);
     if (!inSettingPage_) {
         setting_ = new CircleButton(QString(), this);
@@ -238,7 +239,10 @@ void FourQuadrantFunctionWidget::rebuild() {
         setting_->setAccessibleName(TranslationService::tr("four_quadrant_setting"));
         setting_->setToolTip(TranslationService::tr("four_quadrant_setting"));
         connect(setting_, &QAbstractButton::clicked, this,
-                [] { AppGetNavigation::to2([] { return new FourQuadrantSettingPage; }, kBoardNavigator); });
+                [this] {
+                    AppGetNavigation::to2([] { return new FourQuadrantSettingPage; },
+                                          AppGetNavigation::idOf(this, kBoardNavigator));
+                });
         row->addWidget(setting_);
     } else {
         row->addSpacing(CircleButton::kDiameter);

@@ -1,6 +1,7 @@
 #include "presentation/pages/four_quadrant/four_quadrant_page.h"
 #include "presentation/pages/four_quadrant/quadrant_levels.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <algorithm>
@@ -333,7 +334,10 @@ private:
     void placeBar() {
         if (!bar_) return;
         const int h = int(MoveController::kFunctionViewHeight);
-        bar_->setGeometry(0, height() - h - int(move_->functionViewBottom()), width(), h);
+        // Slid down, the bar's top stays in view: the handle that brings it back.
+        const int top = std::min(height() - h - int(move_->functionViewBottom()),
+                                 height() - FourQuadrantPage::kFunctionBarPeek);
+        bar_->setGeometry(0, top, width(), h);
         bar_->raise();
     }
     QPointer<QWidget> board_;
@@ -350,20 +354,65 @@ public:
         : QWidget(parent), style_(style), move_(move) {
         setObjectName(QStringLiteral("fourQuadrantFunctionBar"));
         setFixedHeight(int(MoveController::kFunctionViewHeight));
+        if (floating()) connect(move_, &MoveController::changed, this, [this] { updateMask(); });
     }
     bool floating() const { return style_ != QuadrantFunctionStyle::DEFAULT; }
+    bool slidDown() const {
+        return floating() && move_->functionViewBottom() <= -MoveController::kFunctionViewHeight;
+    }
+    // The tab left in view while the bar is slid down.
+    QRect handleTab() const {
+        return {(width() - kHandleTabWidth) / 2, 0, kHandleTabWidth, FourQuadrantPage::kFunctionBarPeek};
+    }
+    // Only what is drawn takes clicks: slid down, the tab; in the minimal
+    // style, the buttons; the board beneath gets the rest.
+    void updateMask() {
+        if (!floating()) return;
+        if (slidDown()) {
+            setMask(QRegion(handleTab()));
+        } else if (style_ == QuadrantFunctionStyle::SIMPLE) {
+            QRegion buttons;
+            for (QAbstractButton* b : findChildren<QAbstractButton*>())
+                if (b->isVisibleTo(this) && qobject_cast<CircleButton*>(b))
+                    buttons += QRect(b->mapTo(this, QPoint()), b->size());
+            setMask(buttons.isEmpty() ? QRegion(rect()) : buttons);
+        } else {
+            clearMask();
+        }
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (style_ != QuadrantFunctionStyle::FLOAT) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
+        const AppTheme theme = AppTheme::build(ViewPalette::primary(this), ViewPalette::isDark(this));
+        if (slidDown()) {
+            p.setBrush(ViewPalette::surface(this));
+            p.drawRoundedRect(QRectF(handleTab()).adjusted(0, 0, 0, 10), 10, 10);
+            p.setBrush(theme.displayText);
+            p.drawRoundedRect(QRectF((width() - 100) / 2.0, 4, 100, 5), 30, 30);
+            return;
+        }
+        if (style_ != QuadrantFunctionStyle::FLOAT) return;
         p.setBrush(ViewPalette::surface(this));
         p.drawRoundedRect(QRectF(rect()).adjusted(8, 0, -8, 0), 30, 30);
-        const AppTheme theme = AppTheme::build(ViewPalette::primary(this), ViewPalette::isDark(this));
         p.setBrush(theme.displayText);
         p.drawRoundedRect(QRectF((width() - 100) / 2.0, 3, 100, 5), 30, 30);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        updateMask();
+    }
+    bool event(QEvent* e) override {
+        // The buttons are laid out after the bar is resized.
+        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show) {
+            const bool handled = QWidget::event(e);
+            updateMask();
+            return handled;
+        }
+        return QWidget::event(e);
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (!floating()) return QWidget::mousePressEvent(e);
@@ -387,6 +436,7 @@ protected:
     }
 
 private:
+    static constexpr int kHandleTabWidth = 120;
     QuadrantFunctionStyle style_;
     MoveController* move_;
     QPointF last_;
@@ -462,8 +512,7 @@ FourQuadrantPage::FourQuadrantPage(bool showAppBar, QWidget* parent)
         settings->setAutoRaise(true);
         settings->setIcon(IconUtils::icon(QStringLiteral("settings"), ViewPalette::onSurface(this), 22));
         settings->setAccessibleName(TranslationService::tr("four_quadrant_setting"));
-        connect(settings, &QToolButton::clicked, this,
-                [] { AppGetNavigation::to2([] { return new FourQuadrantSettingPage; }, kNavigatorId); });
+        connect(settings, &QToolButton::clicked, this, [this] { openSettings(); });
         bar->setTrailing(settings);
         appBar_ = bar;
     }
@@ -558,6 +607,22 @@ QWidget* FourQuadrantPage::buildFunctionBar(QuadrantFunctionStyle style) {
     functionWidget_ = new FourQuadrantFunctionWidget(false, strip->viewport());
     strip->setWidget(functionWidget_);
     row->addWidget(strip, 1);
+    barSettings_ = nullptr;
+    if (style == QuadrantFunctionStyle::SIMPLE) {
+        // The tools live on the settings page then; its way stays on the board.
+        auto* settings = new CircleButton(QString(), bar);
+        settings->setObjectName(QStringLiteral("fourQuadrantBarSettings"));
+        auto* gear = new QLabel;
+        gear->setAlignment(Qt::AlignCenter);
+        gear->setPixmap(IconUtils::icon(QStringLiteral("settings"), ViewPalette::onSurface(this), 20).pixmap(20));
+        gear->setAttribute(Qt::WA_TransparentForMouseEvents);
+        settings->setChild(gear);
+        settings->setAccessibleName(TranslationService::tr("four_quadrant_setting"));
+        settings->setToolTip(TranslationService::tr("four_quadrant_setting"));
+        connect(settings, &QAbstractButton::clicked, this, [this] { openSettings(); });
+        row->addWidget(settings);
+        barSettings_ = settings;
+    }
     auto* add = new CircleButton(QString(), bar);
     add->setObjectName(QStringLiteral("fourQuadrantAddButton"));
     add->setColor(ViewPalette::primary(this));
@@ -575,7 +640,46 @@ QWidget* FourQuadrantPage::buildFunctionBar(QuadrantFunctionStyle style) {
 }
 
 void FourQuadrantPage::rebuildBoard() {
-    if (dragLists_) dragLists_->rebuild();
+    if (!dragLists_) return;
+    // A row that had the focus (Space ticked it, Delete removed it) is made
+    // anew: the focus goes to its new self, else to the row now in its place.
+    QString focusedId;
+    int focusedPosition = -1;
+    int focusedIndex = -1;
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        auto* row = qobject_cast<FourQuadrantTaskItem*>(w);
+        if (!row || !isAncestorOf(row)) continue;
+        focusedId = row->task().objectId();
+        for (int position = 0; position < 4 && focusedPosition < 0; ++position) {
+            const int index = int(rows(position).indexOf(row));
+            if (index >= 0) {
+                focusedPosition = position;
+                focusedIndex = index;
+            }
+        }
+        break;
+    }
+    dragLists_->rebuild();
+    if (focusedPosition < 0) return;
+    for (int position = 0; position < quadrantLists_.size(); ++position) {
+        const int index = int(quadrantLists_[position].indexOf(focusedId));
+        if (index < 0) continue;
+        focusRow(position, index);
+        return;
+    }
+    const int left = int(quadrantLists_.value(focusedPosition).size());
+    if (left > 0) {
+        focusRow(focusedPosition, std::min(focusedIndex, left - 1));
+    } else if (QWidget* p = panel(focusedPosition)) {
+        // An emptied quadrant: its list keeps the focus in the board.
+        if (auto* wrapper = p->findChild<DragAndDropListWrapper*>()) wrapper->scrollArea()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void FourQuadrantPage::focusRow(int position, int index) {
+    buildRows(position, index + 1);
+    const QList<FourQuadrantTaskItem*> built = rows(position);
+    if (index < built.size()) built[index]->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* FourQuadrantPage::buildStrip(int position, bool footer) {
@@ -797,8 +901,14 @@ void FourQuadrantPage::toggleFanSize() {
     if (dragLists_ && dragLists_->stack()) static_cast<BoardStack*>(dragLists_->stack())->relayout();
 }
 
+std::optional<int> FourQuadrantPage::navigatorId() const { return AppGetNavigation::idOf(this, kNavigatorId); }
+
+void FourQuadrantPage::openSettings() {
+    AppGetNavigation::to2([] { return new FourQuadrantSettingPage; }, navigatorId());
+}
+
 void FourQuadrantPage::openNewTask(std::optional<TaskLevel> level) {
-    TaskDetailsOpener::open(std::nullopt, level, std::nullopt, kNavigatorId);
+    TaskDetailsOpener::open(std::nullopt, level, std::nullopt, navigatorId());
 }
 
 void FourQuadrantPage::moveByKeyboard(const Task& task, int step) {
@@ -826,7 +936,7 @@ void FourQuadrantPage::onRowTapped(const Task& task) {
         AppGetNavigation::back2();
         return;
     }
-    TaskDetailsOpener::open(task, std::nullopt, std::nullopt, kNavigatorId);
+    TaskDetailsOpener::open(task, std::nullopt, std::nullopt, navigatorId());
 }
 
 void FourQuadrantPage::onCheckPressed(const Task& task) {
@@ -850,7 +960,7 @@ void FourQuadrantPage::onTomatoAction(const Task& task) {
         return;
     }
     TomatoBridge::startTomato(task);
-    AppGetNavigation::to2([] { return TomatoBridge::tomatoPage(); }, kNavigatorId);
+    AppGetNavigation::to2([] { return TomatoBridge::tomatoPage(); }, navigatorId());
 }
 
 void FourQuadrantPage::onDeleteAction(const Task& task) { controller_.deleteTask(task); }

@@ -29,6 +29,9 @@ class FourQuadrantPage : public QWidget {
 public:
     static constexpr int kNavigatorId = 99901;
     static constexpr qreal kFanSize = 65;
+    // How much of the floating function bar stays in view when it is slid
+    // down: a tab with the handle that brings it back.
+    static constexpr int kFunctionBarPeek = 14;
 
     explicit FourQuadrantPage(bool showAppBar = false, QWidget* parent = nullptr);
 
@@ -59,6 +62,8 @@ public:
     QWidget* functionBar() const { return functionBar_; }
     FourQuadrantFunctionWidget* functionWidget() const { return functionWidget_; }
     QAbstractButton* addButton() const { return addButton_; }
+    // The minimal style's settings button beside the add button, else null.
+    QAbstractButton* barSettingsButton() const { return barSettings_; }
     QWidget* appBar() const { return appBar_; }
     QWidget* centerButton() const;
     QWidget* panel(int position) const;
@@ -80,6 +85,10 @@ public:
     void onTomatoAction(const Task& task);
     void onDeleteAction(const Task& task);
     void openNewTask(std::optional<TaskLevel> level);
+    void openSettings();
+    // Where the board opens its pages: the navigator it is shown in (a
+    // board opened as a screen of its own sits on another one).
+    std::optional<int> navigatorId() const;
     // Moves an open event one place up or down in its quadrant, as a drop
     // there would; the focus follows it.
     void moveByKeyboard(const Task& task, int step);
@@ -115,6 +124,8 @@ private:
     };
     void rebuildPage();
     void rebuildBoard();
+    // Gives the focus to the row `index` of a quadrant, building it first.
+    void focusRow(int position, int index);
     FourQuadrantObject buildLists(const DragAndDropBuilderParameters& parameters);
     QWidget* buildFunctionBar(QuadrantFunctionStyle style);
     QWidget* buildStrip(int position, bool footer);
@@ -143,6 +154,7 @@ private:
     QPointer<QWidget> functionBar_;
     QPointer<FourQuadrantFunctionWidget> functionWidget_;
     QPointer<QAbstractButton> addButton_;
+    QPointer<QAbstractButton> barSettings_;
     QPointer<DragAndDropLists> dragLists_;
     QuadrantFunctionStyle functionStyle_ = QuadrantFunctionStyle::DEFAULT;
 };

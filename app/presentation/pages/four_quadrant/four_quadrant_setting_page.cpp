@@ -193,7 +193,7 @@ void FourQuadrantSettingPage::onItemTap(int id) {
                 QObject::connect(web, &CommonWebPage::backRequested, web, [web] { AppGetNavigation::back2(web); });
                 return web;
             },
-            kBoardNavigator);
+            AppGetNavigation::idOf(this, kBoardNavigator));
         break;
     }
     default: break;
