@@ -240,6 +240,18 @@ void buildBoard(QWidget* canvas, QuadrantTitleStyle title, QuadrantFunctionStyle
     layout->addWidget(new Navigator(FourQuadrantPage::kNavigatorId, page));
 }
 
+// The floating bar slid down: only its handle shows. Slid up again when
+// the shot is done, for the pages after it.
+void buildBoardBarHidden(QWidget* canvas) {
+    buildBoard(canvas, QuadrantTitleStyle::SIMPLE, QuadrantFunctionStyle::FLOAT, QuadrantDirection::leftTop);
+    MoveController* move = FourQuadrantController::self().moveController();
+    if (move->functionViewBottom() >= 0) move->moveVertical4FunctionViewTap();
+    QObject::connect(canvas, &QObject::destroyed, [] {
+        MoveController* m = FourQuadrantController::self().moveController();
+        if (m->functionViewBottom() < 0) m->moveVertical4FunctionViewTap();
+    });
+}
+
 void buildBoardSettings(QWidget* canvas) {
     StorageController& storage = *Get::find<StorageController>();
     auto profile = storage.profile();
@@ -1033,6 +1045,7 @@ const std::vector<Page>& pages() {
          [](QWidget* c) {
              buildBoard(c, QuadrantTitleStyle::BOTTOM, QuadrantFunctionStyle::SIMPLE, QuadrantDirection::rightBottom);
          }},
+        {"four_quadrant_float_bar_hidden", buildBoardBarHidden},
         {"four_quadrant_setting", buildBoardSettings},
         {"tomato_counting", buildTomatoCounting},
         {"tomato_countdown_strict", buildTomatoCountdownStrict},
@@ -1056,6 +1069,11 @@ const std::vector<Page>& pages() {
         {"daily_summary_today", buildSummaryPage<DailySummaryPage>},
         {"daily_summary_list", buildSummaryPage<DailySummaryListPage>},
         {"me_signed_out", [](QWidget* canvas) { buildMe(canvas, false); }},
+        {"desktop_login_bar",
+         [](QWidget* canvas) {
+             buildDesktop(canvas, MainTabController::kBoard);
+             FlushBarUtils::showLoginBar(canvas, [] {});
+         }},
         {"me_signed_in_email", [](QWidget* canvas) { buildMe(canvas, true); }},
         {"about_app", [](QWidget* canvas) { buildAbout(canvas, false); }},
         {"about_app_deletion", [](QWidget* canvas) { buildAbout(canvas, true); }},

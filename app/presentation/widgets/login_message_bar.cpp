@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QShortcut>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/icons/icon_utils.h"
@@ -58,7 +60,24 @@ LoginMessageBar::LoginMessageBar(QWidget* host, std::function<void()> action)
     row->addLayout(texts, 1);
     row->addSpacing(20 - row->spacing());
     row->addWidget(login_, 0, Qt::AlignVCenter);
-    row->addSpacing(20);
+    row->addSpacing(20 - row->spacing());
+    // On the desktop the bar also goes away without signing in: its close
+    // control, or Escape wherever the focus is in the window.
+    close_ = new QToolButton(this);
+    close_->setObjectName(QStringLiteral("loginBarClose"));
+    close_->setAutoRaise(true);
+    close_->setIconSize(QSize(18, 18));
+    close_->setAccessibleName(TranslationService::tr("cancel"));
+    close_->setToolTip(TranslationService::tr("cancel"));
+    close_->setCursor(Qt::ArrowCursor);
+    connect(close_, &QToolButton::clicked, this, [this] { dismiss(false); });
+    row->addWidget(close_, 0, Qt::AlignTop);
+    row->addSpacing(4);
+    if (host) {
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), host, nullptr, nullptr, Qt::WindowShortcut);
+        escape->setParent(this);
+        connect(escape, &QShortcut::activated, this, [this] { dismiss(false); });
+    }
 
     applyColors();
     if (host) host->installEventFilter(this);
@@ -79,6 +98,7 @@ QColor LoginMessageBar::textColor(const QWidget* w) {
 void LoginMessageBar::applyColors() {
     const QColor fg = textColor(this);
     icon_->setPixmap(IconUtils::icon(QStringLiteral("person_add"), fg, 28).pixmap(28, 28));
+    close_->setIcon(IconUtils::icon(QStringLiteral("close"), fg, 18));
     for (QLabel* l : {title_, message_}) {
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, fg);
@@ -92,9 +112,14 @@ void LoginMessageBar::applyColors() {
 
 QRect LoginMessageBar::restingGeometry() const {
     if (!host_) return geometry();
-    const int w = host_->width() - 2 * kMargin;
+    // Beside the desktop's rail, never over it.
+    int left = kMargin;
+    for (QWidget* rail : host_->findChildren<QWidget*>(QStringLiteral("mainTabRail")))
+        if (rail->isVisible() && rail->window() == host_->window())
+            left = std::max(left, rail->mapTo(host_, QPoint(rail->width(), 0)).x() + kMargin);
+    const int w = std::max(0, host_->width() - left - kMargin);
     const int h = std::max(layout()->heightForWidth(w), layout()->sizeHint().height());
-    return {kMargin, host_->height() - kMargin - h, w, h};
+    return {left, host_->height() - kMargin - h, w, h};
 }
 
 QRect LoginMessageBar::hiddenGeometry() const {
@@ -126,7 +151,7 @@ void LoginMessageBar::dismiss(bool runAction) {
     if (dragged_ && geometry().left() != restingGeometry().left()) {
         // Swiped sideways: leave on that side.
         end = geometry();
-        end.moveLeft(geometry().left() > kMargin ? (host_ ? host_->width() : width()) : -width());
+        end.moveLeft(geometry().left() > restingGeometry().left() ? (host_ ? host_->width() : width()) : -width());
     }
     animation_->setEndValue(end);
     animation_->start();

@@ -5,10 +5,12 @@
 
 class QLabel;
 class QPropertyAnimation;
+class QToolButton;
 
 // The bar that asks the user to log in. It slides in at the bottom of the
-// window and stays until it is tapped (which runs its action) or swiped
-// away. Keyboard: Enter or Space taps it, Esc sends it away.
+// window, beside the desktop's rail, and stays until it is tapped (which
+// runs its action), swiped away or closed (its close control, or Esc
+// anywhere in the window). Keyboard: Enter or Space taps it.
 class LoginMessageBar : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +29,7 @@ public:
 
     static QColor backgroundColor(const QWidget* w);
     static QColor textColor(const QWidget* w);
+    QToolButton* closeButton() const { return close_; }
 
 signals:
     void dismissed(bool tapped);
@@ -53,6 +56,7 @@ private:
     QLabel* title_;
     QLabel* message_;
     QLabel* login_;
+    QToolButton* close_;
     QPropertyAnimation* animation_;
     QPoint pressPos_;
     bool pressed_ = false;

@@ -96,6 +96,8 @@ QString SettingListItemWidget::iconIdentifier(int id) {
     static const QHash<int, QString> table = {
         {10003, QStringLiteral("timer")},
         {10007, QStringLiteral("alarm_on")},
+        // The tag manager: the tag mark of the event rows.
+        {10008, QStringLiteral("category")},
         {10009, QStringLiteral("edit_notifications")},
         {10010, QStringLiteral("translate")},
         {10011, QStringLiteral("format_paint")},

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -159,13 +161,16 @@ private Q_SLOTS:
 
     // The login bar's tap closes what lies over the home view and shows the
     // personal page of the layout in use then: the desktop's eighth page or
-    // the phone layout's fifth.
+    // the phone layout's fifth, with its header (where the user signs in)
+    // uncovered.
     void loginBarLeadsToThePersonalPage_data() {
         QTest::addColumn<bool>("phoneHome");
         QTest::addColumn<QString>("over");  // what is opened on the root first
         QTest::addColumn<int>("index");
         QTest::newRow("desktop") << false << "" << int(MainTabController::kMe);
         QTest::newRow("desktop, a page over it") << false << "page" << int(MainTabController::kMe);
+        QTest::newRow("desktop, a page over the personal page")
+            << false << "personal" << int(MainTabController::kMe);
         QTest::newRow("phone layout as home") << true << "" << int(MainTabController::kPhoneMePage);
         QTest::newRow("phone layout opened over the desktop") << false << "phone" << int(MainTabController::kMe);
         QTest::newRow("phone layout as home, a page over it") << true << "page" << int(MainTabController::kPhoneMePage);
@@ -186,14 +191,26 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         if (over == "page") AppGetNavigation::to2([] { return new QWidget; });
         if (over == "phone") AppGetNavigation::to2(AppPages::find("/main_tab_page"));
-        QCOMPARE(root->depth(), over.isEmpty() ? 1 : 2);
+        if (over == "personal") {
+            MainTabController::self().jumpToTab(MainTabController::kMe);
+            QVERIFY(!AppGetNavigation::to2([] { return new QWidget; }, 99907).failed());
+            MainTabController::self().jumpToTab(MainTabController::kBoard);
+        }
+        QCOMPARE(root->depth(), over.isEmpty() || over == "personal" ? 1 : 2);
         if (over == "phone")
             QCOMPARE(MainTabController::self().personalPageIndex(), int(MainTabController::kPhoneMePage));
 
         LoginMessageBar* bar = FlushBarUtils::showLoginBar(root->top());
         QVERIFY(bar);
+        if (!phoneHome && over.isEmpty()) {
+            // Beside the rail, never over it.
+            QWidget* rail = static_cast<MainTabPageWeb*>(home)->rail();
+            QTRY_COMPARE(bar->geometry().left(), rail->mapTo(&window, QPoint(rail->width(), 0)).x() +
+                                                     LoginMessageBar::kMargin);
+        }
         bar->dismiss(true);
         QCOMPARE(root->depth(), 1);
+        if (Navigator* personal = AppGetNavigation::navigator(99907)) QCOMPARE(personal->depth(), 1);
         QCOMPARE(root->top(), home);
         QCOMPARE(MainTabController::self().selectedIndex(), index);
         QStackedWidget* switcher = phoneHome ? static_cast<MainTabPage*>(home)->pageSwitcher()
@@ -201,6 +218,39 @@ private Q_SLOTS:
         QCOMPARE(switcher->currentIndex(), index);
         if (!phoneHome) QVERIFY(static_cast<MainTabPageWeb*>(home)->rail()->entries()[7]->isSelected());
         QApplication::processEvents();
+    }
+
+    // The bar also goes away without signing in: its close control, or
+    // Escape wherever the focus is; nothing else changes.
+    void loginBarClosesWithoutSigningIn_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("close control") << false;
+        QTest::newRow("escape") << true;
+    }
+    void loginBarClosesWithoutSigningIn() {
+        QFETCH(bool, escape);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* field = new QLineEdit(&window);
+        layout->addWidget(field);
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        field->setFocus();
+        int ran = 0;
+        QPointer<LoginMessageBar> bar = FlushBarUtils::showLoginBar(field, [&ran] { ++ran; });
+        QVERIFY(bar);
+        QSignalSpy dismissed(bar.data(), &LoginMessageBar::dismissed);
+        if (escape)
+            QTest::keyClick(field, Qt::Key_Escape);
+        else
+            QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
+        QCOMPARE(dismissed.count(), 1);
+        QCOMPARE(dismissed.first().first().toBool(), false);
+        QCOMPARE(ran, 0);
+        QTRY_VERIFY(!bar);
     }
 
     // The rail fits a short window and grows back; the pages get the rest.

@@ -108,6 +108,15 @@ private Q_SLOTS:
         QCOMPARE(page->confirmField()->text(), QStringLiteral("注销"));
     }
 
+    // The logo, not a whole splash screen.
+    void showsTheLogo() {
+        Window w(new AboutAppPage);
+        auto* logo = w.navigator->top()->findChild<QLabel*>(QStringLiteral("aboutLogo"));
+        QVERIFY(logo && !logo->pixmap().isNull());
+        QCOMPARE(logo->pixmap().deviceIndependentSize().toSize(),
+                 QSize(AboutAppPage::kLogoSide, AboutAppPage::kLogoSide));
+    }
+
     // clang-format off
     void rowsOpenOurDocuments_data() {
         QTest::addColumn<int>("id");
@@ -124,7 +133,9 @@ private Q_SLOTS:
         QFETCH(QString, document);
         Window w(new AboutAppPage);
         auto* page = qobject_cast<AboutAppPage*>(w.navigator->top());
-        QCOMPARE(page->items().size(), 5);
+        // No row for the system settings, which this platform cannot open.
+        QCOMPARE(page->items().size(), 4);
+        QVERIFY(!page->item(AboutAppPage::kSystemSetting));
         QTest::mouseClick(page->item(id), Qt::LeftButton);
         auto* web = qobject_cast<CommonWebPage*>(w.navigator->top());
         QVERIFY(web);

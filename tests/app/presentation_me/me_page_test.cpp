@@ -259,6 +259,9 @@ private Q_SLOTS:
         QTest::newRow("make friends") << int(MeController::kMakeFriends) << "/me/make_friend_page";
         QTest::newRow("about") << int(MeController::kAbout) << "/me/about_app_page";
         QTest::newRow("statistics") << int(MeController::kStatistics) << "/data_page";
+        QTest::newRow("board settings") << int(MeController::kQuadrantSetting) << "/me/four_quadrant_setting_page";
+        QTest::newRow("event list settings") << int(MeController::kTaskListSetting) << "/me/task_list_setting_page";
+        QTest::newRow("tags") << int(MeController::kTagsManager) << "/me/tags_page";
     }
     // clang-format on
     void itemsOpenTheirPages() {
@@ -288,6 +291,10 @@ private Q_SLOTS:
         auto* sounds = qobject_cast<NotificationSoundPage*>(unwrapped(w.navigator->top()));
         QVERIFY(sounds);
         QCOMPARE(sounds->rows().size(), 9);
+        // The notification settings are named, not a link to nowhere.
+        auto* hint = sounds->findChild<QLabel*>(QStringLiteral("soundHint"));
+        QVERIFY(hint && hint->text().contains(TranslationService::tr("sound_not_work_text2")));
+        QVERIFY(!hint->text().contains(QLatin1String("href")));
         QTest::mouseClick(sounds->findChild<PageTitleBar*>()->backButton(), Qt::LeftButton);
         QTRY_COMPARE(w.navigator->top(), static_cast<QWidget*>(w.page));
     }
@@ -332,6 +339,21 @@ private Q_SLOTS:
         // Store review: nothing opens.
         w.page->onTap(MeController::kEvaluate);
         QCOMPARE(w.navigator->top(), static_cast<QWidget*>(w.page));
+    }
+
+    // Every row leads somewhere: the board, list and tag settings have
+    // their rows (with their icons); the store rating, which this platform
+    // has no handler for, has none.
+    void rowsLeadSomewhere() {
+        Window w;
+        for (int id : {int(MeController::kQuadrantSetting), int(MeController::kTaskListSetting),
+                       int(MeController::kTagsManager)}) {
+            SettingListItemWidget* row = w.page->item(id);
+            QVERIFY2(row && row->isVisible(), qPrintable(QString::number(id)));
+            QVERIFY(row->iconLabel());
+        }
+        QVERIFY(!w.page->item(MeController::kEvaluate));
+        QVERIFY(w.page->item(MeController::kAbout));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "presentation/pages/about/about_app_page.h"
 
+#include "core/host/host_services.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,11 +68,12 @@ QLabel* label(const QString& text, int pixelSize, bool bold, QWidget* parent) {
 }  // namespace
 
 QList<SettingModel> AboutAppPage::groups() {
+    // The application's system settings only where the platform has them.
+    QList<SettingItemModel> first{aboutItem(kReleaseNote, "release_note")};
+    if (HostServices::hasHandler(QString::fromLatin1(hostabi::keys::kSystemSettings)))
+        first << aboutItem(kSystemSetting, "system_setting");
     return {
-        {QString(),
-         QString(),
-         {aboutItem(kReleaseNote, "release_note"), aboutItem(kSystemSetting, "system_setting")},
-         SettingLayoutType::LIST},
+        {QString(), QString(), first, SettingLayoutType::LIST},
         {QString(),
          QString(),
          {aboutItem(kPrivacyPolicy, "privacy_policy"), aboutItem(kUserProtocol, "user_protocol")},
@@ -102,14 +105,14 @@ void AboutAppPage::rebuild() {
     QWidget* body = frame_->body();
     QVBoxLayout* content = frame_->content();
 
-    // The logo in the colour that stands out on the theme shown.
+    // The logo itself: our splash pictures are whole screens, with the logo
+    // small in their middle.
     auto* logo = new QLabel(body);
     logo->setObjectName(QStringLiteral("aboutLogo"));
-    const QPixmap picture = AppPictures::pixmap(ViewPalette::isDark(this) ? AppPictures::kSplashLight
-                                                                          : AppPictures::kSplashDark);
+    const QPixmap picture = AppPictures::pixmap(AppPictures::kLogo);
     if (!picture.isNull()) {
         const qreal dpr = devicePixelRatioF();
-        QPixmap scaled = picture.scaledToWidth(int(222 * dpr), Qt::SmoothTransformation);
+        QPixmap scaled = picture.scaledToWidth(int(kLogoSide * dpr), Qt::SmoothTransformation);
         scaled.setDevicePixelRatio(dpr);
         logo->setPixmap(scaled);
     }
@@ -162,8 +165,7 @@ void AboutAppPage::onTap(int id) {
     switch (id) {
     case kReleaseNote: openWebPage("release_note", kReleaseNotePath, kReleaseNoteDocument); break;
     case kSystemSetting:
-        // No system settings of the application on this platform.
-        Log::i(QStringLiteral("About page: the platform has no settings page for the application"));
+        HostServices::invoke(QString::fromLatin1(hostabi::keys::kSystemSettings), QStringLiteral("openAppSettings"));
         break;
     case kPrivacyPolicy:
         openWebPage("privacy_policy", ProtocolUtils::kPrivacyPolicyPath, ProtocolUtils::kPrivacyPolicyDocument);

@@ -45,6 +45,8 @@ public:
     static const QString kFailed;
     static const QString kDeleted;
     static constexpr int kDeletedToastMs = 6000;
+    // The side of the logo at the top.
+    static constexpr int kLogoSide = 96;
 
     explicit AboutAppPage(QWidget* parent = nullptr);
 

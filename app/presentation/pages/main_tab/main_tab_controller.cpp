@@ -165,6 +165,11 @@ void MainTabController::showPersonalPage() {
     // Asked only now: closing the pages above may have taken away the
     // layout that was shown (the phone layout opened over the desktop).
     jumpToTab(personalPageIndex());
+    // A page opened over the personal page would hide its header, where
+    // the user signs in.
+    if (Navigator* personal = AppGetNavigation::navigator(desktopPages()[kMe].navigatorId))
+        while (personal->pop()) {
+        }
 }
 
 void MainTabController::pageChanged(int index, int dataIndex) {

@@ -4,6 +4,7 @@
 
 #include "core/config/app_config.h"
 #include "core/get/get.h"
+#include "core/host/host_services.h"
 #include "core/icons/icon_utils.h"
 #include "core/log/log.h"
 #include "core/theme/app_colors.h"
@@ -71,7 +72,11 @@ QList<SettingModel> MeController::groups(const QString& versionText) {
         {QString(),
          QString(),
          {item(kPersonalizedSkin, "personalized_skin"), item(kReminderSound, "custom_reminder_sound"),
-          item(kSync, "synchronize_data_between_multiple_devices", T::CUSTOM)},
+          // The settings of the board, the event lists and the tags are
+          // reached here too: the board's minimal style shows no tools, and
+          // the others have no other way in.
+          item(kQuadrantSetting, "four_quadrant_setting"), item(kTaskListSetting, "task_list_setting"),
+          item(kTagsManager, "tags_manager"), item(kSync, "synchronize_data_between_multiple_devices", T::CUSTOM)},
          SettingLayoutType::LIST},
         {QStringLiteral("support_encourage"), QString(), {item(kFeedback, "tu_ge_cao")}, SettingLayoutType::LIST},
         {QStringLiteral("others"),
@@ -82,13 +87,15 @@ QList<SettingModel> MeController::groups(const QString& versionText) {
          SettingLayoutType::LIST},
     };
     // Items that lead to an address of the maker show only when it is
-    // configured; a group left empty goes too.
+    // configured, the store rating only where the platform has a store; a
+    // group left empty goes too.
     const AppConfig& config = AppConfig::current();
     auto configured = [](const QUrl& url) { return url.isValid() && !url.isEmpty(); };
+    const bool storeReview = HostServices::hasHandler(QString::fromLatin1(hostabi::keys::kStoreReview));
     for (SettingModel& group : list) {
         group.items.removeIf([&](const SettingItemModel& it) {
             return (it.id == kFeedback && !configured(config.feedbackUrl)) ||
-                   (it.id == kMakeFriends && !configured(config.wechatUrl));
+                   (it.id == kMakeFriends && !configured(config.wechatUrl)) || (it.id == kEvaluate && !storeReview);
         });
     }
     list.removeIf([](const SettingModel& group) { return group.items.isEmpty(); });

@@ -1,5 +1,7 @@
 #include "presentation/pages/me/me_page.h"
 
+#include "core/host/host_services.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -289,13 +291,19 @@ void MePage::onTap(int id) {
     case MeController::kPersonalizedSkin: openRoute(QStringLiteral("/me/personalized_background_page")); break;
     // The reminder-sound picker has no route of its own.
     case MeController::kReminderSound: open([]() -> QWidget* { return new NotificationSoundPage; }); break;
+    case MeController::kQuadrantSetting: openRoute(QStringLiteral("/me/four_quadrant_setting_page")); break;
+    case MeController::kTaskListSetting: openRoute(QStringLiteral("/me/task_list_setting_page")); break;
+    case MeController::kTagsManager: openRoute(QStringLiteral("/me/tags_page")); break;
     case MeController::kSync: manualSync(); break;
     case MeController::kFeedback: openRoute(QStringLiteral("/me/feedback_page")); break;
     case MeController::kTutorial: openWebPage("tutorial", kTutorialPath, kTutorialDocument); break;
-    case MeController::kEvaluate:
-        // No store-review service on this platform.
-        Log::i(QStringLiteral("Personal page: no store review prompt on this platform"));
+    case MeController::kEvaluate: {
+        // Offered only where the platform has a store.
+        const QString key = QString::fromLatin1(hostabi::keys::kStoreReview);
+        if (HostServices::invoke(key, QStringLiteral("isAvailable")).value.toBool())
+            HostServices::invoke(key, QStringLiteral("requestReview"));
         break;
+    }
     case MeController::kMakeFriends: openRoute(QStringLiteral("/me/make_friend_page")); break;
     case MeController::kShare:
         // No share sheet here: the text goes to the clipboard.

@@ -1,5 +1,7 @@
 #include "presentation/pages/notification_sound/notification_sound_page.h"
 
+#include "core/host/host_services.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -99,12 +101,15 @@ void NotificationSoundPage::rebuild() {
     f.setPixelSize(14);
     hint_->setFont(f);
     const QString text = ViewPalette::onSurface(this).name();
-    hint_->setText(
-        QStringLiteral("<span style=\"color:%1\">%2<a href=\"settings\" style=\"color:#2196F3\">%3</a>%4</span>")
-            .arg(text, TranslationService::tr("sound_not_work_text1").toHtmlEscaped(),
-                 TranslationService::tr("sound_not_work_text2").toHtmlEscaped(),
-                 TranslationService::tr("sound_not_work_text3").toHtmlEscaped()));
-    connect(hint_, &QLabel::linkActivated, this, [this] { openSystemSettings(); });
+    // The notification settings are a link only where the platform opens them.
+    const bool canOpen = HostServices::hasHandler(QString::fromLatin1(hostabi::keys::kSystemSettings));
+    const QString link = TranslationService::tr("sound_not_work_text2").toHtmlEscaped();
+    hint_->setText(QStringLiteral("<span style=\"color:%1\">%2%3%4</span>")
+                       .arg(text, TranslationService::tr("sound_not_work_text1").toHtmlEscaped(),
+                            canOpen ? QStringLiteral("<a href=\"settings\" style=\"color:#2196F3\">%1</a>").arg(link)
+                                    : link,
+                            TranslationService::tr("sound_not_work_text3").toHtmlEscaped()));
+    if (canOpen) connect(hint_, &QLabel::linkActivated, this, [this] { openSystemSettings(); });
     content->addWidget(hint_);
     content->addStretch(1);
 }
@@ -150,5 +155,5 @@ void NotificationSoundPage::preview(const QString& name) {
 }
 
 void NotificationSoundPage::openSystemSettings() {
-    Log::i(QStringLiteral("Reminder sound: this desktop offers no notification settings page to open"));
+    HostServices::invoke(QString::fromLatin1(hostabi::keys::kSystemSettings), QStringLiteral("openNotificationSettings"));
 }
