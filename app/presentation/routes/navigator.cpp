@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "presentation/routes/app_get_navigation.h"
 
@@ -89,9 +90,20 @@ void Navigator::focusTop(bool hadFocus) {
 }
 
 void Navigator::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Back) && pop()) {
+    const bool back = event->matches(QKeySequence::Back) ||
+                      (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier);
+    if (back && pop()) {
         event->accept();
         return;
     }
     QStackedWidget::keyPressEvent(event);
+}
+
+void Navigator::mousePressEvent(QMouseEvent* event) {
+    // The mouse's back button, anywhere on a page that leaves it alone.
+    if (event->button() == Qt::BackButton && pop()) {
+        event->accept();
+        return;
+    }
+    QStackedWidget::mousePressEvent(event);
 }

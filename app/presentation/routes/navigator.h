@@ -39,9 +39,11 @@ Q_SIGNALS:
     void depthChanged(int depth);
 
 protected:
-    // Alt+Left (the platform's "back" keys) closes the top page of the
-    // innermost navigator that has more than one.
+    // Alt+Left (the platform's "back" keys) or Escape closes the top page
+    // of the innermost navigator that has more than one; so does the
+    // mouse's back button.
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     NavigationFuture adopt(QWidget* page);

@@ -200,6 +200,24 @@ private Q_SLOTS:
         QCOMPARE(jsonOf(e), expected);
     }
 
+    // Ctrl+B and Ctrl+I toggle the marks the toolbar has, as its buttons do;
+    // Ctrl+U, without an underline button, changes nothing.
+    void marksByKeyboard() {
+        MyQuillEditor e;
+        QTest::keyClick(e.textEdit(), Qt::Key_B, Qt::ControlModifier);
+        press(e, QStringLiteral("a"));
+        QTest::keyClick(e.textEdit(), Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClick(e.textEdit(), Qt::Key_I, Qt::ControlModifier);
+        press(e, QStringLiteral("b"));
+        QTest::keyClick(e.textEdit(), Qt::Key_U, Qt::ControlModifier);
+        press(e, QStringLiteral("c"));
+        QCOMPARE(jsonOf(e), QString::fromUtf8(R"([{"insert":"a","attributes":{"bold":true}},)"
+                                              R"({"insert":"bc","attributes":{"italic":true}},{"insert":"\n"}])"));
+        select(e, 1, 3);
+        QTest::keyClick(e.textEdit(), Qt::Key_I, Qt::ControlModifier);
+        QVERIFY(!jsonOf(e).contains(QLatin1String("italic")));
+    }
+
     void undoAndRedoByKeyboard() {
         MyQuillEditor e;
         e.toggleInline(richtext::attr::bold);

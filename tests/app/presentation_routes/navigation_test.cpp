@@ -220,9 +220,21 @@ private Q_SLOTS:
         QCOMPARE(f.board->depth(), 1);
     }
 
-    // Alt+Left closes the top page of the innermost navigator that has one
-    // to close.
+    // Alt+Left, Escape and the mouse's back button close the top page of
+    // the innermost navigator that has one to close.
+    void backKey_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Alt+Left") << "alt";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("mouse back button") << "mouse";
+    }
     void backKey() {
+        QFETCH(QString, way);
+        const auto back = [&way](QWidget* on) {
+            if (way == "alt") QTest::keyClick(on, Qt::Key_Left, Qt::AltModifier);
+            if (way == "escape") QTest::keyClick(on, Qt::Key_Escape);
+            if (way == "mouse") QTest::mouseClick(on, Qt::BackButton, {}, QPoint(2, 2));
+        };
         Fixture f;
         f.window.resize(600, 400);
         auto* column = new QVBoxLayout(&f.window);
@@ -234,13 +246,16 @@ private Q_SLOTS:
         auto* field = new QLabel(QStringLiteral("x"), inBoard);
         field->setFocusPolicy(Qt::StrongFocus);
         field->show();
-        QTest::keyClick(field, Qt::Key_Left, Qt::AltModifier);
+        back(field);
         QCOMPARE(f.board->depth(), 1);
         // Nothing left to close in the board: the key goes on to the root.
         RoutePage* over = nullptr;
         AppGetNavigation::to2(builder(&over, "over"));
-        QTest::keyClick(f.board->top(), Qt::Key_Left, Qt::AltModifier);
+        back(f.board->top());
         QCOMPARE(f.board->depth(), 1);
+        QCOMPARE(f.root->depth(), 1);
+        // With nothing to close anywhere, nothing happens.
+        back(f.board->top());
         QCOMPARE(f.root->depth(), 1);
     }
 

@@ -452,6 +452,21 @@ QToolButton* MyQuillEditor::addColorButton(const char* name, const char* icon, c
     return b;
 }
 
+bool MyQuillEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_ && event->type() == QEvent::KeyPress && !edit_->isReadOnly()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Bold)) {
+            toggleInline(attr::bold);
+            return true;
+        }
+        if (key->matches(QKeySequence::Italic)) {
+            toggleInline(attr::italic);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void MyQuillEditor::addDivider() {
     auto* line = new QFrame(bar_);
     line->setFrameShape(QFrame::VLine);
@@ -468,6 +483,8 @@ void MyQuillEditor::buildToolbar() {
             [this] { toggleInline(attr::bold); });
     connect(addButton("quill_italic", "format_italic", "quill_italic", true), &QToolButton::clicked, this,
             [this] { toggleInline(attr::italic); });
+    // The desktop's keys for the marks the toolbar offers (it has no underline).
+    edit_->installEventFilter(this);
     connect(addButton("quill_strike", "format_strikethrough", "quill_strike", true), &QToolButton::clicked, this,
             [this] { toggleInline(attr::strike); });
     addColorButton("quill_color", "format_color_text", "quill_text_color", attr::color);

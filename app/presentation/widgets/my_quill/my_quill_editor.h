@@ -90,6 +90,10 @@ public:
     void insertTimeStamp();
     void toggleCheck(const QTextBlock& block);
 
+protected:
+    // Ctrl+B and Ctrl+I in the text toggle bold and italic.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void setupDocument(const std::optional<QString>& docContent);
     void buildToolbar();
