@@ -74,6 +74,15 @@ QString DateTimeUtils::format(const std::optional<QDateTime>& t, const QString& 
     return QLocale(TranslationService::language()).toString(t->toLocalTime(), pattern);
 }
 
+QString DateTimeUtils::dayText(const std::optional<QDateTime>& t, bool withTime) {
+    if (!t) return QString();
+    const QLocale locale(TranslationService::language());
+    QString date = locale.dateFormat(QLocale::ShortFormat);
+    if (!date.contains(QLatin1String("yyyy"))) date.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    const QString pattern = QStringLiteral("ddd ") + date + (withTime ? QStringLiteral(" HH:mm") : QString());
+    return locale.toString(t->toLocalTime(), pattern);
+}
+
 QDateTime DateTimeUtils::nextInstanceOfTime(qint64 msSinceEpoch) {
     return nextCanNoticeTime(QDateTime::fromMSecsSinceEpoch(msSinceEpoch));
 }

@@ -41,6 +41,10 @@ public:
     // "yyyy-MM-dd HH:mm", "MMM d", "dddd") in the language the texts are
     // shown in; the empty text for none.
     static QString format(const std::optional<QDateTime>& t, const QString& pattern);
+    // The weekday and the date in the current language's own short form,
+    // with the full year, then the time unless `withTime` is false:
+    // "Thu 12/17/2026 10:18", "周四 2026/12/17 10:18". Empty for no time.
+    static QString dayText(const std::optional<QDateTime>& t, bool withTime);
 
     // The next moment at the local hour and minute of `msSinceEpoch`
     // (seconds 0): today when it has not passed yet (now itself counts),

@@ -4,8 +4,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QVBoxLayout>
+
+#include "presentation/widgets/time_field.h"
 
 #include "core/theme/theme_applier.h"
 #include "core/translations/translation_service.h"
@@ -55,16 +56,15 @@ std::optional<QTime> DateTimePicker::pickTime(QWidget* parent, QTime initial) {
     dialog.setObjectName(QStringLiteral("time_picker"));
     theme4DateTimeDialog(&dialog);
     auto* column = new QVBoxLayout(&dialog);
-    auto* edit = new QTimeEdit(initial, &dialog);
-    edit->setDisplayFormat(QStringLiteral("HH:mm"));
-    QFont f = edit->font();
-    f.setPixelSize(28);
-    edit->setFont(f);
-    column->addWidget(edit);
-    column->addWidget(buttons(&dialog));
-    edit->setFocus();
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return edit->time();
+    auto* field = new TimeField(initial, &dialog);
+    column->addWidget(field);
+    auto* box = buttons(&dialog);
+    column->addWidget(box);
+    // What cannot be a time cannot be confirmed.
+    QObject::connect(field, &TimeField::validityChanged, box->button(QDialogButtonBox::Ok), &QWidget::setEnabled);
+    field->setFocus();
+    if (dialog.exec() != QDialog::Accepted || !field->time()) return std::nullopt;
+    return field->time();
 }
 
 void DateTimePicker::setDatePicker(DateFn fn) { dateFn() = std::move(fn); }

@@ -206,13 +206,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("endDate");
         const QString toDate = "To Date ";
-        QTest::newRow("UTC end") << "FREQ=DAILY;INTERVAL=1;UNTIL=20240131T155959Z" << toDate + "Wed Jan31"
+        QTest::newRow("UTC end") << "FREQ=DAILY;INTERVAL=1;UNTIL=20240131T155959Z" << toDate + "Wed 1/31/2024"
                                  << "2024-01-31 23:59:59";
         QTest::newRow("UTC end, next day locally") << "FREQ=DAILY;INTERVAL=1;UNTIL=20240131T170000Z"
-                                                   << toDate + "Thu Feb01" << "2024-02-01 01:00:00";
-        QTest::newRow("local end") << "FREQ=WEEKLY;BYDAY=TU;INTERVAL=1;UNTIL=20240131T120000" << toDate + "Wed Jan31"
+                                                   << toDate + "Thu 2/1/2024" << "2024-02-01 01:00:00";
+        QTest::newRow("local end") << "FREQ=WEEKLY;BYDAY=TU;INTERVAL=1;UNTIL=20240131T120000" << toDate + "Wed 1/31/2024"
                                    << "2024-01-31 12:00:00";
-        QTest::newRow("day end") << "FREQ=MONTHLY;BYMONTHDAY=5;UNTIL=20240131" << toDate + "Wed Jan31"
+        QTest::newRow("day end") << "FREQ=MONTHLY;BYMONTHDAY=5;UNTIL=20240131" << toDate + "Wed 1/31/2024"
                                  << "2024-01-31 23:59:59";
         QTest::newRow("count") << "FREQ=DAILY;INTERVAL=1;COUNT=5" << QString::fromUtf8("于5次后") << "none";
         QTest::newRow("no end") << "FREQ=DAILY;INTERVAL=1" << "Never" << "none";

@@ -195,6 +195,19 @@ private slots:
         QCOMPARE(published_, 2);
     }
 
+    // Escape leaves the editor as its back button does: nothing is saved.
+    void escapeCancels() {
+        Navigator* nav = addNavigator(99901);
+        window_->activateWindow();
+        TaskDetailsPage* page = openEditor(nav);
+        page->nameEdit()->setFocus();
+        QTest::keyClicks(page->nameEdit(), QStringLiteral("Call Ann"));
+        QTest::keyClick(page->nameEdit(), Qt::Key_Escape);
+        QCOMPARE(nav->depth(), 1);
+        QVERIFY(storedRecords().empty());
+        QCOMPARE(published_, 0);
+    }
+
     // clang-format off
     void levelGridFollowsTheBoard_data() {
         QTest::addColumn<QuadrantDirection>("direction");
@@ -269,8 +282,8 @@ private slots:
     void datesFollowTheLanguage_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("start");
-        QTest::newRow("en") << "en" << "Tue Mar05 10:05";
-        QTest::newRow("zh") << "zh" << QString::fromUtf8("周二 3月05 10:05");
+        QTest::newRow("en") << "en" << "Tue 3/5/2024 10:05";
+        QTest::newRow("zh") << "zh" << QString::fromUtf8("周二 2024/3/5 10:05");
     }
     // clang-format on
     void datesFollowTheLanguage() {
@@ -425,7 +438,7 @@ private slots:
         answer = std::nullopt;
         page->openRepeatEnd();
         picker = topOf<RepeatEndPage>(nav);
-        QCOMPARE(picker->shownRows().at(1).desc, QString("Sun Mar31"));
+        QCOMPARE(picker->shownRows().at(1).desc, QString("Sun 3/31/2024"));
         picker->choose(picker->shownRows().at(1));
         QCOMPARE(nav->top(), page);
         QCOMPARE(c->task()->repeatRule(), withEnd);

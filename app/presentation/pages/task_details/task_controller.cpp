@@ -25,8 +25,6 @@ const char* const kReminderKeys[] = {
 };
 constexpr int kReminderCount = int(sizeof(kReminderKeys) / sizeof(kReminderKeys[0]));
 
-const QString kDatePattern = QStringLiteral("ddd MMMdd");
-
 SettingItemModel selectable(int id, const QString& title, const QString& desc, bool on) {
     SettingItemModel row;
     row.id = id;
@@ -291,7 +289,7 @@ QString TaskController::repeatEndText() {
     if (rule->until.isValid()) {
         repeatEndDate_ = rule->until.toLocalTime();
         return TranslationService::tr("to_date") + QLatin1Char(' ') +
-               DateTimeUtils::format(repeatEndDate_, kDatePattern);
+               DateTimeUtils::dayText(repeatEndDate_, false);
     }
     return never;
 }
@@ -302,7 +300,7 @@ QList<SettingItemModel> TaskController::repeatEndItems() {
     const QString toDate = TranslationService::tr("to_date");
     return {
         selectable(kRepeatEndNever, never, QString(), text == never),
-        selectable(kRepeatEndToDate, toDate, DateTimeUtils::format(repeatEndDate_, kDatePattern),
+        selectable(kRepeatEndToDate, toDate, DateTimeUtils::dayText(repeatEndDate_, false),
                    text.startsWith(toDate)),
     };
 }

@@ -105,7 +105,7 @@ QString pickPictureFile(QWidget* parent) {
 }
 
 QString timeText(const QDateTime& t, bool allDay) {
-    return DateTimeUtils::format(t, allDay ? QStringLiteral("ddd MMMdd") : QStringLiteral("ddd MMMdd HH:mm"));
+    return DateTimeUtils::dayText(t, !allDay);
 }
 
 QLabel* textLabel(const QString& text, QWidget* parent, int pixelSize = 15) {
