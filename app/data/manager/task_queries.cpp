@@ -1,5 +1,7 @@
 #include "data/manager/task_queries.h"
 
+#include "core/constants/app_constants.h"
+
 #include <algorithm>
 #include <deque>
 #include <functional>
@@ -104,9 +106,22 @@ Selection levelSelection(TaskLevel level) {
     return [l = toIndex(level)](const Keys& k) { return k.hasLevel(l); };
 }
 
-// The tag is compared as a whole text: no character of it has a meaning.
+// The tag is compared as a whole text: no character of it has a meaning. A
+// default tag is found under its text in either language.
+std::vector<std::string> tagTexts(const QString& tag) {
+    std::vector<std::string> out;
+    for (const QString& text : AppConstants::sameTag(tag)) out.push_back(text.toStdString());
+    return out;
+}
+
+bool holdsAny(const json::array* tags, const std::vector<std::string>& wanted) {
+    for (const std::string& text : wanted)
+        if (Keys::holds(tags, text)) return true;
+    return false;
+}
+
 Selection tagSelection(const QString& tag) {
-    return [wanted = tag.toStdString()](const Keys& k) { return Keys::holds(k.tags, wanted); };
+    return [wanted = tagTexts(tag)](const Keys& k) { return holdsAny(k.tags, wanted); };
 }
 
 Selection listSelection(const QString& mark) {
@@ -199,7 +214,8 @@ public:
     explicit RowBuilder(std::shared_ptr<TaskEventCache> cache, TaskQueries::TagChoice tags = {})
         : cache_(std::move(cache)),
           tags_(std::move(tags)),
-          wantedTag_(tags_.tag.toStdString()),
+          wantedTags_(tagTexts(tags_.tag)),
+          wantedTagTexts_(AppConstants::sameTag(tags_.tag)),
           today_(Task::dayText(timebase::Clock::instance().now()).toStdString()) {}
 
     void add(const TaskEventCache::Entry& e) {
@@ -276,7 +292,7 @@ private:
         switch (tags_.kind) {
         case Kind::Any: return true;
         case Kind::Untagged: return !tags || tags->empty();
-        case Kind::Tag: return Keys::holds(tags, wantedTag_);
+        case Kind::Tag: return holdsAny(tags, wantedTags_);
         }
         return true;
     }
@@ -284,14 +300,18 @@ private:
         switch (tags_.kind) {
         case Kind::Any: return true;
         case Kind::Untagged: return tags.isEmpty();
-        case Kind::Tag: return tags.contains(tags_.tag);
+        case Kind::Tag:
+            for (const QString& text : wantedTagTexts_)
+                if (tags.contains(text)) return true;
+            return false;
         }
         return true;
     }
 
     std::shared_ptr<TaskEventCache> cache_;
     TaskQueries::TagChoice tags_;
-    std::string wantedTag_;
+    std::vector<std::string> wantedTags_;
+    QStringList wantedTagTexts_;
     std::string today_;
 };
 

@@ -143,6 +143,7 @@ private slots:
         QTest::newRow("quadrant 3") << "TaskListNoImportantNoUrgent"
             << QStringList{"every12", "yearlyApr", "yearlyNov", "ruleAbsent"};
         QTest::newRow("tag exactly, not 工作日") << "TaskTags工作" << QStringList{"work"};
+        QTest::newRow("a default tag in the other language") << "TaskTagsWork" << QStringList{"work"};
         QTest::newRow("tag with +") << "TaskTagsC++" << QStringList{"c++"};
         QTest::newRow("tag with (") << "TaskTagswork (home)" << QStringList{"call (mum)"};
         QTest::newRow("tag prefix only") << "TaskTagsC+" << QStringList{};

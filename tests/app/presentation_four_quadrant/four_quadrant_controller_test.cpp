@@ -166,13 +166,15 @@ private slots:
     }
 
     // clang-format off
+    // A default tag is found under its text in either language (the sample
+    // events carry the Chinese ones); another tag only under its own text.
     void tagFilter_data() {
         QTest::addColumn<int>("choice");  // index in the tag choices
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("all") << 0 << QStringList{"C", "B", "A"};
+        QTest::newRow("all") << 0 << QStringList{"E", "D", "C", "B", "A"};
         QTest::newRow("none") << 1 << QStringList{"A"};
         QTest::newRow("study") << 2 << QStringList{"B"};
-        QTest::newRow("work") << 3 << QStringList{"C"};
+        QTest::newRow("work") << 3 << QStringList{"D", "C"};
         QTest::newRow("live") << 4 << QStringList{};
     }
     // clang-format on
@@ -180,7 +182,7 @@ private slots:
     void tagFilter() {
         QFETCH(int, choice);
         QFETCH(QStringList, shown);
-        f_.add("A:3:0,B:3:0:tag=Study,C:3:0:tag=Work");
+        f_.add(QString::fromUtf8("A:3:0,B:3:0:tag=Study,C:3:0:tag=Work,D:3:0:tag=工作,E:3:0:tag=Worker"));
         FourQuadrantController& board = f_.board();
         QCOMPARE(board.tagItems(), (QStringList{"Group: All", "Group: None", "Study", "Work", "Live"}));
         board.setTagDDValue(board.tagItems()[choice]);
