@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/app_colors.h"
 
 QString AppStyleSheet::css(const QColor& color) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -44,14 +45,17 @@ QString AppStyleSheet::build(const AppTheme& t) {
              "QMenu::item:selected { background-color: %4; color: white; }\n")
              .arg(dialog, on, divider, primary);
 
-    // Tabs: label in the accent, underline indicator of width 3.
+    // Tabs: label in the accent (a shade of it that reads on the page),
+    // underline indicator of width 3.
     s += QStringLiteral(
              "QTabWidget::pane { border: none; background: transparent; }\n"
              "QTabBar::tab { background: transparent; color: %1; border: none;"
              " border-bottom: %3px solid transparent; padding: 6px 12px; }\n"
              "QTabBar::tab:selected { color: %2; border-bottom: %3px solid %2; }\n"
              "QTabBar::tab:!selected:hover { color: %2; }\n")
-             .arg(unselected, primary)
+             .arg(unselected, css(t.dark ? AppColors::lighterToReach(t.primary, QColor::fromRgba(AppColors::kDarkPageBackdrop),
+                                                    AppColors::kTextContrast)
+                        : t.primary))
              .arg(t.tabIndicatorWidth);
 
     // Sliders: both tracks and the thumb in the accent.

@@ -66,6 +66,15 @@ void LoadingOverlay::layoutBox() {
     const int maxWidth = std::min(kMaxBoxWidth, std::max(120, width() - 40));
     if (label_) label_->setMaximumWidth(maxWidth - 2 * kPadH);
     QSize s = box_->layout()->sizeHint();
+    if (label_) {
+        // A wrapping label guesses a narrow width for itself: a short text
+        // would break. As wide as its longest line, up to the limit.
+        int line = 0;
+        const QFontMetrics fm(label_->font());
+        for (const QString& part : label_->text().split(QLatin1Char('\n')))
+            line = std::max(line, fm.horizontalAdvance(part) + 2);
+        s.setWidth(std::max(s.width(), line + 2 * kPadH));
+    }
     s.setWidth(std::min(s.width(), maxWidth));
     if (label_)
         s.setHeight(box_->layout()->heightForWidth(s.width()) > 0 ? box_->layout()->heightForWidth(s.width())

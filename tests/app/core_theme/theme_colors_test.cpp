@@ -3,6 +3,8 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_style.h"
+#include "core/theme/app_style_sheet.h"
+#include <QRegularExpression>
 #include "core/theme/app_theme.h"
 #include "core/theme/color_extension.h"
 #include "core/translations/translation_service.h"
@@ -254,6 +256,28 @@ private slots:
         QFETCH(quint32, input);
         QFETCH(quint32, expected);
         QCOMPARE(hex(ColorExtension::darken(QColor::fromRgba(input))), hex(expected));
+    }
+
+    // The selected tab's label reads on the dark page whatever the theme
+    // colour; in the light theme it is the theme colour itself.
+    void selectedTabReads() {
+        const QRegularExpression selected(
+            QStringLiteral("QTabBar::tab:selected \\{ color: rgba\\((\\d+), (\\d+), (\\d+), (\\d+)\\)"));
+        for (const AppColors::ThemeChoice& choice : AppColors::themeChoices()) {
+            for (bool dark : {false, true}) {
+                const AppTheme theme = AppTheme::build(QColor::fromRgba(choice.value), dark);
+                const QRegularExpressionMatch m = selected.match(AppStyleSheet::build(theme));
+                QVERIFY(m.hasMatch());
+                const QColor label(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+                if (!dark) {
+                    QCOMPARE(hex(label), hex(QColor(theme.primary.rgb())));
+                    continue;
+                }
+                QVERIFY2(AppColors::contrastRatio(label, QColor::fromRgba(AppColors::kDarkPageBackdrop)) >=
+                             AppColors::kTextContrast,
+                         choice.titleKey);
+            }
+        }
     }
 };
 

@@ -1,3 +1,5 @@
+#include <QScrollBar>
+#include <QMenu>
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
@@ -403,6 +405,43 @@ private slots:
         const QRectF a = week->pieceRect(week->timedPieces()[0]);
         const QRectF b = week->pieceRect(week->timedPieces()[1]);
         QVERIFY(a.right() <= b.left());
+    }
+
+    // Many events at one time: none is drawn narrower than the least
+    // width; the last place says "+n", names the rest and opens the one
+    // chosen. The first hour shown has room for its label.
+    void crowdedHoursStayReadable() {
+        QStringList names;
+        for (int i = 0; i < 12; ++i) {
+            names << QStringLiteral("Meeting %1").arg(i);
+            f_.add(names.last(), QStringLiteral("2026-06-11 09:00"), 60);
+        }
+        CalendarPage& page = open();
+        page.setView(CalendarPage::View::Week);
+        settle();
+        CalendarWeekView* week = page.weekView();
+        QStringList drawn;
+        for (const auto& p : week->timedPieces()) {
+            QCOMPARE(p.columns, 12);
+            if (week->isFolded(p)) continue;
+            QVERIFY(week->pieceRect(p).width() >= CalendarWeekView::kMinEntryWidth - 2);
+            drawn << week->entries()[week->occurrences()[p.occurrence].entry].subject;
+        }
+        const QList<CalendarWeekView::Fold> folds = week->folds();
+        QCOMPARE(folds.size(), 1);
+        QCOMPARE(drawn.size() + folds[0].occurrences.size(), 12);
+        QVERIFY(drawn.size() >= 1);
+        const QRectF place = week->foldRect(folds[0]);
+        QVERIFY(place.width() >= CalendarWeekView::kMinEntryWidth - 2);
+        for (const QString& line : week->foldNames(folds[0]).split('\n')) QVERIFY(names.contains(line));
+        QCOMPARE(week->foldAt(place.center().toPoint()), 0);
+        CalendarWeekView::setFoldMenuChooser([](QMenu* menu) { return menu->actions().last(); });
+        week->tapTimeline(place.center().toPoint());
+        CalendarWeekView::setFoldMenuChooser({});
+        QCOMPARE(editors_.opened.size(), 1);
+        QCOMPARE(editors_.opened[0], week->foldNames(folds[0]).split('\n').last());
+        week->scrollToHour(4);
+        QCOMPARE(week->scroll()->verticalScrollBar()->value(), 4 * CalendarWeekView::kHourHeight - CalendarWeekView::kLabelRoom);
     }
 
     // Shown, the page reads the events once per burst of changes; hidden,

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -160,6 +161,30 @@ private slots:
         QVERIFY(ToastUtils::toastOverlay());
         clock->advance(1);
         QVERIFY(!ToastUtils::toastOverlay());
+    }
+
+    // A short text stays on one line; a long one wraps inside the limit.
+    void toastsFitTheirText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("short Chinese") << QString::fromUtf8("您还没有登录账号！") << true;
+        QTest::newRow("short English") << "Copied" << true;
+        QTest::newRow("long") << QString("Unknown error, please try again later. ").repeated(4) << false;
+    }
+    void toastsFitTheirText() {
+        QFETCH(QString, text);
+        QFETCH(bool, oneLine);
+        Page page;
+        ToastUtils::showToast(text, 2000, &page.window);
+        LoadingOverlay* toast = ToastUtils::toastOverlay();
+        QVERIFY(toast);
+        auto* label = toast->findChild<QLabel*>(QStringLiteral("loadingMessage"));
+        auto* box = toast->findChild<QWidget*>(QStringLiteral("loadingBox"));
+        QVERIFY(label && box);
+        QTRY_VERIFY(box->isVisible() && label->height() > 0);
+        const int line = QFontMetrics(label->font()).lineSpacing();
+        QCOMPARE(label->height() < 2 * line, oneLine);
+        QVERIFY(box->geometry().right() < toast->width() && box->x() > 0);
     }
 
     void newToastReplacesTheShownOne() {

@@ -1,6 +1,9 @@
 #include "presentation/pages/calendar/calendar_week_view.h"
 
+#include <QHelpEvent>
 #include <QLocale>
+#include <QMenu>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -135,7 +138,9 @@ void CalendarWeekView::setEntries(const QList<TaskAppointment>& entries, const Q
 }
 
 void CalendarWeekView::scrollToHour(int hour) {
-    scroll_->verticalScrollBar()->setValue(std::clamp(hour, 0, 23) * kHourHeight);
+    // The hour's label is centred on its line: room above it, so the
+    // header does not cut it.
+    scroll_->verticalScrollBar()->setValue(std::max(0, std::clamp(hour, 0, 23) * kHourHeight - kLabelRoom));
 }
 
 bool CalendarWeekView::inStrip(const CalendarOccurrence& o) const {
@@ -263,9 +268,72 @@ QDate CalendarWeekView::dayAtX(int x) const {
     return first_.addDays(day);
 }
 
+namespace {
+std::function<QAction*(QMenu*)>& foldMenuChooser() {
+    static std::function<QAction*(QMenu*)> chooser;
+    return chooser;
+}
+}  // namespace
+
+void CalendarWeekView::setFoldMenuChooser(std::function<QAction*(QMenu*)> chooser) {
+    foldMenuChooser() = std::move(chooser);
+}
+
+int CalendarWeekView::shownColumns(const TimedPiece& piece) const {
+    return std::min(piece.columns, std::max(1, int(dayWidth() / kMinEntryWidth)));
+}
+
+bool CalendarWeekView::isFolded(const TimedPiece& piece) const {
+    const int shown = shownColumns(piece);
+    return piece.columns > shown && piece.column >= shown - 1;
+}
+
+QList<CalendarWeekView::Fold> CalendarWeekView::folds() const {
+    QList<Fold> out;
+    QList<const TimedPiece*> folded;
+    for (const TimedPiece& piece : pieces_)
+        if (isFolded(piece)) folded.append(&piece);
+    std::stable_sort(folded.begin(), folded.end(), [](const TimedPiece* a, const TimedPiece* b) {
+        return a->day != b->day ? a->day < b->day : a->startMinute < b->startMinute;
+    });
+    for (const TimedPiece* piece : folded) {
+        const int end = std::min(kMinutesOfDay, std::max(piece->endMinute, piece->startMinute + kMinEntryMinutes));
+        if (!out.isEmpty() && out.last().day == piece->day && piece->startMinute < out.last().endMinute) {
+            out.last().endMinute = std::max(out.last().endMinute, end);
+            out.last().shown = std::min(out.last().shown, shownColumns(*piece));
+            out.last().occurrences.append(piece->occurrence);
+            continue;
+        }
+        out.append(Fold{piece->day, piece->startMinute, end, shownColumns(*piece), {piece->occurrence}});
+    }
+    return out;
+}
+
+QRectF CalendarWeekView::foldRect(const Fold& fold) const {
+    const qreal w = dayWidth();
+    const qreal columnWidth = w / fold.shown;
+    const qreal top = fold.startMinute * kHourHeight / 60.0;
+    const qreal bottom = fold.endMinute * kHourHeight / 60.0;
+    const qreal left = kGutter + fold.day * w + (fold.shown - 1) * columnWidth;
+    return QRectF(left + 1, top + 1, columnWidth - 2, std::max(8.0, bottom - top - 2));
+}
+
+int CalendarWeekView::foldAt(const QPoint& at) const {
+    const QList<Fold> all = folds();
+    for (int i = 0; i < all.size(); ++i)
+        if (foldRect(all[i]).contains(at)) return i;
+    return -1;
+}
+
+QString CalendarWeekView::foldNames(const Fold& fold) const {
+    QStringList names;
+    for (int occurrence : fold.occurrences) names << entries_[occurrences_[occurrence].entry].subject;
+    return names.join(QLatin1Char('\n'));
+}
+
 QRectF CalendarWeekView::pieceRect(const TimedPiece& piece) const {
     const qreal w = dayWidth();
-    const qreal columnWidth = w / piece.columns;
+    const qreal columnWidth = w / shownColumns(piece);
     const qreal top = piece.startMinute * kHourHeight / 60.0;
     const int shownEnd = std::min(kMinutesOfDay, std::max(piece.endMinute, piece.startMinute + kMinEntryMinutes));
     const qreal bottom = shownEnd * kHourHeight / 60.0;
@@ -289,7 +357,7 @@ std::pair<QDate, QTime> CalendarWeekView::slotAt(const QPoint& at) const {
 int CalendarWeekView::occurrenceAtTimeline(const QPoint& at) const {
     // The last drawn is on top.
     for (qsizetype i = pieces_.size() - 1; i >= 0; --i)
-        if (pieceRect(pieces_[i]).contains(at)) return pieces_[i].occurrence;
+        if (!isFolded(pieces_[i]) && pieceRect(pieces_[i]).contains(at)) return pieces_[i].occurrence;
     return -1;
 }
 
@@ -315,9 +383,21 @@ void CalendarWeekView::longPressHeader(const QPoint& at) {
 }
 
 void CalendarWeekView::tapTimeline(const QPoint& at) {
-    const int hit = occurrenceAtTimeline(at);
-    if (hit < 0) return;
     const QDate day = dayAtX(at.x());
+    int hit = occurrenceAtTimeline(at);
+    if (const int fold = foldAt(at); hit < 0 && fold >= 0) {
+        // The entries behind "+n", to choose one.
+        const Fold f = folds()[fold];
+        QMenu menu(timeline_);
+        menu.setObjectName(QStringLiteral("calendarFoldMenu"));
+        for (int occurrence : f.occurrences)
+            menu.addAction(entries_[occurrences_[occurrence].entry].subject)->setData(occurrence);
+        QAction* chosen = foldMenuChooser() ? foldMenuChooser()(&menu)
+                                            : menu.exec(timeline_->mapToGlobal(foldRect(f).topLeft().toPoint()));
+        if (!chosen) return;
+        hit = chosen->data().toInt();
+    }
+    if (hit < 0) return;
     emit entryTapped(occurrences_[hit].entry, day.isValid() ? day : occurrences_[hit].firstDay);
 }
 
@@ -505,10 +585,24 @@ void CalendarWeekTimeline::paintEvent(QPaintEvent* e) {
 
     p.setRenderHint(QPainter::Antialiasing);
     for (const CalendarWeekView::TimedPiece& piece : view_->timedPieces()) {
+        if (view_->isFolded(piece)) continue;
         const QRectF r = view_->pieceRect(piece);
         if (!r.intersects(QRectF(dirty))) continue;
         const CalendarOccurrence& o = view_->occurrences()[piece.occurrence];
         paintEntry(p, r, view_->entries()[o.entry], o, ink, true);
+    }
+    for (const CalendarWeekView::Fold& fold : view_->folds()) {
+        const QRectF r = view_->foldRect(fold);
+        if (!r.intersects(QRectF(dirty))) continue;
+        QPainterPath path;
+        path.addRoundedRect(r, 3, 3);
+        p.fillPath(path, faded(ink, 0.18));
+        QFont more = font();
+        more.setPixelSize(11);
+        more.setBold(true);
+        p.setFont(more);
+        p.setPen(ink);
+        p.drawText(r, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("+%1").arg(fold.occurrences.size()));
     }
 
     // Now, on today's column.
@@ -537,6 +631,27 @@ void CalendarWeekTimeline::mouseMoveEvent(QMouseEvent* e) {
 void CalendarWeekTimeline::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
     if (press_->release(e->position().toPoint())) view_->tapTimeline(e->position().toPoint());
+}
+
+bool CalendarWeekTimeline::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QList<CalendarWeekView::Fold> folds = view_->folds();
+        const int fold = view_->foldAt(help->pos());
+        QString text;
+        if (fold >= 0) {
+            text = view_->foldNames(folds[fold]);
+        } else if (const int hit = view_->occurrenceAtTimeline(help->pos()); hit >= 0) {
+            // A narrow entry shows little of its name.
+            text = view_->entries()[view_->occurrences()[hit].entry].subject;
+        }
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(e);
 }
 
 void CalendarWeekTimeline::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -11,7 +11,11 @@
 #include <QRectF>
 #include <QTime>
 #include <QWidget>
+#include <functional>
 #include <utility>
+
+class QAction;
+class QMenu;
 
 #include "presentation/pages/calendar/calendar_occurrences.h"
 #include "presentation/pages/task_list/task_appointment.h"
@@ -54,6 +58,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     CalendarWeekView* view_;
@@ -65,6 +70,8 @@ class CalendarWeekView : public QWidget {
 public:
     static constexpr int kGutter = 52;
     static constexpr int kHourHeight = 48;
+    // Above the first hour line shown, the upper half of its label.
+    static constexpr int kLabelRoom = 10;
     static constexpr int kSlotMinutes = 30;
     static constexpr int kDayNamesHeight = 46;
     static constexpr int kAllDayRowHeight = 20;
@@ -113,6 +120,32 @@ public:
     };
     const QList<TimedPiece>& timedPieces() const { return pieces_; }
     QRectF pieceRect(const TimedPiece& piece) const;  // in timeline coordinates
+
+    // No entry is drawn narrower than this: where a group of overlapping
+    // entries has more columns than the day's width holds, its last place
+    // shows "+n" for the others, which it names in its tooltip and menu.
+    static constexpr int kMinEntryWidth = 36;
+    // The columns a piece's group shows at the day's width now.
+    int shownColumns(const TimedPiece& piece) const;
+    // Whether the piece stands behind a "+n" place rather than on its own.
+    bool isFolded(const TimedPiece& piece) const;
+    struct Fold {
+        int day = 0;
+        int startMinute = 0;
+        int endMinute = 0;
+        int shown = 1;  // the columns of its group that show
+        QList<int> occurrences;
+    };
+    // The "+n" places, each over the folded pieces that overlap in one day.
+    QList<Fold> folds() const;
+    QRectF foldRect(const Fold& fold) const;
+    // The fold under a point of the timeline, or -1.
+    int foldAt(const QPoint& at) const;
+    // The names a fold stands for, one a line.
+    QString foldNames(const Fold& fold) const;
+    // Picks from the menu a tap on a fold opens, in place of showing it
+    // (tests); an empty function shows it again.
+    static void setFoldMenuChooser(std::function<QAction*(QMenu*)> chooser);
 
     // One all-day band across the days it covers in this week.
     struct Band {

@@ -1,5 +1,7 @@
 #include "presentation/pages/tomato/tomato_dial.h"
 
+#include "core/theme/app_colors.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -102,7 +104,11 @@ void TomatoDial::paintEvent(QPaintEvent*) {
         const double at = radius - band - 8 -
                           std::max<double>(p.fontMetrics().horizontalAdvance(text) / 2.0, label.pixelSize());
         const QPointF pos(c.x() + at * std::cos(mid), c.y() - at * std::sin(mid));
-        p.setPen(r.work ? primary : success);
+        // The range's colour, in a shade that reads on the page.
+        const QColor ink = r.work ? primary : success;
+        p.setPen(ViewPalette::isDark(this) ? AppColors::lighterToReach(ink, QColor::fromRgba(AppColors::kDarkPageBackdrop),
+                                                                        AppColors::kTextContrast)
+                                           : ink);
         p.drawText(QRectF(pos.x() - 40, pos.y() - 10, 80, 20), Qt::AlignCenter, text);
     }
 
