@@ -46,17 +46,22 @@ QString AppStyleSheet::build(const AppTheme& t) {
              .arg(dialog, on, divider, primary);
 
     // Tabs: label in the accent (a shade of it that reads on the page),
-    // underline indicator of width 3.
+    // underline indicator of width 3. A tab under the pointer is only
+    // tinted: in the accent it looked chosen beside the one that is (after
+    // the tabs are remade under a still pointer, it stays so).
+    QColor hoverTint = t.onColor;
+    hoverTint.setAlpha(20);
     s += QStringLiteral(
              "QTabWidget::pane { border: none; background: transparent; }\n"
              "QTabBar::tab { background: transparent; color: %1; border: none;"
              " border-bottom: %3px solid transparent; padding: 6px 12px; }\n"
              "QTabBar::tab:selected { color: %2; border-bottom: %3px solid %2; }\n"
-             "QTabBar::tab:!selected:hover { color: %2; }\n")
+             "QTabBar::tab:!selected:hover { color: %1; background: %4; }\n")
              .arg(unselected, css(t.dark ? AppColors::lighterToReach(t.primary, QColor::fromRgba(AppColors::kDarkPageBackdrop),
                                                     AppColors::kTextContrast)
                         : t.primary))
-             .arg(t.tabIndicatorWidth);
+             .arg(t.tabIndicatorWidth)
+             .arg(css(hoverTint));
 
     // Sliders: both tracks and the thumb in the accent.
     const QString slider = css(t.slider);

@@ -259,15 +259,21 @@ private slots:
     }
 
     // The selected tab's label reads on the dark page whatever the theme
-    // colour; in the light theme it is the theme colour itself.
+    // colour; in the light theme it is the theme colour itself. A tab
+    // under the pointer never takes the selected look.
     void selectedTabReads() {
         const QRegularExpression selected(
             QStringLiteral("QTabBar::tab:selected \\{ color: rgba\\((\\d+), (\\d+), (\\d+), (\\d+)\\)"));
+        const QRegularExpression hovered(QStringLiteral("QTabBar::tab:!selected:hover \\{ color: ([^;]+);"));
+        const QRegularExpression plain(QStringLiteral("QTabBar::tab \\{ background: transparent; color: ([^;]+);"));
         for (const AppColors::ThemeChoice& choice : AppColors::themeChoices()) {
             for (bool dark : {false, true}) {
                 const AppTheme theme = AppTheme::build(QColor::fromRgba(choice.value), dark);
-                const QRegularExpressionMatch m = selected.match(AppStyleSheet::build(theme));
+                const QString sheet = AppStyleSheet::build(theme);
+                const QRegularExpressionMatch m = selected.match(sheet);
                 QVERIFY(m.hasMatch());
+                QVERIFY(hovered.match(sheet).hasMatch());
+                QCOMPARE(hovered.match(sheet).captured(1), plain.match(sheet).captured(1));
                 const QColor label(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
                 if (!dark) {
                     QCOMPARE(hex(label), hex(QColor(theme.primary.rgb())));

@@ -1,6 +1,8 @@
 #include "presentation/pages/task_list/task_list_page.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QHoverEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
@@ -149,6 +151,10 @@ void TaskListPage::rebuildTabs() {
     const int index = controller_.tabController() ? controller_.tabController()->index() : 0;
     tabBar_->setCurrentIndex(index);
     stack_->setCurrentIndex(index);
+    // Tabs remade under a pointer that has not moved (or while the page was
+    // covered) would keep the hover of the tab that stood there.
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(-1, -1));
+    QCoreApplication::sendEvent(tabBar_, &leave);
     if (isVisible()) scheduleReload();
 }
 
