@@ -124,7 +124,7 @@ private Q_SLOTS:
         row("schedule_demo", "Schedule - examples", "作息时间表 - 示例");
         row("study_english", "To learn English", "学英语");
         row("me_login", "Me\nLogin", nullptr);
-        row("minimalism_hint", "Me page>Core Features>Quadrant>Top right corner\nYou can go to setting page again.", nullptr);
+        row("minimalism_hint", "The gear beside + on the board, or Me>Quadrant Setting\nYou can go to setting page again.", nullptr);
         row("ignore_items", "Ignore Items：", nullptr);
         row("save_picture", "Saved！", nullptr);
         row("input_valid_password", "Please enter 6～20 letters and numbers", "请输入6～20位的字母和数字组合");
