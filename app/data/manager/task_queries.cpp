@@ -400,14 +400,11 @@ EventList TaskQueries::readFourQuadrantEventsFromLocal(const QString& mark, cons
     return b.events(open);
 }
 
-// With a config, the list follows the chosen order:
-// - the store sorts by "completedDates" first when done events sink, then by
-//   the chosen `showOrder`;
-// - for NO_ORDER the open events take their hand-made order (sort index,
-//   newest update) and the done ones follow by newest update;
-// - for any other order the chosen order is kept; done events follow the open
-//   ones only when they sink, else they stay where the order puts them;
-// - `hideDoneTasks` drops the done events.
+// With a config, the store sorts by "completedDates" first when done events
+// sink, then by the chosen `showOrder`; the open events then take their
+// hand-made order (sort index, newest update, ties as the store sorted them)
+// and the done ones follow by newest update, unless `hideDoneTasks` drops
+// them. Done events thus always follow the open ones in such a list.
 // The recycle bin is listed by newest update and leaves the config alone.
 template <class Finish>
 auto TaskQueries::readList(const QString& mark, const std::optional<TaskConfig>& config, Finish&& finish) const {
@@ -437,19 +434,12 @@ auto TaskQueries::readList(const QString& mark, const std::optional<TaskConfig>&
     case ShowOrder::UPDATE_TIME_DESC: orders.push_back({"updateTime", false}); break;
     }
     select(selection, orders, 0, add);
-    auto& rows = b.rows;
-    const bool handOrder = config->showOrder == ShowOrder::NO_ORDER;
-    if (!handOrder && !config->sinkDoneTasks) {
-        if (config->hideDoneTasks)
-            rows.erase(std::remove_if(rows.begin(), rows.end(), [](const Row& r) { return r.done; }), rows.end());
-        return finish(b, rows);
-    }
-    auto [open, done] = split(rows);
-    if (handOrder) {
-        byHandOrder(open, false);
+    auto [open, done] = split(b.rows);
+    byHandOrder(open, false);
+    if (!config->hideDoneTasks) {
         byNewestUpdate(done);
+        open.insert(open.end(), done.begin(), done.end());
     }
-    if (!config->hideDoneTasks) open.insert(open.end(), done.begin(), done.end());
     return finish(b, open);
 }
 

@@ -253,24 +253,27 @@ private slots:
         QTest::addColumn<bool>("sink");
         QTest::addColumn<bool>("hide");
         QTest::addColumn<QStringList>("expected");
-        // Fixture below: a..e with distinct start, creation and update times.
+        // Fixture below: a..e with distinct start and creation times; the
+        // open a and e tie on sort index and update time, the done b and d on
+        // update time, so only the store's sort tells each pair apart. Open
+        // events always come first, by sort index.
         using O = ShowOrder;
         QTest::newRow("no order: hand order, done after") << O::NO_ORDER << false << false
-                                                          << QStringList{"c", "a", "e", "d", "b"};
+                                                          << QStringList{"c", "a", "e", "b", "d"};
         QTest::newRow("no order, sink") << O::NO_ORDER << true << false << QStringList{"c", "a", "e", "d", "b"};
         QTest::newRow("no order, hide") << O::NO_ORDER << false << true << QStringList{"c", "a", "e"};
         QTest::newRow("start ascending") << O::START_TIME_ASE << false << false
-                                         << QStringList{"e", "d", "c", "b", "a"};
+                                         << QStringList{"c", "e", "a", "d", "b"};
         QTest::newRow("start ascending, sink") << O::START_TIME_ASE << true << false
-                                               << QStringList{"e", "c", "a", "d", "b"};
-        QTest::newRow("start ascending, hide") << O::START_TIME_ASE << false << true << QStringList{"e", "c", "a"};
-        QTest::newRow("added newest") << O::ADD_TIME_DESC << false << false << QStringList{"a", "b", "c", "d", "e"};
+                                               << QStringList{"c", "e", "a", "d", "b"};
+        QTest::newRow("start ascending, hide") << O::START_TIME_ASE << false << true << QStringList{"c", "e", "a"};
+        QTest::newRow("added newest") << O::ADD_TIME_DESC << false << false << QStringList{"c", "a", "e", "b", "d"};
         QTest::newRow("added newest, sink") << O::ADD_TIME_DESC << true << false
-                                            << QStringList{"a", "c", "e", "d", "b"};
+                                            << QStringList{"c", "a", "e", "d", "b"};
         QTest::newRow("updated newest") << O::UPDATE_TIME_DESC << false << false
-                                        << QStringList{"d", "a", "e", "b", "c"};
+                                        << QStringList{"c", "a", "e", "b", "d"};
         QTest::newRow("updated newest, sink, hide") << O::UPDATE_TIME_DESC << true << true
-                                                    << QStringList{"a", "e", "c"};
+                                                    << QStringList{"c", "a", "e"};
     }
     // clang-format on
     void listOrder() {
@@ -291,8 +294,8 @@ private slots:
         const E events[] = {{"a", 5, 50, 40, 2, false},
                             {"b", 4, 40, 20, 0, true},
                             {"c", 3, 30, 10, 1, false},
-                            {"d", 2, 20, 50, 0, true},
-                            {"e", 1, 10, 30, 2, false}};
+                            {"d", 2, 20, 20, 0, true},
+                            {"e", 1, 10, 40, 2, false}};
         for (const E& e : events) {
             s.add(
                 rec(e.name, 0, kT0 + e.start * kHour,
