@@ -2,6 +2,8 @@
 // quadrant pies' sections and the bars of a day, and the pages over a small
 // store: what the tiles say and what tapping them opens.
 
+#include <QFileInfo>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -10,6 +12,7 @@
 #include "core/translations/translation_service.h"
 #include "data/manager/schedule_manager.h"
 #include "data/manager/task_list_manager.h"
+#include "data/manager/task_queries.h"
 #include "data/manager/tomato_manager.h"
 #include "data/models/current_user.h"
 #include "data/providers/storage_controller.h"
@@ -34,8 +37,12 @@
 #include "presentation/widgets/charts/progress_ring.h"
 #include "presentation/widgets/charts/rounded_progress_bar.h"
 #include "presentation/widgets/lazy_row_list.h"
+#include "presentation/widgets/loading_overlay.h"
+#include "presentation/widgets/select_icon_button.h"
+#include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
 #include "support/app_fixture.h"
+#include "support/file_faults.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -77,6 +84,12 @@ struct Pane {
         if (!QTest::qWaitForWindowExposed(&window)) qWarning("window not exposed");
     }
 };
+
+// The events behind the today page's tile `tile`, opened by tapping it.
+TaskListByDataPage* openList(Pane& pane, const char* tile) {
+    pane.page->todayPage()->tile(tile)->tap();
+    return qobject_cast<TaskListByDataPage*>(pane.navigator->top());
+}
 
 }  // namespace
 
@@ -347,8 +360,7 @@ private slots:
         addEvent(QStringLiteral("Pay rent"));
         DataController::self().refreshData();
         Pane pane;
-        pane.page->todayPage()->tile("all_backlog")->tap();
-        auto* list = qobject_cast<TaskListByDataPage*>(pane.navigator->top());
+        auto* list = openList(pane, "all_backlog");
         QVERIFY(list);
         QTRY_VERIFY(list->row(1));
         const QString name = list->tasks()[1].name();
@@ -362,6 +374,83 @@ private slots:
         QCOMPARE(pane.page->todayPage()->tile("all_backlog")->parts().large, QStringLiteral("2"));
         DataController::self().refreshData();
         QCOMPARE(pane.page->todayPage()->tile("all_backlog")->parts().large, QStringLiteral("1"));
+    }
+
+    // A tick the disk refuses is told, and the row shows what is stored.
+    void aRefusedTickIsTold() {
+        start(5);
+        addEvent(QStringLiteral("Pay rent"));
+        DataController::self().refreshData();
+        Pane pane;
+        auto* list = openList(pane, "all_backlog");
+        QVERIFY(list);
+        QTRY_VERIFY(list->row(0));
+        TaskListItem* row = list->row(0);
+        withFileSizeLimit(QFileInfo(TarnvelManager::databasePath()).size(), [&] { row->toggleDone(); });
+        QVERIFY(ToastUtils::toastOverlay());
+        QCOMPARE(ToastUtils::toastOverlay()->message(), QStringLiteral("Save failed"));
+        QVERIFY(!row->task().isCompleted());
+        QVERIFY(!row->checkButton()->isSelected());
+        const auto stored = TaskQueries(TarnvelManager::store(TarnvelManager::kTaskStore))
+                                .readTaskWithId(list->tasks()[0].objectId());
+        QVERIFY(stored && !stored->isCompleted());
+        ToastUtils::dismiss();
+    }
+
+    // The list was taken before the event changed elsewhere (its editor):
+    // the row shows the change and its tick acts on the stored event.
+    void aRowActsOnTheStoredEvent_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("renamed") << "rename";
+        QTest::newRow("moved to the recycle bin") << "delete";
+        QTest::newRow("removed for good") << "remove";
+    }
+    void aRowActsOnTheStoredEvent() {
+        QFETCH(QString, change);
+        start(5);
+        const Task event = addEvent(QStringLiteral("Water the plants"));
+        DataController::self().refreshData();
+        Pane pane;
+        auto* list = openList(pane, "all_tasks");
+        QVERIFY(list);
+        QTRY_VERIFY(list->row(0));
+        const auto read = [&] {
+            return TaskQueries(TarnvelManager::store(TarnvelManager::kTaskStore)).readTaskWithId(event.objectId());
+        };
+        Task edited = *read();
+        if (change == "rename") {
+            edited.setName(QStringLiteral("Water the garden"));
+            QVERIFY(TaskListManager::instance().updateTask(edited));
+        } else if (change == "delete") {
+            QVERIFY(TaskListManager::instance().deleteTask(edited));
+        } else {
+            QVERIFY(TaskListManager::instance().deleteTask2(edited));
+        }
+        TaskListItem* row = list->row(0);
+        QVERIFY(row);
+        // A removal tells no list (the recycle bin keeps its own): the row
+        // finds out when it is used.
+        QCOMPARE(row->isStruckOut(), change == "delete");
+        if (change == "rename") QCOMPARE(row->nameLabel()->text(), QStringLiteral("Water the garden"));
+
+        row->toggleDone();
+        const auto stored = read();
+        if (change == "remove") {
+            // Nothing brings it back.
+            QVERIFY(!stored);
+            QVERIFY(row->isGone());
+            QVERIFY(row->isStruckOut());
+            return;
+        }
+        QVERIFY(stored);
+        QVERIFY(stored->isCompleted());
+        QCOMPARE(stored->name(), edited.name());
+        QCOMPARE(stored->deleted(), change == "delete");
+        // The page's list took the stored event back: rows built from it
+        // again show it.
+        QCOMPARE(list->tasks()[0].name(), edited.name());
+        QTRY_VERIFY(list->row(0));
+        QCOMPARE(list->row(0)->nameLabel()->text(), edited.name());
     }
 
     void focusTilesOpenTheFocusList() {

@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "../presentation_task_list/list_fixture.h"
+#include "data/manager/task_queries.h"
 #include "presentation/pages/task_list/task_list_item.h"
 #include "presentation/pages/task_search/task_search_controller.h"
 #include "presentation/pages/task_search/task_search_history_widget.h"
@@ -79,6 +80,37 @@ private slots:
         QCOMPARE(page_->historyView()->chips().size(), history.size());
         for (int i = 0; i < history.size(); ++i)
             QCOMPARE(page_->historyView()->chips()[i]->accessibleName(), history[i]);
+    }
+
+    // The results were found before the event was edited or deleted in its
+    // editor: ticking a row keeps the edit and leaves the event in the bin.
+    void aResultActsOnTheStoredEvent_data() {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("renamed") << false;
+        QTest::newRow("moved to the recycle bin") << true;
+    }
+    void aResultActsOnTheStoredEvent() {
+        QFETCH(bool, deleted);
+        const Task event = f_.add("water the plants");
+        open();
+        submit("water");
+        QCOMPARE(page_->resultList()->count(), 1);
+        Task edited = event;
+        edited.setName("water the garden");
+        if (deleted)
+            QVERIFY(TaskListManager::instance().deleteTask(edited));
+        else
+            QVERIFY(TaskListManager::instance().updateTask(edited));
+        auto* row = qobject_cast<TaskListItem*>(page_->resultList()->rowWidget(0));
+        QVERIFY(row);
+        QCOMPARE(row->isStruckOut(), deleted);
+        row->toggleDone();
+        const auto stored =
+            TaskQueries(TarnvelManager::store(TarnvelManager::kTaskStore)).readTaskWithId(event.objectId());
+        QVERIFY(stored);
+        QCOMPARE(stored->name(), QStringLiteral("water the garden"));
+        QCOMPARE(stored->deleted(), deleted);
+        QVERIFY(stored->isCompleted());
     }
 
     // The user resubmits without leaving the field: the search runs again

@@ -12,7 +12,7 @@
 #include "presentation/widgets/personalized_background_container.h"
 
 TaskListByDataPage::TaskListByDataPage(const QString& title, const QList<Task>& tasks, QWidget* parent)
-    : QWidget(parent), tasks_(tasks) {
+    : QWidget(parent), tasks_(tasks), readAt_(TaskListItem::eventsRevision()) {
     setObjectName(QStringLiteral("taskListByDataPage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -42,7 +42,7 @@ QWidget* TaskListByDataPage::buildRow(int index) {
     if (index < 0 || index >= tasks_.size()) return nullptr;
     QPointer<TaskListByDataPage> self(this);
     auto row = std::make_shared<QPointer<TaskListItem>>();
-    auto* item = new TaskListItem(tasks_[index], [self, row, index] {
+    auto* item = TaskListItem::ofListEntry(tasks_[index], readAt_, [self, row, index] {
         if (!self) return;
         // The row holds a copy of its event: the list takes the changed one
         // back, so the redrawn row shows it as the user left it.

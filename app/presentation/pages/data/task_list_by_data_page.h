@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 
 #include "data/models/task.h"
 
@@ -10,8 +11,9 @@ class PageTitleBar;
 class TaskListItem;
 
 // The events behind one figure of the data tab, one event row each, in the
-// order given. Ticking a row off changes that event here at once; the
-// figures follow at the data tab's next refresh.
+// order given. Ticking a row off changes that event here at once, and a row
+// shows its event as stored now; the figures follow at the data tab's next
+// refresh.
 class TaskListByDataPage : public QWidget {
     Q_OBJECT
 public:
@@ -30,4 +32,7 @@ private:
     PageTitleBar* bar_ = nullptr;
     LazyRowList* list_ = nullptr;
     QList<Task> tasks_;
+    // The events' revision when the list was given; rows built after a
+    // change read their event again.
+    std::uint64_t readAt_ = 0;
 };

@@ -65,6 +65,7 @@ QWidget* RecycleBinPage::buildRow(int index) {
         self->count_ = int(self->events_.size());
         self->updateTitle();
     });
+    item->setMarksRecycleBin(false);
     auto* row = new SwipeActionRow(item);
     row->setAction(SwipeActionRow::Side::Start,
                    {QStringLiteral("restore_from_trash"), TranslationService::tr("restore"), QString(),

@@ -12,6 +12,9 @@
 #include "core/log/log.h"
 #include "core/theme/app_style.h"
 #include "core/translations/translation_service.h"
+#include "data/manager/task_list_manager.h"
+#include "data/manager/task_queries.h"
+#include "data/providers/tarnvel_manager.h"
 #include "presentation/pages/four_quadrant/tomato_bridge.h"
 #include "presentation/pages/task_list/task_list_controller.h"
 #include "presentation/routes/app_get_navigation.h"
@@ -23,14 +26,17 @@
 
 namespace {
 
-QLabel* chip(const QString& text, const QColor& background, const QColor& foreground, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+QLabel* chip(QWidget* parent) {
+    auto* label = new QLabel(parent);
     QFont f = label->font();
     f.setPixelSize(10);
     label->setFont(f);
-    label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px; padding: 1px 5px; }")
-                             .arg(background.name(QColor::HexArgb), foreground.name(QColor::HexArgb)));
     return label;
+}
+
+QString chipStyle(const QColor& background, const QColor& foreground) {
+    return QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px; padding: 1px 5px; }")
+        .arg(background.name(QColor::HexArgb), foreground.name(QColor::HexArgb));
 }
 
 }  // namespace
@@ -57,18 +63,15 @@ TaskListItem::TaskListItem(const Task& task, std::function<void()> onChanged, QW
     column->setSpacing(4);
     auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
-    const int level = task.hasLevel() ? int(toIndex(task.level())) : 1;
-    level_ = chip(AppStyle::getName(level), AppStyle::getLabelColor(level), ViewPalette::onSurface(this), this);
+    level_ = chip(this);
     line->addWidget(level_);
     line->addStretch(1);
-    QColor repeatBack = ViewPalette::onSurface(this);
-    repeatBack.setAlphaF(0.08);
-    repeat_ = chip(task.getRepeatDetailsText(), repeatBack, ViewPalette::onSurface(this), this);
+    repeat_ = chip(this);
     line->addWidget(repeat_);
     column->addLayout(line);
 
     // An event without a name shows an empty text: it is still listed.
-    name_ = new QLabel(task.name(), this);
+    name_ = new QLabel(this);
     name_->setObjectName(QStringLiteral("taskListItemName"));
     name_->setWordWrap(true);
     name_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -79,6 +82,57 @@ TaskListItem::TaskListItem(const Task& task, std::function<void()> onChanged, QW
     name_->setTextFormat(Qt::PlainText);
     column->addWidget(name_);
     row->addLayout(column, 1);
+    showTask();
+
+    if (TarnvelManager::database())
+        connect(&TaskListManager::instance(), &TaskListManager::eventsChanged, this, &TaskListItem::refresh);
+}
+
+TaskListItem* TaskListItem::ofListEntry(Task& copy, std::uint64_t readAt, std::function<void()> onChanged) {
+    auto* row = new TaskListItem(copy, std::move(onChanged));
+    if (eventsRevision() != readAt) {
+        row->refresh();
+        copy = row->task();
+    }
+    return row;
+}
+
+std::uint64_t TaskListItem::eventsRevision() {
+    if (!TarnvelManager::database()) return 0;
+    return TarnvelManager::store(TarnvelManager::kTaskStore).revision();
+}
+
+bool TaskListItem::isStruckOut() const { return gone_ || (marksRecycleBin_ && task_.deleted()); }
+
+void TaskListItem::setMarksRecycleBin(bool marks) {
+    marksRecycleBin_ = marks;
+    showTask();
+}
+
+void TaskListItem::refresh() {
+    if (!TarnvelManager::database()) return;
+    const auto stored =
+        TaskQueries(TarnvelManager::store(TarnvelManager::kTaskStore)).readTaskWithId(task_.objectId());
+    gone_ = !stored;
+    if (stored) task_ = *stored;
+    showTask();
+}
+
+void TaskListItem::showTask() {
+    setAccessibleName(task_.name());
+    check_->setSelected(task_.isCompleted());
+    check_->setEnabled(!gone_);
+    const int level = task_.hasLevel() ? int(toIndex(task_.level())) : 1;
+    level_->setText(AppStyle::getName(level));
+    level_->setStyleSheet(chipStyle(AppStyle::getLabelColor(level), ViewPalette::onSurface(this)));
+    QColor repeatBack = ViewPalette::onSurface(this);
+    repeatBack.setAlphaF(0.08);
+    repeat_->setText(task_.getRepeatDetailsText());
+    repeat_->setStyleSheet(chipStyle(repeatBack, ViewPalette::onSurface(this)));
+    name_->setText(task_.name());
+    QFont f = name_->font();
+    f.setStrikeOut(isStruckOut());
+    name_->setFont(f);
 }
 
 void TaskListItem::paintEvent(QPaintEvent*) {
@@ -116,6 +170,11 @@ void TaskListItem::keyPressEvent(QKeyEvent* e) {
 }
 
 void TaskListItem::tap() {
+    refresh();
+    if (gone_) {
+        ToastUtils::showToast(TranslationService::tr("nothing_event"), ToastUtils::kDefaultToastMs, this);
+        return;
+    }
     if (TomatoBridge::isSelectingTomatoTask()) {
         TomatoBridge::setSelectingTomatoTask(false);
         TomatoBridge::startTomato(task_);
@@ -133,6 +192,13 @@ void TaskListItem::tap() {
 }
 
 void TaskListItem::toggleDone() {
+    // The stored record, not the copy the list was built with: ticking must
+    // not write an older copy back over a later edit or a deletion.
+    refresh();
+    if (gone_) {
+        ToastUtils::showToast(TranslationService::tr("nothing_event"), ToastUtils::kDefaultToastMs, this);
+        return;
+    }
     if (task_.isCompleted() && task_.isBeforeCompleted()) {
         const QStringList days = task_.completedDates().value_or(QStringList());
         // Only the parts a language fills: English has no word before the date.
@@ -147,13 +213,16 @@ void TaskListItem::toggleDone() {
     // The change may rebuild the list this row is in.
     QPointer<TaskListItem> self(this);
     const std::function<void()> onChanged = onChanged_;
-    if (auto* lists = Get::find<TaskListController>())
-        lists->updateTask(changed);
-    else
-        Log::e(QStringLiteral("No event-list controller to save the event"));
-    if (self) {
-        task_ = changed;
-        check_->setSelected(changed.isCompleted());
+    auto* lists = Get::find<TaskListController>();
+    if (!lists) Log::e(QStringLiteral("No event-list controller to save the event"));
+    if (!lists || !lists->updateTask(changed)) {
+        // Nothing was stored: the row keeps showing the stored state.
+        if (self) {
+            ToastUtils::showToast(TranslationService::tr("save_failure"), ToastUtils::kDefaultToastMs, self);
+            self->refresh();
+        }
+        return;
     }
+    if (self) self->refresh();
     if (onChanged) onChanged();
 }

@@ -149,15 +149,17 @@ void TaskSearchPage::rebuildBody() {
     field_->clearFocus();
     ++searches_;
     found_ = TaskSearchController::searchTask(text);
+    foundAt_ = TaskListItem::eventsRevision();
     if (found_.isEmpty()) {
         results_->setRows(0, {});
         body_->setCurrentWidget(nothing_);
         return;
     }
-    // The results are not searched again when a row changes its event.
+    // The results are not searched again when a row changes its event; each
+    // row shows its event as stored now.
     results_->setRows(int(found_.size()), [this](int index) -> QWidget* {
         if (index < 0 || index >= found_.size()) return nullptr;
-        return new TaskListItem(found_[index], [] {});
+        return TaskListItem::ofListEntry(found_[index], foundAt_, [] {});
     });
     body_->setCurrentWidget(results_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QWidget>
+#include <cstdint>
 
 #include "data/models/task.h"
 
@@ -55,6 +56,8 @@ private:
     LazyRowList* results_ = nullptr;
     QWidget* nothing_ = nullptr;
     QList<Task> found_;
+    // The events' revision when they were found.
+    std::uint64_t foundAt_ = 0;
     int searches_ = 0;
     bool focusedOnce_ = false;
 };
