@@ -155,7 +155,7 @@ void NoteManager::noteIdReplaced(const QString& localId, const QString& serverId
     emit instance().objectIdChanged(localId, serverId);
 }
 
-QCoro::Task<> NoteManager::update(Note note) {
+NoteManager::LocalWrite NoteManager::updateLocally(Note& note, std::optional<Note>& before) {
     note.setObjectId(currentId(note.objectId()));
     note.setUpdatedTime(timebase::Clock::instance().now());
     json::object record = convertParseObjectToTarnvel(note);
@@ -163,9 +163,9 @@ QCoro::Task<> NoteManager::update(Note note) {
     if (keys.empty()) {
         // Deleted (or never stored): a save must not bring it back.
         Log::w(QStringLiteral("update of note %1: no such note is stored; nothing is written").arg(note.objectId()));
-        co_return;
+        return LocalWrite::Missing;
     }
-    std::optional<Note> before = RecordSync::stored<Note>(store, note.objectId(), &convertTarnvelToParseObject);
+    before = RecordSync::stored<Note>(store, note.objectId(), &convertTarnvelToParseObject);
     try {
         database->transaction([&] {
             for (const auto& key : keys) {
@@ -174,8 +174,8 @@ QCoro::Task<> NoteManager::update(Note note) {
                 // times; the stored ones stay.
                 if (const json::value* was = store.peek(key); was && was->is_object()) {
                     for (const char* serverKey : {"createdAt", "updatedAt"}) {
-                        const json::value* before = was->get_object().if_contains(serverKey);
-                        if (before && !before->is_null() && next.at(serverKey).is_null()) next[serverKey] = *before;
+                        const json::value* stored = was->get_object().if_contains(serverKey);
+                        if (stored && !stored->is_null() && next.at(serverKey).is_null()) next[serverKey] = *stored;
                     }
                 }
                 store.put(key, std::move(next));
@@ -184,9 +184,12 @@ QCoro::Task<> NoteManager::update(Note note) {
     } catch (const std::exception& e) {
         Log::e(
             QStringLiteral("update of note %1 failed locally: %2").arg(note.objectId(), QString::fromUtf8(e.what())));
-        co_return;
+        return LocalWrite::Failed;
     }
+    return LocalWrite::Written;
+}
 
+QCoro::Task<> NoteManager::sendUpdated(Note note, std::optional<Note> before) {
     // A note the server never confirmed is sent whole by its create or the
     // next push instead.
     if (note.hasLocalId()) co_return;
@@ -196,6 +199,12 @@ QCoro::Task<> NoteManager::update(Note note) {
         if (!co_await RecordSync::sendUpdate(client, std::move(note), QStringLiteral("note ") + id, std::move(before)))
             Log::e(QStringLiteral(">>> update failure = note %1 not acknowledged by the server").arg(id));
     }
+}
+
+QCoro::Task<> NoteManager::update(Note note) {
+    std::optional<Note> before;
+    if (updateLocally(note, before) != LocalWrite::Written) co_return;
+    co_await sendUpdated(std::move(note), std::move(before));
 }
 
 QCoro::Task<> NoteManager::remove(Note note) {

@@ -56,6 +56,15 @@ public:
     // note. Nothing is written or sent when no record has the id (the note
     // was deleted). A server failure is logged; the local change stands.
     QCoro::Task<> update(Note note);
+    // The local half of update: `note` takes the id and update time it is
+    // stored with. Missing when no record has the id, Failed when the store
+    // refused the write (a full disk; logged), and then nothing changed.
+    // `before` gets the note as it was stored, so that only what changed
+    // is sent.
+    enum class LocalWrite { Written, Missing, Failed };
+    LocalWrite updateLocally(Note& note, std::optional<Note>& before);
+    // The server half of update, for a note updateLocally has written.
+    QCoro::Task<> sendUpdated(Note note, std::optional<Note> before);
     // Removes the stored record of the same id (followed like update's),
     // then the server's object.
     QCoro::Task<> remove(Note note);

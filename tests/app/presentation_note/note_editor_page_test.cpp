@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -11,6 +12,9 @@
 #include "presentation/pages/note/note_page.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/navigator.h"
+#include "presentation/widgets/loading_overlay.h"
+#include "presentation/widgets/toast_utils.h"
+#include "support/file_faults.h"
 
 using namespace notetest;
 
@@ -63,6 +67,34 @@ private slots:
         QCOMPARE(app_.notes().revision(), afterWrite);
         // The time shown stays the one the page opened with.
         QCOMPARE(o.editor->updatedLabel()->text(), QStringLiteral("2026-03-28 14:25 Sat"));
+    }
+
+    // A disk that takes no write: the text is not taken for saved. The
+    // failure is told, Done keeps the editor open, and the next autosave
+    // after space is freed stores the text.
+    void fullDiskKeepsTheTextUntilStored() {
+        const Note n = app_.put("Plan", doc("first line"));
+        Open o = open(n);
+        NoteFixture::type(o.editor->editor(), QStringLiteral(" and more"));
+        const qint64 size = QFileInfo(TarnvelManager::databasePath()).size();
+        withFileSizeLimit(size, [&] {
+            tick();
+            QVERIFY(o.editor->saveFailed());
+            QVERIFY(ToastUtils::toastOverlay());
+            QCOMPARE(ToastUtils::toastOverlay()->message(), QStringLiteral("Save failed"));
+            ToastUtils::dismiss();
+            o.editor->done();
+        });
+        QVERIFY(o.editor);
+        QCOMPARE(o.nav->top(), o.editor.data());
+        QVERIFY(ToastUtils::toastOverlay());
+        QCOMPARE(app_.stored(n.objectId())->content(), std::optional<QString>(doc("first line")));
+
+        tick();
+        QVERIFY(!o.editor->saveFailed());
+        QCOMPARE(app_.stored(n.objectId())->content(), std::optional<QString>(doc("first line and more")));
+        o.editor->done();
+        QTRY_VERIFY(!o.editor);
     }
 
     // A body the user empties is stored as the empty document and stays so.

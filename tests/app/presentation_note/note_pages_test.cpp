@@ -227,6 +227,27 @@ private slots:
         QCOMPARE(alone.depth(), 1);
     }
 
+    // A tap on the row of the note being written, before any autosave,
+    // keeps its editor and what was typed in it.
+    void tapOnTheOpenNoteKeepsTheText() {
+        const Note n = app_.put("first", doc("one"));
+        NotePage page;
+        page.resize(1000, 700);
+        page.show();
+        QCoreApplication::processEvents();
+        Navigator* detail = page.detailNavigator();
+        QTest::mouseClick(page.listPage()->tile(0), Qt::LeftButton);
+        auto* editor = qobject_cast<NoteEditorPage*>(detail->top());
+        QVERIFY(editor);
+        NoteFixture::type(editor->editor(), QStringLiteral(" two"));
+        QTest::mouseClick(page.listPage()->tile(0), Qt::LeftButton);
+        auto* shown = qobject_cast<NoteEditorPage*>(detail->top());
+        QVERIFY(shown);
+        NoteFixture::type(shown->editor(), QStringLiteral(" three"));
+        QTest::mouseClick(shown->doneButton(), Qt::LeftButton);
+        QCOMPARE(app_.stored(n.objectId())->content(), std::optional<QString>(doc("one two three")));
+    }
+
     // Swiping a row open and pressing its action, or its menu's Delete,
     // deletes the note at once.
     void swipeAndMenuDelete() {

@@ -26,6 +26,7 @@
 #include "presentation/widgets/my_quill/my_quill_editor.h"
 #include "presentation/widgets/page_title_bar.h"
 #include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
 #include "richtext/delta.h"
@@ -161,7 +162,9 @@ NoteEditorPage::NoteEditorPage(Note note, QWidget* parent) : QWidget(parent), no
 }
 
 NoteEditorPage::~NoteEditorPage() {
-    // The children (the editor among them) are still here.
+    // The children (the editor among them) are still here; a page being
+    // destroyed shows no toast.
+    destroying_ = true;
     saveNote();
     Log::d(QStringLiteral("NoteEditorPage dispose %1").arg(note_.objectId()));
 }
@@ -189,18 +192,43 @@ QCoro::Task<> NoteEditorPage::saveNote() {
     Note copy = note_;
     copy.setTitle(title);
     copy.setContent(text);
+    std::optional<Note> before;
+    switch (NoteManager::instance().updateLocally(copy, before)) {
+    case NoteManager::LocalWrite::Missing:
+        // Deleted meanwhile: nothing brings it back, and nothing is retried.
+        savedTitle_ = title;
+        savedContent_ = text;
+        return nothingToSave();
+    case NoteManager::LocalWrite::Failed:
+        // Not marked saved: every later save tries again. The user hears of
+        // it once, when the writes start failing.
+        if (!saveFailed_) showSaveFailure();
+        saveFailed_ = true;
+        return nothingToSave();
+    case NoteManager::LocalWrite::Written: break;
+    }
+    saveFailed_ = false;
     note_ = copy;
     savedTitle_ = title;
     savedContent_ = text;
     hadContent_ = true;
-    QCoro::Task<> sent = NoteManager::instance().update(std::move(copy));
     // The local write is done: the list shows the new title and time.
     if (Get::isBuilt<NoteController>()) NoteController::self().refreshList();
-    return sent;
+    return NoteManager::instance().sendUpdated(std::move(copy), std::move(before));
+}
+
+void NoteEditorPage::showSaveFailure() {
+    if (destroying_) return;
+    ToastUtils::showToast(TranslationService::tr("save_failure"), ToastUtils::kDefaultToastMs, this);
 }
 
 void NoteEditorPage::done() {
     saveNote();
+    // Closing now would throw away what the store refused: the editor stays.
+    if (saveFailed_) {
+        showSaveFailure();
+        return;
+    }
     if (AppGetNavigation::back2(this).closed) return;
     // The only page of the notes view's detail side: it goes back to empty.
     Navigator* nav = AppGetNavigation::navigatorOf(this);

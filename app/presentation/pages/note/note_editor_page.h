@@ -4,7 +4,8 @@
 // when it leaves the screen (replaced, closed, its tab switched away), when
 // the window is minimised or hidden, when the application loses the focus,
 // on quit and when it is destroyed; each write only when the title or the
-// text changed since the last one.
+// text changed since the last successful one. A write the store refuses is
+// told once with a toast and tried again by every later save.
 //
 // A new note whose body was never written is not stored by the editor; a
 // note whose body the user empties is stored as the empty document. A note whose content is
@@ -45,6 +46,9 @@ public:
     PageTitleBar* titleBar() const { return bar_; }
     bool isReadOnly() const { return readOnly_; }
     bool isDeleted() const { return deleted_; }
+    // The last write was refused by the store (a full disk): what is shown
+    // is not stored yet, and the next save tries again.
+    bool saveFailed() const { return saveFailed_; }
     bool autosaveActive() const;
 
     // The note's title, else the title made from its text.
@@ -53,7 +57,8 @@ public:
     // text for an empty field) and the document. The local write is done
     // when this returns; the task ends when the server has answered.
     QCoro::Task<> saveNote();
-    // Saves, then closes the editor.
+    // Saves, then closes the editor; stays open, with the failure toast,
+    // when the write failed.
     void done();
 
 protected:
@@ -65,6 +70,7 @@ private:
     void followId(const QString& localId, const QString& serverId);
     void markDeleted(const QString& objectId);
     void watchWindow();
+    void showSaveFailure();
 
     Note note_;
     // What the last write stored (or what was opened).
@@ -75,6 +81,8 @@ private:
     bool hadContent_ = false;
     bool readOnly_ = false;
     bool deleted_ = false;
+    bool saveFailed_ = false;
+    bool destroying_ = false;
     bool focusedOnce_ = false;
 
     PageTitleBar* bar_ = nullptr;

@@ -14,6 +14,7 @@
 #include "core/theme/app_colors.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/date_time_utils.h"
+#include "data/manager/note_manager.h"
 #include "presentation/pages/note/note_controller.h"
 #include "presentation/pages/note/note_editor_page.h"
 #include "presentation/pages/note/note_page.h"
@@ -252,11 +253,33 @@ QWidget* NoteListPage::buildRow(int position) {
 void NoteListPage::openNote(int position) {
     if (position < 0 || position >= controller_.noteList().size()) return;
     controller_.setSelectedTileIndex(position);
-    const Note note = controller_.noteList().at(position);
+    const QString id = NoteManager::currentId(controller_.noteList().at(position).objectId());
+    // The note is open already: its editor holds the latest text.
+    if (NoteEditorPage* open = openEditor(); open && NoteManager::currentId(open->note().objectId()) == id) return;
+    // The open editor writes first (refreshing the list), so the note is
+    // taken as stored, whatever that editor had typed into it.
+    if (!leaveOpenEditor()) return;
+    const int at = controller_.indexOf(id);
+    if (at < 0) return;
+    const Note note = controller_.noteList().at(at);
     openDetail([note] { return new NoteEditorPage(note); });
 }
 
+NoteEditorPage* NoteListPage::openEditor() const {
+    NotePage* split = NotePage::of(this);
+    return split ? qobject_cast<NoteEditorPage*>(split->detailNavigator()->currentWidget()) : nullptr;
+}
+
+bool NoteListPage::leaveOpenEditor() {
+    NoteEditorPage* open = openEditor();
+    if (!open) return true;
+    open->saveNote();
+    // A text the store refused stays on the screen (the editor told it).
+    return !open->saveFailed();
+}
+
 void NoteListPage::addNote() {
+    if (!leaveOpenEditor()) return;
     const auto note = controller_.createNewNote();
     if (!note) {
         ToastUtils::showToast(TranslationService::tr("save_failure"), ToastUtils::kDefaultToastMs, this);
@@ -266,6 +289,7 @@ void NoteListPage::addNote() {
 }
 
 void NoteListPage::openSettings() {
+    if (!leaveOpenEditor()) return;
     openDetail([] { return new NoteSettingPage; });
 }
 

@@ -15,6 +15,7 @@
 
 class LazyRowList;
 class NoteController;
+class NoteEditorPage;
 class PageTitleBar;
 class QAbstractButton;
 class SwipeActionRow;
@@ -79,6 +80,11 @@ protected:
 private:
     void rebuild();
     QWidget* buildRow(int position);
+    // The note editor shown beside the list in the split view, if any.
+    NoteEditorPage* openEditor() const;
+    // Saves the open editor before another page replaces it; false (the
+    // editor stays) when its write failed.
+    bool leaveOpenEditor();
     // Shows `page` beside the list in the split view, else over the list.
     void openDetail(const std::function<QWidget*()>& page);
 
