@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QGridLayout>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +44,7 @@
 #include "presentation/widgets/normal_button.h"
 #include "support/app_fixture.h"
 #include "support/fake_http_server.h"
+#include "support/file_faults.h"
 #include "support/temp_home.h"
 #include "timebase/clock.h"
 
@@ -206,6 +208,54 @@ private slots:
         QCOMPARE(nav->depth(), 1);
         QVERIFY(storedRecords().empty());
         QCOMPARE(published_, 0);
+    }
+
+    // A disk that takes no write: the editor stays open with what was typed
+    // and says so; once the disk takes writes again, the same editor saves.
+    void aRefusedWriteKeepsTheEditorOpen_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("a new event") << "create";
+        QTest::newRow("a changed event") << "update";
+        QTest::newRow("a deleted event") << "delete";
+    }
+    void aRefusedWriteKeepsTheEditorOpen() {
+        QFETCH(QString, action);
+        Navigator* nav = addNavigator(99901);
+        std::optional<Task> existing;
+        if (action != "create") {
+            TaskInit opts;
+            opts.name = QStringLiteral("Old name");
+            existing = TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, opts), true);
+        }
+        TaskDetailsPage* page = openEditor(nav, existing);
+        page->nameEdit()->setPlainText("Write the report");
+        const qint64 size = QFileInfo(TarnvelManager::databasePath()).size();
+        const auto act = [&] {
+            if (action == "delete") {
+                page->remove();
+                return true;
+            }
+            return page->done();
+        };
+        bool closed = true;
+        withFileSizeLimit(size, [&] { closed = act(); });
+        if (action != "delete") QVERIFY(!closed);
+        QCOMPARE(nav->top(), page);
+        QCOMPARE(toastText(), QString("Save failed"));
+        QCOMPARE(published_, 0);
+        QCOMPARE(storedRecords().size(), size_t(existing ? 1 : 0));
+        if (existing) {
+            const Task stored = TaskStoreConversion::convertTarnvelToParseObject(storedRecords().front());
+            QCOMPARE(stored.name(), QString("Old name"));
+            QVERIFY(!stored.deleted());
+        }
+
+        QVERIFY(act());
+        QCOMPARE(nav->depth(), 1);
+        QCOMPARE(published_, 1);
+        const Task stored = TaskStoreConversion::convertTarnvelToParseObject(storedRecords().front());
+        QCOMPARE(stored.name(), QString("Write the report"));
+        QCOMPARE(stored.deleted(), action == "delete");
     }
 
     // clang-format off

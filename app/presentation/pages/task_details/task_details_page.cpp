@@ -795,12 +795,14 @@ bool TaskDetailsPage::done() {
         return false;
     }
     takeFocus();
-    // The controller outlives the page that is closing.
-    std::shared_ptr<TaskController> keep = controller_;
+    // Written before the editor closes: what the store refused (a full disk)
+    // stays on the screen to be saved again.
+    if (!controller_->saveTask(isNew_)) {
+        showSaveFailure();
+        return false;
+    }
     QPointer<TaskDetailsPage> self(this);
-    const bool isNew = isNew_;
     close();
-    keep->saveTask(isNew);
     publishChange();
     if (self) emit self->taskChangePublished();
     return true;
@@ -809,12 +811,18 @@ bool TaskDetailsPage::done() {
 void TaskDetailsPage::remove() {
     if (isNew_) return;
     takeFocus();
-    std::shared_ptr<TaskController> keep = controller_;
+    if (!controller_->deleteTask()) {
+        showSaveFailure();
+        return;
+    }
     QPointer<TaskDetailsPage> self(this);
     close();
-    keep->deleteTask();
     publishChange();
     if (self) emit self->taskChangePublished();
+}
+
+void TaskDetailsPage::showSaveFailure() {
+    ToastUtils::showToast(TranslationService::tr("save_failure"), ToastUtils::kDefaultToastMs, this);
 }
 
 void TaskDetailsPage::pickStart() {

@@ -62,10 +62,12 @@ public:
 
     // ---- the actions of the screen ------------------------------------------------
     // Done: refused with a toast (false) while the name is blank; otherwise
-    // closes the editor, then saves and publishes the change.
+    // saves, then closes the editor and publishes the change. A save the
+    // store refused keeps the editor open with the failure toast (false).
     bool done();
-    // Delete (existing events): closes the editor, moves the event to the
-    // recycle bin and publishes the change.
+    // Delete (existing events): moves the event to the recycle bin, closes
+    // the editor and publishes the change; a failed move keeps it open with
+    // the failure toast.
     void remove();
     void pickStart();
     void pickEnd();
@@ -96,6 +98,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    void showSaveFailure();
     TaskConfig config() const;
     void storeConfig(const TaskConfig& config);
     void rebuildSections();
