@@ -1,5 +1,6 @@
 #include "data/manager/schedule_manager.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "core/log/log.h"
@@ -20,6 +21,12 @@ namespace {
 std::unique_ptr<ScheduleManager>& slot() {
     static std::unique_ptr<ScheduleManager> manager;
     return manager;
+}
+
+// The server ids that replaced "local_" ones in this run, by the local id.
+QHash<QString, QString>& replacedIds() {
+    static QHash<QString, QString> ids;
+    return ids;
 }
 
 // Ids of one weekday's block: room for a thousand entries.
@@ -44,7 +51,12 @@ ScheduleManager& ScheduleManager::instance() {
     return *m;
 }
 
-void ScheduleManager::resetInstance() { slot().reset(); }
+void ScheduleManager::resetInstance() {
+    slot().reset();
+    replacedIds().clear();
+}
+
+QString ScheduleManager::currentId(const QString& objectId) { return replacedIds().value(objectId, objectId); }
 
 ScheduleManager::ScheduleManager() : TarnvelBase(TarnvelManager::kScheduleStore) {}
 
@@ -97,6 +109,8 @@ QCoro::Task<> ScheduleManager::createSchedule(Schedule schedule) {
 QCoro::Task<> ScheduleManager::updateSchedule(Schedule schedule) {
     docdb::Store local = store;
     const auto client = RecordSync::activeClient(client_);
+    // A copy made before a push gave the record the server's id.
+    schedule.setObjectId(currentId(schedule.objectId()));
     schedule.setUpdatedTime(timebase::Clock::instance().now());
     std::optional<Schedule> before = RecordSync::stored<Schedule>(local, schedule.objectId(),
                                                                   &convertTarnvelToParseObject);
@@ -112,6 +126,7 @@ QCoro::Task<> ScheduleManager::updateSchedule(Schedule schedule) {
 QCoro::Task<> ScheduleManager::deleteSchedule(Schedule schedule) {
     docdb::Store local = store;
     const auto client = RecordSync::activeClient(client_);
+    schedule.setObjectId(currentId(schedule.objectId()));
     cancelWeekdayBlock(toIndex(schedule.weekly()));
     local.remove(sameId(schedule.objectId()));
     if (client && !schedule.hasLocalId())
@@ -246,6 +261,11 @@ RecordSync::Kind<Schedule> scheduleKind() {
     kind.read = [](const json::object& record) { return ScheduleManager::convertTarnvelToParseObject(record); };
     kind.reset = [](const Schedule& s) { return Schedule::reset(s); };
     kind.write = [](const parse::ParseObject& o) { return ScheduleManager::convertParseObjectToTarnvel(o); };
+    kind.idChanged = [](const QString& localId, const QString& serverId) -> std::function<void()> {
+        return [localId, serverId] {
+            if (localId != serverId) replacedIds().insert(localId, serverId);
+        };
+    };
     return kind;
 }
 

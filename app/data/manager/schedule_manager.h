@@ -44,11 +44,17 @@ public:
     // server's id, or with its "local_" id when the server fails; without
     // one stored with its "local_" id. Then its notifications are planned.
     QCoro::Task<> createSchedule(Schedule schedule);
-    // New update time, written over the stored record of the same id, sent
+    // New update time, written over the stored record of the same id (one
+    // that took the server's id in place of this "local_" one counts), sent
     // to the server (when it has a server id), then notifications planned.
     QCoro::Task<> updateSchedule(Schedule schedule);
-    // Cancels the weekday's notifications, deletes locally and on the server.
+    // Cancels the weekday's notifications, deletes locally and on the server
+    // (the id followed as update's).
     QCoro::Task<> deleteSchedule(Schedule schedule);
+
+    // The id a schedule now has: the server's id that replaced a "local_"
+    // one by a push in this run, else `objectId` itself.
+    static QString currentId(const QString& objectId);
 
     // Clears the weekday's block of ids, then plans each entry when notice
     // is on: every day repeating daily, a weekday repeating weekly.

@@ -60,6 +60,30 @@ private slots:
             local.insert(stored.objectId());
         }
         QCOMPARE(local.size(), 7);
+
+        // The schedule shown was taken before the push gave it the server's
+        // id: an entry added to it still reaches its record, here and there.
+        ScheduleController& c = f_.controller();
+        QVERIFY(c.currentSchedule() && c.currentSchedule()->hasLocalId());
+        const int weekday = toIndex(c.currentSchedule()->weekly());
+        c.addPlanItem(QTime(12, 0), QStringLiteral("Lunch"));
+        const auto storedItems = [&] {
+            for (const Schedule& stored : f_.stored())
+                if (toIndex(stored.weekly()) == weekday) return int(stored.items().size());
+            return -1;
+        };
+        const auto serverItems = [&] {
+            auto all = QCoro::waitFor(client->findAll<parse::ParseObject>(parse::ParseQuery("Schedule")));
+            if (!all.success()) return -1;
+            for (const auto& object : all.result()) {
+                const Schedule s = Schedule::fromJson(object.toJson());
+                if (toIndex(s.weekly()) == weekday) return int(s.items().size());
+            }
+            return -1;
+        };
+        QCOMPARE(f_.stored().size(), 7);
+        QTRY_COMPARE(storedItems(), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(serverItems(), 5, 20000);
     }
 };
 
