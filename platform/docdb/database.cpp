@@ -369,6 +369,8 @@ void Database::adoptLeftover(const std::string& tmpPath) {
     }
     const std::string aside = tmpPath + ".incomplete-" + std::to_string(::time(nullptr));
     if (::rename(tmpPath.c_str(), aside.c_str()) == 0) {
+        // Whatever mode the leftover had, the copy holds the user's records.
+        ::chmod(aside.c_str(), 0600);
         Log::e(QStringLiteral("docdb: the database file was missing and the compaction file is incomplete; kept as %1")
                    .arg(QString::fromStdString(aside)));
     }

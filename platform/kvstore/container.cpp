@@ -43,12 +43,17 @@ ReadResult readObjectFile(const QString& path, json::object& out, std::string& w
 
 // Moves an unreadable file out of the way under a time-stamped name, so the
 // user's data is never deleted by a recovery.
-void moveAside(const QString& path) {
-    if (!QFileInfo::exists(path)) return;
+QString asideName(const QString& path) {
     const QString stamp = timebase::Clock::instance().now().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
     QString target = path + QStringLiteral(".corrupt-") + stamp;
     for (int n = 1; QFileInfo::exists(target); ++n)
         target = path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
+    return target;
+}
+
+void moveAside(const QString& path) {
+    if (!QFileInfo::exists(path)) return;
+    const QString target = asideName(path);
     if (QFile::rename(path, target)) {
         safefile::makePrivate(target);
         Log::w(QStringLiteral("settings store: moved the unreadable file %1 to %2").arg(path, target));
@@ -123,6 +128,19 @@ Container::Entry* Container::find(std::string_view key) {
     for (auto& kv : entries_)
         if (kv.first == key) return &kv.second;
     return nullptr;
+}
+
+bool Container::keepCopyAside() const {
+    const QString path = filePath();
+    if (!QFileInfo::exists(path)) return true;
+    const QString target = asideName(path);
+    QString why;
+    if (!safefile::copyFile(path, target, &why)) {
+        Log::e(QStringLiteral("settings store: could not keep a copy of %1 as %2: %3").arg(path, target, why));
+        return false;
+    }
+    Log::w(QStringLiteral("settings store: kept a copy of %1 as %2").arg(path, target));
+    return true;
 }
 
 bool Container::contains(std::string_view key) const { return find(key) != nullptr; }

@@ -75,6 +75,12 @@ public:
     QString backupPath() const;
     Origin origin() const { return origin_; }
 
+    // Copies the main file aside under the name an unreadable one is moved
+    // to ("<name>.gs.corrupt-<time>", 0600), for a caller that found values
+    // it cannot use and is about to write over them. False (logged) when the
+    // copy failed; true when there is no file.
+    bool keepCopyAside() const;
+
     bool contains(std::string_view key) const;
     std::vector<std::string> keys() const;
 

@@ -304,6 +304,18 @@ void NotificationScheduler::load() {
     const auto doc = jsonutil::parse(bytes, &error);
     if (!doc) return moveAside(QStringLiteral("not JSON (%1)").arg(QString::fromStdString(error)));
     const json::object* root = doc->if_object();
+    if (const json::value* version = root ? root->if_contains("version") : nullptr;
+        version && version->is_number() && version->to_number<double>() > kFileVersion) {
+        // A later version's file: its format is not ours to rewrite. It stays
+        // as it is; this run's requests live in memory, planned again by
+        // their owners.
+        keepFile_ = true;
+        listLost_ = true;
+        Log::w(QStringLiteral("pending notifications in %1 were written by a newer version; the file is kept as it "
+                              "is and not written in this run")
+                   .arg(filePath_));
+        return;
+    }
     const json::value* list = root ? root->if_contains("requests") : nullptr;
     if (!list || !list->is_array()) return moveAside(QStringLiteral("no \"requests\" list"));
 
@@ -364,6 +376,7 @@ void NotificationScheduler::moveAside(const QString& reason) {
 }
 
 void NotificationScheduler::save() {
+    if (keepFile_) return;
     json::array list;
     for (const auto& r : requests_) list.emplace_back(r.toJson());
     json::array kept;

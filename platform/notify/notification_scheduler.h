@@ -75,8 +75,9 @@ public:
     static Missed settleMissed(NotificationRequest& request, qint64 nowMs);
 
     // Whether the stored list could not be read whole at start (damaged and
-    // moved aside, or some requests skipped): the owners of the requests
-    // should plan theirs again.
+    // moved aside, some requests skipped, or a newer version's file, which
+    // is then kept and never written): the owners of the requests should
+    // plan theirs again.
     bool listLost() const { return listLost_; }
 
     // The next occurrence of a repeating request strictly after `afterMs`,
@@ -120,6 +121,8 @@ private:
     // Occurrences kept from the last run wait for the first turn of the loop.
     bool offerAtStart_ = false;
     bool listLost_ = false;
+    // The file is a newer version's: never written over.
+    bool keepFile_ = false;
     timebase::ClockTimer* nextTimer_ = nullptr;
     timebase::ClockTimer* checkTimer_ = nullptr;
 };

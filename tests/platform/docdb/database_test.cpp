@@ -545,11 +545,15 @@ private slots:
         const QString tmpFile = QFileInfo(path_).absolutePath() + "/~parse_tarnvel.db";
         const QByteArray partial = metaLine() + "\n" + encrypted("{\"key\":1,\"store\":\"task\",\"value\":{}}").left(9);
         writeFile(tmpFile, partial);
+        // Left by a program with a looser umask.
+        QVERIFY(QFile::setPermissions(tmpFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther));
         auto db = openDb(path_);
         QCOMPARE(db->store("task").count(), size_t(0));
         const QStringList aside = QDir(QFileInfo(path_).absolutePath()).entryList({"~parse_tarnvel.db.incomplete-*"});
         QCOMPARE(aside.size(), 1);
         QCOMPARE(readFile(QFileInfo(path_).absolutePath() + "/" + aside.first()), partial);
+        QCOMPARE(fileMode(QFileInfo(path_).absolutePath() + "/" + aside.first()), 0600u);
     }
 
     // clang-format off

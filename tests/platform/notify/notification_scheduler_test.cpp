@@ -389,6 +389,26 @@ private slots:
         QCOMPARE(copy.readAll(), content);
     }
 
+    // A file of a later version is not ours to rewrite: it stays byte for
+    // byte, and the owners are told to plan their reminders again.
+    void newerVersionFileIsKept() {
+        const QByteArray content = "{\"version\":99,\"requests\":[{\"id\":8,\"when\":{\"at\":\"later\"}}]}";
+        {
+            QFile f(path());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        auto scheduler = makeScheduler();
+        QVERIFY(scheduler->listLost());
+        QVERIFY(scheduler->schedule(request(9, "2026-06-01T09:00:00")));
+        QCOMPARE(scheduler->pending().size(), 1);
+        QVERIFY(scheduler->cancel(9));
+        QFile f(path());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+        QVERIFY(asideFiles().isEmpty());
+    }
+
     // A full disk while the list is saved: the file keeps the last list
     // that was saved, byte for byte, and the failure is logged; the
     // reminders are back after a restart.
