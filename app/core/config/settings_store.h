@@ -24,14 +24,16 @@ public:
 
     // The profile's language code.
     virtual QString locale() = 0;
-    // Writes `code` into the current profile and stores it.
-    virtual void setLocale(const QString& code) = 0;
+    // Writes `code` into the current profile and stores it; false when the
+    // file write failed (the profile is then as stored before).
+    virtual bool setLocale(const QString& code) = 0;
 
     virtual Theme theme() = 0;
-    // Each writes its one field into the current profile and stores it.
-    virtual void setThemeMode(const QString& mode) = 0;
-    virtual void setThemeColorValue(QRgb argb) = 0;
-    virtual void setIsCustomColor(std::optional<bool> custom) = 0;
+    // Each writes its one field into the current profile and stores it;
+    // false as for setLocale.
+    virtual bool setThemeMode(const QString& mode) = 0;
+    virtual bool setThemeColorValue(QRgb argb) = 0;
+    virtual bool setIsCustomColor(std::optional<bool> custom) = 0;
 
     // The registered store, built now if needed; null when none is.
     static SettingsStore* current();

@@ -42,13 +42,14 @@ ThemeController::ProfileAccess ThemeController::storageAccess() {
         SettingsStore* store = SettingsStore::current();
         if (!store) {
             Log::e(QStringLiteral("theme: the settings store is not registered; the change is not stored"));
-            return;
+            return false;
         }
         switch (field) {
-        case Field::themeMode: store->setThemeMode(modeName(values.mode)); break;
-        case Field::themeColorValue: store->setThemeColorValue(values.colorValue); break;
-        case Field::isCustomColor: store->setIsCustomColor(values.isCustomColor); break;
+        case Field::themeMode: return store->setThemeMode(modeName(values.mode));
+        case Field::themeColorValue: return store->setThemeColorValue(values.colorValue);
+        case Field::isCustomColor: return store->setIsCustomColor(values.isCustomColor);
         }
+        return false;
     };
     return access;
 }
@@ -70,31 +71,31 @@ bool ThemeController::isDarkShown() const {
     return false;
 }
 
-void ThemeController::setThemeMode(Mode mode) {
+bool ThemeController::setThemeMode(Mode mode) {
     const bool changed = mode != values_.mode;
     values_.mode = mode;
     if (changed) {
         applyIfChanged();
         emit themeModeChanged(mode);
     }
-    save(Field::themeMode);
+    return save(Field::themeMode);
 }
 
-void ThemeController::setThemeColorValue(quint32 argb) {
+bool ThemeController::setThemeColorValue(quint32 argb) {
     const bool changed = argb != values_.colorValue;
     values_.colorValue = argb;
     if (changed) {
         applyIfChanged();
         emit themeColorValueChanged(argb);
     }
-    save(Field::themeColorValue);
+    return save(Field::themeColorValue);
 }
 
-void ThemeController::setIsCustomColor(bool custom) {
+bool ThemeController::setIsCustomColor(bool custom) {
     const bool changed = isCustomColor() != custom;
     values_.isCustomColor = custom;
     if (changed) emit isCustomColorChanged(custom);
-    save(Field::isCustomColor);
+    return save(Field::isCustomColor);
 }
 
 void ThemeController::apply() {
@@ -111,8 +112,17 @@ void ThemeController::applyIfChanged() {
     apply();
 }
 
-void ThemeController::save(Field field) {
-    if (access_.save) access_.save(field, values_);
+bool ThemeController::save(Field field) {
+    if (!access_.save || access_.save(field, values_)) return true;
+    // Not stored: what is shown goes back to what is stored.
+    const Values shown = values_;
+    values_ = access_.load ? access_.load() : Values{};
+    applyIfChanged();
+    if (values_.mode != shown.mode) emit themeModeChanged(values_.mode);
+    if (values_.colorValue != shown.colorValue) emit themeColorValueChanged(values_.colorValue);
+    if (values_.isCustomColor.value_or(false) != shown.isCustomColor.value_or(false))
+        emit isCustomColorChanged(isCustomColor());
+    return false;
 }
 
 QString ThemeController::modeName(Mode mode) {

@@ -33,11 +33,12 @@ public:
     };
     enum class Field { themeMode, themeColorValue, isCustomColor };
 
-    // How the controller reaches the stored profile: `load` once when built,
-    // `save` after each setter with the field that changed and all values.
+    // How the controller reaches the stored profile: `load` when built,
+    // `save` after each setter with the field that changed and all values;
+    // false from `save` (not stored) loads the stored values again.
     struct ProfileAccess {
         std::function<Values()> load;
-        std::function<void(Field, const Values&)> save;
+        std::function<bool(Field, const Values&)> save;
     };
 
     // `desktop` (may be null: no desktop preference, light) is started here;
@@ -65,9 +66,11 @@ public:
     quint32 themeColorValue() const { return values_.colorValue; }
     QColor themeColor() const { return QColor::fromRgba(values_.colorValue); }
 
-    void setThemeMode(Mode mode);
-    void setThemeColorValue(quint32 argb);
-    void setIsCustomColor(bool custom);
+    // Each is shown at once and stored; false when it was not stored, and
+    // the stored values are shown again.
+    bool setThemeMode(Mode mode);
+    bool setThemeColorValue(quint32 argb);
+    bool setIsCustomColor(bool custom);
 
     AppTheme lightTheme() const { return AppTheme::light(themeColor()); }
     AppTheme darkTheme() const { return AppTheme::darkTheme(themeColor()); }
@@ -92,7 +95,7 @@ signals:
     void themeApplied(bool dark);
 
 private:
-    void save(Field field);
+    bool save(Field field);
     // Applies only when the brightness or the accent shown would change.
     void applyIfChanged();
 

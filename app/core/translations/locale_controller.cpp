@@ -43,15 +43,21 @@ QString LocaleController::locale() const {
     return s ? s->locale() : kFallbackCode;
 }
 
-void LocaleController::setLocale(const QString& code) {
+bool LocaleController::setLocale(const QString& code) {
     auto* s = storage();
-    if (!s) return;
-    if (s->locale() == code) return;
+    if (!s) return false;
+    const QString before = s->locale();
+    if (before == code) return true;
     // Texts switch first, so listeners of the saved profile already read the
     // new language; listeners of localeChanged then find the code stored.
     apply(code);
-    s->setLocale(code);
+    if (!s->setLocale(code)) {
+        // Not stored: the language shown stays the stored one.
+        apply(before);
+        return false;
+    }
     Q_EMIT localeChanged(code);
+    return true;
 }
 
 QLocale LocaleController::getLocale() {

@@ -36,7 +36,8 @@ public:
     QString locale() const;
     // Nothing when `code` is the stored one; otherwise switches every text at
     // once, then stores the code in the profile.
-    void setLocale(const QString& code);
+    // False (the language shown unchanged) when the profile was not stored.
+    bool setLocale(const QString& code);
 
     // Reads the profile's language, makes it the lookup and default locale
     // and returns it (a locale of that language). The root calls it on every

@@ -5,6 +5,7 @@
 
 #include "core/get/get.h"
 #include "core/log/log.h"
+#include "core/translations/translation_service.h"
 #include "core/utils/date_time_utils.h"
 #include "jsonutil/json_util.h"
 #include "timebase/clock.h"
@@ -38,6 +39,7 @@ const QString StorageController::kProfileContainer = QStringLiteral("profile");
 StorageController::StorageController(std::unique_ptr<kvstore::Container> defaults,
                                      std::unique_ptr<kvstore::Container> profiles, QObject* parent)
     : QObject(parent), defaults_(std::move(defaults)), profiles_(std::move(profiles)) {
+    storedProfile_ = profiles_->read(kProfileKey);
     installAsSettingsStore();
 }
 
@@ -62,10 +64,10 @@ void StorageController::installAsSettingsStore() {
 
 QString StorageController::locale() { return profile()->locale; }
 
-void StorageController::setLocale(const QString& code) {
+bool StorageController::setLocale(const QString& code) {
     std::shared_ptr<ProfileModel> p = profile();
     p->locale = code;
-    setProfile(std::move(p));
+    return setProfile(std::move(p));
 }
 
 SettingsStore::Theme StorageController::theme() {
@@ -73,22 +75,22 @@ SettingsStore::Theme StorageController::theme() {
     return Theme{p->themeMode, p->themeColorValue, p->isCustomColor};
 }
 
-void StorageController::setThemeMode(const QString& mode) {
+bool StorageController::setThemeMode(const QString& mode) {
     std::shared_ptr<ProfileModel> p = profile();
     p->themeMode = mode;
-    setProfile(std::move(p));
+    return setProfile(std::move(p));
 }
 
-void StorageController::setThemeColorValue(QRgb argb) {
+bool StorageController::setThemeColorValue(QRgb argb) {
     std::shared_ptr<ProfileModel> p = profile();
     p->themeColorValue = argb;
-    setProfile(std::move(p));
+    return setProfile(std::move(p));
 }
 
-void StorageController::setIsCustomColor(std::optional<bool> custom) {
+bool StorageController::setIsCustomColor(std::optional<bool> custom) {
     std::shared_ptr<ProfileModel> p = profile();
     p->isCustomColor = custom;
-    setProfile(std::move(p));
+    return setProfile(std::move(p));
 }
 
 StorageController& StorageController::self() {
@@ -112,10 +114,23 @@ QList<ProfileModel::Reminder> StorageController::repairReminders() {
 std::shared_ptr<ProfileModel> StorageController::profile() {
     if (auto written = profiles_->readObject<ProfileModel>(kProfileKey)) return written;
     const auto stored = profiles_->read(kProfileKey);
-    if (!stored) return std::make_shared<ProfileModel>();
+    if (current_ && currentFrom_ == stored && (stored || currentLanguage_ == TranslationService::language()))
+        return current_;
+    currentFrom_ = stored;
+    if (!stored) {
+        // One default for the language shown: its reminder texts are those
+        // of the screen, whoever reads it.
+        currentLanguage_ = TranslationService::language();
+        current_ = std::make_shared<ProfileModel>();
+        return current_;
+    }
+    storedProfile_ = stored;
 
     QStringList problems;
     auto p = std::make_shared<ProfileModel>(ProfileModel::fromJsonLenient(*stored, &problems));
+    // Its first rewrite keeps a copy of the file first, as for every other
+    // damaged file.
+    storedDamaged_ = !problems.isEmpty();
     if (!problems.isEmpty()) {
         const std::string content = json::serialize(*stored);
         if (content != warnedProfile_) {
@@ -126,19 +141,40 @@ std::shared_ptr<ProfileModel> StorageController::profile() {
     }
     if (p->notificationSoundName.isEmpty()) p->notificationSoundName = QStringLiteral("gangqin");
     if (!p->noteConfig) p->noteConfig = NoteConfig();
+    current_ = p;
     if (p->reminds.isEmpty()) {
         p->reminds = repairReminders();
-        setProfile(p);
+        // A repair that cannot be stored is still used in this run.
+        if (!setProfile(p)) {
+            current_ = p;
+            currentFrom_ = profiles_->read(kProfileKey);
+        }
     }
     return p;
 }
 
-void StorageController::setProfile(std::shared_ptr<ProfileModel> profile) {
+bool StorageController::setProfile(std::shared_ptr<ProfileModel> profile) {
     if (!profile) {
         Log::e(QStringLiteral("setProfile: no profile given; nothing written"));
-        return;
+        return false;
     }
-    if (profiles_->writeObject(kProfileKey, profile)) emit profileChanged(profile);
+    if (storedDamaged_ && profiles_->keepCopyAside()) storedDamaged_ = false;
+    if (profiles_->writeObject(kProfileKey, profile)) {
+        storedProfile_ = profiles_->read(kProfileKey);
+        current_.reset();
+        emit profileChanged(profile);
+        return true;
+    }
+    // What is shown is what is stored: memory goes back to the file's
+    // profile (the container keeps a failed write's value otherwise).
+    if (storedProfile_)
+        profiles_->write(kProfileKey, *storedProfile_);
+    else
+        profiles_->remove(kProfileKey);
+    current_.reset();
+    currentFrom_.reset();
+    emit profileNotStored();
+    return false;
 }
 
 std::optional<qint64> StorageController::firstLaunchTime() const {

@@ -47,24 +47,26 @@ public:
     // (registerLazily and every new instance do it too).
     static void installAsSettingsStore();
 
-    // The current profile. Absent: a new default profile, not stored. Written
-    // in this process: that very object, so in-place changes are seen by
-    // every reader. Otherwise decoded from the file (field by field; fields
+    // The current profile. Absent: a default profile in the language shown
+    // now, made once and kept until a profile is stored. Written in this
+    // process: that very object, so in-place changes are seen by every
+    // reader. Otherwise decoded from the file once (field by field; fields
     // that cannot be read take their defaults) and repaired.
     std::shared_ptr<ProfileModel> profile();
     // Stores `profile` and, once the file is written, publishes the same
-    // object on `profileChanged`. A failed file write keeps the profile in
-    // memory and publishes nothing.
-    void setProfile(std::shared_ptr<ProfileModel> profile);
+    // object on `profileChanged`. A failed file write publishes nothing and
+    // undoes the change in memory: the next profile() is the one stored
+    // before (a default when none was). False then.
+    bool setProfile(std::shared_ptr<ProfileModel> profile);
 
     // SettingsStore: the profile's language and theme fields; each setter
     // writes its field into profile() and stores it with setProfile.
     QString locale() override;
-    void setLocale(const QString& code) override;
+    bool setLocale(const QString& code) override;
     Theme theme() override;
-    void setThemeMode(const QString& mode) override;
-    void setThemeColorValue(QRgb argb) override;
-    void setIsCustomColor(std::optional<bool> custom) override;
+    bool setThemeMode(const QString& mode) override;
+    bool setThemeColorValue(QRgb argb) override;
+    bool setIsCustomColor(std::optional<bool> custom) override;
 
     // Milliseconds since the epoch of the first start; nothing before
     // start-up has written it.
@@ -112,6 +114,8 @@ signals:
     // Every written profile, after its file write; no replay to late
     // listeners.
     void profileChanged(std::shared_ptr<ProfileModel> profile);
+    // A profile could not be stored (the change in memory was undone).
+    void profileNotStored();
 
 private:
     bool readFlag(const char* key) const;
@@ -119,6 +123,17 @@ private:
 
     std::unique_ptr<kvstore::Container> defaults_;
     std::unique_ptr<kvstore::Container> profiles_;
+    // The profile not (or not yet) written in this process, and the stored
+    // JSON it stands for (nothing: the default of an absent profile, made
+    // for the language shown then).
+    std::shared_ptr<ProfileModel> current_;
+    std::optional<boost::json::value> currentFrom_;
+    QString currentLanguage_;
+    // The profile as last stored in the file; nothing when none is.
+    std::optional<boost::json::value> storedProfile_;
+    // The stored profile holds values that cannot be read: the file is
+    // copied aside before the first write over it.
+    bool storedDamaged_ = false;
     // The stored profile content last warned about, so an unreadable field
     // is reported once rather than at every read.
     std::string warnedProfile_;

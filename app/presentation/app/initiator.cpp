@@ -136,10 +136,15 @@ void Initiator::openDatabase() {
 void Initiator::registerSharedControllers() {
     Get::put<StorageController>([]() -> std::unique_ptr<StorageController> {
         auto& v = values();
-        if (v.defaults && v.profiles)
-            return std::make_unique<StorageController>(std::move(v.defaults), std::move(v.profiles));
         // Built again after a reset of the registry: open the files anew.
-        return StorageController::openIn(StorageController::defaultFolder());
+        std::unique_ptr<StorageController> storage =
+            v.defaults && v.profiles ? std::make_unique<StorageController>(std::move(v.defaults), std::move(v.profiles))
+                                     : StorageController::openIn(StorageController::defaultFolder());
+        // Every profile change comes from the user: one that was not stored
+        // is told, wherever it was made.
+        QObject::connect(storage.get(), &StorageController::profileNotStored, storage.get(),
+                         [] { ToastUtils::showToast(TranslationService::tr("save_failure")); });
+        return storage;
     });
     // The theme and locale controllers reach the settings through core's
     // SettingsStore; the records' service tells of a failed hand-over and of records the server

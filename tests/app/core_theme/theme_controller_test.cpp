@@ -15,6 +15,7 @@
 #include "core/theme/theme_applier.h"
 #include "core/theme/theme_controller.h"
 #include "data/providers/storage_controller.h"
+#include "support/file_faults.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct ProfileFixture {
             case Field::themeColorValue: stored.colorValue = values.colorValue; break;
             case Field::isCustomColor: stored.isCustomColor = values.isCustomColor; break;
             }
+            return true;
         };
         return a;
     }
@@ -240,6 +242,31 @@ private slots:
         QVERIFY(restarted.isDarkShown());
         QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor::fromRgba(AppColors::colorCyan));
         QCOMPARE(StorageController::self().profile()->themeMode, QStringLiteral("dark"));
+    }
+
+    // A change the disk refuses: the theme shown goes back to the stored one.
+    void refusedChangeShowsTheStoredTheme() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Get::putInstance(StorageController::openIn(dir.path()));
+        ThemeController controller(ThemeController::storageAccess(), nullptr);
+        QVERIFY(controller.setThemeColorValue(AppColors::colorCyan));
+        QSignalSpy modes(&controller, &ThemeController::themeModeChanged);
+        QSignalSpy colours(&controller, &ThemeController::themeColorValueChanged);
+        bool stored = true;
+        withFileSizeLimit(16, [&] {
+            stored = controller.setThemeMode(Mode::dark);
+            stored = controller.setThemeColorValue(AppColors::colorPurple) || stored;
+        });
+        QVERIFY(!stored);
+        QCOMPARE(controller.themeMode(), Mode::system);
+        QVERIFY(!controller.isDarkShown());
+        QCOMPARE(controller.themeColorValue(), quint32(AppColors::colorCyan));
+        QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor::fromRgba(AppColors::colorCyan));
+        // Each shown, then taken back.
+        QCOMPARE(modes.count(), 2);
+        QCOMPARE(colours.count(), 2);
+        QCOMPARE(StorageController::self().profile()->themeMode, QStringLiteral("system"));
     }
 
     void storedProfileWithoutCustomFlagOrWithBadModeReads_data() {

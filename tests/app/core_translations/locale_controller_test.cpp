@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -7,6 +8,7 @@
 #include "core/translations/locale_controller.h"
 #include "core/translations/translation_service.h"
 #include "data/providers/storage_controller.h"
+#include "support/file_faults.h"
 
 class LocaleControllerTest : public QObject {
     Q_OBJECT
@@ -46,6 +48,24 @@ private Q_SLOTS:
         QCOMPARE(QLocale().language(), QLocale::Chinese);
         QCOMPARE(TranslationService::language(), QStringLiteral("zh"));
         QCOMPARE(TranslationService::tr("language"), QStringLiteral("语言"));
+    }
+
+    // A switch the disk refuses: the language shown stays the stored one,
+    // and the reminders of the kept profile are in it.
+    void refusedSwitchKeepsTheStoredLanguage() {
+        auto* storage = openStorage();
+        auto& lc = LocaleController::self();
+        QSignalSpy changed(&lc, &LocaleController::localeChanged);
+        bool switched = true;
+        withFileSizeLimit(16, [&] { switched = lc.setLocale(QStringLiteral("en")); });
+        QVERIFY(!switched);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(TranslationService::language(), QStringLiteral("zh"));
+        QCOMPARE(lc.locale(), QStringLiteral("zh"));
+        QCOMPARE(storage->profile()->reminds[0].title, QStringLiteral("早间提醒"));
+        Get::reset();
+        openStorage();
+        QCOMPARE(LocaleController::self().locale(), QStringLiteral("zh"));
     }
 
     void switchingSavesOnceAndSameCodeSavesNothing() {

@@ -9,6 +9,7 @@
 #include "data/providers/storage_controller.h"
 #include "jsonutil/json_util.h"
 #include "support/app_fixture.h"
+#include "support/file_faults.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
@@ -49,11 +50,18 @@ private slots:
         auto s = StorageController::openIn(app_.dir->path());
         QSignalSpy spy(s.get(), &StorageController::profileChanged);
         const auto a = s->profile();
-        const auto b = s->profile();
-        QVERIFY(a && b);
-        QVERIFY(a != b);  // a new default each time until one is written
+        // One default, kept until one is written, for the language shown:
+        // its reminders are in the screen's language, its own is Chinese.
+        QVERIFY(a);
+        QCOMPARE(s->profile().get(), a.get());
+        QCOMPARE(a->locale, QString("zh"));
         QVERIFY(*a == ProfileModel());
-        QCOMPARE(a->reminds[0].title, TranslationService::tr("morning_reminder"));
+        QCOMPARE(a->reminds[0].title, QString("Morning Reminder"));
+        TranslationService::setLanguage("zh");
+        const auto b = s->profile();
+        QVERIFY(*b == ProfileModel());
+        QVERIFY(b->reminds[0].title != a->reminds[0].title);
+        TranslationService::setLanguage("en");
         QCOMPARE(spy.count(), 0);
         QVERIFY(!QFile::exists(app_.dir->filePath("profile.gs")));
 
@@ -141,8 +149,8 @@ private slots:
             QCOMPARE(QDateTime::fromMSecsSinceEpoch(p->reminds[1].time).time(), QTime(21, 21, 12, 345));
             QCOMPARE(fileJson(app_.dir->filePath("profile.gs")).at("profile_v1").at("reminds").as_array().size(), 2u);
         } else {
-            // Until the first write each read decodes a fresh profile.
-            QVERIFY(s->profile().get() != p.get());
+            // Decoded once: in-place changes are seen by every reader.
+            QCOMPARE(s->profile().get(), p.get());
             QCOMPARE(p->reminds.size(), 2);
         }
     }
@@ -161,19 +169,60 @@ private slots:
         QCOMPARE(order, (QList<QString>{"a", "b"}));
     }
 
-    void failedWriteKeepsTheProfileAndPublishesNothing() {
-        // The folder cannot be created below a regular file, even as root.
-        QFile plain(app_.dir->filePath("plain"));
-        QVERIFY(plain.open(QIODevice::WriteOnly));
-        plain.close();
-        auto s = StorageController::openIn(app_.dir->filePath("plain/settings"));
-        QSignalSpy spy(s.get(), &StorageController::profileChanged);
-        auto p = std::make_shared<ProfileModel>();
-        s->setProfile(p);
-        QCOMPARE(spy.count(), 0);
-        QCOMPARE(s->profile().get(), p.get());
-        s->setCalendarDefaultView(1);
-        QCOMPARE(s->calendarDefaultView(), 1);
+    // A write the disk refuses publishes nothing and is undone in memory:
+    // what the screens read next is what is stored.
+    void failedWriteIsUndoneAndPublishesNothing_data() {
+        QTest::addColumn<bool>("storedBefore");
+        QTest::newRow("no profile stored yet") << false;
+        QTest::newRow("a stored profile") << true;
+    }
+    void failedWriteIsUndoneAndPublishesNothing() {
+        QFETCH(bool, storedBefore);
+        auto s = StorageController::openIn(app_.dir->path());
+        if (storedBefore) {
+            auto first = s->profile();
+            first->themeMode = "light";
+            QVERIFY(s->setProfile(first));
+        }
+        QSignalSpy published(s.get(), &StorageController::profileChanged);
+        QSignalSpy refused(s.get(), &StorageController::profileNotStored);
+        auto p = s->profile();
+        p->themeMode = "dark";
+        bool written = true;
+        withFileSizeLimit(16, [&] { written = s->setLocale("en") && s->setProfile(p); });
+        QVERIFY(!written);
+        QCOMPARE(published.count(), 0);
+        QCOMPARE(refused.count(), 1);
+        QVERIFY(s->profile().get() != p.get());
+        QCOMPARE(s->profile()->themeMode, QString(storedBefore ? "light" : "system"));
+        QCOMPARE(s->profile()->locale, QString("zh"));
+        QCOMPARE(s->profile().get(), s->profile().get());
+        // The next start reads the same.
+        auto again = StorageController::openIn(app_.dir->path());
+        QCOMPARE(again->profile()->themeMode, s->profile()->themeMode);
+    }
+
+    // A profile whose values cannot all be read is kept aside as it was
+    // before anything writes over it.
+    void damagedProfileIsKeptBeforeItIsRewritten() {
+        json::object stored = ProfileModel().toJson();
+        stored["locale"] = 7;
+        stored["reminds"] = "none";
+        const json::value content = json::object{{"profile_v1", stored}};
+        writeFile(app_.dir->filePath("profile.gs"), content);
+        auto s = StorageController::openIn(app_.dir->path());
+        const auto p = s->profile();
+        QCOMPARE(p->locale, QString("zh"));
+        p->themeMode = "dark";
+        QVERIFY(s->setProfile(p));
+        const QStringList aside = QDir(app_.dir->path()).entryList({"profile.gs.corrupt-*"});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(fileJson(app_.dir->filePath(aside.first())), content);
+        QCOMPARE(fileMode(app_.dir->filePath(aside.first())), 0600u);
+        QCOMPARE(fileJson(app_.dir->filePath("profile.gs")).at("profile_v1").at("themeMode"), json::value("dark"));
+        // Once: the file now holds a profile that reads whole.
+        QVERIFY(s->setProfile(p));
+        QCOMPARE(QDir(app_.dir->path()).entryList({"profile.gs.corrupt-*"}).size(), 1);
     }
 
     void settingsKeys() {

@@ -57,6 +57,7 @@ CalendarTick::Outcome CalendarTick::apply(const Task& task, const QDate& day, QW
     }
     if (!lists->updateTask(change.task)) {
         Log::e(QStringLiteral("The calendar's tick of %1 was not saved").arg(task.objectId()));
+        ToastUtils::showToast(TranslationService::tr("save_failure"), ToastUtils::kDefaultToastMs, context);
         return Outcome::NotSaved;
     }
     return Outcome::Saved;

@@ -951,7 +951,9 @@ void FourQuadrantPage::onCheckPressed(const Task& task) {
     }
     Task changed = task;
     changed.setCompleted(!task.isCompleted());
-    controller_.updateTask(changed);
+    // The board shows the stored state either way; a refused write is told.
+    if (!controller_.updateTask(changed))
+        ToastUtils::showToast(TranslationService::tr("save_failure"), ToastUtils::kDefaultToastMs, this);
 }
 
 void FourQuadrantPage::onTomatoAction(const Task& task) {

@@ -63,6 +63,7 @@ void LanguagePage::tapLanguage(int row) {
     LocaleController& locale = localeController();
     const QList<AppLanguageType>& languages = locale.languages();
     if (row < 0 || row >= languages.size()) return;
-    // The switch itself redraws every open page, this one included.
-    locale.setLocale(languages[row].code);
+    // The switch itself redraws every open page, this one included; one
+    // that was not stored (told by a toast) leaves the stored language shown.
+    if (!locale.setLocale(languages[row].code)) rebuild();
 }
