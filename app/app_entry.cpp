@@ -1,4 +1,6 @@
 // The library's two exported symbols; everything else stays hidden.
+#include <QApplication>
+
 #include "core/config/app_config.h"
 #include "core/host/host_services.h"
 #include "core/log/log.h"
@@ -23,6 +25,11 @@ __attribute__((visibility("default"))) int app_entry(hostabi::HostContext* conte
     }
     ThemeApplier::applyFont();
     HostServices::install(context->mainWindow, context->registry);
+    // The host could not take the data folder: say why, and nothing else.
+    if (const QString refused = qApp->property(hostabi::kStartRefusedProperty).toString(); !refused.isEmpty()) {
+        AppStartup::refuse(context->mainWindow, refused);
+        return 0;
+    }
     const AppConfig& config = AppConfig::current();
     Log::i(config.hasBackend() ? QStringLiteral("backend: %1").arg(config.backendUrl.toString())
                                : QStringLiteral("backend: none, working locally"));

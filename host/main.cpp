@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app_library_loader.h"
+#include "hostabi/host_abi.h"
 #include "hostabi/process_end.h"
 #include "main_host_window.h"
 #include "single_instance.h"
@@ -22,12 +23,17 @@ int main(int argc, char** argv) {
     // Before anything reads or writes the data folder: a second program on
     // it would lose one of the two programs' commits.
     SingleInstance instance(SingleInstance::defaultDataFolder());
-    switch (instance.start()) {
+    const SingleInstance::Outcome outcome = instance.start();
+    switch (outcome) {
     case SingleInstance::Outcome::HandedOver:
         std::fprintf(stderr, "morvik: already running on %s; its window was brought to the front\n",
                      qPrintable(SingleInstance::defaultDataFolder()));
         return 0;
-    case SingleInstance::Outcome::Failed: std::fprintf(stderr, "morvik: %s\n", qPrintable(instance.error())); return 1;
+    case SingleInstance::Outcome::Failed:
+        std::fprintf(stderr, "morvik: %s\n", qPrintable(instance.error()));
+        // The library tells the user why, touching nothing in the folder.
+        app.setProperty(hostabi::kStartRefusedProperty, instance.error());
+        break;
     case SingleInstance::Outcome::First: break;
     }
     QObject::connect(&instance, &SingleInstance::requested, &window, [&window](const QByteArray& request) {
@@ -35,7 +41,7 @@ int main(int argc, char** argv) {
                      request.constData());
         SingleInstance::bringToFront(&window);
     });
-    instance.listen();
+    if (outcome == SingleInstance::Outcome::First) instance.listen();
 
     if (!library.ok()) {
         std::fprintf(stderr, "%s\n", qPrintable(library.error));

@@ -1,6 +1,9 @@
 #include "single_instance.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -12,6 +15,7 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
 #include <QWidget>
 #include <cerrno>
@@ -86,11 +90,44 @@ SingleInstance::Attempt SingleInstance::lockOnce() {
     return Attempt::Held;
 }
 
+bool SingleInstance::holderEnded() const {
+    qint64 pid = 0;
+    QString host, app;
+    if (!lock_ || !lock_->getLockInfo(&pid, &host, &app) || pid <= 0) return false;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName()) return false;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+QString SingleInstance::folderWriteError() const {
+    // A page's worth, as the lock's replacement and the settings need.
+    const QByteArray probe = QFile::encodeName(QDir(dataFolder_).filePath(QStringLiteral(".morvik-write-check")));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return QString::fromLocal8Bit(strerror(errno));
+    const QByteArray page(4096, '\0');
+    const bool written = ::write(fd, page.constData(), size_t(page.size())) == page.size() && ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    if (written) return QString();
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG) return QStringLiteral("the disk is full");
+    return QString::fromLocal8Bit(strerror(err));
+}
+
 SingleInstance::Outcome SingleInstance::start(const QByteArray& request) {
     const QDeadlineTimer deadline(kHandOverMs);
     for (Attempt attempt = lockOnce();; attempt = lockOnce()) {
         if (attempt == Attempt::Failed) return Outcome::Failed;
         if (attempt == Attempt::Locked) return Outcome::First;
+        // A lock its ended program left that could not be replaced: the
+        // folder takes no writes, and waiting will not change that.
+        if (holderEnded()) {
+            if (const QString why = folderWriteError(); !why.isEmpty()) {
+                error_ = QStringLiteral("cannot write in the data folder %1 (%2), so the lock %3 left by a "
+                                        "program that has ended cannot be replaced")
+                             .arg(dataFolder_, why, lockPath());
+                return Outcome::Failed;
+            }
+        }
         const Outcome handed = handOver(request);
         if (handed == Outcome::HandedOver) return handed;
         if (deadline.hasExpired()) break;

@@ -58,6 +58,11 @@ private:
     // One try for the lock.
     Attempt lockOnce();
     Outcome handOver(const QByteArray& request);
+    // The lock's holder was a program on this machine that has ended.
+    bool holderEnded() const;
+    // Why the data folder takes no write (empty when it does): "the disk is
+    // full" for a full disk or quota.
+    QString folderWriteError() const;
 
     QString dataFolder_;
     QString error_;

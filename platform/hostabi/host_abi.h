@@ -61,6 +61,11 @@ public:
     }
 };
 
+// The application object's property that holds why the host could not take
+// the data folder (a text; absent when it could). The library then only
+// tells the user and quits, reading and writing nothing there.
+inline constexpr const char* kStartRefusedProperty = "morvikStartRefused";
+
 // What the host hands to the library's entry.
 struct HostContext {
     int abiVersion = kAbiVersion;

@@ -10,6 +10,7 @@
 #include "docdb/xxtea_codec.h"
 #include "kvstore/container.h"
 #include "single_instance.h"
+#include "support/file_faults.h"
 
 namespace json = boost::json;
 
@@ -36,6 +37,19 @@ class SingleInstanceTest : public QObject {
     static QString dataFolder(const QTemporaryDir& home) { return QDir(home.path()).filePath("data/morvik"); }
     static QString databasePath(const QTemporaryDir& home) {
         return QDir(dataFolder(home)).filePath("parse/parse_tarnvel.db");
+    }
+
+    // The lock file a crashed program leaves in `folder`: its content, or
+    // nothing when it could not be written.
+    static QByteArray leaveEndedProgramsLock(const QString& folder) {
+        QProcess gone;
+        gone.start(QStringLiteral("true"), {});
+        if (!gone.waitForFinished() || !QDir().mkpath(folder)) return {};
+        const qint64 deadPid = gone.processId() ? gone.processId() : 999999;
+        const QByteArray content = QByteArray::number(deadPid) + "\nmorvik\n\n";
+        QFile lock(QDir(folder).filePath("morvik.lock"));
+        if (!lock.open(QIODevice::WriteOnly) || lock.write(content) != content.size()) return {};
+        return content;
     }
 
     static int lineCount(const QString& path) {
@@ -101,16 +115,7 @@ private slots:
     void lockOfACrashedProgramIsTakenOver() {
         QTemporaryDir home;
         const QString folder = dataFolder(home);
-        QProcess gone;
-        gone.start(QStringLiteral("true"), {});
-        QVERIFY(gone.waitForFinished());
-        const qint64 deadPid = gone.processId() ? gone.processId() : 999999;
-        QVERIFY(QDir().mkpath(folder));
-        {
-            QFile lock(QDir(folder).filePath("morvik.lock"));
-            QVERIFY(lock.open(QIODevice::WriteOnly));
-            lock.write(QByteArray::number(deadPid) + "\nmorvik\n\n");
-        }
+        QVERIFY(!leaveEndedProgramsLock(folder).isEmpty());
         SingleInstance instance(folder);
         QCOMPARE(instance.start(), SingleInstance::Outcome::First);
         struct stat st {};
@@ -119,6 +124,25 @@ private slots:
         QFile lock(instance.lockPath());
         QVERIFY(lock.open(QIODevice::ReadOnly));
         QCOMPARE(lock.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
+    }
+
+    // On a full disk the lock of an ended program cannot be replaced: the
+    // start says that the disk is full, and leaves the lock as it was.
+    void staleLockOnAFullDiskSaysSo() {
+        QTemporaryDir home;
+        const QString folder = dataFolder(home);
+        const QByteArray content = leaveEndedProgramsLock(folder);
+        QVERIFY(!content.isEmpty());
+        const QString lockPath = QDir(folder).filePath("morvik.lock");
+        SingleInstance instance(folder);
+        SingleInstance::Outcome outcome = SingleInstance::Outcome::First;
+        withFileSizeLimit(0, [&] { outcome = instance.start(); });
+        QCOMPARE(outcome, SingleInstance::Outcome::Failed);
+        QVERIFY2(instance.error().contains("the disk is full"), qPrintable(instance.error()));
+        QVERIFY2(!instance.error().contains("does not answer"), qPrintable(instance.error()));
+        QFile lock(lockPath);
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        QCOMPARE(lock.readAll(), content);
     }
 
     // A new data folder is made private to the user.

@@ -89,6 +89,16 @@ AppStartup* AppStartup::begin(QWidget* window) {
     return startup;
 }
 
+AppStartup* AppStartup::refuse(QWidget* window, const QString& reason) {
+    // No settings may be read: the desktop's language it is.
+    TranslationService::setLanguage(QLocale::system().name().startsWith(QLatin1String("zh")) ? QStringLiteral("zh")
+                                                                                            : QStringLiteral("en"));
+    MainWindowShell* shell = MainWindowShell::install(window);
+    auto* startup = new AppStartup(window, shell);
+    startup->showFailure(StartupFailure(StartupFailure::Step::DataFolder, reason, {}));
+    return startup;
+}
+
 void AppStartup::setPhase(Phase phase) {
     if (phase_ == phase) return;
     phase_ = phase;

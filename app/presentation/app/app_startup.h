@@ -40,6 +40,10 @@ public:
     // preload on the next turn of the event loop. The object belongs to the
     // window.
     static AppStartup* begin(QWidget* window);
+    // Installs the window shell and shows only the failure dialog for the
+    // data folder the host could not take (`reason`), in the desktop's
+    // language; quitting ends with status 1. Nothing is read or written.
+    static AppStartup* refuse(QWidget* window, const QString& reason);
 
     Phase phase() const { return phase_; }
     MainWindowShell* shell() const { return shell_; }

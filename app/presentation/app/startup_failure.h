@@ -14,6 +14,7 @@ public:
         DefaultSettings,  // the settings store's default container
         ProfileSettings,  // the container "profile"
         Database,         // the encrypted local database file
+        DataFolder,       // the data folder, which the host could not take
     };
 
     // `files`: the files to move aside for an empty start, the failing one

@@ -4,6 +4,8 @@
 #include <QLabel>
 
 #include "core/translations/translation_service.h"
+#include <QPushButton>
+
 #include "presentation/widgets/app_dialog.h"
 #include "presentation/widgets/app_widgets.h"
 
@@ -14,6 +16,7 @@ QString thingEn(StartupFailure::Step step) {
     case StartupFailure::Step::DefaultSettings: return QStringLiteral("The settings file");
     case StartupFailure::Step::ProfileSettings: return QStringLiteral("The profile settings file");
     case StartupFailure::Step::Database: return QStringLiteral("The local database");
+    case StartupFailure::Step::DataFolder: return QStringLiteral("The data folder");
     }
     return {};
 }
@@ -23,6 +26,7 @@ QString thingZh(StartupFailure::Step step) {
     case StartupFailure::Step::DefaultSettings: return QStringLiteral("设置文件");
     case StartupFailure::Step::ProfileSettings: return QStringLiteral("个人设置文件");
     case StartupFailure::Step::Database: return QStringLiteral("本地数据库");
+    case StartupFailure::Step::DataFolder: return QStringLiteral("数据文件夹");
     }
     return {};
 }
@@ -32,6 +36,18 @@ QString thingZh(StartupFailure::Step step) {
 StartupFailureDialog::Texts StartupFailureDialog::texts(const StartupFailure& failure, const QString& language) {
     const QString aside = QFileInfo(StartupFailure::asideName(failure.path())).fileName();
     Texts t;
+    if (failure.files().isEmpty()) {
+        // Nothing to set aside: the one way on is to quit.
+        const bool zh = language.startsWith(QLatin1String("zh"));
+        t.title = zh ? QStringLiteral("墨岚清单无法启动") : QStringLiteral("Morvik cannot start");
+        t.body = zh ? QStringLiteral("%1无法使用：%2\n\n未读写任何文件。退出后处理此问题，再重新启动。")
+                          .arg(thingZh(failure.step()), failure.reason())
+                    : QStringLiteral("%1 cannot be used: %2\n\nNo file was read or written. Quit, deal with "
+                                     "this, and start again.")
+                          .arg(thingEn(failure.step()), failure.reason());
+        t.quit = zh ? QStringLiteral("退出") : QStringLiteral("Quit");
+        return t;
+    }
     if (language.startsWith(QLatin1String("zh"))) {
         t.title = QStringLiteral("墨岚清单无法启动");
         t.body = QStringLiteral(
@@ -67,6 +83,9 @@ AppDialog* StartupFailureDialog::show(const StartupFailure& failure, std::functi
     options.onCancel = std::move(onQuit);
     options.onConfirm = std::move(onMoveAside);
     AppDialog* dialog = AppWidgets::showAppDialog(t.quit, t.moveAside, t.title, std::move(options), context);
-    if (dialog) dialog->setObjectName(QStringLiteral("startupFailureDialog"));
+    if (dialog) {
+        dialog->setObjectName(QStringLiteral("startupFailureDialog"));
+        if (t.moveAside.isEmpty()) dialog->confirmButton()->hide();
+    }
     return dialog;
 }

@@ -195,6 +195,29 @@ private slots:
     // events and the two daily reminders; agreeing in the dialog does the
     // first-run work then.
     // clang-format off
+    // The host could not take the data folder: the window shows only why,
+    // with the one way on, and nothing is read or written there.
+    void refusedDataFolderOnlyTellsWhy() {
+        window_ = new QWidget;
+        window_->resize(1024, 750);
+        HostServices::install(window_, nullptr);
+        const QString reason = QStringLiteral("another copy (process 42) holds %1 but does not answer")
+                                   .arg(QDir(dataDir()).filePath("morvik.lock"));
+        startup_ = AppStartup::refuse(window_, reason);
+        startup_->setQuitHandler([this](int code) { quits_ << code; });
+        QCOMPARE(startup_->phase(), Phase::Failed);
+        QVERIFY(!startup_->app());
+        AppDialog* dialog = startup_->failureDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        const QString body = dialog->findChild<QLabel*>("startupFailureBody")->text();
+        QVERIFY2(body.contains(reason), qPrintable(body));
+        QVERIFY(!button(dialog, true)->isVisible());
+        QTest::mouseClick(button(dialog, false), Qt::LeftButton);
+        QCOMPARE(quits_, QList<int>{1});
+        QVERIFY(!QFileInfo::exists(dataDir()));
+    }
+
     void firstRunWork_data() {
         QTest::addColumn<bool>("consent");
         QTest::addColumn<bool>("flags");  // created_task_sample and created_morning_evening_reminder
