@@ -1,0 +1,336 @@
+// The real pages of the desktop layout, offscreen, on generated homes of
+// 10,000 and 100,000 events (5,000 focus periods, 365 daily summaries, 500
+// notes): every rail page on its first and on a later open, the statistics
+// page, the focus-period list, the calendar's views and steps, the theme
+// switch, and the resident memory at start and after every page was shown.
+//
+// Each home is measured in child processes of this program (the
+// application's state is process-wide), started as the host starts the
+// library: the window, the start-up, the root. An action's time runs from
+// the call that a click would make to the window being settled: every event
+// it caused handled and the frame painted. Beside each figure stands a
+// reference from the same run: a bare Qt Widgets page of 60 labels switched
+// into view and painted in the same window.
+#include <QAbstractAnimation>
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QStackedWidget>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/host/host_services.h"
+#include "core/theme/theme_applier.h"
+#include "core/theme/theme_controller.h"
+#include "presentation/app/app.h"
+#include "presentation/app/app_startup.h"
+#include "presentation/pages/calendar/calendar_page.h"
+#include "presentation/pages/main_tab/main_tab_controller.h"
+#include "presentation/pages/statistics/statistics_page.h"
+#include "presentation/pages/tomato/tomato_list_page.h"
+#include "presentation/routes/app_get_navigation.h"
+#include "support/generated_home.h"
+
+namespace {
+
+constexpr int kDataNavigator = 99906;
+// Passes of the event loop that find nothing due before it counts as settled.
+constexpr int kIdleRounds = 3;
+
+const char* const kPageNames[] = {"board", "tomato", "calendar", "schedule", "notes", "task_list", "data", "me"};
+
+long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Animations move only when told: an endless one (a busy indicator) would
+// keep the loop from ever settling, and a finite one is work the user waits
+// for, not work the program does. Each jump takes every running animation a
+// minute on, so a finite one ends at its first.
+class SteppedAnimations : public QAnimationDriver {
+public:
+    void jump() {
+        if (!isRunning()) return;
+        now_ += 60'000;
+        advance();
+    }
+
+protected:
+    qint64 elapsed() const override { return now_; }
+
+private:
+    qint64 now_ = 0;
+};
+
+SteppedAnimations* animations = nullptr;
+
+// What one pass of the event loop delivered: paints, or anything else.
+class EventKinds : public QObject {
+public:
+    bool painted = false;
+    bool other = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint || e->type() == QEvent::UpdateRequest)
+            painted = true;
+        else
+            other = true;
+        return false;
+    }
+};
+
+EventKinds* kinds = nullptr;
+
+// Handles every event that is due now (posted events, timers due, the
+// repaint) until nothing more is; the time of its last work on `t`. A
+// widget that asks for a paint from its own paint would keep the loop busy
+// for ever: once the window has been painted after the last other event,
+// further passes that only paint count as idle.
+qint64 settle(const QElapsedTimer& t, qint64 lastWork) {
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    bool paintedSinceWork = false;
+    for (int idleRounds = 0; idleRounds < kIdleRounds;) {
+        kinds->painted = kinds->other = false;
+        const bool worked = dispatcher->processEvents(QEventLoop::AllEvents);
+        if (worked && (kinds->other || (kinds->painted && !paintedSinceWork))) {
+            lastWork = t.nsecsElapsed();
+            idleRounds = 0;
+            paintedSinceWork = kinds->painted && !kinds->other;
+        } else {
+            ++idleRounds;
+        }
+    }
+    return lastWork;
+}
+
+// Runs `action`, then every event it caused and what the end of its
+// animations caused; the milliseconds from the start of the action to the
+// end of its last event. Timers due later (a clock's tick) are not waited for.
+double timed(const std::function<void()>& action) {
+    QElapsedTimer t;
+    t.start();
+    action();
+    qint64 lastWork = settle(t, t.nsecsElapsed());
+    for (int i = 0; i < 2; ++i) {
+        animations->jump();
+        lastWork = settle(t, lastWork);
+    }
+    return double(lastWork) / 1e6;
+}
+
+// Lets the start-up's own deferred work finish before anything is measured.
+void idle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::usleep(1000);
+    }
+}
+
+void figure(const std::string& name, double value) {
+    std::printf("figure %s %.3f\n", name.c_str(), value);
+    std::fflush(stdout);
+}
+
+// One run in this process, in the home XDG_DATA_HOME points at.
+int runChild(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("morvik"));
+    SteppedAnimations stepped;
+    stepped.install();
+    animations = &stepped;
+    EventKinds eventKinds;
+    app.installEventFilter(&eventKinds);
+    kinds = &eventKinds;
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    ThemeApplier::applyFont();
+    QWidget window;
+    window.resize(1024, 750);
+    HostServices::install(&window, nullptr);
+    AppStartup* startup = AppStartup::begin(&window);
+    // Never quit on the start-up's behalf.
+    startup->setQuitHandler([](int) {});
+    window.show();
+    QElapsedTimer started;
+    started.start();
+    while (startup->phase() != AppStartup::Phase::Running && started.elapsed() < 600'000) {
+        if (startup->phase() == AppStartup::Phase::Failed) {
+            std::fprintf(stderr, "pages_bench: the start-up failed\n");
+            return 1;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    if (startup->phase() != AppStartup::Phase::Running) return 1;
+    idle(2000);
+    figure("rss_start", double(residentKb()) / 1024.0);
+
+    // The reference: a bare page switched into view in the same window.
+    {
+        auto* stack = startup->app() ? qobject_cast<QStackedWidget*>(startup->app()->parentWidget()) : nullptr;
+        if (!stack) {
+            std::fprintf(stderr, "pages_bench: no page stack under the root\n");
+            return 1;
+        }
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        for (int i = 0; i < 60; ++i) column->addWidget(new QLabel(QStringLiteral("Reference row %1").arg(i)));
+        stack->addWidget(page);
+        QWidget* before = stack->currentWidget();
+        std::vector<double> v;
+        for (int i = 0; i < 5; ++i) {
+            v.push_back(timed([&] { stack->setCurrentWidget(page); }));
+            timed([&] { stack->setCurrentWidget(before); });
+        }
+        std::sort(v.begin(), v.end());
+        figure("reference", v[v.size() / 2]);
+        stack->removeWidget(page);
+        delete page;
+    }
+
+    MainTabController& tabs = MainTabController::self();
+    const int order[] = {MainTabController::kTomato, MainTabController::kCalendar, MainTabController::kSchedule,
+                         MainTabController::kNote,   MainTabController::kTaskList, MainTabController::kData,
+                         MainTabController::kMe,     MainTabController::kBoard};
+    for (int page : order) figure(std::string("first_") + kPageNames[page], timed([&] { tabs.jumpToTab(page); }));
+    for (int page : order) figure(std::string("again_") + kPageNames[page], timed([&] { tabs.jumpToTab(page); }));
+
+    // The statistics page and the focus list, each opened from the data tab.
+    timed([&] { tabs.jumpToTab(MainTabController::kData); });
+    figure("statistics", timed([] { AppGetNavigation::to2([] { return new StatisticsPage; }, kDataNavigator); }));
+    timed([] { AppGetNavigation::back2(); });
+    figure("focus_list", timed([] { AppGetNavigation::to2([] { return new TomatoListPage; }, kDataNavigator); }));
+    timed([] { AppGetNavigation::back2(); });
+
+    // The calendar: each view, then steps forward and back.
+    timed([&] { tabs.jumpToTab(MainTabController::kCalendar); });
+    auto* calendar = window.findChild<CalendarPage*>();
+    if (calendar) {
+        auto steps = [&](const char* name) {
+            std::vector<double> v;
+            for (int step : {1, 1, -1, -1}) v.push_back(timed([&] { calendar->step(step); }));
+            std::sort(v.begin(), v.end());
+            figure(name, (v[1] + v[2]) / 2);
+        };
+        figure("calendar_week_view", timed([&] { calendar->setView(CalendarPage::View::Week); }));
+        steps("calendar_week_step");
+        figure("calendar_month_view", timed([&] { calendar->setView(CalendarPage::View::Month); }));
+        steps("calendar_month_step");
+    }
+
+    // The theme, on the board.
+    timed([&] { tabs.jumpToTab(MainTabController::kBoard); });
+    if (ThemeController* theme = ThemeController::self()) {
+        figure("theme_dark", timed([&] { theme->setThemeMode(ThemeController::Mode::dark); }));
+        figure("theme_light", timed([&] { theme->setThemeMode(ThemeController::Mode::light); }));
+    }
+    idle(1000);
+    figure("rss_after_pages", double(residentKb()) / 1024.0);
+    return 0;
+}
+
+struct Run {
+    std::map<std::string, double> figures;
+};
+
+// One child run on `home`; false when it gave no figures.
+bool runOnce(const QString& self, const QString& home, Run& out) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/morvik-bench-bus");
+    env.insert("XDG_DATA_HOME", benchsupport::dataHome(home));
+    env.insert("XDG_CONFIG_HOME", QDir(home).filePath("config"));
+    env.insert("XDG_CACHE_HOME", QDir(home).filePath("cache"));
+    env.remove("MORVIK_BACKEND_URL");
+    p.setProcessEnvironment(env);
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(self, {QStringLiteral("--child")});
+    if (!p.waitForStarted(10'000) || !p.waitForFinished(3'600'000)) {
+        p.kill();
+        p.waitForFinished();
+        return false;
+    }
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 3 && parts[0] == "figure") out.figures[parts[1].toStdString()] = parts[2].toDouble();
+    }
+    return p.exitCode() == 0 && !out.figures.empty();
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--child") return runChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    // For profiling by hand: --make-home <dir> <events> fills <dir> (run the
+    // program with XDG_DATA_HOME=<dir>/data) and ends.
+    if (argc > 3 && std::string(argv[1]) == "--make-home") {
+        benchsupport::makeHome(QString::fromLocal8Bit(argv[2]), benchsupport::standardMix(std::atoi(argv[3])));
+        return 0;
+    }
+    // MORVIK_BENCH_PAGES_SIZES (default "10000,100000") and
+    // MORVIK_BENCH_PAGES_RUNS (default 3) narrow a run by hand.
+    QList<int> sizes{10'000, 100'000};
+    if (qEnvironmentVariableIsSet("MORVIK_BENCH_PAGES_SIZES")) {
+        sizes.clear();
+        for (const QString& s : qEnvironmentVariable("MORVIK_BENCH_PAGES_SIZES").split(','))
+            if (s.toInt() > 0) sizes << s.toInt();
+    }
+    const int runs = qEnvironmentVariableIsSet("MORVIK_BENCH_PAGES_RUNS")
+                         ? std::max(1, qEnvironmentVariableIntValue("MORVIK_BENCH_PAGES_RUNS"))
+                         : 3;
+    const QString self = QCoreApplication::applicationFilePath();
+    for (int events : sizes) {
+        const std::string size = events % 1000 == 0 ? std::to_string(events / 1000) + "k" : std::to_string(events);
+        std::map<std::string, std::vector<double>> all;
+        for (int r = 0; r < runs; ++r) {
+            // A fresh home each run: a run writes its settings and records.
+            QTemporaryDir home;
+            benchsupport::makeHome(home.path(), benchsupport::standardMix(events));
+            Run run;
+            if (!runOnce(self, home.path(), run)) {
+                std::printf("bench pages_%s: the program gave no figures\n", size.c_str());
+                break;
+            }
+            for (const auto& [name, value] : run.figures) all[name].push_back(value);
+        }
+        const double reference = median(all["reference"]);
+        for (const auto& [name, values] : all) {
+            if (name == "reference") continue;
+            if (name.rfind("rss_", 0) == 0) {
+                std::printf("bench pages_%s_%s: ours %.1f MB\n", name.c_str(), size.c_str(), median(values));
+                continue;
+            }
+            const double ours = median(values);
+            std::printf("bench pages_%s_%s: ours %.1f ms, reference %.1f ms, ratio %.1f\n", name.c_str(), size.c_str(),
+                        ours, reference, reference > 0 ? ours / reference : 0.0);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
