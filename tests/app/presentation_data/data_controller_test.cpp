@@ -367,6 +367,69 @@ private slots:
         QCOMPARE(changed.count(), 2);
     }
 
+    // The record figures are computed once per change of the events, the
+    // focus periods or the day; what follows the clock (the schedule entry
+    // in progress) is read at every showing.
+    void figuresOncePerChange() {
+        start("Europe/Berlin", "2026-06-02T10:00:00", "");
+        schedule({{QTime(8, 0), "Breakfast"}, {QTime(12, 0), "Lunch"}});
+        addEvent("open", TaskLevel::UGT_NO_IMP);
+        MainTabController::registerLazily();
+        DataController::registerLazily();
+        DataController& data = DataController::self();
+        QSignalSpy changed(&data, &DataController::changed);
+        auto show = [] { MainTabController::self().pageChanged(MainTabController::kData, MainTabController::kData); };
+
+        show();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(data.totalTaskCount(), 1);
+        QCOMPARE(data.currentScheduleContent(), QStringLiteral("Breakfast"));
+        // The lists behind the tiles are the ones handed out before.
+        const Task* before = &data.allTasks().first();
+        show();
+        QCOMPARE(&data.allTasks().first(), before);
+
+        // Only the clock moved: the schedule figures follow it.
+        fixture_.clock->setNow(local("2026-06-02T12:30:00"));
+        show();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(data.currentScheduleIndex(), 2);
+        QCOMPARE(data.currentScheduleContent(), QStringLiteral("Lunch"));
+        QCOMPARE(data.totalTaskCount(), 1);
+
+        // A focus period, an event and the next day each count again.
+        period(now().addSecs(-1800), 25);
+        show();
+        QCOMPARE(data.todayTomatoCount(), 1);
+        addEvent("another", TaskLevel::UGT_NO_IMP);
+        show();
+        QCOMPARE(data.totalTaskCount(), 2);
+        QCOMPARE(data.quadrantAllCounts(), DataController::Quadrants({0, 0, 2, 0}));
+        QCOMPARE(data.ugtNoImpAllCount(), 2);
+        QCOMPARE(changed.count(), 3);
+        fixture_.clock->setNow(local("2026-06-03T09:00:00"));
+        show();
+        QCOMPARE(changed.count(), 4);
+        QCOMPARE(data.todayTomatoCount(), 0);
+        QCOMPARE(data.recentTomatoCounts().value(1), 1);
+        QCOMPARE(data.recentDayLabels().value(0), QStringLiteral("6/3"));
+    }
+
+    // The eight per-quadrant counts are the entries of the two lists.
+    void quadrantCounts() {
+        start("Europe/Berlin", "2026-06-02T10:00:00", "");
+        stores()["quadrants"]();
+        DataController::registerLazily();
+        const DataController& d = DataController::self();
+        QCOMPARE(
+            QList<int>({d.impUgtTodoCount(), d.impNoUgtTodoCount(), d.ugtNoImpTodoCount(), d.noImpNoUgtTodoCount()}),
+            d.quadrantTodoCounts());
+        QCOMPARE(QList<int>({d.impUgtAllCount(), d.impNoUgtAllCount(), d.ugtNoImpAllCount(), d.noImpNoUgtAllCount()}),
+                 d.quadrantAllCounts());
+        QCOMPARE(d.quadrantAllCounts(), DataController::Quadrants({1, 1, 1, 1}));
+        QCOMPARE(d.property("impNoUgtAllCount").toInt(), 1);
+    }
+
     void hoursText_data() {
         QTest::addColumn<double>("hours");
         QTest::addColumn<QString>("text");

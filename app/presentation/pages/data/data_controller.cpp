@@ -85,16 +85,39 @@ DataController& DataController::self() {
 }
 
 template <class Step>
-void DataController::runStep(const char* name, Step&& step) {
+bool DataController::runStep(const char* name, Step&& step) {
     try {
         step();
+        return true;
     } catch (const std::exception& e) {
         Log::e(QStringLiteral("data tab: the %1 could not be refreshed: %2")
                    .arg(QString::fromLatin1(name), QString::fromUtf8(e.what())));
+        return false;
     }
 }
 
+DataController::Inputs DataController::currentInputs() {
+    Inputs in;
+    in.day = today();
+    if (auto database = TarnvelManager::database()) {
+        in.database = database.get();
+        in.tasks = TarnvelManager::store(TarnvelManager::kTaskStore).revision();
+        in.tomatoes = TarnvelManager::store(TarnvelManager::kTomatoStore).revision();
+    }
+    return in;
+}
+
 void DataController::refreshData() {
+    // The record figures are computed again only when the events or the
+    // focus periods changed, or the day did; the few that follow the clock
+    // or the settings are read every time.
+    const Inputs inputs = currentInputs();
+    if (computedFor_ && *computedFor_ == inputs) {
+        refreshTimely();
+        return;
+    }
+    computedFor_.reset();
+    bool complete = true;
     // Reset: the schedule figures and the per-day lists start from nothing,
     // so a day that has passed never shows its entry.
     recentDayLabels_ = QStringList(dayCount, QString());
@@ -103,19 +126,43 @@ void DataController::refreshData() {
     currentScheduleIndex_ = 0;
     currentScheduleContent_.clear();
 
-    runStep("days of use", [this] { refreshDisciplineDays(); });
+    complete &= runStep("days of use", [this] { refreshDisciplineDays(); });
     if (!TarnvelManager::database()) {
         Log::w(QStringLiteral("data tab: the database is not open; the record figures stay as they were"));
+        complete = false;
     } else {
-        runStep("event counts", [this] { refreshEventCounts(); });
-        runStep("focus figures", [this] { refreshFocus(); });
-        runStep("recent days", [this] { refreshRecentDays(); });
-        runStep("quadrant counts", [this] { refreshQuadrants(); });
-        runStep("finished events per day", [this] { refreshQuadrantDoneDays(); });
-        runStep("repeating events", [this] { refreshRepeats(); });
-        runStep("schedule", [this] { refreshSchedule(); });
+        const bool counted = runStep("event counts", [this] { refreshEventCounts(); });
+        complete &= counted;
+        complete &= runStep("focus figures", [this] { refreshFocus(); });
+        complete &= runStep("recent days", [this] { refreshRecentDays(); });
+        complete &= runStep("quadrant counts", [this] { refreshQuadrants(); });
+        complete &= runStep("finished events per day", [this] { refreshQuadrantDoneDays(); });
+        complete &= runStep("repeating events", [this, counted] { refreshRepeats(counted); });
+        complete &= runStep("schedule", [this] { refreshSchedule(); });
     }
+    // A step that failed is tried again at the next refresh.
+    if (complete) computedFor_ = inputs;
     emit changed();
+}
+
+void DataController::refreshTimely() {
+    const int days = disciplineDays_;
+    const int target = dailyTarget_;
+    const int items = scheduleItemCount_;
+    const int index = currentScheduleIndex_;
+    const QString content = currentScheduleContent_;
+    scheduleItemCount_ = 0;
+    currentScheduleIndex_ = 0;
+    currentScheduleContent_.clear();
+    bool complete = runStep("days of use", [this] { refreshDisciplineDays(); });
+    complete &= runStep("daily target", [this] {
+        dailyTarget_ = StorageController::self().profile()->pomodoroConfig.dailyTargetCount;
+    });
+    complete &= runStep("schedule", [this] { refreshSchedule(); });
+    if (!complete) computedFor_.reset();
+    if (days != disciplineDays_ || target != dailyTarget_ || items != scheduleItemCount_ ||
+        index != currentScheduleIndex_ || content != currentScheduleContent_)
+        emit changed();
 }
 
 void DataController::refreshDisciplineDays() {
@@ -141,6 +188,10 @@ void DataController::refreshFocus() {
     dailyTarget_ = StorageController::self().profile()->pomodoroConfig.dailyTargetCount;
     todayFocusHours_ = hoursOf(workMs(todays));
     allFocusHours_ = hoursOf(workMs(all));
+    workStartsMs_.clear();
+    workStartsMs_.reserve(std::size_t(all.size()));
+    for (const Tomato& t : all)
+        if (const std::optional<QDateTime> start = t.startDate()) workStartsMs_.push_back(start->toMSecsSinceEpoch());
 
     // The event most focused on. Groups are visited in the order their first
     // period came from the query (the order of adding), so of equal sums the
@@ -182,10 +233,15 @@ void DataController::refreshRecentDays() {
     recentDays_ = days;
     recentDayLabels_ = labels;
 
-    TomatoManager& tomatoes = TomatoManager::instance();
+    // Counted from the finished work periods the focus figures read, by the
+    // local midnights that bound each day.
     QList<int> counts;
-    for (const QDateTime& day : std::as_const(recentDays_))
-        counts.append(int(tomatoes.readFinishedWorkTomatoes2(day).size()));
+    for (const QDateTime& day : std::as_const(recentDays_)) {
+        const qint64 from = DateTimeUtils::localAt(day.date(), QTime(0, 0)).toMSecsSinceEpoch();
+        const qint64 to = DateTimeUtils::localAt(day.date().addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+        counts.append(int(std::count_if(workStartsMs_.begin(), workStartsMs_.end(),
+                                        [&](qint64 ms) { return ms >= from && ms < to; })));
+    }
     recentTomatoCounts_ = counts;
 }
 
@@ -194,8 +250,9 @@ void DataController::refreshQuadrants() {
     Quadrants todo(4, 0), all(4, 0), done(4, 0);
     for (int level = 0; level < 4; ++level) {
         const QString mark = QString::fromLatin1(kQuadrantMarks[level]);
-        all[level] = int(q.readFourQuadrantTasksFromLocal(mark, boardConfig(false)).size());
-        todo[level] = int(q.readFourQuadrantTasksFromLocal(mark, boardConfig(true)).size());
+        // Counted on the index: no event is decoded for a number.
+        all[level] = int(q.readFourQuadrantEventsFromLocal(mark, boardConfig(false)).size());
+        todo[level] = int(q.readFourQuadrantEventsFromLocal(mark, boardConfig(true)).size());
         done[level] = all[level] - todo[level];
     }
     quadrantTodoCounts_ = todo;
@@ -218,15 +275,19 @@ void DataController::refreshQuadrantDoneDays() {
     recentQuadrantDoneCounts_ = perDay;
 }
 
-void DataController::refreshRepeats() {
+void DataController::refreshRepeats(bool allTasksFresh) {
     const TaskQueries q = queries();
     int todays[4];
     QList<Task> all[4];
     for (int i = 0; i < 4; ++i)
-        todays[i] = int(q.readListTasksFromLocal(QString::fromLatin1(kRepeatTodayMarks[i]), listConfig(false)).size());
+        todays[i] = int(q.readListEventsFromLocal(QString::fromLatin1(kRepeatTodayMarks[i]), listConfig(false)).size());
     // Every event of a frequency, whatever its interval and day (the list
-    // marks of that name take interval 1 only, as the event lists want).
-    for (const Task& task : q.readListTasksFromLocal(QString::fromLatin1(TaskQueries::kDefault), listConfig(false))) {
+    // marks of that name take interval 1 only, as the event lists want):
+    // picked from all the events, which the event counts have just read.
+    const QList<Task> every = allTasksFresh ? allTasks_
+                                            : q.readListTasksFromLocal(QString::fromLatin1(TaskQueries::kDefault),
+                                                                       listConfig(false));
+    for (const Task& task : every) {
         const QString frequency = frequencyOf(task.repeatRule());
         for (int i = 0; i < 4; ++i)
             if (frequency == QLatin1String(kFrequencies[i])) all[i].append(task);

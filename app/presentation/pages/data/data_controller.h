@@ -4,6 +4,11 @@
 // the 14-day series, the repeating events and the schedule in progress.
 // Nothing here writes a record.
 //
+// The record figures are computed once per change: a refresh whose events,
+// focus periods and day are those of the last complete refresh only reads
+// again what follows the clock and the settings (the days of use, the daily
+// target, the schedule entry in progress).
+//
 // A refresh is synchronous (every local query is), so two refreshes never
 // overlap, and each figure is replaced whole: a view that reads a list sees
 // either the old list or the new one. A figure whose query fails is logged
@@ -14,11 +19,15 @@
 // built (and refreshed) at its first look-up and lives for the whole run.
 // The main layout refreshes it each time the data page comes into view.
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "data/models/task.h"
 
@@ -40,6 +49,15 @@ class DataController : public QObject {
     Q_PROPERTY(int scheduleItemCount READ scheduleItemCount NOTIFY changed)
     Q_PROPERTY(int currentScheduleIndex READ currentScheduleIndex NOTIFY changed)
     Q_PROPERTY(QString currentScheduleContent READ currentScheduleContent NOTIFY changed)
+    // The per-quadrant counts behind quadrantTodoCounts and quadrantAllCounts.
+    Q_PROPERTY(int impUgtTodoCount READ impUgtTodoCount NOTIFY changed)
+    Q_PROPERTY(int impNoUgtTodoCount READ impNoUgtTodoCount NOTIFY changed)
+    Q_PROPERTY(int ugtNoImpTodoCount READ ugtNoImpTodoCount NOTIFY changed)
+    Q_PROPERTY(int noImpNoUgtTodoCount READ noImpNoUgtTodoCount NOTIFY changed)
+    Q_PROPERTY(int impUgtAllCount READ impUgtAllCount NOTIFY changed)
+    Q_PROPERTY(int impNoUgtAllCount READ impNoUgtAllCount NOTIFY changed)
+    Q_PROPERTY(int ugtNoImpAllCount READ ugtNoImpAllCount NOTIFY changed)
+    Q_PROPERTY(int noImpNoUgtAllCount READ noImpNoUgtAllCount NOTIFY changed)
 public:
     static constexpr int dayCount = 14;
     // The group of focus periods that belong to no event.
@@ -91,6 +109,14 @@ public:
     const Quadrants& quadrantTodoCounts() const { return quadrantTodoCounts_; }
     const Quadrants& quadrantAllCounts() const { return quadrantAllCounts_; }
     const Quadrants& quadrantDoneCounts() const { return quadrantDoneCounts_; }
+    int impUgtTodoCount() const { return quadrantTodoCounts_[0]; }
+    int impNoUgtTodoCount() const { return quadrantTodoCounts_[1]; }
+    int ugtNoImpTodoCount() const { return quadrantTodoCounts_[2]; }
+    int noImpNoUgtTodoCount() const { return quadrantTodoCounts_[3]; }
+    int impUgtAllCount() const { return quadrantAllCounts_[0]; }
+    int impNoUgtAllCount() const { return quadrantAllCounts_[1]; }
+    int ugtNoImpAllCount() const { return quadrantAllCounts_[2]; }
+    int noImpNoUgtAllCount() const { return quadrantAllCounts_[3]; }
 
     // Repeating events of each frequency falling on today (interval 1) and
     // all of each frequency; in the order day, week, month, year.
@@ -128,9 +154,23 @@ signals:
     void changed();
 
 private:
+    // What the record figures were computed from.
+    struct Inputs {
+        const void* database = nullptr;
+        std::uint64_t tasks = 0;
+        std::uint64_t tomatoes = 0;
+        QDate day;
+        bool operator==(const Inputs&) const = default;
+    };
+    static Inputs currentInputs();
+
     // Runs one step; a failure is logged and leaves that step's figures.
+    // False when it failed.
     template <class Step>
-    void runStep(const char* name, Step&& step);
+    bool runStep(const char* name, Step&& step);
+    // The figures that follow the clock and the settings; tells observers
+    // when one of them changed.
+    void refreshTimely();
 
     void refreshDisciplineDays();
     void refreshEventCounts();
@@ -138,7 +178,8 @@ private:
     void refreshRecentDays();
     void refreshQuadrants();
     void refreshQuadrantDoneDays();
-    void refreshRepeats();
+    // `allTasksFresh`: allTasks_ was read by this refresh.
+    void refreshRepeats(bool allTasksFresh);
     void refreshSchedule();
 
     int disciplineDays_ = 0;
@@ -167,4 +208,8 @@ private:
     int scheduleItemCount_ = 0;
     int currentScheduleIndex_ = 0;
     QString currentScheduleContent_;
+    // The start times of all finished work periods, for the per-day counts.
+    std::vector<qint64> workStartsMs_;
+    // The inputs of the last complete refresh; none before it.
+    std::optional<Inputs> computedFor_;
 };
