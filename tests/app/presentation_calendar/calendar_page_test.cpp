@@ -9,6 +9,7 @@
 
 #include "calendar_fixture.h"
 #include "presentation/pages/calendar/calendar_agenda.h"
+#include "presentation/widgets/lazy_row_list.h"
 #include "presentation/pages/calendar/calendar_month_view.h"
 #include "presentation/pages/calendar/calendar_page.h"
 #include "presentation/pages/calendar/calendar_press.h"
@@ -317,6 +318,29 @@ private slots:
                           month->barRect(day("2026-06-12"), 1).center().toPoint());
         settle();
         QCOMPARE(editors_.opened, QStringList{"E1"});
+    }
+
+    // A busy day makes rows only for what the agenda shows; scrolled to the
+    // end it shows the day's last entry, and the rows keep their order.
+    void busyDayAgenda() {
+        constexpr int kEvents = 120;
+        for (int i = 0; i < kEvents; ++i)
+            f_.add(QStringLiteral("B%1").arg(i, 3, 10, QLatin1Char('0')),
+                   QDateTime(day("2026-06-12"), QTime(6, 0)).addSecs(i * 300).toString("yyyy-MM-dd HH:mm"), 5);
+        CalendarPage& page = open(900);
+        page.selectDate(day("2026-06-12"));
+        settle();
+        CalendarAgenda* agenda = page.agenda();
+        QCOMPARE(agenda->rowCount(), kEvents);
+        const QList<CalendarAgendaItem*> shown = agenda->items();
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(shown.size() < 30, qPrintable(QString::number(shown.size())));
+        QCOMPARE(shown.first()->subject(), QStringLiteral("B000"));
+        QVERIFY(agenda->emptyLabel()->isHidden());
+        agenda->rowList()->ensureVisible(kEvents - 1);
+        settle();
+        QCOMPARE(agenda->items().last()->subject(), QStringLiteral("B119"));
+        QVERIFY(agenda->items().size() < 30);
     }
 
     // The window's height sets the bars per cell and the agenda's height,

@@ -7,16 +7,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/translations/translation_service.h"
+#include "presentation/widgets/lazy_row_list.h"
 #include "presentation/widgets/select_icon_button.h"
 #include "presentation/widgets/view_palette.h"
 
 namespace {
 
 constexpr int kDateColumn = 64;
+constexpr int kRowGap = 4;
 constexpr int kTextLeft = 12 + SelectIconButton::kIconSize + 10;
 
 QColor agendaGrey() { return QColor(128, 128, 128); }
@@ -108,22 +109,10 @@ void CalendarAgendaItem::leaveEvent(QEvent* e) {
 
 CalendarAgenda::CalendarAgenda(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("calendarAgenda"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kDateColumn, 6, 8, 6);
-    row->setSpacing(0);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("calendarAgendaScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll_->viewport()->setAutoFillBackground(false);
-    list_ = new QWidget;
-    list_->setAutoFillBackground(false);
-    rows_ = new QVBoxLayout(list_);
-    rows_->setContentsMargins(0, 0, 4, 0);
-    rows_->setSpacing(4);
-    empty_ = new QLabel(list_);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kDateColumn, 6, 8, 6);
+    column->setSpacing(0);
+    empty_ = new QLabel(this);
     empty_->setObjectName(QStringLiteral("calendarAgendaEmpty"));
     QFont f = empty_->font();
     f.setPixelSize(15);
@@ -132,34 +121,49 @@ CalendarAgenda::CalendarAgenda(QWidget* parent) : QWidget(parent) {
     pal.setColor(QPalette::WindowText, agendaGrey());
     empty_->setPalette(pal);
     empty_->setMinimumHeight(CalendarAgendaItem::kHeight);
-    rows_->addWidget(empty_);
-    rows_->addStretch(1);
-    scroll_->setWidget(list_);
-    row->addWidget(scroll_);
+    column->addWidget(empty_);
+    // A busy day holds thousands of occurrences: only the rows in view are made.
+    list_ = new LazyRowList(CalendarAgendaItem::kHeight + kRowGap, this);
+    list_->setObjectName(QStringLiteral("calendarAgendaScroll"));
+    list_->setStyleSheet(QStringLiteral("QAbstractScrollArea { background: transparent; }"));
+    column->addWidget(list_, 1);
 }
 
 void CalendarAgenda::showDay(const QDate& date, const QDate& today, const QList<TaskAppointment>& entries,
                              const QList<CalendarOccurrence>& occurrences) {
     date_ = date;
     today_ = today;
-    for (CalendarAgendaItem* item : items_) item->deleteLater();
-    items_.clear();
-    int at = 0;
-    for (const CalendarOccurrence& o : occurrences) {
-        if (!o.covers(date) || o.entry < 0 || o.entry >= entries.size()) continue;
-        auto* item = new CalendarAgendaItem(entries[o.entry], o, list_);
-        const int entry = o.entry;
-        // A tick marks the occurrence's own day, a tap opens its event.
-        const QDate tickDay = o.firstDay;
-        connect(item, &CalendarAgendaItem::tapped, this, [this, entry, date] { emit entryTapped(entry, date); });
-        connect(item, &CalendarAgendaItem::checkTapped, this,
-                [this, entry, tickDay] { emit checkTapped(entry, tickDay); });
-        rows_->insertWidget(at++, item);
-        items_.append(item);
+    entries_ = entries;
+    occurrences_ = occurrences;
+    rows_.clear();
+    for (int i = 0; i < occurrences_.size(); ++i) {
+        const CalendarOccurrence& o = occurrences_[i];
+        if (o.covers(date) && o.entry >= 0 && o.entry < entries_.size()) rows_.push_back(i);
     }
+    list_->setRows(int(rows_.size()), [this](int row) { return makeItem(row); });
     empty_->setText(TranslationService::tr("calendar_no_events"));
-    empty_->setVisible(items_.isEmpty());
+    empty_->setVisible(rows_.empty());
     update();
+}
+
+QWidget* CalendarAgenda::makeItem(int row) {
+    if (row < 0 || row >= int(rows_.size())) return nullptr;
+    const CalendarOccurrence& o = occurrences_[rows_[std::size_t(row)]];
+    auto* item = new CalendarAgendaItem(entries_[o.entry], o);
+    const int entry = o.entry;
+    const QDate date = date_;
+    // A tick marks the occurrence's own day, a tap opens its event.
+    const QDate tickDay = o.firstDay;
+    connect(item, &CalendarAgendaItem::tapped, this, [this, entry, date] { emit entryTapped(entry, date); });
+    connect(item, &CalendarAgendaItem::checkTapped, this, [this, entry, tickDay] { emit checkTapped(entry, tickDay); });
+    return item;
+}
+
+QList<CalendarAgendaItem*> CalendarAgenda::items() const {
+    QList<CalendarAgendaItem*> out;
+    for (QWidget* w : list_->builtRows())
+        if (auto* item = qobject_cast<CalendarAgendaItem*>(w)) out << item;
+    return out;
 }
 
 void CalendarAgenda::paintEvent(QPaintEvent*) {

@@ -7,13 +7,13 @@
 #include <QDate>
 #include <QList>
 #include <QWidget>
+#include <vector>
 
 #include "presentation/pages/calendar/calendar_occurrences.h"
 #include "presentation/pages/task_list/task_appointment.h"
 
 class QLabel;
-class QScrollArea;
-class QVBoxLayout;
+class LazyRowList;
 class SelectIconButton;
 
 class CalendarAgendaItem : public QWidget {
@@ -56,8 +56,12 @@ public:
     void showDay(const QDate& date, const QDate& today, const QList<TaskAppointment>& entries,
                  const QList<CalendarOccurrence>& occurrences);
     QDate date() const { return date_; }
-    QList<CalendarAgendaItem*> items() const { return items_; }
+    // The day's rows, of which only those in view (and a few around) are made.
+    int rowCount() const { return int(rows_.size()); }
+    // The rows made now, in order.
+    QList<CalendarAgendaItem*> items() const;
     QLabel* emptyLabel() const { return empty_; }
+    LazyRowList* rowList() const { return list_; }
 
 signals:
     void entryTapped(int entry, QDate date);
@@ -69,9 +73,12 @@ protected:
 private:
     QDate date_;
     QDate today_;
-    QScrollArea* scroll_ = nullptr;
-    QWidget* list_ = nullptr;
-    QVBoxLayout* rows_ = nullptr;
+    QWidget* makeItem(int row);
+
+    LazyRowList* list_ = nullptr;
     QLabel* empty_ = nullptr;
-    QList<CalendarAgendaItem*> items_;
+    QList<TaskAppointment> entries_;
+    QList<CalendarOccurrence> occurrences_;
+    // The indexes in occurrences_ of the day's rows.
+    std::vector<int> rows_;
 };

@@ -23,22 +23,51 @@ void logUnreadable(const TaskAppointment& entry, const QString& reason) {
                .arg(entry.task.objectId(), entry.recurrenceRule, reason));
 }
 
-CalendarOccurrence occurrence(const TaskAppointment& entry, int index, const QDateTime& start, qint64 durationMs,
-                              int spanDays) {
+// What the occurrences of one entry share, read from its event once.
+struct EntryFacts {
+    bool repeats = false;
+    QStringList doneDays;
+};
+
+EntryFacts factsOf(const TaskAppointment& entry) {
+    EntryFacts f;
+    f.repeats = !entry.task.repeatRule().trimmed().isEmpty();
+    f.doneDays = entry.task.completedDates().value_or(QStringList());
+    return f;
+}
+
+// Task::isCompletedAt of the local midnight of `day`, without a time-zone
+// look-up: a repeating event is done on the days it lists, any other once
+// it lists one.
+bool doneOn(const EntryFacts& f, const QDate& day) {
+    if (!f.repeats) return !f.doneDays.isEmpty();
+    return f.doneDays.contains(day.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+// `start` is in local time. Two time-zone look-ups: the start's instant and
+// the end's wall-clock time.
+CalendarOccurrence occurrence(const TaskAppointment& entry, const EntryFacts& facts, int index, const QDateTime& start,
+                              qint64 durationMs, int spanDays) {
     const bool allDay = entry.isAllDay;
     CalendarOccurrence o;
     o.entry = index;
     o.start = start;
+    o.startMs = start.toMSecsSinceEpoch();
     o.isAllDay = allDay;
-    o.firstDay = start.toLocalTime().date();
+    o.firstDay = start.date();
+    o.end = QDateTime::fromMSecsSinceEpoch(o.startMs + durationMs);
     if (allDay) {
         o.lastDay = o.firstDay.addDays(spanDays);
-        o.end = start.addMSecs(durationMs);
+    } else if (durationMs <= 0) {
+        o.lastDay = o.firstDay;
     } else {
-        o.end = start.addMSecs(durationMs);
-        o.lastDay = CalendarOccurrences::lastDayOf(o.start, o.end, false);
+        // The day of its last minute: an end at midnight does not take the
+        // next day. Late in the day a millisecond less stays on the same
+        // day; early, a daylight-saving change may lie in between.
+        const QDate endDay = o.end.time() >= QTime(3, 0) ? o.end.date() : o.end.addMSecs(-1).date();
+        o.lastDay = std::max(o.firstDay, endDay);
     }
-    o.done = entry.task.isCompletedAt(DateTimeUtils::localAt(o.firstDay, QTime(0, 0)));
+    o.done = doneOn(facts, o.firstDay);
     return o;
 }
 
@@ -59,6 +88,16 @@ QList<CalendarOccurrence> CalendarOccurrences::expandEntry(const TaskAppointment
                                                            const QDate& last) {
     QList<CalendarOccurrence> out;
     if (!entry.startTime.isValid() || !first.isValid() || !last.isValid() || last < first) return out;
+    const bool repeats = !entry.recurrenceRule.trimmed().isEmpty();
+    // An event that does not repeat and lies days away from the range is
+    // left out on its stored instants, before any time-zone look-up.
+    if (!repeats && entry.startMs && entry.endMs) {
+        constexpr qint64 kSlackMs = 3LL * 24 * 3600 * 1000;
+        const qint64 from = QDateTime(first, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() - kSlackMs;
+        const qint64 to = QDateTime(last.addDays(1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() + kSlackMs;
+        if (std::max(*entry.startMs, *entry.endMs) < from || *entry.startMs > to) return out;
+    }
+    const EntryFacts facts = factsOf(entry);
     const QDateTime start = entry.startTime.toLocalTime();
     const qint64 durationMs = entry.endTime.isValid() && entry.endTime > start
                                   ? start.msecsTo(entry.endTime.toLocalTime())
@@ -68,10 +107,10 @@ QList<CalendarOccurrence> CalendarOccurrences::expandEntry(const TaskAppointment
     const int spanDays = int(start.date().daysTo(lastDayOf(start, entry.endTime, entry.isAllDay)));
 
     auto single = [&] {
-        const CalendarOccurrence o = occurrence(entry, index, start, durationMs, spanDays);
+        const CalendarOccurrence o = occurrence(entry, facts, index, start, durationMs, spanDays);
         if (touches(o, first, last)) out << o;
     };
-    if (entry.recurrenceRule.trimmed().isEmpty()) {
+    if (!repeats) {
         single();
         return out;
     }
@@ -90,7 +129,7 @@ QList<CalendarOccurrence> CalendarOccurrences::expandEntry(const TaskAppointment
         Log::w(QStringLiteral("The event %1 has more occurrences than the calendar draws; the rest are left out")
                    .arg(entry.task.objectId()));
     for (const QDateTime& at : expansion.starts) {
-        const CalendarOccurrence o = occurrence(entry, index, at, durationMs, spanDays);
+        const CalendarOccurrence o = occurrence(entry, facts, index, at.toLocalTime(), durationMs, spanDays);
         if (touches(o, first, last)) out << o;
     }
     return out;
@@ -103,7 +142,7 @@ QList<CalendarOccurrence> CalendarOccurrences::expand(const QList<TaskAppointmen
     std::stable_sort(out.begin(), out.end(), [](const CalendarOccurrence& a, const CalendarOccurrence& b) {
         if (a.firstDay != b.firstDay) return a.firstDay < b.firstDay;
         if (a.isAllDay != b.isAllDay) return a.isAllDay;
-        if (a.start != b.start) return a.start < b.start;
+        if (a.startMs != b.startMs) return a.startMs < b.startMs;
         return a.entry < b.entry;
     });
     return out;

@@ -17,6 +17,9 @@ struct CalendarOccurrence {
     int entry = -1;  // index in the entries the occurrences were made from
     QDateTime start;
     QDateTime end;
+    // `start` in milliseconds since the epoch, for ordering without a
+    // time-zone look-up.
+    qint64 startMs = 0;
     bool isAllDay = false;
     // The local days it covers, both included; `firstDay` is the day a tick
     // of this occurrence marks.

@@ -13,6 +13,7 @@
 #include "core/get/get.h"
 #include "core/icons/icon_utils.h"
 #include "core/log/log.h"
+#include "core/theme/app_style.h"
 #include "core/translations/translation_service.h"
 #include "data/manager/task_list_manager.h"
 #include "data/providers/storage_controller.h"
@@ -151,10 +152,10 @@ CalendarPage::CalendarPage(bool showAppBar, QWidget* parent) : QWidget(parent), 
         refreshHeader();
         refreshViews();
     });
-    // The entries' colours follow the theme.
+    // The entries' colours follow the theme; their events stay as read.
     followTheme(this, [this] {
         restyle();
-        scheduleReload();
+        recolour();
     });
 
     minuteTimer_ = timebase::Clock::instance().createTimer(this);
@@ -308,9 +309,21 @@ void CalendarPage::storeView() {
     if (storage.calendarDefaultView() != storedFor(view_)) storage.setCalendarDefaultView(storedFor(view_));
 }
 
+std::optional<CalendarPage::ReadMark> CalendarPage::currentReadMark() {
+    const auto database = TarnvelManager::database();
+    if (!database) return std::nullopt;
+    return ReadMark{database.get(), TarnvelManager::store(TarnvelManager::kTaskStore).revision()};
+}
+
+void CalendarPage::recolour() {
+    for (TaskAppointment& entry : entries_) entry.color = AppStyle::getLabelColor(entry.task.level());
+    refreshViews();
+}
+
 void CalendarPage::reload() {
     reloadQueued_ = false;
     stale_ = false;
+    readMark_ = currentReadMark();
     ++reads_;
     auto* lists = Get::find<TaskListController>();
     if (!lists) Log::e(QStringLiteral("The calendar has no event-list controller to read the events from"));
@@ -411,8 +424,15 @@ void CalendarPage::showEvent(QShowEvent* e) {
     }
     applySizes();
     if (!minuteTimer_->isActive()) minuteTimer_->start(kMinuteMs);
-    stale_ = true;
-    if (!reloadQueued_) reload();
+    // The events are read again only when they changed while away.
+    const std::optional<ReadMark> mark = currentReadMark();
+    if (!mark || mark != readMark_) stale_ = true;
+    if (stale_) {
+        if (!reloadQueued_) reload();
+    } else {
+        expandShown();
+        refreshViews();
+    }
     if (!scrolledWeek_) {
         scrolledWeek_ = true;
         // The hours around now in view, once the timeline has its height.

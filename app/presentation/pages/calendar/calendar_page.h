@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTime>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -106,6 +107,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The database and the revision of its event store the entries were read at.
+    struct ReadMark {
+        const void* database = nullptr;
+        std::uint64_t revision = 0;
+        bool operator==(const ReadMark&) const = default;
+    };
+    static std::optional<ReadMark> currentReadMark();
+    // The entries' colours from the theme shown now.
+    void recolour();
     void scheduleReload();
     void flushReload();
     void expandShown();
@@ -127,6 +137,7 @@ private:
     QDate expandedFirst_;
     QDate expandedLast_;
     bool stale_ = true;
+    std::optional<ReadMark> readMark_;
     bool reloadQueued_ = false;
     bool scrolledWeek_ = false;
     int reads_ = 0;

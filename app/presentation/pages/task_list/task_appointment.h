@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <QColor>
 #include <QDateTime>
 #include <QString>
@@ -12,6 +13,11 @@ struct TaskAppointment {
     bool isAllDay = false;
     QDateTime startTime;
     QDateTime endTime;
+    // The stored times in milliseconds since the epoch, when known: the
+    // calendar leaves out the events far from the days shown on these,
+    // without a time-zone look-up.
+    std::optional<qint64> startMs;
+    std::optional<qint64> endMs;
     QColor color;
     QString subject;
     QString recurrenceRule;  // empty for an event that does not repeat

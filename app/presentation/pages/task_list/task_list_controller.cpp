@@ -319,6 +319,8 @@ QList<TaskAppointment> TaskListController::getAppointments() const {
         a.isAllDay = a.task.isAllDay();
         a.startTime = QDateTime::fromMSecsSinceEpoch(*start);
         a.endTime = QDateTime::fromMSecsSinceEpoch(*end);
+        a.startMs = *start;
+        a.endMs = *end;
         a.color = AppStyle::getLabelColor(int(*level));
         a.subject = *name;
         a.recurrenceRule = storedText(record, "repeatRule").value_or(QString());
