@@ -104,13 +104,14 @@ void UserController::signOutLocally() {
 }
 
 QCoro::Task<void> UserController::signOutBeforeSignIn() {
-    QPointer<UserController> guard(this);
     auto client = ParseManager::client();
     if (!user_ && !client->isSignedIn()) co_return;
+    // The client forgets the session at once, so the account leaves here
+    // before the server is asked: a process that ends while the server
+    // answers must not find the previous account's unsent records nobody's,
+    // and a failed sign-in does not leave that account shown.
+    if (user_) signOutLocally();
     co_await client->logOut();
-    // The previous account is gone on the server and in the client's store;
-    // the observable follows, so a failed sign-in does not leave it shown.
-    if (guard && user_) signOutLocally();
 }
 
 bool UserController::completeSignIn(LoginType type, const std::function<void(User&)>& fill,

@@ -1,5 +1,6 @@
 #include "data/manager/daily_summary_manager.h"
 
+#include "data/manager/record_owners.h"
 #include "data/manager/record_sync.h"
 #include "data/manager/store_values.h"
 #include "core/log/log.h"
@@ -11,10 +12,22 @@
 
 namespace json = boost::json;
 
-DailySummaryManager& DailySummaryManager::instance() {
-    static DailySummaryManager manager;
+namespace {
+
+std::unique_ptr<DailySummaryManager>& slot() {
+    static std::unique_ptr<DailySummaryManager> manager;
     return manager;
 }
+
+}  // namespace
+
+DailySummaryManager& DailySummaryManager::instance() {
+    auto& m = slot();
+    if (!m) m.reset(new DailySummaryManager());
+    return *m;
+}
+
+void DailySummaryManager::resetInstance() { slot().reset(); }
 
 DailySummaryManager::DailySummaryManager() : TarnvelBase(TarnvelManager::kDailySummaryStore) {}
 
@@ -56,6 +69,8 @@ QCoro::Task<> DailySummaryManager::create(DailySummary summary) {
     // Held by value: the manager may be gone when the server answers.
     docdb::Store local = store;
     const auto claim = RecordSync::takeFreeCreatedTime(local, summary);
+    // Made under this user, whoever is signed in when the server answers.
+    const auto owner = CurrentUser::objectId();
     if (auto client = activeClient()) {
         DailySummary toSend = summary;
         // The server gives the id; a "local_" one would be taken for an update.
@@ -68,7 +83,7 @@ QCoro::Task<> DailySummaryManager::create(DailySummary summary) {
         }
         Log::w(QStringLiteral("Daily summary kept locally, the server refused it: %1").arg(saved.errorMessage()));
     }
-    local.add(convertParseObjectToTarnvel(summary));
+    RecordOwners::add(local, convertParseObjectToTarnvel(summary), owner);
 }
 
 QCoro::Task<> DailySummaryManager::update(DailySummary summary) {

@@ -22,6 +22,8 @@ class DailySummaryManager : public TarnvelBase<DailySummary> {
 public:
     // Built on first use; needs TarnvelManager::init to have run.
     static DailySummaryManager& instance();
+    // Drops the instance; the next instance() opens the store again (tests).
+    static void resetInstance();
 
     void setClient(std::shared_ptr<parse::ParseClient> client) { client_ = std::move(client); }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "data/manager/record_owners.h"
 #include "data/manager/record_sync.h"
 #include "data/manager/store_values.h"
 #include "core/log/log.h"
@@ -63,7 +64,7 @@ std::optional<Note> NoteManager::createLocally(Note note) {
     // Released once the record is stored: the store then holds the time.
     const auto claim = RecordSync::takeFreeCreatedTime(store, note);
     try {
-        store.add(convertParseObjectToTarnvel(note));
+        RecordOwners::add(store, convertParseObjectToTarnvel(note), CurrentUser::objectId());
     } catch (const std::exception& e) {
         Log::e(
             QStringLiteral("create of note %1 failed locally: %2").arg(note.objectId(), QString::fromUtf8(e.what())));

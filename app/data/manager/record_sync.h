@@ -27,10 +27,14 @@
 // An answer without objects means the server holds none: the records that
 // came from it go, unless a server object could not be read.
 //
+// A record noted as another account's (RecordOwners) is never pushed: it
+// waits for its owner.
+//
 // Both do nothing while nobody is signed in (no record data goes out), and
 // both throw their results away when the user changed while they waited.
 
 #include <QCoroTask>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <boost/json.hpp>
@@ -40,6 +44,7 @@
 #include <vector>
 
 #include "core/log/log.h"
+#include "data/manager/record_owners.h"
 #include "data/models/backend_record.h"
 #include "data/models/current_user.h"
 #include "data/models/local_object_id.h"
@@ -232,9 +237,17 @@ QCoro::Task<bool> RecordSync::push(Kind<Record> kind, std::shared_ptr<parse::Par
     const QString className = QString::fromLatin1(Record::kClassName);
     docdb::Store store = TarnvelManager::store(kind.storeName);
     std::shared_ptr<docdb::Database> database = TarnvelManager::database();
+    // Another account's records wait for their owner's sign-in.
+    const QHash<QString, QString> owners = RecordOwners::all();
+    const QString userId = CurrentUser::objectId().value_or(QString());
+    int othersWaiting = 0;
 
     for (const QString& localId : localIds(store)) {
         if (!stillCurrent(generation, kind.label, "push")) co_return false;
+        if (RecordOwners::ownedByAnother(owners, localId, userId)) {
+            ++othersWaiting;
+            continue;
+        }
         const auto keys = keysOf(store, localId);
         if (keys.empty()) continue;  // deleted meanwhile
         const auto stored = store.get(keys.front());
@@ -340,6 +353,10 @@ QCoro::Task<bool> RecordSync::push(Kind<Record> kind, std::shared_ptr<parse::Par
             }
         }
     }
+    if (othersWaiting > 0)
+        Log::i(QStringLiteral("Push of %1: %2 record(s) of another account not sent")
+                   .arg(QLatin1String(kind.label))
+                   .arg(othersWaiting));
     co_return true;
 }
 

@@ -7,6 +7,7 @@
 #include "core/notifications/notification_utils.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/date_time_utils.h"
+#include "data/manager/record_owners.h"
 #include "data/manager/record_sync.h"
 #include "data/manager/store_values.h"
 #include "data/models/current_user.h"
@@ -87,6 +88,8 @@ QCoro::Task<> ScheduleManager::createSchedule(Schedule schedule) {
     // Held by value: the manager may be gone when the server answers (tests).
     docdb::Store local = store;
     const auto claim = RecordSync::takeFreeCreatedTime(local, schedule);
+    // Made under this user, whoever is signed in when the server answers.
+    const auto owner = CurrentUser::objectId();
     const auto client = RecordSync::activeClient(client_);
     json::object record;
     if (client) {
@@ -102,7 +105,7 @@ QCoro::Task<> ScheduleManager::createSchedule(Schedule schedule) {
         }
     }
     if (record.empty()) record = convertParseObjectToTarnvel(schedule);
-    local.add(std::move(record));
+    RecordOwners::add(local, std::move(record), owner);
     updateNotification(schedule);
 }
 

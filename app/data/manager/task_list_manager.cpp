@@ -7,6 +7,7 @@
 #include "core/log/log.h"
 #include "core/notifications/notification_utils.h"
 #include "core/translations/translation_service.h"
+#include "data/manager/record_owners.h"
 #include "data/manager/record_sync.h"
 #include "data/manager/task_queries.h"
 #include "data/manager/tomato_manager.h"
@@ -78,7 +79,7 @@ std::optional<Task> TaskListManager::createTask(Task task, bool onlyLocal) {
     const QString localId = task.objectId();
     takeFreeCreationSecond(task);
     try {
-        store.add(TaskStoreConversion::convertParseObjectToTarnvel(task));
+        RecordOwners::add(store, TaskStoreConversion::convertParseObjectToTarnvel(task), CurrentUser::objectId());
     } catch (const std::exception& e) {
         Log::e(QStringList{QStringLiteral("Task create failed locally"), QString::fromUtf8(e.what())});
         return std::nullopt;

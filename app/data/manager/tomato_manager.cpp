@@ -2,6 +2,7 @@
 
 #include "core/log/log.h"
 #include "core/utils/date_time_utils.h"
+#include "data/manager/record_owners.h"
 #include "data/manager/record_sync.h"
 #include "data/manager/store_values.h"
 #include "data/manager/task_queries.h"
@@ -62,7 +63,7 @@ void TomatoManager::create(const Tomato& given) {
     // A cycle's periods are made in one loop.
     Tomato tomato = given;
     RecordSync::takeFreeCreatedTime(store, tomato);
-    store.add(convertParseObjectToTarnvel(tomato));
+    RecordOwners::add(store, convertParseObjectToTarnvel(tomato), CurrentUser::objectId());
 }
 
 void TomatoManager::update(const Tomato& tomato) {

@@ -88,7 +88,10 @@ DataService::Steps DataService::defaultSteps() {
     s.summaryPull = [] {
         return guarded("summary.pull", [] { return DailySummaryManager().syncDataFromServerToLocal(); });
     };
-    s.afterRun = [] { matchNotificationsToStore(); };
+    s.afterRun = [] {
+        UnsentRecords::forgetSent();
+        matchNotificationsToStore();
+    };
     return s;
 }
 
@@ -213,6 +216,16 @@ QCoro::Task<bool> DataService::runOnce(bool full) {
         Log::e(
             QStringLiteral("The %1 synchronisation stops: the user could not be refreshed").arg(QLatin1String(kind)));
         co_return false;
+    }
+
+    // Another account's unsent records (a create that was answered after a
+    // change of user) wait aside for their owner instead of being shown here.
+    if (const auto user = CurrentUser::objectId(); user && TarnvelManager::database()) {
+        try {
+            UnsentRecords::setAsideForOthers(*user);
+        } catch (const std::exception& e) {
+            Log::e(QStringLiteral("Other accounts' unsent records stay in place: %1").arg(QString::fromUtf8(e.what())));
+        }
     }
 
     const std::vector<TypeSteps> types = typeSteps(s, full);

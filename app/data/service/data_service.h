@@ -11,7 +11,9 @@
 // summaries in turn the push (awaited) and the pull (started; it runs while
 // the next push goes). Focus periods only take part in the full one, where
 // every step is awaited: user, events, schedules, focus periods, notes,
-// daily summaries. A failed step ends the run there.
+// daily summaries. A failed step ends the run there. Before the pushes,
+// unsent records of other accounts are set aside for their owners
+// (UnsentRecords).
 //
 // One synchronisation runs at a time. A request made while one runs waits
 // for it and is then merged with every other waiting request into one run

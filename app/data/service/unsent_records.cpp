@@ -5,31 +5,13 @@
 #include <exception>
 
 #include "core/log/log.h"
+#include "data/manager/record_owners.h"
 #include "data/models/current_user.h"
 #include "data/models/local_object_id.h"
 #include "data/providers/tarnvel_manager.h"
 #include "jsonutil/json_util.h"
 
 namespace json = boost::json;
-
-namespace {
-
-QString textOf(const json::object& record, const char* key) {
-    const auto* v = record.if_contains(key);
-    return v && v->is_string() ? jsonutil::toQString(v->get_string()) : QString();
-}
-
-// Object id -> owner of every noted unsent record.
-QHash<QString, QString> owners(const docdb::Store& ownerStore) {
-    QHash<QString, QString> out;
-    for (const auto& r : ownerStore.find()) {
-        if (!r.value.is_object()) continue;
-        out.insert(textOf(r.value.get_object(), "objectId"), textOf(r.value.get_object(), "owner"));
-    }
-    return out;
-}
-
-}  // namespace
 
 QStringList UnsentRecords::recordStores() {
     return {QString::fromLatin1(TarnvelManager::kTaskStore), QString::fromLatin1(TarnvelManager::kScheduleStore),
@@ -44,16 +26,18 @@ void UnsentRecords::leaving(const QString& userId) {
         docdb::Store ownerStore = TarnvelManager::store(kOwnerStore);
         int noted = 0;
         database->transaction([&] {
-            const QHash<QString, QString> known = owners(ownerStore);
+            const QHash<QString, QString> known = RecordOwners::all();
+            QStringList unnoted;
             for (const QString& name : recordStores()) {
-                for (const auto& r : TarnvelManager::store(name.toLatin1().constData()).find()) {
-                    if (!r.value.is_object()) continue;
-                    const QString id = textOf(r.value.get_object(), "objectId");
-                    if (!LocalObjectId::isLocal(id) || known.contains(id)) continue;
-                    ownerStore.add(json::object{{"objectId", jsonutil::toJsonString(id)},
-                                                {"owner", jsonutil::toJsonString(userId)}});
-                    ++noted;
-                }
+                TarnvelManager::store(name.toLatin1().constData())
+                    .forEach([&](const docdb::RecordKey&, const json::value& value) {
+                        if (!value.is_object()) return;
+                        const QString id = RecordOwners::textOf(value.get_object(), "objectId");
+                        if (LocalObjectId::isLocal(id) && !known.contains(id)) unnoted.append(id);
+                    });
+            }
+            for (const QString& id : unnoted) {
+                if (RecordOwners::note(ownerStore, id, userId)) ++noted;
             }
         });
         if (noted > 0) Log::i(QStringLiteral("%1 unsent record(s) kept for their account").arg(noted));
@@ -65,33 +49,32 @@ void UnsentRecords::leaving(const QString& userId) {
 int UnsentRecords::setAsideForOthers(const QString& userId) {
     auto database = TarnvelManager::database();
     if (!database) return 0;
-    docdb::Store ownerStore = TarnvelManager::store(kOwnerStore);
     docdb::Store held = TarnvelManager::store(kHeldStore);
     int asideCount = 0;
     int back = 0;
     // Throws when the database cannot write; nothing is moved then.
     database->transaction([&] {
-        const QHash<QString, QString> known = owners(ownerStore);
-        for (const QString& name : recordStores()) {
-            docdb::Store store = TarnvelManager::store(name.toLatin1().constData());
-            for (const auto& r : store.find()) {
-                if (!r.value.is_object()) continue;
-                const QString id = textOf(r.value.get_object(), "objectId");
-                if (!LocalObjectId::isLocal(id)) continue;
-                const QString owner = known.value(id);
-                if (owner.isEmpty() || owner == userId) continue;
-                held.add(json::object{{"owner", jsonutil::toJsonString(owner)},
-                                      {"store", jsonutil::toJsonString(name)},
-                                      {"record", r.value}});
-                store.remove(r.key);
-                ++asideCount;
+        const QHash<QString, QString> owners = RecordOwners::all();
+        for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
+            if (!RecordOwners::ownedByAnother(owners, it.key(), userId)) continue;
+            for (const QString& name : recordStores()) {
+                docdb::Store store = TarnvelManager::store(name.toLatin1().constData());
+                for (const auto& key : store.keysWhere("objectId", it.key().toStdString())) {
+                    auto record = store.get(key);
+                    if (!record || !record->is_object()) continue;
+                    held.add(json::object{{"owner", jsonutil::toJsonString(it.value())},
+                                          {"store", jsonutil::toJsonString(name)},
+                                          {"record", std::move(*record)}});
+                    store.remove(key);
+                    ++asideCount;
+                }
             }
         }
         for (const auto& r : held.find()) {
             if (!r.value.is_object()) continue;
             const json::object& entry = r.value.get_object();
-            if (textOf(entry, "owner") != userId) continue;
-            const QString name = textOf(entry, "store");
+            if (RecordOwners::textOf(entry, "owner") != userId) continue;
+            const QString name = RecordOwners::textOf(entry, "store");
             const auto* record = entry.if_contains("record");
             if (record && record->is_object() && recordStores().contains(name)) {
                 TarnvelManager::store(name.toLatin1().constData()).add(*record);
@@ -112,18 +95,23 @@ void UnsentRecords::forgetSent() {
     try {
         docdb::Store ownerStore = TarnvelManager::store(kOwnerStore);
         database->transaction([&] {
-            QSet<QString> present;
-            for (const QString& name : recordStores()) {
-                for (const auto& r : TarnvelManager::store(name.toLatin1().constData()).find())
-                    if (r.value.is_object()) present.insert(textOf(r.value.get_object(), "objectId"));
-            }
-            for (const auto& r : TarnvelManager::store(kHeldStore).find()) {
-                if (!r.value.is_object()) continue;
-                const auto* record = r.value.get_object().if_contains("record");
-                if (record && record->is_object()) present.insert(textOf(record->get_object(), "objectId"));
-            }
+            QSet<QString> held;
+            TarnvelManager::store(kHeldStore).forEach([&](const docdb::RecordKey&, const json::value& value) {
+                const auto* record = value.is_object() ? value.get_object().if_contains("record") : nullptr;
+                if (record && record->is_object()) held.insert(RecordOwners::textOf(record->get_object(), "objectId"));
+            });
+            auto present = [&](const QString& id) {
+                if (held.contains(id)) return true;
+                for (const QString& name : recordStores()) {
+                    if (!TarnvelManager::store(name.toLatin1().constData())
+                             .keysWhere("objectId", id.toStdString())
+                             .empty())
+                        return true;
+                }
+                return false;
+            };
             for (const auto& r : ownerStore.find()) {
-                if (!r.value.is_object() || !present.contains(textOf(r.value.get_object(), "objectId")))
+                if (!r.value.is_object() || !present(RecordOwners::textOf(r.value.get_object(), "objectId")))
                     ownerStore.remove(r.key);
             }
         });

@@ -3,24 +3,27 @@
 // they belong to, so that a sign-in neither loses them nor sends them to the
 // wrong account.
 //
-// A record does not carry its owner in the local store. Whatever is still
-// unsent when a user leaves (signs out, or another account takes over) was
-// made under that user: leaving() notes it as that user's, in the database
-// store "unsent_owner". A record with no owner noted was made while nobody
-// was signed in.
+// Every record made while a user is signed in has its owner noted from its
+// creation (RecordOwners); records of older versions got none, and whatever
+// of those is still unsent when a user leaves (signs out, or another account
+// takes over) was made under that user: leaving() notes it as that user's.
+// A record with no owner noted was made while nobody was signed in.
 //
-// At a sign-in, before the local stores are emptied, setAsideForOthers()
-// moves the unsent records of other accounts out of the record stores into
-// the store "unsent_held" (they are never sent to the account signing in)
-// and brings back the held records of the account signing in; what is left
-// unsent then belongs to that account or to nobody and is pushed to it.
+// At a sign-in, before the local stores are emptied, and at the start of
+// every synchronisation, setAsideForOthers() moves the unsent records of
+// other accounts out of the record stores into the store "unsent_held" (they
+// are never sent to the account signed in) and brings back the held records
+// of the account signed in; what is left unsent then belongs to that account
+// or to nobody and is pushed to it.
 
 #include <QString>
 #include <QStringList>
 
+#include "data/manager/record_owners.h"
+
 class UnsentRecords {
 public:
-    static constexpr const char* kOwnerStore = "unsent_owner";
+    static constexpr const char* kOwnerStore = RecordOwners::kStore;
     static constexpr const char* kHeldStore = "unsent_held";
 
     // The record stores that hold synchronised records, in push order.

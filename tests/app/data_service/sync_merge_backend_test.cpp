@@ -89,6 +89,15 @@ private:
     FakeHttpServer server_;
 };
 
+// How a record made under one account comes to a sign-in of another.
+enum class Way {
+    RestoredSession,
+    RestartBeforeSignIn,
+    EndedWhileSigningOut,
+    CreateAnsweredLater,
+    CreateAnsweredAfterAnotherSignIn
+};
+
 }  // namespace
 
 // Two devices of one account, and one device shared by two accounts,
@@ -117,6 +126,7 @@ class SyncMergeBackendTest : public QObject {
         TaskListManager::resetInstance();
         NoteManager::resetInstance();
         ScheduleManager::resetInstance();
+        DailySummaryManager::resetInstance();
         TomatoManager::resetInstance();
         TarnvelManager::close();
         qputenv("XDG_DATA_HOME", home.dir.path().toUtf8());
@@ -206,6 +216,7 @@ private slots:
         TaskListManager::resetInstance();
         NoteManager::resetInstance();
         ScheduleManager::resetInstance();
+        DailySummaryManager::resetInstance();
         TomatoManager::resetInstance();
         TarnvelManager::close();
         AppConfig::setCurrent(AppConfig());
@@ -507,6 +518,187 @@ private slots:
         QCOMPARE(names("Note", "title"), QStringList({"A's note"}));
         QTRY_COMPARE_WITH_TIMEOUT(idsIn(TarnvelManager::kNoteStore).size(), qsizetype(1), kBackendWait);
         QVERIFY(idsIn(TarnvelManager::kNoteStore).filter("local_").isEmpty());
+    }
+
+    // A record belongs to the user signed in when it was made, on every way
+    // from that user to another account: a session restored at start, a
+    // restart between the sign-out and the sign-in, a process ended while a
+    // sign-in was signing the owner out (also for records an older version
+    // made, which note no owner), a create the server answered only after
+    // the sign-out. The other account never gets them; a record made while
+    // signed out goes to whoever signs in next; the owner gets its own at
+    // its next sign-in.
+
+    void recordsKeepTheirOwnerAcrossAccounts_data() {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("olderRecords");
+        QTest::newRow("restored session") << int(Way::RestoredSession) << false;
+        QTest::newRow("restart between sign-out and sign-in") << int(Way::RestartBeforeSignIn) << false;
+        QTest::newRow("ended while the sign-in signs the owner out") << int(Way::EndedWhileSigningOut) << false;
+        QTest::newRow("older records, ended while signing out") << int(Way::EndedWhileSigningOut) << true;
+        QTest::newRow("create answered after the sign-out") << int(Way::CreateAnsweredLater) << false;
+        QTest::newRow("create answered after another sign-in") << int(Way::CreateAnsweredAfterAnotherSignIn) << false;
+    }
+
+    void recordsKeepTheirOwnerAcrossAccounts() {
+        REQUIRE_TEST_BACKEND();
+        QFETCH(int, way);
+        QFETCH(bool, olderRecords);
+        const QString live = testsupport::parseUrl();
+        const QString password = QStringLiteral("pw-") + run_;
+        const QString emailA = QStringLiteral("own_%1_%2_a@example.com").arg(run_).arg(++serial_);
+        const QString emailB = QStringLiteral("own_%1_%2_b@example.com").arg(run_).arg(serial_);
+        QStringList steps;
+        // As at every start: the account controller follows the sign-ins.
+        auto start = [&] {
+            enter(*homeA_);
+            UserController::self();
+            DataService::setStepObserver([&](const QString& step) { steps.append(step); });
+        };
+        // The process ends at once: nobody is told that the user leaves.
+        auto restart = [&] {
+            CurrentUser::setLeavingHandler(nullptr);
+            DataService::reset();
+            Get::reset();
+            ParseManager::reset();
+            CurrentUser::clear();
+            StorageController::registerLazily(settings_->path());
+            UserController::registerLazily();
+            start();
+        };
+        UserController* users = nullptr;
+        auto signIn = [&](const QString& email, bool signUp) {
+            steps.clear();
+            ParseManager::setClient(clientOn(live));
+            users = &UserController::self();
+            QCoro::waitFor(signUp ? users->emailSignup(email, password) : users->emailLogin(email, password));
+            QVERIFY(users->user());
+            QTRY_VERIFY_WITH_TIMEOUT(steps.contains("summary.pull"), kBackendWait);
+            QCoro::waitFor(DataService::waitUntilIdle());
+        };
+        // Every record of the synchronised types, by its "note".
+        auto onServer = [&] {
+            QStringList out;
+            auto client = clientOn(live);
+            client->setSessionToken(ParseManager::client()->sessionToken());
+            for (const QString className : {"Task", "Note", "Schedule", "DailySummary", "Tomato"}) {
+                const auto found = QCoro::waitFor(client->findAll(parse::ParseQuery(className)));
+                if (!found.success()) out.append(className + ": (failed)");
+                for (const auto& o : found.result()) out.append(className + ": " + textIn(o.toJson(), "note"));
+            }
+            out.sort();
+            return out;
+        };
+        auto makeTaskAndNote = [](const QString& who) {
+            TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.note = who}));
+            QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("title"), {.note = who})));
+        };
+        auto schedule = [](const QString& who) { return Schedule::init({}, {.note = who}); };
+        auto summary = [](const QString& who) { return DailySummary::init({}, ScheduleWeekly::NONE, {.note = who}); };
+        const QString owners = QStringLiteral("A's");
+        const QStringList ownersRecords{"DailySummary: A's", "Note: A's", "Schedule: A's", "Task: A's", "Tomato: A's"};
+        // Made while A is signed in and the server out of reach.
+        auto makeOwnersOffline = [&] {
+            ParseManager::setClient(clientOn(testsupport::deadServerUrl()));
+            makeTaskAndNote(owners);
+            QCoro::waitFor(ScheduleManager::instance().createSchedule(schedule(owners)));
+            QCoro::waitFor(DailySummaryManager::instance().create(summary(owners)));
+            const QDateTime start = QDateTime::currentDateTime().addSecs(-3600);
+            TomatoManager::instance().create(Tomato::init({.endDate = start.addSecs(1500),
+                                                           .startDate = start,
+                                                           .status = TomatoState::FINISH,
+                                                           .type = TomatoType::WORKING,
+                                                           .workDuration = 1500 * 1000,
+                                                           .note = owners}));
+            QTest::qWait(300);  // the event's create has failed
+            QCOMPARE(idsIn(TarnvelManager::kTaskStore).filter("local_").size(), qsizetype(1));
+            // As an older version left them: nothing says whose they are.
+            if (olderRecords) TarnvelManager::store(UnsentRecords::kOwnerStore).clear();
+        };
+
+        start();
+        signIn(emailB, true);
+        QCoro::waitFor(users->logout());
+        signIn(emailA, true);
+
+        std::unique_ptr<FakeHttpServer> proxy;
+        std::optional<QCoro::Task<>> pendingSchedule;
+        std::optional<QCoro::Task<>> pendingSummary;
+        std::optional<QCoro::Task<>> signingIn;
+        switch (Way(way)) {
+        case Way::RestoredSession:
+            restart();
+            QCoro::waitFor(ParseManager::loadBasicInfo());
+            users = &UserController::self();
+            QVERIFY(users->user());
+            makeOwnersOffline();
+            QCoro::waitFor(users->logout());
+            break;
+        case Way::RestartBeforeSignIn:
+            makeOwnersOffline();
+            QCoro::waitFor(users->logout());
+            restart();
+            break;
+        case Way::EndedWhileSigningOut: {
+            makeOwnersOffline();
+            // The server never answers the sign-out of A; the process ends meanwhile.
+            proxy = std::make_unique<FakeHttpServer>();
+            proxy->forwardTo(QUrl(live));
+            proxy->setHandler([](const HttpRequest& r) {
+                return r.path().endsWith("/logout") ? HttpAnswer::hang() : HttpAnswer::forward();
+            });
+            ParseManager::setClient(clientOn(proxy->url()));
+            signingIn.emplace(users->emailLogin(emailB, password));
+            QTRY_COMPARE_WITH_TIMEOUT(proxy->held(), 1, kBackendWait);
+            restart();
+            proxy.reset();
+            QTRY_VERIFY_WITH_TIMEOUT(signingIn->isReady(), kBackendWait);
+            break;
+        }
+        case Way::CreateAnsweredLater:
+        case Way::CreateAnsweredAfterAnotherSignIn:
+            // The creates reach a server that answers only after A signed out, with a failure.
+            proxy = std::make_unique<FakeHttpServer>();
+            proxy->forwardTo(QUrl(live));
+            proxy->setHandler([](const HttpRequest& r) {
+                return r.method == "POST" && r.path().startsWith("/parse/classes/") ? HttpAnswer::hang()
+                                                                                    : HttpAnswer::forward();
+            });
+            ParseManager::setClient(clientOn(proxy->url()));
+            pendingSchedule.emplace(ScheduleManager::instance().createSchedule(schedule(owners)));
+            pendingSummary.emplace(DailySummaryManager::instance().create(summary(owners)));
+            QTRY_COMPARE_WITH_TIMEOUT(proxy->held(), 2, kBackendWait);
+            QCoro::waitFor(users->logout());
+            if (Way(way) == Way::CreateAnsweredAfterAnotherSignIn) signIn(emailB, false);
+            proxy.reset();
+            QTRY_VERIFY_WITH_TIMEOUT(pendingSchedule->isReady() && pendingSummary->isReady(), kBackendWait);
+            QCOMPARE(idsIn(TarnvelManager::kScheduleStore).filter("local_").size(), qsizetype(1));
+            if (Way(way) == Way::CreateAnsweredAfterAnotherSignIn) {
+                // B's next synchronisation neither sends nor shows them.
+                QVERIFY(QCoro::waitFor(DataService::forceSyncParseData()));
+                QCOMPARE(onServer(), QStringList());
+                QCOMPARE(idsIn(TarnvelManager::kScheduleStore), QStringList());
+                QCOMPARE(idsIn(TarnvelManager::kDailySummaryStore), QStringList());
+                QCoro::waitFor(users->logout());
+            }
+            break;
+        }
+        QVERIFY(!CurrentUser::isSignedIn());
+        makeTaskAndNote(QStringLiteral("nobody's"));
+
+        signIn(emailB, false);
+        QCOMPARE(onServer(), QStringList({"Note: nobody's", "Task: nobody's"}));
+        QTRY_COMPARE_WITH_TIMEOUT(idsIn(TarnvelManager::kTaskStore).size(), qsizetype(1), kBackendWait);
+        QCOMPARE(idsIn(TarnvelManager::kScheduleStore), QStringList());
+        QCOMPARE(idsIn(TarnvelManager::kDailySummaryStore), QStringList());
+
+        QCoro::waitFor(users->logout());
+        signIn(emailA, false);
+        const bool onlyCreates = Way(way) == Way::CreateAnsweredLater ||
+                                 Way(way) == Way::CreateAnsweredAfterAnotherSignIn;
+        const QStringList expected = onlyCreates ? QStringList({"DailySummary: A's", "Schedule: A's"}) : ownersRecords;
+        QCOMPARE(onServer(), expected);
+        QCOMPARE(TarnvelManager::store(UnsentRecords::kHeldStore).count(), size_t(0));
     }
 
 private:
