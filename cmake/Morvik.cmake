@@ -29,6 +29,10 @@ function(morvik_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  if(SANITIZE)
+    # The sanitizers make the same work about three times slower.
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
+  endif()
   set(env "QT_QPA_PLATFORM=offscreen" "QT_LOGGING_RULES=qt.qpa.*=false")
   if(SANITIZE)
     # Leaks inside system libraries that no code of ours can free.

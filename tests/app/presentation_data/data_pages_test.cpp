@@ -376,6 +376,26 @@ private slots:
         QCOMPARE(pane.page->todayPage()->tile("all_backlog")->parts().large, QStringLiteral("1"));
     }
 
+    // Back from a figure's list, the page shows what was changed there, and
+    // the list opened again is taken from the store as it is now.
+    void backFromAListShowsItsChanges() {
+        start(5);
+        addEvent(QStringLiteral("Water the plants"));
+        DataController::self().refreshData();
+        Pane pane;
+        auto* list = openList(pane, "all_tasks");
+        QVERIFY(list);
+        QTRY_VERIFY(list->row(0));
+        list->row(0)->toggleDone();
+        QVERIFY(pane.navigator->pop());
+        QTRY_COMPARE(pane.page->todayPage()->tile("all_backlog")->parts().large, QStringLiteral("0"));
+        QCOMPARE(pane.page->todayPage()->tile("today_done")->parts().large, QStringLiteral("1"));
+        auto* again = openList(pane, "all_tasks");
+        QVERIFY(again);
+        QCOMPARE(again->tasks().size(), 1);
+        QVERIFY(again->tasks()[0].isCompleted());
+    }
+
     // A tick the disk refuses is told, and the row shows what is stored.
     void aRefusedTickIsTold() {
         start(5);

@@ -1,11 +1,13 @@
 #include "presentation/pages/data/data_page.h"
 
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 #include "core/log/log.h"
 #include "core/translations/translation_service.h"
+#include "presentation/pages/data/data_controller.h"
 #include "presentation/pages/data/data_today_page.h"
 #include "presentation/pages/data/data_total_page.h"
 #include "presentation/routes/navigator.h"
@@ -48,6 +50,14 @@ DataPage::DataPage(QWidget* parent) : QWidget(parent) {
 void DataPage::retranslate() {
     tabBar_->setTabText(kToday, TranslationService::tr("today_data"));
     tabBar_->setTabText(kTotal, TranslationService::tr("all_data"));
+}
+
+void DataPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Back from a page opened over it (a figure's list, where events are
+    // ticked and edited), the figures follow what changed there; a refresh
+    // with nothing changed reads only the clock's figures.
+    if (!event->spontaneous()) DataController::self().refreshData();
 }
 
 void DataPage::showTab(Tab tab) { tabBar_->setCurrentIndex(tab); }

@@ -28,6 +28,9 @@ public:
     // Opens a page of the data tab on the navigator `from` is in.
     static void open(QWidget* from, PageBuilder build);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void retranslate();
 
