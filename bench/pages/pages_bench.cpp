@@ -11,8 +11,6 @@
 // it caused handled and the frame painted. Beside each figure stands a
 // reference from the same run: a bare Qt Widgets page of 60 labels switched
 // into view and painted in the same window.
-#include <QAbstractAnimation>
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -43,12 +41,11 @@
 #include "presentation/pages/tomato/tomato_list_page.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "support/generated_home.h"
+#include "support/settled_loop.h"
 
 namespace {
 
 constexpr int kDataNavigator = 99906;
-// Passes of the event loop that find nothing due before it counts as settled.
-constexpr int kIdleRounds = 3;
 
 const char* const kPageNames[] = {"board", "tomato", "calendar", "schedule", "notes", "task_list", "data", "me"};
 
@@ -60,66 +57,7 @@ long residentKb() {
     return 0;
 }
 
-// Animations move only when told: an endless one (a busy indicator) would
-// keep the loop from ever settling, and a finite one is work the user waits
-// for, not work the program does. Each jump takes every running animation a
-// minute on, so a finite one ends at its first.
-class SteppedAnimations : public QAnimationDriver {
-public:
-    void jump() {
-        if (!isRunning()) return;
-        now_ += 60'000;
-        advance();
-    }
-
-protected:
-    qint64 elapsed() const override { return now_; }
-
-private:
-    qint64 now_ = 0;
-};
-
-SteppedAnimations* animations = nullptr;
-
-// What one pass of the event loop delivered: paints, or anything else.
-class EventKinds : public QObject {
-public:
-    bool painted = false;
-    bool other = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint || e->type() == QEvent::UpdateRequest)
-            painted = true;
-        else
-            other = true;
-        return false;
-    }
-};
-
-EventKinds* kinds = nullptr;
-
-// Handles every event that is due now (posted events, timers due, the
-// repaint) until nothing more is; the time of its last work on `t`. A
-// widget that asks for a paint from its own paint would keep the loop busy
-// for ever: once the window has been painted after the last other event,
-// further passes that only paint count as idle.
-qint64 settle(const QElapsedTimer& t, qint64 lastWork) {
-    auto* dispatcher = QAbstractEventDispatcher::instance();
-    bool paintedSinceWork = false;
-    for (int idleRounds = 0; idleRounds < kIdleRounds;) {
-        kinds->painted = kinds->other = false;
-        const bool worked = dispatcher->processEvents(QEventLoop::AllEvents);
-        if (worked && (kinds->other || (kinds->painted && !paintedSinceWork))) {
-            lastWork = t.nsecsElapsed();
-            idleRounds = 0;
-            paintedSinceWork = kinds->painted && !kinds->other;
-        } else {
-            ++idleRounds;
-        }
-    }
-    return lastWork;
-}
+testsupport::SettledLoop* settled = nullptr;
 
 // Runs `action`, then every event it caused and what the end of its
 // animations caused; the milliseconds from the start of the action to the
@@ -128,12 +66,7 @@ double timed(const std::function<void()>& action) {
     QElapsedTimer t;
     t.start();
     action();
-    qint64 lastWork = settle(t, t.nsecsElapsed());
-    for (int i = 0; i < 2; ++i) {
-        animations->jump();
-        lastWork = settle(t, lastWork);
-    }
-    return double(lastWork) / 1e6;
+    return double(settled->rest(t, t.nsecsElapsed())) / 1e6;
 }
 
 // Lets the start-up's own deferred work finish before anything is measured.
@@ -155,12 +88,8 @@ void figure(const std::string& name, double value) {
 int runChild(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("morvik"));
-    SteppedAnimations stepped;
-    stepped.install();
-    animations = &stepped;
-    EventKinds eventKinds;
-    app.installEventFilter(&eventKinds);
-    kinds = &eventKinds;
+    testsupport::SettledLoop settledLoop;
+    settled = &settledLoop;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     ThemeApplier::applyFont();
     QWidget window;

@@ -4,10 +4,12 @@
 #include <QSet>
 #include <QStyleFactory>
 #include <QTest>
+#include <memory>
 
 #include "core/theme/theme_applier.h"
 #include "core/translations/translation_service.h"
 #include "support/capture_stderr.h"
+#include "support/settled_loop.h"
 #include "presentation/widgets/toast_utils.h"
 #include "tour_pages.h"
 
@@ -15,6 +17,8 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 750;
+// zlib's level 2 (Qt maps quality 0..100 onto levels 9..0).
+constexpr int kPngQuality = 70;
 
 QString tourDir() {
     const QString dir = qEnvironmentVariable("MORVIK_TOUR_DIR");
@@ -44,6 +48,7 @@ private slots:
         ThemeApplier::applyFont();
         QVERIFY(QDir().mkpath(tourDir()));
         QVERIFY(!tour::pages().empty());
+        settled_ = std::make_unique<testsupport::SettledLoop>();
     }
 
     void shots_data() {
@@ -70,17 +75,19 @@ private slots:
         canvas.setFixedSize(kWidth, kHeight);
         QImage shot;
         bool exposed = false;
+        bool rested = false;
         const QByteArray log = captureStderr([&] {
             p.build(&canvas);
             canvas.show();
             exposed = QTest::qWaitForWindowExposed(&canvas);
-            // Let slides and fades come to rest.
-            QTest::qWait(300);
+            // Slides and fades at their end, and all they caused handled.
+            rested = settled_->rest();
             shot = canvas.grab().toImage();
         });
         std::fwrite(log.constData(), 1, size_t(log.size()), stderr);
         ToastUtils::dismiss();
         QVERIFY(exposed);
+        QVERIFY2(rested, "the page kept the event loop busy: it never came to rest");
         // Every picture and document a page names is there.
         QVERIFY2(!log.contains("picture missing"), log.constData());
         QVERIFY2(!log.contains("document missing"), log.constData());
@@ -90,11 +97,18 @@ private slots:
         const QString file = QStringLiteral("%1/%2_%3_%4.png")
                                  .arg(tourDir(), language, dark ? QStringLiteral("dark") : QStringLiteral("light"),
                                       p.name);
-        QVERIFY2(shot.save(file), qPrintable("cannot write " + file));
+        // Lightly compressed: the default level takes half of the whole run.
+        QVERIFY2(shot.save(file, "PNG", kPngQuality), qPrintable("cannot write " + file));
         QVERIFY(QFileInfo(file).size() > 0);
     }
 
-    void cleanupTestCase() { TranslationService::setLanguage("zh"); }
+    void cleanupTestCase() {
+        settled_.reset();
+        TranslationService::setLanguage("zh");
+    }
+
+private:
+    std::unique_ptr<testsupport::SettledLoop> settled_;
 };
 
 QTEST_MAIN(TourTest)
