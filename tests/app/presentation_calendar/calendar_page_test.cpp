@@ -267,6 +267,16 @@ private slots:
         QCOMPARE(page.monthView()->isVisible(), !week);
     }
 
+    // A view starts on the week or month of the program's clock, whatever
+    // the machine's date.
+    void viewsStartOnTheClocksDay() {
+        f_.clock->setNow(local(QStringLiteral("1999-03-10 10:00")));
+        const CalendarWeekView week;
+        QCOMPARE(week.firstDay(), day("1999-03-08"));
+        const CalendarMonthView month;
+        QCOMPARE(month.month(), day("1999-03-01"));
+    }
+
     void switchingViewIsStored() {
         CalendarPage& page = open();
         QCOMPARE(page.view(), CalendarPage::View::Month);

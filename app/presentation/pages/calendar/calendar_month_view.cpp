@@ -11,6 +11,7 @@
 #include "core/translations/translation_service.h"
 #include "presentation/pages/calendar/calendar_press.h"
 #include "presentation/widgets/view_palette.h"
+#include "timebase/clock.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ CalendarMonthView::CalendarMonthView(QWidget* parent) : QWidget(parent) {
     setMinimumSize(7 * 36, kDayNamesHeight + kWeeks * (kNumberHeight + 8));
     press_ = new CalendarPress(this);
     connect(press_, &CalendarPress::longPressed, this, [this](QPoint at) { longPressAt(at); });
-    setMonth(QDate::currentDate());
+    setMonth(timebase::Clock::instance().now().toLocalTime().date());
 }
 
 QDate CalendarMonthView::firstShownDay(const QDate& anyDay) {

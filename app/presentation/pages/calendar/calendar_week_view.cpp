@@ -18,6 +18,7 @@
 #include "core/utils/date_time_utils.h"
 #include "presentation/pages/calendar/calendar_press.h"
 #include "presentation/widgets/view_palette.h"
+#include "timebase/clock.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ CalendarWeekView::CalendarWeekView(QWidget* parent) : QWidget(parent) {
     timeline_ = new CalendarWeekTimeline(this);
     scroll_->setWidget(timeline_);
     column->addWidget(scroll_, 1);
-    setWeek(QDate::currentDate());
+    setWeek(timebase::Clock::instance().now().toLocalTime().date());
 }
 
 QDate CalendarWeekView::weekStart(const QDate& anyDay) { return anyDay.addDays(1 - anyDay.dayOfWeek()); }
