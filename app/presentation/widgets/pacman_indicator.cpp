@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 #include <cmath>
 
 namespace {
@@ -11,26 +10,7 @@ constexpr double kMaxHalfAngle = 40;
 constexpr int kDots = 3;
 }  // namespace
 
-PacmanIndicator::PacmanIndicator(QWidget* parent, int size)
-    : QWidget(parent), size_(size), animation_(new QVariantAnimation(this)) {
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    animation_->setStartValue(0.0);
-    animation_->setEndValue(1.0);
-    animation_->setDuration(kCycleMs);
-    animation_->setLoopCount(-1);
-    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        phase_ = v.toDouble();
-        update();
-    });
-}
-
-void PacmanIndicator::setColor(const QColor& color) {
-    color_ = color;
-    update();
-}
-
-bool PacmanIndicator::isAnimating() const { return animation_->state() == QAbstractAnimation::Running; }
+PacmanIndicator::PacmanIndicator(QWidget* parent, int size) : BusyIndicator(parent, size, kCycleMs, Qt::black) {}
 
 double PacmanIndicator::mouthHalfAngle(double phase) {
     const double t = phase - std::floor(phase);
@@ -41,11 +21,11 @@ void PacmanIndicator::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(color_);
+    p.setBrush(color());
     const double side = std::min(width(), height());
     const double body = side * 0.62;
     const QRectF face(0, (height() - body) / 2, body, body);
-    const double half = mouthHalfAngle(phase_);
+    const double half = mouthHalfAngle(phase());
     // Angles run counter-clockwise from three o'clock, in degrees.
     QPainterPath pac;
     pac.moveTo(face.center());
@@ -56,20 +36,10 @@ void PacmanIndicator::paintEvent(QPaintEvent*) {
     // The dots move one spacing leftwards per cycle and vanish in the mouth.
     const double dot = side * 0.12;
     const double spacing = (side - face.center().x()) / kDots;
-    const double shift = (phase_ - std::floor(phase_)) * spacing;
+    const double shift = (phase() - std::floor(phase())) * spacing;
     for (int i = 0; i < kDots + 1; ++i) {
         const double x = face.center().x() + spacing * (i + 1) - shift;
         if (x < face.center().x() + body * 0.25 || x > side - dot / 2) continue;
         p.drawEllipse(QPointF(x, height() / 2.0), dot / 2, dot / 2);
     }
-}
-
-void PacmanIndicator::showEvent(QShowEvent* e) {
-    animation_->start();
-    QWidget::showEvent(e);
-}
-
-void PacmanIndicator::hideEvent(QHideEvent* e) {
-    animation_->stop();
-    QWidget::hideEvent(e);
 }

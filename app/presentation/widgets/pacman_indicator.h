@@ -1,20 +1,12 @@
 #pragma once
-#include <QColor>
-#include <QWidget>
-
-class QVariantAnimation;
+#include "presentation/widgets/busy_indicator.h"
 
 // A busy indicator: a pac-man whose mouth opens and closes while dots roll
-// into it from the right. Animates only while shown.
-class PacmanIndicator : public QWidget {
+// into it from the right.
+class PacmanIndicator : public BusyIndicator {
     Q_OBJECT
 public:
     explicit PacmanIndicator(QWidget* parent = nullptr, int size = 30);
-
-    void setColor(const QColor& color);
-    QColor color() const { return color_; }
-    QSize sizeHint() const override { return {size_, size_}; }
-    bool isAnimating() const;
 
     // Half the mouth's opening, in degrees, at animation phase `phase`
     // (0..1): wide open (40) at 0 and 1, shut at 0.5.
@@ -22,12 +14,4 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
-
-private:
-    int size_;
-    QColor color_ = Qt::black;
-    double phase_ = 0;
-    QVariantAnimation* animation_;
 };

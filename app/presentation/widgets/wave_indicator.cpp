@@ -1,7 +1,6 @@
 #include "presentation/widgets/wave_indicator.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 #include <cmath>
 
 namespace {
@@ -11,24 +10,7 @@ constexpr int kCycleMs = 1200;
 constexpr double kLag = 0.1;
 }  // namespace
 
-WaveIndicator::WaveIndicator(QWidget* parent, int size)
-    : QWidget(parent), size_(size), animation_(new QVariantAnimation(this)) {
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    animation_->setStartValue(0.0);
-    animation_->setEndValue(1.0);
-    animation_->setDuration(kCycleMs);
-    animation_->setLoopCount(-1);
-    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        phase_ = v.toDouble();
-        update();
-    });
-}
-
-void WaveIndicator::setColor(const QColor& color) {
-    color_ = color;
-    update();
-}
+WaveIndicator::WaveIndicator(QWidget* parent, int size) : BusyIndicator(parent, size, kCycleMs, Qt::white) {}
 
 double WaveIndicator::barScale(int bar, double phase) {
     // Each bar stretches during the first 40 % of its own cycle and rests
@@ -42,22 +24,12 @@ void WaveIndicator::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(color_);
+    p.setBrush(color());
     const double slot = double(width()) / kBars;
     const double barWidth = slot * 0.6;
     for (int i = 0; i < kBars; ++i) {
-        const double h = height() * barScale(i, phase_);
+        const double h = height() * barScale(i, phase());
         const QRectF r(i * slot + (slot - barWidth) / 2, (height() - h) / 2, barWidth, h);
         p.drawRoundedRect(r, barWidth / 3, barWidth / 3);
     }
-}
-
-void WaveIndicator::showEvent(QShowEvent* e) {
-    animation_->start();
-    QWidget::showEvent(e);
-}
-
-void WaveIndicator::hideEvent(QHideEvent* e) {
-    animation_->stop();
-    QWidget::hideEvent(e);
 }
