@@ -3,7 +3,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 
-prepare
+prepare "${BENCH_APT_PACKAGES[@]}"
 build "$ROOT/build-bench" -DCMAKE_BUILD_TYPE=Release -DMORVIK_BUILD_TESTS=OFF
 shopt -s nullglob
 programs=("$ROOT"/build-bench/bench/*)

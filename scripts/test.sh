@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the test backend (PostgreSQL and
-# Parse Server on loopback) and runs every test under ctest.
+# Installs what is missing (what run.sh installs, the test backend and the
+# test tools), builds, starts the test backend (PostgreSQL and Parse Server
+# on loopback) and runs every test under ctest.
 # A full run without --sanitize then builds the fuzz targets with clang in
 # build-fuzz/ and runs each for a few seconds.
 #   --sanitize   build and test with ASan + UBSan in build-sanitize/
@@ -18,8 +19,7 @@ if [ "${1:-}" = --sanitize ]; then
   fuzz=
 fi
 
-prepare
-install_packages "${TEST_APT_PACKAGES[@]}"
+prepare "${TEST_APT_PACKAGES[@]}"
 build "$build_dir" "${cmake_args[@]}"
 
 backend_env="$(mktemp)"

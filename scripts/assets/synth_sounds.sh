@@ -8,8 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 # shellcheck source=../lib/common.sh
 source "$root/scripts/lib/common.sh"
-APT_PACKAGES=(ffmpeg g++)
-install_packages
+install_packages ffmpeg g++
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT

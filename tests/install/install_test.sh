@@ -6,6 +6,7 @@ root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 prefix="$root/usr"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+[ -x "$appstreamcli" ] || fail "appstreamcli is missing (Debian's package appstream, which scripts/test.sh installs)"
 
 "$cmake" --install "$build" --prefix "$prefix" >"$root/install.log" || { cat "$root/install.log"; fail "cmake --install"; }
 
