@@ -797,29 +797,37 @@ const Database::TextIndex& Database::textIndex(const StoreData& s, std::string_v
     return index;
 }
 
-void Database::indexRecord(StoreData& s, const RecordKey& key, const json::value& value) {
+namespace {
+
+// Calls `visit(index, text)` for each index of `indexes` whose field holds a
+// text in `value`.
+template <class Indexes, class Visit>
+void forEachIndexedText(Indexes& indexes, const json::value& value, Visit&& visit) {
     const json::object* o = value.if_object();
     if (!o) return;
-    for (auto& [field, index] : s.indexes) {
+    for (auto& [field, index] : indexes) {
         const json::value* v = o->if_contains(field);
-        if (!v || !v->is_string()) continue;
-        auto& keys = index[std::string(v->get_string())];
-        keys.insert(std::upper_bound(keys.begin(), keys.end(), key), key);
+        if (v && v->is_string()) visit(index, std::string(v->get_string()));
     }
 }
 
+}  // namespace
+
+void Database::indexRecord(StoreData& s, const RecordKey& key, const json::value& value) {
+    forEachIndexedText(s.indexes, value, [&](TextIndex& index, const std::string& text) {
+        auto& keys = index[text];
+        keys.insert(std::upper_bound(keys.begin(), keys.end(), key), key);
+    });
+}
+
 void Database::unindexRecord(StoreData& s, const RecordKey& key, const json::value& value) {
-    const json::object* o = value.if_object();
-    if (!o) return;
-    for (auto& [field, index] : s.indexes) {
-        const json::value* v = o->if_contains(field);
-        if (!v || !v->is_string()) continue;
-        auto it = index.find(std::string(v->get_string()));
-        if (it == index.end()) continue;
+    forEachIndexedText(s.indexes, value, [&](TextIndex& index, const std::string& text) {
+        auto it = index.find(text);
+        if (it == index.end()) return;
         auto& keys = it->second;
         keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
         if (keys.empty()) index.erase(it);
-    }
+    });
 }
 
 void Database::noteChange(StoreData& s, const RecordKey& key) {
