@@ -100,26 +100,51 @@ bool TaskListManager::updateTask(Task task, bool refresh) {
     return true;
 }
 
-bool TaskListManager::updateTasks(QList<Task> tasks) {
-    if (tasks.isEmpty()) return true;
-    const QDateTime now = timebase::Clock::instance().now();
-    std::vector<std::optional<Task>> before(std::size_t(tasks.size()));
+bool TaskListManager::placeTasks(const QList<BoardPlace>& places) {
+    if (places.isEmpty()) return true;
+    const qint64 now = timebase::Clock::instance().nowMs();
+    const bool sending = isSendingToServer();
+    // The records whose level changed, and those to send with the event as
+    // it was (so only the changed fields go).
+    std::vector<docdb::RecordKey> replanned, touched;
+    std::vector<std::optional<Task>> before;
     try {
         database->transaction([&] {
-            for (qsizetype i = 0; i < tasks.size(); ++i) {
-                tasks[i].setUpdatedTime(now);
-                if (!replaceRecord(tasks[i], &before[std::size_t(i)]))
-                    throw std::runtime_error("no local task " + tasks[i].objectId().toStdString());
+            for (const BoardPlace& place : places) {
+                const auto keys = keysOf(place.objectId);
+                if (keys.empty()) throw std::runtime_error("no local task " + place.objectId.toStdString());
+                for (const auto& key : keys) {
+                    const json::value* old = store.peek(key);
+                    const json::value* level = old ? docdb::Filter::field(*old, "level") : nullptr;
+                    const auto was = level ? jsonutil::exactInteger(*level) : std::nullopt;
+                    if (!was || *was != toIndex(place.level)) replanned.push_back(key);
+                    if (sending)
+                        before.push_back(old && old->is_object() ? std::optional<Task>(
+                                                                       TaskStoreConversion::convertTarnvelToParseObject(
+                                                                           old->get_object()))
+                                                                 : std::nullopt);
+                    store.update(key, json::object{{"level", toIndex(place.level)},
+                                                   {"sortIndex", place.sortIndex},
+                                                   {"updateTime", now}});
+                    touched.push_back(key);
+                }
             }
         });
     } catch (const std::exception& e) {
-        Log::e(QStringList{QStringLiteral("Task updates failed locally; none is written"), QString::fromUtf8(e.what())});
+        Log::e(QStringList{QStringLiteral("Task places failed locally; none is written"), QString::fromUtf8(e.what())});
         return false;
     }
-    for (qsizetype i = 0; i < tasks.size(); ++i) {
-        sendUpdate(tasks[i], std::move(before[std::size_t(i)]));
-        updateNotification(tasks[i]);
+    const auto stored = [this](const docdb::RecordKey& key) -> std::optional<Task> {
+        const json::value* value = store.peek(key);
+        if (!value || !value->is_object()) return std::nullopt;
+        return TaskStoreConversion::convertTarnvelToParseObject(value->get_object());
+    };
+    if (sending) {
+        for (std::size_t i = 0; i < touched.size(); ++i)
+            if (const auto task = stored(touched[i])) sendUpdate(*task, std::move(before[i]));
     }
+    for (const auto& key : replanned)
+        if (const auto task = stored(key)) updateNotification(*task);
     return true;
 }
 

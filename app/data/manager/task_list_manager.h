@@ -60,10 +60,19 @@ public:
     // Stamps the update time and rewrites the record. False (nothing written
     // or sent) when no record has the event's id.
     bool updateTask(Task task, bool refresh = true);
-    // Updates every event as updateTask does without refresh, all in one
+    // An event's new place on the board: its level and order index.
+    struct BoardPlace {
+        QString objectId;
+        TaskLevel level = TaskLevel::IMP_NO_UGT;
+        int sortIndex = 0;
+    };
+    // Gives each event its place and stamps its update time, all in one
     // transaction (one append, one sync): all are written or none (false).
-    // Neither reloads the board nor tells the listeners.
-    bool updateTasks(QList<Task> tasks);
+    // Only those three values of the stored records change, so nothing else
+    // is decoded or written again. The server's copies follow; the reminder
+    // of an event whose level changed (its title is the level's) is planned
+    // again. Neither reloads the board nor tells the listeners.
+    bool placeTasks(const QList<BoardPlace>& places);
     // Moves the event to the recycle bin and cancels its reminder.
     bool deleteTask(Task task);
     // Takes the event out of the recycle bin and plans its reminder again.

@@ -337,27 +337,21 @@ void FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, i
 
     // Every open event of a quadrant takes the level and its position as
     // order index; only those whose values change are written.
-    QList<Task> writes;
+    QList<TaskListManager::BoardPlace> writes;
     const auto renumber = [&](const Open& open, TaskLevel level, qsizetype movedAt) {
         const qsizetype count = open.rows.size() + (movedAt >= 0 ? 1 : 0);
         qsizetype next = 0;
         for (qsizetype i = 0; i < count; ++i) {
             if (i == movedAt) {
-                Task t = movedNow;
-                const auto stored = t.getInt("sortIndex");
-                if (t.hasLevel() && t.level() == level && stored && *stored == i) continue;
-                t.setLevel(level);
-                t.setSortIndex(int(i));
-                writes.prepend(t);
+                const auto stored = movedNow.getInt("sortIndex");
+                if (movedNow.hasLevel() && movedNow.level() == level && stored && *stored == i) continue;
+                writes.prepend({movedId, level, int(i)});
                 continue;
             }
             const qsizetype row = open.rows[next++];
             const EventList::HandOrder now = open.list.handOrder(row);
             if (now.level == level && now.sortIndex == i) continue;
-            Task t = open.list[row];
-            t.setLevel(level);
-            t.setSortIndex(int(i));
-            writes.append(t);
+            writes.append({open.list.objectId(row), level, int(i)});
         }
     };
     renumber(targetOpen, targetLevel, insertAt);
@@ -365,7 +359,7 @@ void FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, i
     // One transaction: the drop is written whole or not at all.
     if (!writes.isEmpty() && databaseOpen()) {
         try {
-            if (!TaskListManager::instance().updateTasks(writes))
+            if (!TaskListManager::instance().placeTasks(writes))
                 Log::e(QStringLiteral("The reorder was not saved; the board shows what is stored"));
         } catch (const std::exception& e) {
             Log::e(QStringLiteral("The reorder could not be saved: %1").arg(QString::fromUtf8(e.what())));
