@@ -100,6 +100,14 @@ void NotificationScheduler::cancelAll() {
     arm();
 }
 
+void NotificationScheduler::beginBatch() { ++batchDepth_; }
+
+void NotificationScheduler::endBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0 || !saveHeld_) return;
+    saveHeld_ = false;
+    save();
+}
+
 QList<NotificationRequest> NotificationScheduler::pending() const {
     QList<NotificationRequest> list = requests_;
     for (const Undelivered& u : undelivered_) list.append(u.request);
@@ -377,6 +385,10 @@ void NotificationScheduler::moveAside(const QString& reason) {
 
 void NotificationScheduler::save() {
     if (keepFile_) return;
+    if (batchDepth_ > 0) {
+        saveHeld_ = true;
+        return;
+    }
     json::array list;
     for (const auto& r : requests_) list.emplace_back(r.toJson());
     json::array kept;

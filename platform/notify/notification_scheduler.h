@@ -46,6 +46,12 @@ public:
     // yet; false when none was pending.
     bool cancel(qint64 id);
     void cancelAll();
+    // Holds back the file writes of the changes made until the matching
+    // endBatch (batches nest), which writes the list once: planning a
+    // thousand reminders writes the file once, not a thousand times. The
+    // requests are armed as they change, batch or not.
+    void beginBatch();
+    void endBatch();
     // The pending requests, soonest first; occurrences that came due and
     // were not shown yet are among them, with the moment they were due.
     QList<NotificationRequest> pending() const;
@@ -123,6 +129,9 @@ private:
     bool listLost_ = false;
     // The file is a newer version's: never written over.
     bool keepFile_ = false;
+    // Open batches, and whether one of them held back a write.
+    int batchDepth_ = 0;
+    bool saveHeld_ = false;
     timebase::ClockTimer* nextTimer_ = nullptr;
     timebase::ClockTimer* checkTimer_ = nullptr;
 };

@@ -165,6 +165,14 @@ void NotificationUtils::schedule(qint64 id, const QString& title, const QString&
     }
 }
 
+NotificationUtils::Batch::Batch() : scheduler_(current()) {
+    if (scheduler_) scheduler_->beginBatch();
+}
+
+NotificationUtils::Batch::~Batch() {
+    if (scheduler_) scheduler_->endBatch();
+}
+
 void NotificationUtils::cancelNotification(qint64 id) {
     if (notify::NotificationScheduler* s = running("cancel")) s->cancel(id);
 }

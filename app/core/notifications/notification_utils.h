@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -95,6 +96,18 @@ public:
     // Removes the pending notification `id`; harmless when there is none.
     static void cancelNotification(qint64 id);
     static void cancelAll();
+    // While one lives, the changes above write the pending list once, when
+    // the last one ends (see NotificationScheduler::beginBatch).
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        QPointer<notify::NotificationScheduler> scheduler_;
+    };
     // The pending notifications, soonest first.
     static QList<notify::NotificationRequest> checkPendingNotificationRequests();
 

@@ -143,6 +143,7 @@ bool TaskListManager::placeTasks(const QList<BoardPlace>& places) {
         for (std::size_t i = 0; i < touched.size(); ++i)
             if (const auto task = stored(touched[i])) sendUpdate(*task, std::move(before[i]));
     }
+    const NotificationUtils::Batch batch;
     for (const auto& key : replanned)
         if (const auto task = stored(key)) updateNotification(*task);
     return true;
@@ -203,6 +204,7 @@ std::size_t TaskListManager::deleteLocalAll() {
         Log::e(QStringList{QStringLiteral("Deleting all local tasks failed"), QString::fromUtf8(e.what())});
         return 0;
     }
+    const NotificationUtils::Batch batch;
     for (qint64 id : ids) NotificationUtils::cancelNotification(id);
     Log::s(QStringLiteral("You have deleted all %1 pieces of data about task list!").arg(removed));
     return removed;
@@ -274,6 +276,7 @@ int TaskListManager::planAllReminders() {
     // The reminder ids of the events that should ring, ahead or not.
     std::set<qint64> wanted;
     int planned = 0;
+    const NotificationUtils::Batch batch;
     store.forEach([&](const docdb::RecordKey&, const json::value& value) {
         // Most events have no reminder: those are not decoded.
         const json::value* reminder = docdb::Filter::field(value, "reminder");

@@ -272,6 +272,39 @@ private slots:
         QCOMPARE(titles, QStringList({"event", "morning", "schedule"}));
     }
 
+    // A batch holds the file back until its last end, which writes every
+    // change made in it; the requests ring meanwhile as always.
+    void batchWritesTheListOnceAtItsEnd() {
+        auto scheduler = makeScheduler();
+        QVERIFY(scheduler->schedule(request(1, "2026-06-01T09:00:00")));
+        const QByteArray before = [&] {
+            QFile f(path());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(!before.isEmpty());
+        scheduler->beginBatch();
+        scheduler->beginBatch();
+        QVERIFY(scheduler->schedule(request(2, "2026-06-01T10:00:00")));
+        QVERIFY(scheduler->schedule(request(3, "2026-06-01T11:00:00")));
+        QVERIFY(scheduler->cancel(1));
+        scheduler->endBatch();
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+        scheduler->endBatch();
+        // A stray end changes nothing.
+        scheduler->endBatch();
+
+        auto reread = makeScheduler();
+        QList<qint64> ids;
+        for (const auto& r : reread->pending()) ids << r.id;
+        QCOMPARE(ids, QList<qint64>({2, 3}));
+        reread.reset();
+        clock_->advance(kDay);
+        QCOMPARE(notifier_->shown.size(), 2);
+    }
+
     // Nothing is shown while the program is closed. At the next start a
     // repeating request moves on to its next moment without firing, a
     // one-shot one missed by up to a day fires once with the time it was
