@@ -3,6 +3,8 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/get/get.h"
 #include "core/log/log.h"
@@ -18,10 +20,17 @@ bool databaseOpen() { return TarnvelManager::database() != nullptr; }
 
 qint64 createdMs(const Note& note) { return note.createdTime() ? note.createdTime()->toMSecsSinceEpoch() : 0; }
 
-QList<Note> newestFirst(QList<Note> list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Note& a, const Note& b) { return createdMs(a) > createdMs(b); });
-    return list;
+QList<Note> newestFirst(const QList<Note>& list) {
+    // Each creation time is read once: reading one converts a stored date,
+    // too slow to repeat in every comparison of the sort.
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(std::size_t(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i) order.emplace_back(createdMs(list[i]), i);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<Note> sorted;
+    sorted.reserve(list.size());
+    for (const auto& [created, i] : order) sorted.append(list[i]);
+    return sorted;
 }
 
 // Reads the list again once a pull has finished, while the controller lives.
