@@ -500,11 +500,13 @@ std::optional<Task> TaskQueries::readTaskWithId(const QString& objectId) const {
     return found.front();
 }
 
-QList<Task> TaskQueries::readTasksMatchName(const QString& text) const {
+QList<Task> TaskQueries::readTasksMatchName(const QString& text) const { return readEventsMatchName(text).toList(); }
+
+EventList TaskQueries::readEventsMatchName(const QString& text) const {
     // A byte search of UTF-8 texts finds exactly the character substrings.
     RowBuilder b(cache_);
     select([needle = text.toStdString()](
                const Keys& k) { return k.name && std::string_view(*k.name).find(needle) != std::string_view::npos; },
            {}, 0, [&](const auto& e) { b.add(e); });
-    return b.tasks(b.rows);
+    return b.events(b.rows);
 }

@@ -92,6 +92,8 @@ public:
     std::optional<Task> readTaskWithId(const QString& objectId) const;
     // Events whose name contains `text` literally (case-sensitive).
     QList<Task> readTasksMatchName(const QString& text) const;
+    // The same events, each decoded when read: a short text finds thousands.
+    EventList readEventsMatchName(const QString& text) const;
 
     // The filter of a list mark, as the event lists use it.
     static docdb::Filter listFilter(const QString& mark);

@@ -32,7 +32,8 @@ class TaskSearchTest : public QObject {
         page_->field()->setText(text);
         QTest::keyClick(page_->field(), Qt::Key_Return);
     }
-    static QStringList names(const QList<Task>& tasks) {
+    template <class Events>
+    static QStringList names(const Events& tasks) {
         QStringList out;
         for (const Task& t : tasks) out << t.name();
         return out;

@@ -18,13 +18,13 @@ void TaskSearchController::setIsSubmit(bool submit) {
     emit bodyChanged();
 }
 
-QList<Task> TaskSearchController::searchTask(const QString& text) {
+EventList TaskSearchController::searchTask(const QString& text) {
     if (!TarnvelManager::database()) {
         Log::w(QStringLiteral("The search finds nothing: the database is not open"));
         return {};
     }
     try {
-        return TaskQueries(TarnvelManager::store(TarnvelManager::kTaskStore)).readTasksMatchName(text);
+        return TaskQueries(TarnvelManager::store(TarnvelManager::kTaskStore)).readEventsMatchName(text);
     } catch (const std::exception& e) {
         Log::e(QStringLiteral("The search cannot read the events: %1").arg(QString::fromUtf8(e.what())));
         return {};

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "data/models/task.h"
+#include "data/manager/event_list.h"
 
 class TaskSearchController : public QObject {
     Q_OBJECT
@@ -28,7 +28,7 @@ public:
 
     // The events whose name holds `text` literally, the recycle bin included,
     // in store order.
-    static QList<Task> searchTask(const QString& text);
+    static EventList searchTask(const QString& text);
     // Puts `text` first and stores the history, unless it is empty or
     // already the first entry (an older equal entry further down stays).
     void addTextToHistories(const QString& text);

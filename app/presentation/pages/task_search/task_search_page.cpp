@@ -159,7 +159,8 @@ void TaskSearchPage::rebuildBody() {
     // row shows its event as stored now.
     results_->setRows(int(found_.size()), [this](int index) -> QWidget* {
         if (index < 0 || index >= found_.size()) return nullptr;
-        return TaskListItem::ofListEntry(found_[index], foundAt_, [] {});
+        Task copy = found_[index];
+        return TaskListItem::ofListEntry(copy, foundAt_, [] {});
     });
     body_->setCurrentWidget(results_);
 }

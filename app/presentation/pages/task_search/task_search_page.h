@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "data/models/task.h"
+#include "data/manager/event_list.h"
 
 class LazyRowList;
 class QLineEdit;
@@ -38,7 +38,7 @@ public:
     // What shows now: the history, the results or the empty result's row.
     QWidget* shownBody() const;
     // The events of the last search, and how many searches ran (tests).
-    const QList<Task>& shownResults() const { return found_; }
+    const EventList& shownResults() const { return found_; }
     int searchCount() const { return searches_; }
 
 protected:
@@ -55,7 +55,7 @@ private:
     TaskSearchHistoryWidget* history_ = nullptr;
     LazyRowList* results_ = nullptr;
     QWidget* nothing_ = nullptr;
-    QList<Task> found_;
+    EventList found_;
     // The events' revision when they were found.
     std::uint64_t foundAt_ = 0;
     int searches_ = 0;
