@@ -811,8 +811,13 @@ private slots:
         QCOMPARE(order.mid(0, batch), (QList<QWidget*>(rows.begin(), rows.end())));
         QCOMPARE(order.last(), more);
 
-        // A rebuild starts over from a screenful; a scroll finishes it.
+        // A reload that changed nothing keeps every row; a rebuild starts
+        // over from a screenful; a scroll finishes it.
         f_.board().loadFourQuadrantList();
+        settle();
+        QVERIFY(!page_->rowsPending());
+        QCOMPARE(page_->rows(0), rows);
+        setConfig([](QuadrantConfig& c) { c.titleStyle = QuadrantTitleStyle::TOP; });
         settle();
         QVERIFY(page_->rowsPending());
         page_->panel(3)->findChild<QScrollArea*>()->verticalScrollBar()->setValue(200);
@@ -936,6 +941,67 @@ private slots:
         QTRY_VERIFY(!page_->rowsPending());
         QCOMPARE(page_->rows(0)[batch + 2]->task().name(), QStringLiteral("hidden edited"));
         QCOMPARE(page_->rows(0)[1]->task().name(), QStringLiteral("first edited"));
+    }
+
+    // A tick, a save or a delete far down a quadrant leaves the board where
+    // it was: the quadrant keeps its scroll position and the rows of the
+    // events that did not change, while the rows follow the stored order.
+    void changesKeepTheBoardInPlace() {
+        QStringList events;
+        for (int i = 0; i < 30; ++i) events << QStringLiteral("E%1:0:%1").arg(i, 2, 10, QChar('0'));
+        f_.add(events.join(',') + ",Other:1:0");
+        QVERIFY(show());
+        page_->finishRows();
+        settle();
+        QScrollBar* bar = page_->panel(0)->findChild<QScrollArea*>()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        const int scrolled = bar->value();
+        QVERIFY(scrolled > 0);
+        const auto before = page_->rows(0);
+        const auto shownNames = [&] { return names(page_->rows(0)); };
+        const auto storedNames = [&] {
+            QStringList out;
+            for (const Task& t : f_.quadrant(TaskLevel::IMP_UGT)) out << t.name();
+            return out;
+        };
+
+        page_->onCheckPressed(before[25]->task());
+        settle();
+        // The done event goes after the open ones.
+        auto after = page_->rows(0);
+        QCOMPARE(shownNames(), storedNames());
+        QCOMPARE(after[29]->task().name(), QStringLiteral("E25"));
+        QVERIFY(after[29]->checkButton()->isSelected());
+        QCOMPARE(after[24], before[24]);
+        QCOMPARE(after[25], before[26]);
+        QCOMPARE(bar->value(), scrolled);
+
+        // A save that moves the event: the tie on the order index goes to
+        // the newest update.
+        Task moved = *f_.byName(QStringLiteral("E28"));
+        moved.setSortIndex(3);
+        moved.setName(QStringLiteral("E28 moved"));
+        QVERIFY(TaskListManager::instance().updateTask(moved));
+        settle();
+        QCOMPARE(shownNames(), storedNames());
+        QCOMPARE(page_->rows(0)[3]->task().name(), QStringLiteral("E28 moved"));
+        QCOMPARE(page_->rows(0)[28], before[29]);
+        QCOMPARE(bar->value(), scrolled);
+
+        page_->onDeleteAction(*f_.byName(QStringLiteral("E27")));
+        settle();
+        QCOMPARE(shownNames(), storedNames());
+        QCOMPARE(page_->rows(0).size(), 29);
+        QVERIFY(!shownNames().contains(QStringLiteral("E27")));
+        QCOMPARE(page_->rows(1).size(), 1);
+        QVERIFY(bar->value() > 0);
+
+        // An emptied quadrant shows its tip: the board is built again.
+        page_->onDeleteAction(*f_.byName(QStringLiteral("Other")));
+        settle();
+        page_->finishRows();
+        QVERIFY(page_->rows(1).isEmpty());
+        QCOMPARE(shownNames(), storedNames());
     }
 
     // The tools change the board's filters; the tag choice is not saved.

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <algorithm>
 #include <QLabel>
@@ -659,8 +660,9 @@ void FourQuadrantPage::rebuildBoard() {
         }
         break;
     }
-    dragLists_->rebuild();
-    if (focusedPosition < 0) return;
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    if (!reloadInPlace()) dragLists_->rebuild();
+    if (focusedPosition < 0 || (focused && focused->hasFocus())) return;
     for (int position = 0; position < quadrantLists_.size(); ++position) {
         const int index = int(quadrantLists_[position].indexOf(focusedId));
         if (index < 0) continue;
@@ -674,6 +676,54 @@ void FourQuadrantPage::rebuildBoard() {
         // An emptied quadrant: its list keeps the focus in the board.
         if (auto* wrapper = p->findChild<DragAndDropListWrapper*>()) wrapper->scrollArea()->setFocus(Qt::OtherFocusReason);
     }
+}
+
+bool FourQuadrantPage::reloadInPlace() {
+    if (!boardStack_ || quadrantLevels_.size() != 4 || quadrantLists_.size() != 4) return false;
+    const QuadrantConfig config = StorageController::self().profile()->quadrantConfig;
+    if (config.quadrantDirection != builtDirection_ || config.titleStyle != builtTitleStyle_ ||
+        config.functionStyle != builtFunctionStyle_)
+        return false;
+    QList<EventList> lists;
+    for (int position = 0; position < 4; ++position) {
+        const RowColumn& column = rowColumns_[position];
+        const EventList list = controller_.listOf(quadrantLevels_[position]);
+        const EventList& was = quadrantLists_[position];
+        const int shown = std::min<int>(list.size(), rowLimit_[position]);
+        if (!column.wrapper || list.isEmpty() != was.isEmpty() || (shown < list.size()) != (column.shown < was.size()))
+            return false;
+        lists.append(list);
+    }
+    for (int position = 0; position < 4; ++position) {
+        RowColumn& column = rowColumns_[position];
+        const EventList was = quadrantLists_[position];
+        quadrantLists_[position] = lists[position];
+        const EventList& list = quadrantLists_[position];
+        const auto children = column.wrapper->list()->children;
+        QHash<QString, int> builtAt;
+        for (int i = 0; i < column.built; ++i) builtAt.insert(was.objectId(i), i);
+        const int shown = std::min<int>(list.size(), rowLimit_[position]);
+        const int built = std::min(column.built, shown);
+        QList<std::shared_ptr<DragAndDropItem>> items;
+        for (int i = 0; i < built; ++i) {
+            // The same stored event (its decoded copy is shared while the
+            // record is unchanged), done or not as before.
+            const auto at = builtAt.constFind(list.objectId(i));
+            const bool same = at != builtAt.cend() && &was[*at] == &list[i] && was.isCompleted(*at) == list.isCompleted(i);
+            items.append(same ? children[*at] : makeRow(position, i));
+        }
+        column.wrapper->replaceItems(column.built, items);
+        column.built = built;
+        column.shown = shown;
+        if (shown < list.size()) {
+            if (auto* more = qobject_cast<QToolButton*>(column.wrapper->list()->children.last()->child))
+                more->setText(QStringLiteral("\u2026 %1").arg(list.size() - shown));
+        }
+        for (int i = 1; i < built; ++i) QWidget::setTabOrder(items[i - 1]->child, items[i]->child);
+        buildRows(position, std::min(shown, rowsInView(position)));
+    }
+    if (rowsPending()) topUp_->start();
+    return true;
 }
 
 void FourQuadrantPage::focusRow(int position, int index) {
@@ -691,6 +741,9 @@ FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParamete
     const QuadrantConfig config = StorageController::self().profile()->quadrantConfig;
     quadrantLevels_ = levelsFor(config.quadrantDirection);
     axisAngle_ = angleFor(config.quadrantDirection);
+    builtDirection_ = config.quadrantDirection;
+    builtTitleStyle_ = config.titleStyle;
+    builtFunctionStyle_ = config.functionStyle;
     quadrantLists_.clear();
     for (TaskLevel level : quadrantLevels_) quadrantLists_.append(controller_.listOf(level));
 
@@ -888,11 +941,14 @@ QWidget* FourQuadrantPage::titleStrip(int position) const {
 }
 
 QList<FourQuadrantTaskItem*> FourQuadrantPage::rows(int position) const {
-    QWidget* p = panel(position);
-    if (!p) return {};
-    QList<FourQuadrantTaskItem*> out = p->findChildren<FourQuadrantTaskItem*>();
-    std::sort(out.begin(), out.end(),
-              [p](QWidget* a, QWidget* b) { return a->mapTo(p, QPoint()).y() < b->mapTo(p, QPoint()).y(); });
+    if (position < 0 || position >= 4 || !panel(position)) return {};
+    const RowColumn& column = rowColumns_[position];
+    if (!column.wrapper) return {};
+    // The list's entries, top to bottom (rows taken out wait there for
+    // their deletion).
+    QList<FourQuadrantTaskItem*> out;
+    for (const auto& item : column.wrapper->list()->children)
+        if (auto* row = qobject_cast<FourQuadrantTaskItem*>(item->child)) out.append(row);
     return out;
 }
 

@@ -124,6 +124,11 @@ private:
     };
     void rebuildPage();
     void rebuildBoard();
+    // Takes the controller's new lists into the board as built, when they
+    // fit it (the same quadrants empty, the same ones with more rows than
+    // shown): a row whose event is unchanged stays, the others are made
+    // anew. False, changing nothing, when they do not fit.
+    bool reloadInPlace();
     // Gives the focus to the row `index` of a quadrant, building it first.
     void focusRow(int position, int index);
     FourQuadrantObject buildLists(const DragAndDropBuilderParameters& parameters);
@@ -145,6 +150,10 @@ private:
     int rowLimit_[4] = {kRowBatch, kRowBatch, kRowBatch, kRowBatch};
     RowColumn rowColumns_[4];
     QPointer<QWidget> boardStack_;
+    // The settings the board was built with that shape it.
+    QuadrantDirection builtDirection_ = QuadrantDirection::leftTop;
+    QuadrantTitleStyle builtTitleStyle_ = QuadrantTitleStyle::SIMPLE;
+    QuadrantFunctionStyle builtFunctionStyle_ = QuadrantFunctionStyle::DEFAULT;
     QTimer* topUp_ = nullptr;
 
     QVBoxLayout* column_ = nullptr;

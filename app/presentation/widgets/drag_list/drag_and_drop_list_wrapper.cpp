@@ -1,5 +1,6 @@
 #include "presentation/widgets/drag_list/drag_and_drop_list_wrapper.h"
 
+#include <QHash>
 #include <QScrollArea>
 #include <algorithm>
 #include <QVBoxLayout>
@@ -42,4 +43,28 @@ DragAndDropItemWrapper* DragAndDropListWrapper::insertItem(int index, std::share
     // shown now, the entry is laid out and painted with the others.
     if (content_->isVisible()) wrapper->show();
     return wrapper;
+}
+
+void DragAndDropListWrapper::replaceItems(int count, const QList<std::shared_ptr<DragAndDropItem>>& items) {
+    count = std::clamp(count, 0, int(list_->children.size()));
+    const int first = list_->header ? 1 : 0;
+    QHash<const DragAndDropItem*, DragAndDropItemWrapper*> kept;
+    for (int i = 0; i < count; ++i) {
+        QLayoutItem* entry = column_->takeAt(first);
+        if (auto* w = entry ? qobject_cast<DragAndDropItemWrapper*>(entry->widget()) : nullptr) kept.insert(w->item().get(), w);
+        delete entry;
+    }
+    list_->children.erase(list_->children.begin(), list_->children.begin() + count);
+    for (int i = 0; i < items.size(); ++i) {
+        list_->children.insert(i, items[i]);
+        DragAndDropItemWrapper* w = kept.take(items[i].get());
+        const bool made = !w;
+        if (made) w = new DragAndDropItemWrapper(items[i], parameters_, content_);
+        column_->insertWidget(first + i, w);
+        if (made && content_->isVisible()) w->show();
+    }
+    for (DragAndDropItemWrapper* w : std::as_const(kept)) {
+        w->hide();
+        w->deleteLater();
+    }
 }

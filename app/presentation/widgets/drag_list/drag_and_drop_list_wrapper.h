@@ -24,6 +24,11 @@ public:
     // list's children (so the drop indexes count it) and its wrapper into
     // the column, made inside the column so it is styled once.
     DragAndDropItemWrapper* insertItem(int index, std::shared_ptr<DragAndDropItem> item);
+    // Puts `items` in place of the first `count` entries. An item that is
+    // one of those entries keeps its view, moved to its new place; the views
+    // of the entries left out are deleted once control returns to the event
+    // loop (one of them may be handling the click that led here).
+    void replaceItems(int count, const QList<std::shared_ptr<DragAndDropItem>>& items);
 
 private:
     std::shared_ptr<DragAndDropList> list_;
