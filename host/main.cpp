@@ -3,11 +3,13 @@
 
 #include "app_library_loader.h"
 #include "hostabi/host_abi.h"
+#include "hostabi/local_zone.h"
 #include "hostabi/process_end.h"
 #include "main_host_window.h"
 #include "single_instance.h"
 
 int main(int argc, char** argv) {
+    hostabi::pinLocalZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("morvik"));
     QApplication::setApplicationDisplayName(QStringLiteral("Morvik"));

@@ -33,6 +33,7 @@
 #include "core/host/host_services.h"
 #include "core/theme/theme_applier.h"
 #include "core/theme/theme_controller.h"
+#include "hostabi/local_zone.h"
 #include "presentation/app/app.h"
 #include "presentation/app/app_startup.h"
 #include "presentation/pages/calendar/calendar_page.h"
@@ -86,6 +87,8 @@ void figure(const std::string& name, double value) {
 
 // One run in this process, in the home XDG_DATA_HOME points at.
 int runChild(int argc, char** argv) {
+    // As the host does before anything else.
+    hostabi::pinLocalZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("morvik"));
     testsupport::SettledLoop settledLoop;
