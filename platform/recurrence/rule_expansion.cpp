@@ -114,14 +114,52 @@ bool neverMatches(const RecurrenceRule& rule) {
     return true;
 }
 
+// A rule that repeats every n days, or every week on some weekdays, with no
+// other part and no count: its days follow from day arithmetic alone.
+// libical steps such rules through a calendar object for every occurrence,
+// which makes a month of the calendar at a hundred thousand events take
+// seconds. Rules of every second week or more stay with libical, whose
+// counting of weeks they depend on.
+bool isPlainDailyOrWeekly(const RecurrenceRule& rule) {
+    if (rule.count > 0 || !rule.byMonthDay.isEmpty() || !rule.byMonth.isEmpty()) return false;
+    if (rule.frequency == Frequency::Daily) return rule.byDay.isEmpty();
+    if (rule.frequency != Frequency::Weekly || rule.interval > 1) return false;
+    return std::all_of(rule.byDay.begin(), rule.byDay.end(), [](const WeekdayNum& d) { return d.ordinal == 0; });
+}
+
+// The days in [lo, hi] after the start's day on which such a rule has an
+// occurrence, in order, handed to `take` until it answers false.
+template <class Take>
+void plainDays(const RecurrenceRule& rule, const QDate& startDay, const QDate& lo, const QDate& hi, Take&& take) {
+    const qint64 interval = std::clamp(rule.interval, 1, 32767);
+    const qint64 s = startDay.toJulianDay();
+    const qint64 first = std::max(s + 1, lo.toJulianDay());
+    const qint64 last = hi.toJulianDay();
+    if (rule.frequency == Frequency::Daily) {
+        for (qint64 d = s + (first - s + interval - 1) / interval * interval; d <= last; d += interval)
+            if (!take(QDate::fromJulianDay(d))) return;
+        return;
+    }
+    // Every week: the listed weekdays, or the start's.
+    bool days[8] = {};
+    if (rule.byDay.isEmpty()) days[startDay.dayOfWeek()] = true;
+    for (const WeekdayNum& d : rule.byDay) days[static_cast<int>(d.day)] = true;
+    for (qint64 d = first; d <= last; ++d) {
+        const QDate day = QDate::fromJulianDay(d);
+        if (days[day.dayOfWeek()] && !take(day)) return;
+    }
+}
+
 struct IteratorFree {
     void operator()(icalrecur_iterator* it) const { icalrecur_iterator_free(it); }
 };
 
 }  // namespace
 
-Expansion expand(const RecurrenceRule& rule, const QDateTime& start, const QDateTime& from, const QDateTime& to,
-                 int cap) {
+namespace {
+
+Expansion expandWith(const RecurrenceRule& rule, const QDateTime& start, const QDateTime& from, const QDateTime& to,
+                     int cap, bool dayArithmetic) {
     Expansion out;
     if (!start.isValid() || !from.isValid() || !to.isValid() || from >= to || cap <= 0) return out;
     if (start >= to) return out;
@@ -153,6 +191,17 @@ Expansion expand(const RecurrenceRule& rule, const QDateTime& start, const QDate
     int seen = 1;  // the start is the first occurrence and counts towards COUNT
     if (!accept(start)) return out;
     if (rule.count == 1 || neverMatches(rule)) return out;
+
+    if (dayArithmetic && isPlainDailyOrWeekly(rule)) {
+        // Days a day or more outside the range are not looked at.
+        const QTime wall = start.time();
+        plainDays(rule, start.date(), inZoneOf(from, start).addDays(-1).date(),
+                  inZoneOf(to, start).addDays(1).date(), [&](const QDate& day) {
+                      const QDateTime t = makeInZoneOf(day, wall, start);
+                      return t < start || accept(t);
+                  });
+        return out;
+    }
 
     std::unique_ptr<icalrecur_iterator, IteratorFree> it(
         icalrecur_iterator_new(toIcal(rule, untilWall), floating(start)));
@@ -188,6 +237,18 @@ Expansion expand(const RecurrenceRule& rule, const QDateTime& start, const QDate
     }
     logging::Log::w(QStringLiteral("recurrence: expansion stopped after too many steps for %1").arg(rule.text()));
     return out;
+}
+
+}  // namespace
+
+Expansion expand(const RecurrenceRule& rule, const QDateTime& start, const QDateTime& from, const QDateTime& to,
+                 int cap) {
+    return expandWith(rule, start, from, to, cap, true);
+}
+
+Expansion detail::expandByLibical(const RecurrenceRule& rule, const QDateTime& start, const QDateTime& from,
+                                  const QDateTime& to, int cap) {
+    return expandWith(rule, start, from, to, cap, false);
 }
 
 bool occursOn(const RecurrenceRule& rule, const QDateTime& start, const QDate& day) {

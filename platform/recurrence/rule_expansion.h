@@ -25,6 +25,13 @@ struct Expansion {
 Expansion expand(const RecurrenceRule& rule, const QDateTime& start, const QDateTime& from, const QDateTime& to,
                  int cap = kMaxOccurrences);
 
+namespace detail {
+// The same by libical's iterator alone, which `expand` leaves for rules of
+// plain days or weeks: for checking the two against each other.
+Expansion expandByLibical(const RecurrenceRule& rule, const QDateTime& start, const QDateTime& from,
+                          const QDateTime& to, int cap = kMaxOccurrences);
+}  // namespace detail
+
 // Whether an occurrence starts on `day` (a local calendar day of the start's zone).
 bool occursOn(const RecurrenceRule& rule, const QDateTime& start, const QDate& day);
 

@@ -376,6 +376,34 @@ private slots:
         for (const QDateTime& t : e.starts) QCOMPARE(t.timeSpec(), Qt::LocalTime);
     }
 
+    // Rules of plain days and weeks are expanded by day arithmetic; libical
+    // is the judge, over ranges around daylight-saving changes.
+    void plainRulesAgreeWithLibical_data() {
+        QTest::addColumn<QString>("rule");
+        for (const char* rule : {"FREQ=DAILY", "FREQ=DAILY;INTERVAL=3", "FREQ=DAILY;INTERVAL=7",
+                                 "FREQ=DAILY;UNTIL=20241030T120000Z", "FREQ=WEEKLY", "FREQ=WEEKLY;INTERVAL=2",
+                                 "FREQ=WEEKLY;BYDAY=MO,TH;INTERVAL=1", "FREQ=WEEKLY;BYDAY=SU,WE;INTERVAL=2",
+                                 "FREQ=WEEKLY;BYDAY=SU,SA;INTERVAL=3;WKST=SU", "FREQ=WEEKLY;BYDAY=MO;INTERVAL=2;WKST=TH",
+                                 "FREQ=WEEKLY;BYDAY=TU,FR;UNTIL=20241101T000000Z"})
+            QTest::newRow(rule) << QString::fromLatin1(rule);
+    }
+    void plainRulesAgreeWithLibical() {
+        QFETCH(QString, rule);
+        ZoneScope z("Europe/Berlin");
+        const RecurrenceRule r = read(rule);
+        for (const char* start : {"2024-10-02 02:30", "2024-10-05 09:00", "2024-10-06 23:45", "2024-03-30 02:30"}) {
+            const QDateTime s = local(start);
+            for (int offset : {-10, 0, 3, 20, 170}) {
+                const QDateTime from = s.addDays(offset);
+                for (int days : {1, 7, 42}) {
+                    const QDateTime to = from.addDays(days);
+                    const QStringList expected = localTexts(detail::expandByLibical(r, s, from, to).starts);
+                    QCOMPARE(localTexts(expand(r, s, from, to).starts), expected);
+                }
+            }
+        }
+    }
+
     void capsTheExpansion() {
         ZoneScope z("Europe/Berlin");
         const RecurrenceRule daily = RecurrenceRule::daily();

@@ -26,13 +26,24 @@ void logUnreadable(const TaskAppointment& entry, const QString& reason) {
 // What the occurrences of one entry share, read from its event once.
 struct EntryFacts {
     bool repeats = false;
-    QStringList doneDays;
+    bool anyDone = false;
+    // The listed days, read once: formatting every occurrence's day to look
+    // it up costs more than the rest of the occurrence.
+    QSet<qint64> doneDays;
 };
 
 EntryFacts factsOf(const TaskAppointment& entry) {
     EntryFacts f;
     f.repeats = !entry.task.repeatRule().trimmed().isEmpty();
-    f.doneDays = entry.task.completedDates().value_or(QStringList());
+    const QStringList days = entry.task.completedDates().value_or(QStringList());
+    f.anyDone = !days.isEmpty();
+    if (f.repeats) {
+        for (const QString& text : days) {
+            // Only the "yyyy-MM-dd" form names a day.
+            const QDate d = text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
+            if (d.isValid()) f.doneDays.insert(d.toJulianDay());
+        }
+    }
     return f;
 }
 
@@ -40,8 +51,8 @@ EntryFacts factsOf(const TaskAppointment& entry) {
 // look-up: a repeating event is done on the days it lists, any other once
 // it lists one.
 bool doneOn(const EntryFacts& f, const QDate& day) {
-    if (!f.repeats) return !f.doneDays.isEmpty();
-    return f.doneDays.contains(day.toString(QStringLiteral("yyyy-MM-dd")));
+    if (!f.repeats) return f.anyDone;
+    return f.doneDays.contains(day.toJulianDay());
 }
 
 // `start` is in local time. Two time-zone look-ups: the start's instant and
@@ -55,7 +66,8 @@ CalendarOccurrence occurrence(const TaskAppointment& entry, const EntryFacts& fa
     o.startMs = start.toMSecsSinceEpoch();
     o.isAllDay = allDay;
     o.firstDay = start.date();
-    o.end = QDateTime::fromMSecsSinceEpoch(o.startMs + durationMs);
+    o.endMs = o.startMs + durationMs;
+    o.end = QDateTime::fromMSecsSinceEpoch(o.endMs);
     if (allDay) {
         o.lastDay = o.firstDay.addDays(spanDays);
     } else if (durationMs <= 0) {

@@ -17,9 +17,10 @@ struct CalendarOccurrence {
     int entry = -1;  // index in the entries the occurrences were made from
     QDateTime start;
     QDateTime end;
-    // `start` in milliseconds since the epoch, for ordering without a
-    // time-zone look-up.
+    // `start` and `end` in milliseconds since the epoch, for ordering and
+    // lengths without a time-zone look-up.
     qint64 startMs = 0;
+    qint64 endMs = 0;
     bool isAllDay = false;
     // The local days it covers, both included; `firstDay` is the day a tick
     // of this occurrence marks.
@@ -29,7 +30,7 @@ struct CalendarOccurrence {
     bool done = false;
 
     bool covers(const QDate& day) const { return day >= firstDay && day <= lastDay; }
-    qint64 minutes() const { return start.secsTo(end) / 60; }
+    qint64 minutes() const { return (endMs - startMs) / 60'000; }
 };
 
 class CalendarOccurrences {
