@@ -5,6 +5,7 @@
 #include "data/manager/record_owners.h"
 #include "data/manager/record_sync.h"
 #include "data/manager/store_values.h"
+#include "parse/parse_pointer.h"
 #include "data/manager/task_queries.h"
 #include "data/models/task_store_conversion.h"
 #include "jsonutil/json_util.h"
@@ -67,7 +68,8 @@ void TomatoManager::create(const Tomato& given) {
 }
 
 void TomatoManager::update(const Tomato& tomato) {
-    std::optional<Tomato> before = RecordSync::stored<Tomato>(store, tomato.objectId(), &convertTarnvelToParseObject);
+    std::optional<Tomato> before = RecordSync::stored<Tomato>(
+        store, tomato.objectId(), [](const json::object& record) { return convertTarnvelToParseObject(record); });
     // Every key is in the map, so the stored record becomes the map.
     const json::object record = convertParseObjectToTarnvel(tomato);
     const auto keys = RecordSync::keysOf(store, tomato.objectId());
@@ -100,14 +102,17 @@ QCoro::Task<bool> TomatoManager::syncDataFromLocalToServer() { return RecordSync
 
 QCoro::Task<bool> TomatoManager::syncDataFromServerToLocal() { return RecordSync::pull(tomatoKind(), activeClient()); }
 
-QList<Tomato> TomatoManager::read() const { return readAll({{}, kNewestStartFirst, 0, 0}); }
+QList<Tomato> TomatoManager::read(Events events) const { return readAll({{}, kNewestStartFirst, 0, 0}, events); }
 
-QList<Tomato> TomatoManager::readFinishedTomatoes() const { return readAll({finished(), kNewestStartFirst, 0, 0}); }
+QList<Tomato> TomatoManager::readFinishedTomatoes(Events events) const {
+    return readAll({finished(), kNewestStartFirst, 0, 0}, events);
+}
 
-QList<Tomato> TomatoManager::readFinishedWorkTomatoes(bool todayOnly) const {
-    if (!todayOnly) return readAll({finishedWork(), {}, 0, 0});
+QList<Tomato> TomatoManager::readFinishedWorkTomatoes(bool todayOnly, Events events) const {
+    if (!todayOnly) return readAll({finishedWork(), {}, 0, 0}, events);
     return readAll(
-        {finishedWork() && startedWithin(DateTimeUtils::todayZero(), DateTimeUtils::tomorrowZero()), {}, 0, 0});
+        {finishedWork() && startedWithin(DateTimeUtils::todayZero(), DateTimeUtils::tomorrowZero()), {}, 0, 0},
+        events);
 }
 
 QList<Tomato> TomatoManager::readFinishedWorkTomatoes2(const QDateTime& day) const {
@@ -134,14 +139,14 @@ void TomatoManager::deleteLocalAll() {
     Log::s(QStringLiteral("You have deleted all %1 pieces of data about tomato!").arg(n));
 }
 
-QList<Tomato> TomatoManager::readAll(const docdb::Finder& finder) const {
+QList<Tomato> TomatoManager::readAll(const docdb::Finder& finder, Events events) const {
     QList<Tomato> out;
     for (const auto& record : store.find(finder)) {
         if (!record.value.is_object()) {
             Log::e(QStringLiteral("TomatoManager: a stored focus period is not an object; skipped"));
             continue;
         }
-        if (auto t = convertTarnvelToParseObject(record.value.get_object())) out.append(std::move(*t));
+        if (auto t = convertTarnvelToParseObject(record.value.get_object(), events)) out.append(std::move(*t));
     }
     return out;
 }
@@ -179,7 +184,7 @@ json::object TomatoManager::convertParseObjectToTarnvel(const parse::ParseObject
     return r;
 }
 
-std::optional<Tomato> TomatoManager::convertTarnvelToParseObject(const json::object& record) {
+std::optional<Tomato> TomatoManager::convertTarnvelToParseObject(const json::object& record, Events events) {
     const QString id = StoreValues::idOf(record);
     auto unreadable = [&](const char* key) {
         Log::e(
@@ -230,7 +235,12 @@ std::optional<Tomato> TomatoManager::convertTarnvelToParseObject(const json::obj
     args.workDuration = optionalInt("workDuration");
     if (const auto c = optionalInt("count")) args.count = static_cast<int>(*c);
     if (const auto w = optionalInt("which")) args.which = static_cast<int>(*w);
+    QString eventId;
     if (const auto* v = StoreValues::present(record, "task"); v && v->is_string())
-        args.task = findTask(jsonutil::toQString(v->get_string()));
-    return Tomato::init(std::move(args));
+        eventId = jsonutil::toQString(v->get_string());
+    if (!eventId.isEmpty() && events == Events::Whole) args.task = findTask(eventId);
+    Tomato tomato = Tomato::init(std::move(args));
+    if (!eventId.isEmpty() && events == Events::AsPointers)
+        tomato.set("task", parse::ParsePointer{QString::fromLatin1(Task::kClassName), eventId});
+    return tomato;
 }

@@ -49,12 +49,17 @@ public:
     // with an unsent change.
     QCoro::Task<bool> syncDataFromServerToLocal();
 
+    // How a read gives each period's event: looked up and held whole, or as
+    // a pointer to its id (which may name an event no longer stored), for
+    // figures that need no event or only a few. A whole event is copied into
+    // every period, which costs most of a read of thousands.
+    enum class Events { Whole, AsPointers };
     // Every record, newest start first.
-    QList<Tomato> read() const;
+    QList<Tomato> read(Events events = Events::Whole) const;
     // Finished ones, newest start first.
-    QList<Tomato> readFinishedTomatoes() const;
+    QList<Tomato> readFinishedTomatoes(Events events = Events::Whole) const;
     // Finished work periods; with `todayOnly` those started today.
-    QList<Tomato> readFinishedWorkTomatoes(bool todayOnly) const;
+    QList<Tomato> readFinishedWorkTomatoes(bool todayOnly, Events events = Events::Whole) const;
     // Finished work periods started on `day`'s local date.
     QList<Tomato> readFinishedWorkTomatoes2(const QDateTime& day) const;
     // Periods not yet ended (INIT or START), in the order they were added.
@@ -72,14 +77,16 @@ public:
     // The focus period of a stored record, its event looked up in the event
     // store by "objectId". Nothing (logged) when "startDate", "endDate",
     // "status", "type" or "mode" is missing or not a valid integer.
-    static std::optional<Tomato> convertTarnvelToParseObject(const boost::json::object& record);
+    static std::optional<Tomato> convertTarnvelToParseObject(const boost::json::object& record,
+                                                             Events events = Events::Whole);
+    // The stored event of that id, as a period holds it.
+    static std::optional<Task> findTask(const QString& objectId);
 
 private:
     friend class DataService;
     TomatoManager();
 
-    QList<Tomato> readAll(const docdb::Finder& finder) const;
-    static std::optional<Task> findTask(const QString& objectId);
+    QList<Tomato> readAll(const docdb::Finder& finder, Events events = Events::Whole) const;
     std::shared_ptr<parse::ParseClient> activeClient() const;
 
     std::shared_ptr<parse::ParseClient> client_;

@@ -194,6 +194,16 @@ const QMap<QString, Fill>& stores() {
              period(t.addSecs(7200 + 25 * 60), 5, TomatoType::RESTING, TomatoState::CANCEL);
              period(now().addSecs(60), 50, TomatoType::WORKING, TomatoState::INIT);
          }},
+        {"focus on a removed event",
+         [] {
+             // Periods of an event no longer stored belong to no event.
+             Task removed = Task::init(TaskLevel::IMP_UGT, TaskInit{});
+             removed.setObjectId(QStringLiteral("removedEvent"));
+             period(now().addSecs(-9000), 25);
+             period(now().addSecs(-7200), 25, TomatoType::WORKING, TomatoState::FINISH, removed);
+             period(now().addSecs(-5400), 25, TomatoType::WORKING, TomatoState::FINISH, removed);
+             period(now().addSecs(-3600), 60, TomatoType::WORKING, TomatoState::FINISH, addEvent("Alpha"));
+         }},
         {"across midnight", [] { period(local("2026-06-01T23:50:00"), 30); }},
         {"berlin march", [] { period(local("2026-03-29T23:30:00"), 20); }},
         {"unsorted schedule",
@@ -297,6 +307,8 @@ private slots:
                "todayHours=0.4166666666666667H ; progress=0.2 ; recentTomato=1,0,0,0,0,0,0,0,0,0,0,0,0,0 ; sTomato=1 0h25m 33 ; sToday=1 0h25m 0";
         QTest::newRow("equal sums: the one visited first stays") << "equal sums" << "2026-06-02T10:00:00" << QByteArray("Europe/Berlin") << ""
             << "top=Alpha ; topCount=1 ; topHours=0.4166666666666667H ; allHours=0.8333333333333334H";
+        QTest::newRow("focus on a removed event counts as no event") << "focus on a removed event" << "2026-06-02T10:00:00" << QByteArray("Europe/Berlin") << ""
+            << "top=临时事项临时事项临时事项 ; topCount=3 ; topHours=1.25H ; allTomato=4";
         QTest::newRow("rest, cancelled and planned periods") << "statuses" << "2026-06-02T12:00:00" << QByteArray("Europe/Berlin") << ""
             << "todayTomato=1 ; allTomato=1 ; sTomato=7 2h5m 1 ; sToday=4 2h5m 4";
         QTest::newRow("23:50 to 00:20 counts for the day it started") << "across midnight" << "2026-06-02T10:00:00" << QByteArray("Europe/Berlin") << ""

@@ -181,8 +181,10 @@ void DataController::refreshEventCounts() {
 
 void DataController::refreshFocus() {
     TomatoManager& tomatoes = TomatoManager::instance();
-    const QList<Tomato> todays = tomatoes.readFinishedWorkTomatoes(true);
-    const QList<Tomato> all = tomatoes.readFinishedWorkTomatoes(false);
+    // Only the event most focused on is needed whole: the periods point at
+    // theirs, and each event is looked up once.
+    const QList<Tomato> todays = tomatoes.readFinishedWorkTomatoes(true, TomatoManager::Events::AsPointers);
+    const QList<Tomato> all = tomatoes.readFinishedWorkTomatoes(false, TomatoManager::Events::AsPointers);
     todayTomatoCount_ = int(todays.size());
     allTomatoCount_ = int(all.size());
     dailyTarget_ = StorageController::self().profile()->pomodoroConfig.dailyTargetCount;
@@ -196,10 +198,18 @@ void DataController::refreshFocus() {
     // The event most focused on. Groups are visited in the order their first
     // period came from the query (the order of adding), so of equal sums the
     // one focused on first wins, the same on every refresh.
+    // A period whose event is no longer stored belongs to no event.
+    QHash<QString, std::optional<Task>> events;
+    auto eventOf = [&events](const QString& id) -> const std::optional<Task>& {
+        auto at = events.find(id);
+        if (at == events.end()) at = events.insert(id, TomatoManager::findTask(id));
+        return *at;
+    };
     QList<QString> order;
     QHash<QString, QList<Tomato>> groups;
     for (const Tomato& t : all) {
-        const QString key = t.taskObjectId().value_or(QString::fromLatin1(kNoEventGroup));
+        const std::optional<QString> id = t.taskObjectId();
+        const QString key = id && eventOf(*id) ? *id : QString::fromLatin1(kNoEventGroup);
         if (!groups.contains(key)) order.append(key);
         groups[key].append(t);
     }
@@ -212,7 +222,8 @@ void DataController::refreshFocus() {
         if (sum <= bestMs) continue;
         bestMs = sum;
         bestCount = int(group.size());
-        const std::optional<Task> task = group.first().task();
+        const std::optional<QString> id = group.first().taskObjectId();
+        const std::optional<Task> task = id ? eventOf(*id) : std::nullopt;
         const QString name = task ? task->name() : QString();
         bestName = name.isEmpty() ? QString::fromUtf8(kNoEventName) : name;
     }

@@ -62,7 +62,8 @@ void StatisticsController::onInit() {
 }
 
 void StatisticsController::countFocus() {
-    const QList<Tomato> all = TomatoManager::instance().read();
+    // The figures need no period's event.
+    const QList<Tomato> all = TomatoManager::instance().read(TomatoManager::Events::AsPointers);
     qint64 allWorkMs = 0;
     qint64 todayWorkMs = 0;
     int todayWork = 0;

@@ -439,7 +439,9 @@ void TomatoController::cancelPhaseNotifications(bool keepDue) {
 }
 
 void TomatoController::loadTomatoes() {
-    finishedTomatoes_ = databaseOpen() ? TomatoManager::instance().readFinishedTomatoes() : QList<Tomato>();
+    // The list shows only its events' names, which it looks up once each.
+    finishedTomatoes_ = databaseOpen() ? TomatoManager::instance().readFinishedTomatoes(TomatoManager::Events::AsPointers)
+                                       : QList<Tomato>();
     emit finishedTomatoesChanged();
 }
 

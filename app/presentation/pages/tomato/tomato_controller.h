@@ -81,6 +81,8 @@ public:
     static TomatoController& self();
     static ProgressController& progressController();
 
+    // The finished periods as the last loadTomatoes read them, each pointing
+    // at its event by id.
     const QList<Tomato>& finishedTomatoes() const { return finishedTomatoes_; }
     const std::optional<Task>& task() const { return task_; }
     void setTask(const std::optional<Task>& task);

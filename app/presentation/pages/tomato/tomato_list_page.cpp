@@ -1,6 +1,7 @@
 #include "presentation/pages/tomato/tomato_list_page.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -13,6 +14,7 @@
 #include "core/log/log.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/date_time_utils.h"
+#include "data/manager/tomato_manager.h"
 #include "presentation/pages/tomato/tomato_controller.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/personalized_background_container.h"
@@ -147,13 +149,26 @@ QString TomatoListPage::groupKey(const Tomato& tomato) {
 QList<TomatoListPage::Entry> TomatoListPage::entries(const QList<Tomato>& tomatoes) {
     QList<Entry> out;
     QString last;
+    // A period that points at its event by id: the event's name as stored,
+    // looked up once per event.
+    QHash<QString, QString> storedNames;
+    auto nameOf = [&storedNames](const Tomato& t) {
+        const auto task = t.task();
+        if (!task) return QString();
+        if (!task->name().isEmpty() || task->objectId().isEmpty()) return task->name();
+        auto at = storedNames.find(task->objectId());
+        if (at == storedNames.end()) {
+            const std::optional<Task> stored = TomatoManager::findTask(task->objectId());
+            at = storedNames.insert(task->objectId(), stored ? stored->name() : QString());
+        }
+        return *at;
+    };
     for (const Tomato& t : tomatoes) {
         const QString key = groupKey(t);
         if (out.isEmpty() || key != last) out.append({true, key, {}, {}, false, {}});
         last = key;
         Entry e;
-        const auto task = t.task();
-        const QString name = task ? task->name() : QString();
+        const QString name = nameOf(t);
         e.text = name.isEmpty() ? QStringLiteral("临时事项") : name;
         e.times = DateTimeUtils::format(t.startDate(), QStringLiteral("HH:mm")) + QStringLiteral(" - ") +
                   DateTimeUtils::format(t.endDate(), QStringLiteral("HH:mm"));
