@@ -41,6 +41,7 @@
 #include "presentation/pages/task_search/task_search_page.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/my_quill/my_quill_editor.h"
+#include "hostabi/local_zone.h"
 #include "support/generated_home.h"
 #include "support/offscreen_run.h"
 
@@ -97,6 +98,8 @@ TaskDetailsPage* shownEditor(QWidget& window) {
 }
 
 int runChild(int argc, char** argv) {
+    // As the host does before anything else.
+    hostabi::pinLocalZone();
     QApplication app(argc, argv);
     benchsupport::OffscreenRun run(app);
     if (!run.start()) {

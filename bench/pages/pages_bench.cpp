@@ -20,7 +20,6 @@
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
@@ -42,9 +41,14 @@
 #include "presentation/pages/tomato/tomato_list_page.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "support/generated_home.h"
+#include "support/offscreen_run.h"
 #include "support/settled_loop.h"
 
 namespace {
+
+using benchsupport::figure;
+using benchsupport::idle;
+using benchsupport::median;
 
 constexpr int kDataNavigator = 99906;
 
@@ -68,21 +72,6 @@ double timed(const std::function<void()>& action) {
     t.start();
     action();
     return double(settled->rest(t, t.nsecsElapsed())) / 1e6;
-}
-
-// Lets the start-up's own deferred work finish before anything is measured.
-void idle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::usleep(1000);
-    }
-}
-
-void figure(const std::string& name, double value) {
-    std::printf("figure %s %.3f\n", name.c_str(), value);
-    std::fflush(stdout);
 }
 
 // One run in this process, in the home XDG_DATA_HOME points at.
@@ -206,12 +195,6 @@ bool runOnce(const QString& self, const QString& home, Run& out) {
         if (parts.size() == 3 && parts[0] == "figure") out.figures[parts[1].toStdString()] = parts[2].toDouble();
     }
     return p.exitCode() == 0 && !out.figures.empty();
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

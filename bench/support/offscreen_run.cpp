@@ -1,7 +1,5 @@
 #include "support/offscreen_run.h"
 
-#include <QAbstractAnimation>
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,78 +14,16 @@
 #include "core/theme/theme_applier.h"
 #include "presentation/app/app_startup.h"
 #include "support/generated_home.h"
+#include "support/settled_loop.h"
 
 namespace benchsupport {
 
-namespace {
-
-// Passes of the event loop that find nothing due before it counts as settled.
-constexpr int kIdleRounds = 3;
-
-// Each jump takes every running animation a minute on.
-class SteppedAnimations : public QAnimationDriver {
-public:
-    void jump() {
-        if (!isRunning()) return;
-        now_ += 60'000;
-        advance();
-    }
-
-protected:
-    qint64 elapsed() const override { return now_; }
-
-private:
-    qint64 now_ = 0;
-};
-
-// What one pass of the event loop delivered: paints, or anything else.
-class EventKinds : public QObject {
-public:
-    bool painted = false;
-    bool other = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint || e->type() == QEvent::UpdateRequest)
-            painted = true;
-        else
-            other = true;
-        return false;
-    }
-};
-
-}  // namespace
-
 struct OffscreenRun::Watch {
-    SteppedAnimations animations;
-    EventKinds kinds;
-
-    // Handles every event that is due now until nothing more is; the time
-    // of its last work on `t`. A widget that asks for a paint from its own
-    // paint would keep the loop busy for ever: once the window has been
-    // painted after the last other event, passes that only paint are idle.
-    qint64 settle(const QElapsedTimer& t, qint64 lastWork) {
-        auto* dispatcher = QAbstractEventDispatcher::instance();
-        bool paintedSinceWork = false;
-        for (int idleRounds = 0; idleRounds < kIdleRounds;) {
-            kinds.painted = kinds.other = false;
-            const bool worked = dispatcher->processEvents(QEventLoop::AllEvents);
-            if (worked && (kinds.other || (kinds.painted && !paintedSinceWork))) {
-                lastWork = t.nsecsElapsed();
-                idleRounds = 0;
-                paintedSinceWork = kinds.painted && !kinds.other;
-            } else {
-                ++idleRounds;
-            }
-        }
-        return lastWork;
-    }
+    testsupport::SettledLoop loop;
 };
 
 OffscreenRun::OffscreenRun(QApplication& app) : watch_(std::make_unique<Watch>()) {
     QApplication::setApplicationName(QStringLiteral("morvik"));
-    watch_->animations.install();
-    app.installEventFilter(&watch_->kinds);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     ThemeApplier::applyFont();
     window_ = std::make_unique<QWidget>();
@@ -99,7 +35,7 @@ OffscreenRun::OffscreenRun(QApplication& app) : watch_(std::make_unique<Watch>()
     window_->show();
 }
 
-OffscreenRun::~OffscreenRun() { QCoreApplication::instance()->removeEventFilter(&watch_->kinds); }
+OffscreenRun::~OffscreenRun() = default;
 
 QWidget& OffscreenRun::window() { return *window_; }
 
@@ -119,12 +55,7 @@ double OffscreenRun::timed(const std::function<void()>& action) {
     QElapsedTimer t;
     t.start();
     action();
-    qint64 lastWork = watch_->settle(t, t.nsecsElapsed());
-    for (int i = 0; i < 2; ++i) {
-        watch_->animations.jump();
-        lastWork = watch_->settle(t, lastWork);
-    }
-    return double(lastWork) / 1e6;
+    return double(watch_->loop.rest(t, t.nsecsElapsed())) / 1e6;
 }
 
 void idle(int ms) {
