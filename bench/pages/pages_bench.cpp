@@ -12,11 +12,9 @@
 // reference from the same run: a bare Qt Widgets page of 60 labels switched
 // into view and painted in the same window.
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -168,35 +166,6 @@ int runChild(int argc, char** argv) {
     return 0;
 }
 
-struct Run {
-    std::map<std::string, double> figures;
-};
-
-// One child run on `home`; false when it gave no figures.
-bool runOnce(const QString& self, const QString& home, Run& out) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/morvik-bench-bus");
-    env.insert("XDG_DATA_HOME", benchsupport::dataHome(home));
-    env.insert("XDG_CONFIG_HOME", QDir(home).filePath("config"));
-    env.insert("XDG_CACHE_HOME", QDir(home).filePath("cache"));
-    env.remove("MORVIK_BACKEND_URL");
-    p.setProcessEnvironment(env);
-    p.setStandardErrorFile(QProcess::nullDevice());
-    p.start(self, {QStringLiteral("--child")});
-    if (!p.waitForStarted(10'000) || !p.waitForFinished(3'600'000)) {
-        p.kill();
-        p.waitForFinished();
-        return false;
-    }
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() == 3 && parts[0] == "figure") out.figures[parts[1].toStdString()] = parts[2].toDouble();
-    }
-    return p.exitCode() == 0 && !out.figures.empty();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,7 +188,6 @@ int main(int argc, char** argv) {
     const int runs = qEnvironmentVariableIsSet("MORVIK_BENCH_PAGES_RUNS")
                          ? std::max(1, qEnvironmentVariableIntValue("MORVIK_BENCH_PAGES_RUNS"))
                          : 3;
-    const QString self = QCoreApplication::applicationFilePath();
     for (int events : sizes) {
         const std::string size = events % 1000 == 0 ? std::to_string(events / 1000) + "k" : std::to_string(events);
         std::map<std::string, std::vector<double>> all;
@@ -227,12 +195,12 @@ int main(int argc, char** argv) {
             // A fresh home each run: a run writes its settings and records.
             QTemporaryDir home;
             benchsupport::makeHome(home.path(), benchsupport::standardMix(events));
-            Run run;
-            if (!runOnce(self, home.path(), run)) {
+            std::map<std::string, double> figures;
+            if (!benchsupport::runChild(home.path(), figures)) {
                 std::printf("bench pages_%s: the program gave no figures\n", size.c_str());
                 break;
             }
-            for (const auto& [name, value] : run.figures) all[name].push_back(value);
+            for (const auto& [name, value] : figures) all[name].push_back(value);
         }
         const double reference = median(all["reference"]);
         for (const auto& [name, values] : all) {
