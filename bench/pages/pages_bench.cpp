@@ -13,7 +13,6 @@
 // into view and painted in the same window.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QStyleFactory>
@@ -30,6 +29,7 @@
 #include "core/host/host_services.h"
 #include "core/theme/theme_applier.h"
 #include "core/theme/theme_controller.h"
+#include "core/utils/process_memory.h"
 #include "hostabi/local_zone.h"
 #include "presentation/app/app.h"
 #include "presentation/app/app_startup.h"
@@ -51,14 +51,6 @@ using benchsupport::median;
 constexpr int kDataNavigator = 99906;
 
 const char* const kPageNames[] = {"board", "tomato", "calendar", "schedule", "notes", "task_list", "data", "me"};
-
-long residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 testsupport::SettledLoop* settled = nullptr;
 
@@ -100,7 +92,7 @@ int runChild(int argc, char** argv) {
     }
     if (startup->phase() != AppStartup::Phase::Running) return 1;
     idle(2000);
-    figure("rss_start", double(residentKb()) / 1024.0);
+    figure("rss_start", double(processmemory::residentKb()) / 1024.0);
 
     // The reference: a bare page switched into view in the same window.
     {
@@ -162,7 +154,7 @@ int runChild(int argc, char** argv) {
         figure("theme_light", timed([&] { theme->setThemeMode(ThemeController::Mode::light); }));
     }
     idle(1000);
-    figure("rss_after_pages", double(residentKb()) / 1024.0);
+    figure("rss_after_pages", double(processmemory::residentKb()) / 1024.0);
     return 0;
 }
 

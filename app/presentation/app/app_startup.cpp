@@ -1,7 +1,6 @@
 #include "presentation/app/app_startup.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QStackedWidget>
 #include <QTimer>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "core/log/log.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/app_pictures.h"
+#include "core/utils/process_memory.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/app/app.h"
 #include "presentation/app/initiator.h"
@@ -31,15 +31,6 @@ namespace {
 constexpr int kReleaseAfterMs = 1500;
 
 bool exitAfterFirstFrame() { return qEnvironmentVariableIntValue("MORVIK_EXIT_AFTER_FIRST_FRAME") == 1; }
-
-// Resident memory of this process in kB, from /proc; 0 when unknown.
-long residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 }  // namespace
 
@@ -177,7 +168,7 @@ void AppStartup::reportFirstFrame() {
     const int idleMs = qEnvironmentVariableIsSet("MORVIK_IDLE_MS") ? qEnvironmentVariableIntValue("MORVIK_IDLE_MS")
                                                                    : 1000;
     QTimer::singleShot(idleMs, this, [this] {
-        std::printf("morvik idle rss: %ld kB\n", residentKb());
+        std::printf("morvik idle rss: %ld kB\n", processmemory::residentKb());
         std::fflush(stdout);
         quit_(0);
     });

@@ -44,6 +44,17 @@ struct Home {
     QTemporaryDir dir;
 };
 
+// Every manager lets go of the database it was built on, and the database
+// closes.
+void resetManagers() {
+    TaskListManager::resetInstance();
+    NoteManager::resetInstance();
+    ScheduleManager::resetInstance();
+    DailySummaryManager::resetInstance();
+    TomatoManager::resetInstance();
+    TarnvelManager::close();
+}
+
 QString idOf(const json::value& record) {
     const auto* v = record.as_object().if_contains("objectId");
     return v && v->is_string() ? jsonutil::toQString(v->get_string()) : QString();
@@ -123,12 +134,7 @@ class SyncMergeBackendTest : public QObject {
     // Makes `home` the device the managers work on, talking to `url` (the
     // server, or one that cannot be reached) with the session it holds.
     void enter(Home& home, const QString& url = testsupport::parseUrl()) {
-        TaskListManager::resetInstance();
-        NoteManager::resetInstance();
-        ScheduleManager::resetInstance();
-        DailySummaryManager::resetInstance();
-        TomatoManager::resetInstance();
-        TarnvelManager::close();
+        resetManagers();
         qputenv("XDG_DATA_HOME", home.dir.path().toUtf8());
         TarnvelManager::init();
         ParseManager::setClient(clientOn(url));
@@ -213,12 +219,7 @@ private slots:
         CurrentUser::clear();
         Get::reset();
         ParseManager::reset();
-        TaskListManager::resetInstance();
-        NoteManager::resetInstance();
-        ScheduleManager::resetInstance();
-        DailySummaryManager::resetInstance();
-        TomatoManager::resetInstance();
-        TarnvelManager::close();
+        resetManagers();
         AppConfig::setCurrent(AppConfig());
     }
 
