@@ -60,7 +60,7 @@ EventList::HandOrder EventList::handOrder(qsizetype i) const {
     const boost::json::object* stored = entry && entry->indexed ? entry->stored->if_object() : nullptr;
     if (!stored) {
         const Task& task = at(i);
-        return {task.level(), task.sortIndex()};
+        return {task.level(), task.sortIndex(), task.pinned()};
     }
     // As the conversion reads them: whole numbers only, else the defaults.
     HandOrder out;
@@ -70,6 +70,7 @@ EventList::HandOrder EventList::handOrder(qsizetype i) const {
     if (const auto* v = stored->if_contains("sortIndex")) {
         if (const auto n = jsonutil::exactInteger(*v); n && *n >= INT_MIN && *n <= INT_MAX) out.sortIndex = int(*n);
     }
+    if (const auto* v = stored->if_contains("pinned")) out.pinned = v->is_bool() && v->get_bool();
     return out;
 }
 

@@ -38,11 +38,12 @@ public:
     bool isCompleted(qsizetype i) const { return (*rows_)[std::size_t(i)].done; }
     // The first row with that id, or -1.
     qsizetype indexOf(const QString& objectId) const;
-    // The row's level and hand-made order index as its event holds them,
-    // read from the stored record without decoding it.
+    // The row's level, hand-made order index and pinned flag as its event
+    // holds them, read from the stored record without decoding it.
     struct HandOrder {
         TaskLevel level = TaskLevel::IMP_NO_UGT;
         int sortIndex = 0;
+        bool pinned = false;
     };
     HandOrder handOrder(qsizetype i) const;
     // Every row decoded.

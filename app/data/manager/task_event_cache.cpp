@@ -142,7 +142,21 @@ std::shared_ptr<const Task> TaskEventCache::decode(const Entry& entry) {
 bool TaskEventCache::doneOn(const Entry& entry, std::string_view today) {
     const json::array* days = entry.keys.completedDates;
     if (!entry.hasRule) return days && !days->empty();
-    return StoredEventKeys::holds(days, today);
+    // "yyyy-MM-dd" as a number; any other text is not remembered.
+    int day = 0;
+    if (today.size() == 10) {
+        for (std::size_t i = 0; i < 10 && day >= 0; ++i) {
+            if (i == 4 || i == 7) continue;
+            day = today[i] >= '0' && today[i] <= '9' ? day * 10 + (today[i] - '0') : -1;
+        }
+    }
+    if (day > 0 && entry.doneDay == day) return entry.doneThen;
+    const bool done = StoredEventKeys::holds(days, today);
+    if (day > 0) {
+        entry.doneDay = day;
+        entry.doneThen = done;
+    }
+    return done;
 }
 
 void TaskEventCache::setIndexing(bool on) { indexingSetting() = on; }

@@ -43,6 +43,11 @@ public:
         qint64 update = 0;
         // The decoded event of an indexed record, once somebody read it.
         mutable std::shared_ptr<const Task> decoded;
+        // doneOn's last answer for a repeating event and the day it was for
+        // (yyyymmdd; 0 none): every reload asks the same day of each entry,
+        // and a long list of completed days is walked once.
+        mutable int doneDay = 0;
+        mutable bool doneThen = false;
     };
 
     static std::shared_ptr<TaskEventCache> of(const docdb::Store& store);

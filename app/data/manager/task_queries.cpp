@@ -337,6 +337,19 @@ std::pair<std::vector<Row>, std::vector<Row>> split(const std::vector<Row>& rows
     return {std::move(open), std::move(done)};
 }
 
+// A quadrant's rows as the board lists them: the open ones in their
+// hand-made order with pinned ones first, then, unless hidden, the done ones
+// by newest update.
+std::vector<Row> inBoardOrder(const std::vector<Row>& rows, bool hideDone) {
+    auto [open, done] = split(rows);
+    byHandOrder(open, true);
+    if (!hideDone) {
+        byNewestUpdate(done);
+        open.insert(open.end(), done.begin(), done.end());
+    }
+    return std::move(open);
+}
+
 }  // namespace
 
 std::optional<TaskLevel> TaskQueries::levelOfMark(const QString& mark) {
@@ -391,13 +404,26 @@ EventList TaskQueries::readFourQuadrantEventsFromLocal(const QString& mark, cons
                                                        const TagChoice& tags) const {
     RowBuilder b(cache_, tags);
     select(boardSelection(mark, config), {}, 0, [&](const auto& e) { b.add(e); });
-    auto [open, done] = split(b.rows);
-    byHandOrder(open, true);
-    if (!config.hideDoneTasks) {
-        byNewestUpdate(done);
-        open.insert(open.end(), done.begin(), done.end());
-    }
-    return b.events(open);
+    return b.events(inBoardOrder(b.rows, config.hideDoneTasks));
+}
+
+std::array<EventList, 4> TaskQueries::readFourQuadrantsFromLocal(const QuadrantConfig& config,
+                                                                 const TagChoice& tags) const {
+    // No quadrant mark: every level the filters take, split by level below.
+    const Selection selection = boardSelection(QString(), config);
+    std::vector<RowBuilder> builders;
+    for (int level = 0; level < 4; ++level) builders.emplace_back(cache_, tags);
+    select(selection, {}, 0, [&](const auto& e) {
+        for (int level = 0; level < 4; ++level) {
+            if (!e.keys.hasLevel(level)) continue;
+            builders[std::size_t(level)].add(e);
+            break;
+        }
+    });
+    std::array<EventList, 4> out;
+    for (std::size_t level = 0; level < 4; ++level)
+        out[level] = builders[level].events(inBoardOrder(builders[level].rows, config.hideDoneTasks));
+    return out;
 }
 
 // With a config, the store sorts by "completedDates" first when done events

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,6 +72,10 @@ public:
     // The same quadrant, only the events with `tags`, each decoded when read.
     EventList readFourQuadrantEventsFromLocal(const QString& mark, const QuadrantConfig& config,
                                               const TagChoice& tags = {}) const;
+    // The four quadrants at once, in level order, as the board reloads them
+    // after every change: one pass over the store instead of four.
+    std::array<EventList, 4> readFourQuadrantsFromLocal(const QuadrantConfig& config,
+                                                        const TagChoice& tags = {}) const;
     // The events of a list. Without a config in the store's order; with one
     // in the config's order (see the implementation for the details).
     QList<Task> readListTasksFromLocal(const QString& mark,

@@ -59,7 +59,7 @@ private slots:
         const QPoint over = page->rows(0)[1]->mapTo(page->dragLists(), QPoint(100, 25));
         QTest::mouseMove(page->dragLists(), over);
         QTest::mouseRelease(page->dragLists(), Qt::LeftButton, {}, over);
-        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("A0 X1 B2"));
+        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("A1024 X2048 B3072"));
 
         const auto onServer = [&](const QString& taskName) -> std::optional<Task> {
             Task probe;
@@ -69,9 +69,9 @@ private slots:
             return fetched.result();
         };
         QTRY_VERIFY_WITH_TIMEOUT(
-            onServer("X") && onServer("X")->level() == TaskLevel::IMP_UGT && onServer("X")->sortIndex() == 1, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(onServer("B") && onServer("B")->sortIndex() == 2, 20000);
-        QCOMPARE(onServer("A")->sortIndex(), 0);
+            onServer("X") && onServer("X")->level() == TaskLevel::IMP_UGT && onServer("X")->sortIndex() == 2048, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(onServer("B") && onServer("B")->sortIndex() == 3072, 20000);
+        QCOMPARE(onServer("A")->sortIndex(), 1024);
     }
 };
 

@@ -32,8 +32,11 @@ private slots:
     void init() { f_.setUp(); }
     void cleanup() { f_.tearDown(); }
 
-    // A drop renumbers the open events of the quadrants involved over the
-    // whole quadrant, writes only what changed and reloads once.
+    // A drop gives the moved event an index between its new neighbours
+    // among the whole quadrant's open events and writes it alone; where the
+    // neighbours leave no room the target's open events are renumbered a
+    // step apart in their new order. Only what changed is written, the
+    // source keeps its indexes, and the board reloads once.
     // clang-format off
     void reorder_data() {
         QTest::addColumn<QString>("events");
@@ -45,38 +48,54 @@ private slots:
 
         using L = QList<int>;
         using S = QStringList;
-        QTest::newRow("fourth of four onto the first")
-            << "A:0:0,B:0:1,C:0:2,D:0:3" << "" << L{3, 0, 0, 0} << S{"A", "B", "C", "D"} << "D0 A1 B2 C3" << "";
-        QTest::newRow("first of five onto the fifth")
-            << "A:0:0,B:0:1,C:0:2,D:0:3,E:0:4" << "" << L{0, 0, 3, 0} << S{"A", "B", "C", "D"} << "B0 C1 D2 A3 E4"
-            << "";
+        QTest::newRow("fourth of four onto the first (no room below 0)")
+            << "A:0:0,B:0:1,C:0:2,D:0:3" << "" << L{3, 0, 0, 0} << S{"A", "B", "C", "D"}
+            << "D1024 A2048 B3072 C4096" << "";
+        QTest::newRow("first of five onto the fifth (no room between)")
+            << "A:0:0,B:0:1,C:0:2,D:0:3,E:0:4" << "" << L{0, 0, 3, 0} << S{"A", "B", "C", "D", "E"}
+            << "B1024 C2048 D3072 A4096 E5120" << "";
         QTest::newRow("into three open events at position 1")
-            << "A:0:0,B:0:1,C:0:2,X:1:0" << "" << L{0, 1, 1, 0} << S{"B", "C", "X"} << "A0 X1 B2 C3" << "";
+            << "A:0:0,B:0:1,C:0:2,X:1:0" << "" << L{0, 1, 1, 0} << S{"A", "B", "C", "X"}
+            << "A1024 X2048 B3072 C4096" << "";
+        QTest::newRow("between neighbours with room")
+            << "A:0:1024,B:0:2048,C:0:3072" << "" << L{2, 0, 1, 0} << S{"C"} << "A1024 C1536 B2048" << "";
+        QTest::newRow("first place with room")
+            << "A:0:1024,B:0:2048" << "" << L{1, 0, 0, 0} << S{"B"} << "B511 A1024" << "";
+        QTest::newRow("last place, from another quadrant")
+            << "A:0:1024,B:0:2048,X:1:0" << "" << L{0, 1, 2, 0} << S{"X"} << "A1024 B2048 X3072" << "";
+        QTest::newRow("last place at the top of the range renumbers")
+            << "A:0:2147483000,X:1:0" << "" << L{0, 1, 1, 0} << S{"A", "X"} << "A1024 X2048" << "";
         QTest::newRow("onto the end below done events")
-            << "A:0:0,B:0:1,D:0:2:done,X:1:0" << "" << L{0, 1, 3, 0} << S{"X"} << "A0 B1 X2 D2" << "";
+            << "A:0:0,B:0:1,D:0:2:done,X:1:0" << "" << L{0, 1, 3, 0} << S{"X"} << "A0 B1 X1025 D2" << "";
         QTest::newRow("onto a done event") << "A:0:0,D:0:1:done,X:1:0" << "" << L{0, 1, 1, 0} << S{"X"}
-                                           << "A0 X1 D1" << "";
+                                           << "A0 X1024 D1" << "";
         QTest::newRow("into an empty quadrant") << "X:1:0" << "" << L{0, 1, 0, 0} << S{"X"} << "X0" << "";
-        QTest::newRow("the source closes up")
-            << "A:0:0,X:1:0,Y:1:1,Z:1:2" << "" << L{0, 1, 0, 0} << S{"A", "X", "Y", "Z"} << "X0 A1" << "Y0 Z1";
+        QTest::newRow("the source keeps its indexes")
+            << "A:0:0,X:1:0,Y:1:1,Z:1:2" << "" << L{0, 1, 0, 0} << S{"A", "X"} << "X1024 A2048" << "Y1 Z2";
         QTest::newRow("onto its own place") << "A:0:0,B:0:1,C:0:2" << "" << L{1, 0, 1, 0} << S{} << "A0 B1 C2" << "";
         QTest::newRow("onto the event below (reported as its own place)")
             << "A:0:0,B:0:1,C:0:2" << "" << L{0, 0, 0, 0} << S{} << "A0 B1 C2" << "";
-        // New events all have index 0 and show newest first: C B A.
+        // New events all have index 0 and show newest first: C B A. Equal
+        // neighbours leave no room.
         QTest::newRow("all-zero indexes keep the dropped order")
-            << "A:0:0,B:0:0,C:0:0" << "" << L{2, 0, 0, 0} << S{"B", "C"} << "A0 C1 B2" << "";
+            << "A:0:0,B:0:0,C:0:0" << "" << L{2, 0, 0, 0} << S{"A", "B", "C"} << "A1024 C2048 B3072" << "";
         QTest::newRow("all-zero indexes, across quadrants")
-            << "A:0:0,B:0:0,X:1:0,Y:1:0" << "" << L{1, 1, 1, 0} << S{"A", "X"} << "B0 X1 A2" << "Y0";
+            << "A:0:0,B:0:0,X:1:0,Y:1:0" << "" << L{1, 1, 1, 0} << S{"A", "B", "X"} << "B1024 X2048 A3072" << "Y0";
         // Pinned events stay first whatever their index.
         QTest::newRow("above a pinned event")
-            << "P:0:5:pinned,A:0:0,B:0:1" << "" << L{2, 0, 0, 0} << S{"A", "B", "P"} << "P1 B0 A2" << "";
+            << "P:0:5:pinned,A:0:0,B:0:1" << "" << L{2, 0, 0, 0} << S{"A", "B", "P"} << "P1024 B2048 A3072" << "";
+        QTest::newRow("above a pinned event, with room")
+            << "P:0:5:pinned,A:0:1024,B:0:2048" << "" << L{2, 0, 0, 0} << S{"B"} << "P5 B511 A1024" << "";
         // Hidden events keep their place among the others.
         QTest::newRow("with a tag filter")
             << "A:0:0:tag=Work,H:0:1,B:0:2:tag=Work,C:0:3:tag=Work" << "Work" << L{2, 0, 0, 0}
-            << S{"A", "B", "C", "H"} << "C0 A1 H2 B3" << "";
+            << S{"A", "B", "C", "H"} << "C1024 A2048 H3072 B4096" << "";
         QTest::newRow("with a tag filter, onto the end")
-            << "A:0:0:tag=Work,B:0:1:tag=Work,H:0:2" << "Work" << L{0, 0, 1, 0} << S{"A", "B"} << "B0 A1 H2"
-            << "";
+            << "A:0:0:tag=Work,B:0:1:tag=Work,H:0:2" << "Work" << L{0, 0, 1, 0} << S{"A", "B", "H"}
+            << "B1024 A2048 H3072" << "";
+        QTest::newRow("with a tag filter, onto the end with room")
+            << "A:0:1024:tag=Work,B:0:2048:tag=Work,H:0:4096" << "Work" << L{0, 0, 1, 0} << S{"A"}
+            << "B2048 A3072 H4096" << "";
     }
     // clang-format on
 

@@ -653,7 +653,7 @@ private slots:
         QTest::mouseMove(page_->dragLists(), over);
         QTest::mouseRelease(page_->dragLists(), Qt::LeftButton, {}, over);
         QCOMPARE(reloads.count(), 1);
-        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("A0 X1 B2"));
+        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("A1024 X2048 B3072"));
         settle();
         QCOMPARE(names(page_->rows(0)), (QStringList{"A", "X", "B"}));
         QVERIFY(page_->rows(3).isEmpty());
@@ -667,16 +667,16 @@ private slots:
         QVERIFY(show());
         page_->rows(0)[2]->setFocus();
         QTest::keyClick(page_->rows(0)[2], Qt::Key_Up, Qt::ControlModifier);
-        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("A0 C1 B2 D3"));
+        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("A1024 C2048 B3072 D3"));
         QWidget* focused = QApplication::focusWidget();
         QVERIFY(qobject_cast<FourQuadrantTaskItem*>(focused));
         QCOMPARE(static_cast<FourQuadrantTaskItem*>(focused)->task().name(), QStringLiteral("C"));
         QTest::keyClick(focused, Qt::Key_Up, Qt::ControlModifier);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::ControlModifier);
-        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("C0 A1 B2 D3"));
+        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("C511 A1024 B3072 D3"));
         QTest::keyClick(page_->rows(0)[2], Qt::Key_Down, Qt::ControlModifier);
         QTest::keyClick(page_->rows(0)[3], Qt::Key_Up, Qt::ControlModifier);
-        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("C0 A1 B2 D3"));
+        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("C511 A1024 B3072 D3"));
     }
 
     // Space and Delete rebuild the quadrant; the focus stays on the board:

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "core/constants/app_constants.h"
@@ -11,6 +12,7 @@
 #include "data/manager/task_list_manager.h"
 #include "data/manager/task_queries.h"
 #include "data/providers/storage_controller.h"
+#include "presentation/pages/four_quadrant/order_index.h"
 #include "data/providers/tarnvel_manager.h"
 #include "docdb/database.h"
 #include "domain/user_controller.h"
@@ -150,12 +152,11 @@ QuadrantConfig FourQuadrantController::unfilteredConfig() {
     return config;
 }
 
-EventList FourQuadrantController::readQuadrant(TaskLevel level, const QuadrantConfig& config,
-                                               const TaskQueries::TagChoice& tags) const {
+EventList FourQuadrantController::readQuadrant(TaskLevel level, const QuadrantConfig& config) const {
     if (!databaseOpen()) return {};
     try {
         TaskQueries queries(TarnvelManager::store(TarnvelManager::kTaskStore));
-        return queries.readFourQuadrantEventsFromLocal(TaskQueries::markOfLevel(level), config, tags);
+        return queries.readFourQuadrantEventsFromLocal(TaskQueries::markOfLevel(level), config);
     } catch (const std::exception& e) {
         Log::e(QStringLiteral("The board cannot read its events: %1").arg(QString::fromUtf8(e.what())));
         return {};
@@ -173,9 +174,18 @@ TaskQueries::TagChoice FourQuadrantController::tagChoice() const {
 void FourQuadrantController::loadFourQuadrantList() {
     if (!databaseOpen()) Log::w(QStringLiteral("The board shows no events: the database is not open"));
     const QuadrantConfig config = StorageController::self().profile()->quadrantConfig;
+    std::array<EventList, 4> read;
+    if (databaseOpen()) {
+        try {
+            TaskQueries queries(TarnvelManager::store(TarnvelManager::kTaskStore));
+            read = queries.readFourQuadrantsFromLocal(config, tagChoice());
+        } catch (const std::exception& e) {
+            Log::e(QStringLiteral("The board cannot read its events: %1").arg(QString::fromUtf8(e.what())));
+        }
+    }
     QuadrantMap map;
     for (int i = 0; i < 4; ++i) {
-        lists_[i] = readQuadrant(kLevels[i], config, tagChoice());
+        lists_[i] = read[std::size_t(toIndex(kLevels[i]))];
         map.insert(mapKey(kLevels[i]), lists_[i]);
     }
     map_ = map;
@@ -276,10 +286,11 @@ void FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, i
         loadFourQuadrantList();
         return;
     }
-    const Task moved = shown[oldListIndex][oldItemIndex];
-    const QString movedId = moved.objectId();
+    const EventList& sourceList = shown[oldListIndex];
+    const QString movedId = sourceList.objectId(oldItemIndex);
+    // As stored now, read without decoding the event.
+    const EventList::HandOrder movedNow = sourceList.handOrder(oldItemIndex);
     const TaskLevel targetLevel = levels[newListIndex];
-    const TaskLevel sourceLevel = levels[oldListIndex];
 
     // The target as shown, without the moved event: positions in
     // shown[newListIndex].
@@ -291,71 +302,76 @@ void FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, i
 
     // The whole quadrant's open events, in their current order, without the
     // moved one, as rows of the quadrant's list; the filters of the board may
-    // hide some of them. Nothing is decoded but what is written.
-    struct Open {
-        EventList list;
-        QList<qsizetype> rows;
-    };
-    const auto openOf = [&](TaskLevel level) {
-        Open open{readQuadrant(level, unfilteredConfig()), {}};
-        const qsizetype movedRow = open.list.indexOf(movedId);
-        for (qsizetype i = 0; i < open.list.size(); ++i)
-            if (i != movedRow && !open.list.isCompleted(i)) open.rows.append(i);
-        return open;
-    };
-    // The position among `open.rows` of the event with that id, or -1.
-    const auto positionOf = [](const Open& open, const QString& id) -> qsizetype {
-        const qsizetype row = open.list.indexOf(id);
+    // hide some of them. Nothing is decoded.
+    const EventList quadrant = readQuadrant(targetLevel, unfilteredConfig());
+    QList<qsizetype> open;
+    {
+        const qsizetype movedRow = quadrant.indexOf(movedId);
+        for (qsizetype i = 0; i < quadrant.size(); ++i)
+            if (i != movedRow && !quadrant.isCompleted(i)) open.append(i);
+    }
+    // The position among `open` of the event with that id, or -1.
+    const auto positionOf = [&](const QString& id) -> qsizetype {
+        const qsizetype row = quadrant.indexOf(id);
         if (row < 0) return -1;
-        const auto at = std::lower_bound(open.rows.begin(), open.rows.end(), row);
-        return at != open.rows.end() && *at == row ? qsizetype(at - open.rows.begin()) : -1;
+        const auto at = std::lower_bound(open.begin(), open.end(), row);
+        return at != open.end() && *at == row ? qsizetype(at - open.begin()) : -1;
     };
-    const Open targetOpen = openOf(targetLevel);
 
     // Where the drop lands in the whole quadrant: before the shown open event
     // it was dropped on, else after the last shown open event above the
     // drop, else at the end of the open events.
-    qsizetype insertAt = targetOpen.rows.size();
+    qsizetype insertAt = open.size();
     if (newItemIndex < target.size() && !targetList.isCompleted(target[newItemIndex])) {
-        const qsizetype at = positionOf(targetOpen, targetList.objectId(target[newItemIndex]));
+        const qsizetype at = positionOf(targetList.objectId(target[newItemIndex]));
         if (at >= 0) insertAt = at;
     } else {
         for (int i = std::min(newItemIndex, int(target.size())) - 1; i >= 0; --i) {
             if (targetList.isCompleted(target[i])) continue;
-            const qsizetype at = positionOf(targetOpen, targetList.objectId(target[i]));
+            const qsizetype at = positionOf(targetList.objectId(target[i]));
             if (at >= 0) {
                 insertAt = at + 1;
                 break;
             }
         }
     }
-    Task movedNow = moved;
-    {
-        const EventList source = sourceLevel == targetLevel ? targetOpen.list : readQuadrant(sourceLevel, unfilteredConfig());
-        if (const qsizetype at = source.indexOf(movedId); at >= 0) movedNow = source[at];
-    }
 
-    // Every open event of a quadrant takes the level and its position as
-    // order index; only those whose values change are written.
+    // Pinned events stand before the others whatever their index, so the
+    // moved event lands within its own kind; its neighbours there bound its
+    // new index.
+    const auto orderOf = [&](qsizetype at) { return quadrant.handOrder(open[at]); };
+    qsizetype pinnedCount = 0;
+    while (pinnedCount < open.size() && orderOf(pinnedCount).pinned) ++pinnedCount;
+    const qsizetype groupBegin = movedNow.pinned ? 0 : pinnedCount;
+    const qsizetype groupEnd = movedNow.pinned ? pinnedCount : open.size();
+    insertAt = std::clamp(insertAt, groupBegin, groupEnd);
+    const std::optional<int> index = OrderIndex::between(
+        insertAt > groupBegin ? std::optional<int>(orderOf(insertAt - 1).sortIndex) : std::nullopt,
+        insertAt < groupEnd ? std::optional<int>(orderOf(insertAt).sortIndex) : std::nullopt,
+        movedNow.level == targetLevel ? std::optional<int>(movedNow.sortIndex) : std::nullopt);
+
     QList<TaskListManager::BoardPlace> writes;
-    const auto renumber = [&](const Open& open, TaskLevel level, qsizetype movedAt) {
-        const qsizetype count = open.rows.size() + (movedAt >= 0 ? 1 : 0);
+    if (index) {
+        // Room between the neighbours: the moved event alone is written.
+        if (movedNow.level != targetLevel || movedNow.sortIndex != *index)
+            writes.append({movedId, targetLevel, *index});
+    } else {
+        // No room: the quadrant's open events take spread indexes in their
+        // new order; only those whose values change are written.
+        const qsizetype count = open.size() + 1;
+        const QList<int> spread = OrderIndex::spread(int(count));
         qsizetype next = 0;
         for (qsizetype i = 0; i < count; ++i) {
-            if (i == movedAt) {
-                const auto stored = movedNow.getInt("sortIndex");
-                if (movedNow.hasLevel() && movedNow.level() == level && stored && *stored == i) continue;
-                writes.prepend({movedId, level, int(i)});
+            if (i == insertAt) {
+                if (movedNow.level != targetLevel || movedNow.sortIndex != spread[i])
+                    writes.prepend({movedId, targetLevel, spread[i]});
                 continue;
             }
-            const qsizetype row = open.rows[next++];
-            const EventList::HandOrder now = open.list.handOrder(row);
-            if (now.level == level && now.sortIndex == i) continue;
-            writes.append({open.list.objectId(row), level, int(i)});
+            const qsizetype at = next++;
+            if (orderOf(at).sortIndex == spread[i]) continue;
+            writes.append({quadrant.objectId(open[at]), targetLevel, spread[i]});
         }
-    };
-    renumber(targetOpen, targetLevel, insertAt);
-    if (!sameList && sourceLevel != targetLevel) renumber(openOf(sourceLevel), sourceLevel, -1);
+    }
     // One transaction: the drop is written whole or not at all.
     if (!writes.isEmpty() && databaseOpen()) {
         try {

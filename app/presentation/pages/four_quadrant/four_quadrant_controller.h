@@ -108,10 +108,12 @@ public:
     // [oldItemIndex]`, dropped before `newItemIndex` of `shown[newListIndex]`
     // (already corrected for its own removal within one list). `shown` and
     // `levels` are the lists and levels per board position as displayed.
-    // The open events of the quadrants involved are renumbered 0, 1, ... in
-    // their new order over the whole quadrant (filtered-out events keep their
-    // place), the moved one takes the target's level, only events whose
-    // index or level changed are written, and the board reloads once.
+    // The moved event takes the target's level and an order index between
+    // its new neighbours among the whole quadrant's open events (filtered-out
+    // events keep their place); when they leave no room the target's open
+    // events are renumbered in their new order (see OrderIndex). Only events
+    // whose index or level changed are written, in one transaction, and the
+    // board reloads once.
     void onItemReorder(int oldItemIndex, int oldListIndex, int newItemIndex, int newListIndex,
                        const QList<EventList>& shown, const QList<TaskLevel>& levels);
 
@@ -128,8 +130,7 @@ private:
     void setupTags();
     void onProfile(std::shared_ptr<ProfileModel> profile);
     void onUser(const std::optional<User>& user);
-    EventList readQuadrant(TaskLevel level, const QuadrantConfig& config,
-                           const TaskQueries::TagChoice& tags = {}) const;
+    EventList readQuadrant(TaskLevel level, const QuadrantConfig& config) const;
     TaskQueries::TagChoice tagChoice() const;
     void saveProfile(const std::shared_ptr<ProfileModel>& profile);
 
