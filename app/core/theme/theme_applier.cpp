@@ -16,6 +16,11 @@ void ThemeApplier::apply(const AppTheme& theme) {
     // current theme is kept.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     QApplication::setPalette(theme.palette());
+    // A sheet set over another one re-polishes every widget once for each
+    // of its ancestors (the style walks each subtree again from every
+    // widget above it); taking the old sheet away first and setting the new
+    // one as a first sheet polishes each widget once, with the same result.
+    if (!qApp->styleSheet().isEmpty()) qApp->setStyleSheet(QString());
     qApp->setStyleSheet(AppStyleSheet::build(theme));
     // Widgets that paint themselves read the current theme on their next paint.
     for (QWidget* top : QApplication::topLevelWidgets()) top->update();
