@@ -301,37 +301,49 @@ void FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, i
     newItemIndex = std::clamp(newItemIndex, 0, int(target.size()));
 
     // The whole quadrant's open events, in their current order, without the
-    // moved one, as rows of the quadrant's list; the filters of the board may
-    // hide some of them. Nothing is decoded.
-    const EventList quadrant = readQuadrant(targetLevel, unfilteredConfig());
+    // moved one, as rows of `quadrant`, and where the drop lands among them.
+    // Without a filter the shown list is the whole quadrant (the board
+    // reloads after every change), and the drop lands after the open events
+    // shown above it (open events come first). A filter may hide some: the
+    // quadrant is read whole and the drop lands before the shown open event
+    // it was dropped on, else after the last shown open event above the
+    // drop, else at the end of the open events; hidden events keep their
+    // place. Nothing is decoded.
+    const QuadrantConfig config = StorageController::self().profile()->quadrantConfig;
+    const bool filtered = config.repeat != ShowRepeat::ALL || config.showTimeScope != ShowTimeScope::ALL ||
+                          tagChoice().kind != TaskQueries::TagChoice::Kind::Any;
+    const EventList quadrant = filtered ? readQuadrant(targetLevel, unfilteredConfig()) : targetList;
     QList<qsizetype> open;
-    {
+    qsizetype insertAt = 0;
+    if (!filtered) {
+        for (qsizetype at = 0; at < target.size(); ++at) {
+            if (targetList.isCompleted(target[at])) continue;
+            open.append(target[at]);
+            if (at < newItemIndex) ++insertAt;
+        }
+    } else {
         const qsizetype movedRow = quadrant.indexOf(movedId);
         for (qsizetype i = 0; i < quadrant.size(); ++i)
             if (i != movedRow && !quadrant.isCompleted(i)) open.append(i);
-    }
-    // The position among `open` of the event with that id, or -1.
-    const auto positionOf = [&](const QString& id) -> qsizetype {
-        const qsizetype row = quadrant.indexOf(id);
-        if (row < 0) return -1;
-        const auto at = std::lower_bound(open.begin(), open.end(), row);
-        return at != open.end() && *at == row ? qsizetype(at - open.begin()) : -1;
-    };
-
-    // Where the drop lands in the whole quadrant: before the shown open event
-    // it was dropped on, else after the last shown open event above the
-    // drop, else at the end of the open events.
-    qsizetype insertAt = open.size();
-    if (newItemIndex < target.size() && !targetList.isCompleted(target[newItemIndex])) {
-        const qsizetype at = positionOf(targetList.objectId(target[newItemIndex]));
-        if (at >= 0) insertAt = at;
-    } else {
-        for (int i = std::min(newItemIndex, int(target.size())) - 1; i >= 0; --i) {
-            if (targetList.isCompleted(target[i])) continue;
-            const qsizetype at = positionOf(targetList.objectId(target[i]));
-            if (at >= 0) {
-                insertAt = at + 1;
-                break;
+        // The position among `open` of the event with that id, or -1.
+        const auto positionOf = [&](const QString& id) -> qsizetype {
+            const qsizetype row = quadrant.indexOf(id);
+            if (row < 0) return -1;
+            const auto at = std::lower_bound(open.begin(), open.end(), row);
+            return at != open.end() && *at == row ? qsizetype(at - open.begin()) : -1;
+        };
+        insertAt = open.size();
+        if (newItemIndex < target.size() && !targetList.isCompleted(target[newItemIndex])) {
+            const qsizetype at = positionOf(targetList.objectId(target[newItemIndex]));
+            if (at >= 0) insertAt = at;
+        } else {
+            for (int i = std::min(newItemIndex, int(target.size())) - 1; i >= 0; --i) {
+                if (targetList.isCompleted(target[i])) continue;
+                const qsizetype at = positionOf(targetList.objectId(target[i]));
+                if (at >= 0) {
+                    insertAt = at + 1;
+                    break;
+                }
             }
         }
     }
