@@ -172,6 +172,7 @@ TaskEventCache::Entry TaskEventCache::readRecord(const docdb::RecordKey& key, co
         if (const json::value* v = o->if_contains("pinned")) e.pinned = v->is_bool() && v->get_bool();
         e.sortIndex = StoredEventKeys::number(*o, "sortIndex").value_or(0);
         e.update = StoredEventKeys::number(*o, "updateTime").value_or(std::numeric_limits<qint64>::min());
+        e.created = StoredEventKeys::number(*o, "createdTime");
         const json::value* days = o->if_contains("completedDates");
         if (indexing && convertsAlike(*o) && (!days || hasTexts(*o, "completedDates"))) {
             e.indexed = true;

@@ -41,6 +41,9 @@ public:
         bool pinned = false;
         qint64 sortIndex = 0;
         qint64 update = 0;
+        // "createdTime" as a number (fractions cut), whatever the record's
+        // kind: the creation seconds in use decide a new event's reminder id.
+        std::optional<qint64> created;
         // The decoded event of an indexed record, once somebody read it.
         mutable std::shared_ptr<const Task> decoded;
         // doneOn's last answer for a repeating event and the day it was for

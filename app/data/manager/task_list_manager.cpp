@@ -9,6 +9,7 @@
 #include "core/translations/translation_service.h"
 #include "data/manager/record_owners.h"
 #include "data/manager/record_sync.h"
+#include "data/manager/task_event_cache.h"
 #include "data/manager/task_queries.h"
 #include "data/manager/tomato_manager.h"
 #include "data/models/current_user.h"
@@ -352,12 +353,16 @@ bool TaskListManager::replaceRecord(const Task& task, std::optional<Task>* befor
 void TaskListManager::takeFreeCreationSecond(Task& task) const {
     const auto created = task.createdTime();
     if (!created) return;
-    // Only the seconds from the event's own on can be in its way.
+    // Only the seconds from the event's own on can be in its way. The
+    // queries' index holds every record's creation time, so no record is
+    // read again.
     const qint64 from = NotificationUtils::taskReminderId(created->toMSecsSinceEpoch());
     std::set<qint64> taken;
-    store.forEach([&](const docdb::RecordKey&, const json::value& value) {
-        if (auto second = recordCreatedSecond(value); second && *second >= from) taken.insert(*second);
-    });
+    for (const auto& entry : TaskEventCache::of(store)->entries()) {
+        if (!entry.created) continue;
+        if (const qint64 second = NotificationUtils::taskReminderId(*entry.created); second >= from)
+            taken.insert(second);
+    }
     QDateTime moved = *created;
     while (taken.count(NotificationUtils::taskReminderId(moved.toMSecsSinceEpoch()))) moved = moved.addSecs(1);
     if (moved != *created) task.setCreatedTime(moved);

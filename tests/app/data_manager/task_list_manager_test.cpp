@@ -9,6 +9,7 @@
 #include "core/translations/translation_service.h"
 #include "data/manager/record_sync.h"
 #include "data/manager/task_list_manager.h"
+#include "data/manager/task_queries.h"
 #include "data/models/current_user.h"
 #include "data/models/task_store_conversion.h"
 #include "data/providers/storage_controller.h"
@@ -255,6 +256,49 @@ private slots:
         // Deleting one leaves the other's reminder.
         manager_->deleteTask(*stored);
         QVERIFY(pending(idOf(first)));
+    }
+
+    // A new event skips the creation seconds of every stored record,
+    // however the record writes its time and whether it was written before
+    // or after the store was last read (records written by a pull or an
+    // older version, not by this manager).
+    void newEventSkipsTheCreationSecondsInUse_data() {
+        QTest::addColumn<QList<double>>("before");  // seconds after now; fractions kept as a double
+        QTest::addColumn<QList<double>>("after");
+        QTest::addColumn<bool>("asDouble");
+        QTest::addColumn<qint64>("movedBy");
+        QTest::newRow("free") << QList<double>{-1, 2} << QList<double>{} << false << qint64(0);
+        QTest::newRow("taken, integer") << QList<double>{0} << QList<double>{} << false << qint64(1);
+        QTest::newRow("taken, double") << QList<double>{0.5} << QList<double>{} << true << qint64(1);
+        QTest::newRow("taken after the last read") << QList<double>{} << QList<double>{0, 1} << false << qint64(2);
+        QTest::newRow("a run across both") << QList<double>{0, 2} << QList<double>{1.9} << true << qint64(3);
+    }
+
+    void newEventSkipsTheCreationSecondsInUse() {
+        QFETCH(QList<double>, before);
+        QFETCH(QList<double>, after);
+        QFETCH(bool, asDouble);
+        QFETCH(qint64, movedBy);
+        const qint64 now = clock_->nowMs() / 1000 * 1000;
+        int n = 0;
+        auto write = [&](const QList<double>& seconds) {
+            for (double s : seconds) {
+                const double ms = double(now) + s * 1000;
+                json::value created = asDouble ? json::value(ms) : json::value(qint64(ms));
+                store().add(json::object{{"objectId", "stored" + std::to_string(++n)}, {"createdTime", created}});
+            }
+        };
+        write(before);
+        // The queries have read the store: what follows is written since.
+        TaskQueries(store()).readListTasksFromLocal(QString());
+        write(after);
+        store().add(json::object{{"objectId", "textual"}, {"createdTime", "not a time"}});
+
+        Task task = event("New", TaskReminder::START_TIME, 3600);
+        task.setCreatedTime(QDateTime::fromMSecsSinceEpoch(now));
+        const auto stored = manager_->createTask(task);
+        QVERIFY(stored);
+        QCOMPARE(idOf(*stored), now / 1000 + movedBy);
     }
 
     void deleteLocalAllEmptiesTheStoreAndItsReminders() {
