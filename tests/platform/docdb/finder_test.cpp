@@ -1,10 +1,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
 #include "docdb/database.h"
+#include "docdb/json_compare.h"
+#include "docdb/sort_by_fields.h"
 
 using namespace docdb;
 namespace json = boost::json;
@@ -92,6 +95,49 @@ private slots:
         QFETCH(std::vector<SortOrder>, orders);
         QFETCH(std::vector<std::int64_t>, keys);
         QCOMPARE(intKeys(db_->store("task").findKeys(Finder{Filter(), orders, 0, 0})), keys);
+    }
+
+    // Fields held as whole numbers by every record are compared as numbers
+    // directly; the order must be the JSON order all the same, and stay so
+    // when one record holds the field in another kind or not at all.
+    // clang-format off
+    void sortsWholeNumbersInTheJsonOrder_data() {
+        QTest::addColumn<QString>("values");  // one JSON array: the field of each record, "-" for none
+        QTest::newRow("whole numbers with ties") << "[3, -2, 3, 0, -2, 9223372036854775807, -9223372036854775808]";
+        QTest::newRow("one double") << "[3, 2.5, 2, 3.0, 1]";
+        QTest::newRow("one beyond the signed range") << "[3, 18446744073709551615, -1, 2]";
+        QTest::newRow("one absent, one null") << "[3, \"-\", 1, null, 3]";
+        QTest::newRow("one text") << "[3, \"b\", 1, \"a\", 2]";
+    }
+    // clang-format on
+    void sortsWholeNumbersInTheJsonOrder() {
+        QFETCH(QString, values);
+        const json::array fields = json::parse(values.toStdString()).as_array();
+        std::vector<json::value> records;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            json::object o{{"i", std::int64_t(i)}, {"tie", std::int64_t(i % 2)}};
+            if (fields[i] != json::value("-")) o["f"] = fields[i];
+            records.emplace_back(std::move(o));
+        }
+        for (const bool ascending : {true, false}) {
+            for (const std::vector<SortOrder>& orders : {std::vector<SortOrder>{{"f", ascending}},
+                                                         std::vector<SortOrder>{{"tie", true}, {"f", ascending}},
+                                                         std::vector<SortOrder>{{"f", ascending}, {"tie", false}}}) {
+                std::vector<const json::value*> expected;
+                for (const auto& r : records) expected.push_back(&r);
+                std::stable_sort(expected.begin(), expected.end(), [&](const json::value* a, const json::value* b) {
+                    for (const auto& o : orders) {
+                        const int c = JsonCompare::compare(Filter::field(*a, o.field), Filter::field(*b, o.field));
+                        if (c != 0) return o.ascending ? c < 0 : c > 0;
+                    }
+                    return false;
+                });
+                std::vector<const json::value*> sorted;
+                for (const auto& r : records) sorted.push_back(&r);
+                sortByFields(sorted, orders, [](const json::value* v) -> const json::value& { return *v; });
+                QCOMPARE(sorted, expected);
+            }
+        }
     }
 
     void offsetAndLimit() {
