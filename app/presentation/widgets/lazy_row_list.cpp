@@ -16,16 +16,35 @@ LazyRowList::LazyRowList(int rowHeight, QWidget* parent)
     verticalScrollBar()->setSingleStep(rowHeight_ / 3 + 1);
 }
 
-void LazyRowList::setRows(int count, Builder builder) {
-    for (QWidget* w : std::as_const(built_)) {
+void LazyRowList::setRows(int count, Builder builder) { setRows(count, std::move(builder), Namer()); }
+
+void LazyRowList::setRows(int count, Builder builder, Namer nameOf) {
+    QHash<QString, QWidget*> spare;
+    for (auto it = built_.cbegin(); it != built_.cend(); ++it) {
+        QWidget* w = it.value();
+        const auto name = names_.constFind(it.key());
+        if (nameOf && name != names_.cend() && !spare.contains(*name)) {
+            spare.insert(*name, w);
+            continue;
+        }
         w->hide();
         // A row may be rebuilding the list from its own click.
         w->deleteLater();
     }
     built_.clear();
+    names_.clear();
     count_ = std::max(count, 0);
     builder_ = std::move(builder);
+    nameOf_ = std::move(nameOf);
+    spare_ = std::move(spare);
     updateRange();
+    // The kept rows no longer listed, or out of view.
+    for (QWidget* w : std::as_const(spare_)) {
+        if (w->hasFocus() || w->isAncestorOf(focusWidget())) setFocus(Qt::OtherFocusReason);
+        w->hide();
+        w->deleteLater();
+    }
+    spare_.clear();
 }
 
 QList<QWidget*> LazyRowList::builtRows() const {
@@ -75,6 +94,7 @@ void LazyRowList::place() {
             if (w->hasFocus() || w->isAncestorOf(focusWidget())) setFocus(Qt::OtherFocusReason);
             w->hide();
             w->deleteLater();
+            names_.remove(it.key());
             it = built_.erase(it);
         } else {
             ++it;
@@ -83,10 +103,16 @@ void LazyRowList::place() {
     for (int i = first; i <= last && builder_; ++i) {
         QWidget* w = built_.value(i, nullptr);
         if (!w) {
-            w = builder_(i);
+            QString name;
+            if (nameOf_) {
+                name = nameOf_(i);
+                w = spare_.take(name);
+            }
+            if (!w) w = builder_(i);
             if (!w) continue;
-            w->setParent(viewport());
+            if (w->parentWidget() != viewport()) w->setParent(viewport());
             built_.insert(i, w);
+            if (nameOf_) names_.insert(i, name);
         }
         w->setGeometry(0, i * rowHeight_ - top, viewport()->width(), rowHeight_);
         w->show();

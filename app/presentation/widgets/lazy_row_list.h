@@ -17,6 +17,12 @@ public:
     // Replaces every row: the built ones are dropped and the view keeps its
     // scroll position where the new count allows.
     void setRows(int count, Builder builder);
+    // The same, with each row named by `nameOf` (an event's id): a built row
+    // whose name is still listed is kept, moved to its new place, instead of
+    // being built again, so a list that lost or gained a row builds only
+    // what came into view. A kept row must show its new entry by itself.
+    using Namer = std::function<QString(int index)>;
+    void setRows(int count, Builder builder, Namer nameOf);
     int count() const { return count_; }
     int rowHeight() const { return rowHeight_; }
     // The built row i, or nullptr when it is out of view.
@@ -39,4 +45,9 @@ private:
     int count_ = 0;
     Builder builder_;
     QHash<int, QWidget*> built_;
+    Namer nameOf_;
+    // The name of each built row, when rows are named.
+    QHash<int, QString> names_;
+    // Built rows of the rows replaced last, by name, until placed again.
+    QHash<QString, QWidget*> spare_;
 };

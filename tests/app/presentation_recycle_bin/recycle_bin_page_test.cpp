@@ -123,6 +123,28 @@ private slots:
         QVERIFY(page_->shownEvents()[0].isCompleted());
         QCOMPARE(page_->title(), bin(1));
     }
+
+    // A row outlives the reloads of the bin (another event restored, its
+    // own tick): its restore takes the event as it is now, so the tick is
+    // not undone by writing the event as the row first met it.
+    void keptRowRestoresTheEventAsItIsNow() {
+        binned("a");
+        binned("b");
+        open();
+        auto* row = qobject_cast<SwipeActionRow*>(page_->listView()->ensureVisible(rowOf("b")));
+        QVERIFY(row);
+        swipe("a", SwipeActionRow::Side::Start);
+        QCOMPARE(names(page_->shownEvents()), QStringList{"b"});
+        QCOMPARE(page_->listView()->rowWidget(0), row);
+
+        qobject_cast<TaskListItem*>(row->content())->toggleDone();
+        QCoreApplication::processEvents();
+        swipe("b", SwipeActionRow::Side::Start);
+        const auto b = TaskQueries(TarnvelManager::store(TarnvelManager::kTaskStore)).readTasksMatchName("b");
+        QCOMPARE(b.size(), qsizetype(1));
+        QVERIFY(!b[0].deleted());
+        QVERIFY(b[0].isCompleted());
+    }
 };
 
 QTEST_MAIN(RecycleBinPageTest)

@@ -2,6 +2,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -214,6 +215,47 @@ private slots:
         QVERIFY(!list.rowWidget(0));
         QVERIFY(list.builtRows().size() < 20);
         QCOMPARE(far->y() + far->height() <= list.viewport()->height(), true);
+    }
+
+    // Named rows: a new list keeps the built rows whose names it still
+    // lists, each at its new place, builds only the rows new in view and
+    // drops the rest.
+    void namedRowsAreKeptAcrossReplacements() {
+        LazyRowList list(50);
+        list.resize(300, 200);
+        list.show();
+        QStringList names;
+        for (int i = 0; i < 40; ++i) names << QStringLiteral("e%1").arg(i);
+        QStringList builtNames;
+        const auto build = [&](int i) {
+            builtNames << names[i];
+            return new QLabel(names[i]);
+        };
+        const auto nameOf = [&](int i) { return names[i]; };
+        list.setRows(int(names.size()), build, nameOf);
+        const QList<QWidget*> before = list.builtRows();
+        QVERIFY(before.size() > 3);
+        QPointer<QWidget> gone(list.rowWidget(1));
+
+        names.removeAt(1);
+        names.prepend(QStringLiteral("new"));
+        builtNames.clear();
+        list.setRows(int(names.size()), build, nameOf);
+        QCOMPARE(builtNames, QStringList{QStringLiteral("new")});
+        QCOMPARE(list.rowWidget(0) != nullptr, true);
+        QCOMPARE(static_cast<QLabel*>(list.rowWidget(0))->text(), QStringLiteral("new"));
+        // e0 moved from 0 to 1, e2 stays at 2.
+        QCOMPARE(list.rowWidget(1), before[0]);
+        QCOMPARE(list.rowWidget(2), before[2]);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!gone);
+        for (int i = 0; i < list.count(); ++i)
+            if (QWidget* w = list.rowWidget(i)) QCOMPARE(static_cast<QLabel*>(w)->text(), names[i]);
+
+        // Unnamed again: every row is built anew.
+        builtNames.clear();
+        list.setRows(int(names.size()), build);
+        QCOMPARE(builtNames.size(), list.builtRows().size());
     }
 };
 

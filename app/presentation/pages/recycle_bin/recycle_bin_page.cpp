@@ -48,7 +48,12 @@ void RecycleBinPage::showEvent(QShowEvent* e) {
 
 void RecycleBinPage::reload() {
     events_ = controller_.getListByFilter(QString::fromLatin1(TaskQueries::kDeleted));
-    list_->setRows(int(events_.size()), [this](int index) { return buildRow(index); });
+    // The rows of events still in the bin stay: each follows its event.
+    list_->setRows(
+        int(events_.size()), [this](int index) { return buildRow(index); },
+        // Read as a built row reads it: the shown events stay readable
+        // when one is removed elsewhere meanwhile.
+        [this](int index) { return index < events_.size() ? events_[index].objectId() : QString(); });
     updateTitle();
 }
 
@@ -67,15 +72,18 @@ QWidget* RecycleBinPage::buildRow(int index) {
     });
     item->setMarksRecycleBin(false);
     auto* row = new SwipeActionRow(item);
+    // The row outlives reloads of the list: its actions take the event as
+    // the row shows it now, not as it was when the row was built.
+    QPointer<TaskListItem> shown(item);
     row->setAction(SwipeActionRow::Side::Start,
                    {QStringLiteral("restore_from_trash"), TranslationService::tr("restore"), QString(),
-                    QColor::fromRgba(AppColors::colorGreen), [self, task] {
-                        if (self) self->restore(task);
+                    QColor::fromRgba(AppColors::colorGreen), [self, shown] {
+                        if (self && shown) self->restore(shown->task());
                     }});
     row->setAction(SwipeActionRow::Side::End,
                    {QStringLiteral("delete_forever"), QString(), TranslationService::tr("delete2"),
-                    QColor::fromRgba(AppColors::colorRed), [self, task] {
-                        if (self) self->deleteForGood(task);
+                    QColor::fromRgba(AppColors::colorRed), [self, shown] {
+                        if (self && shown) self->deleteForGood(shown->task());
                     }});
     return row;
 }
