@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTest>
 
 #include "core/get/get.h"
@@ -13,6 +15,16 @@ struct B {
     B() { events << "B built"; }
     ~B() { events << "B gone"; }
 };
+struct Shape {
+    virtual ~Shape() = default;
+    virtual int sides() const = 0;
+};
+struct Square : Shape {
+    Square() { events << "Square built"; }
+    int sides() const override { return 4; }
+};
+
+constexpr char kLookUpMissing[] = "GET_TEST_LOOK_UP_MISSING";
 }  // namespace
 
 class GetTest : public QObject {
@@ -42,6 +54,40 @@ private slots:
         QVERIFY(!Get::isRegistered<A>());
     }
 
+    // A look-up of what nobody registered stops the program, naming the type.
+    void requiringTheUnregisteredStops() {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kLookUpMissing), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
+        const QString said = QString::fromUtf8(child.readAllStandardError());
+        QVERIFY2(said.contains(QLatin1String("A is looked up but was never registered")), qPrintable(said));
+    }
+
+    void putIfAbsentKeepsWhatIsThere() {
+        Get::put<A>([] { return std::make_unique<A>(); });
+        Get::find<A>()->value = 7;
+        Get::putIfAbsent<A>();
+        QCOMPARE(Get::require<A>().value, 7);
+        Get::putIfAbsent<B>();
+        QVERIFY(Get::find<B>());
+    }
+
+    // An interface finds the registered implementation, built once at the
+    // first look-up of either; nothing while the implementation is missing.
+    void aliasFindsTheImplementation() {
+        Get::alias<Shape, Square>();
+        QVERIFY(!Get::find<Shape>());
+        Get::put<Square>();
+        QVERIFY(events.isEmpty());
+        QCOMPARE(Get::require<Shape>().sides(), 4);
+        QCOMPARE(Get::find<Shape>(), static_cast<Shape*>(Get::find<Square>()));
+        QCOMPARE(events, QStringList{"Square built"});
+    }
+
     void replacingBuilderDropsInstance() {
         Get::put<A>([] { return std::make_unique<A>(); });
         Get::find<A>()->value = 5;
@@ -51,5 +97,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(GetTest)
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet(kLookUpMissing)) {
+        Get::require<A>();
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    GetTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "get_test.moc"
