@@ -44,19 +44,7 @@ UserController::UserController(QObject* parent) : UserAccount(parent) {
 
 UserController::~UserController() = default;
 
-UserController& UserController::self() {
-    if (UserController* c = Get::find<UserController>()) return *c;
-    // Start-up registers it early; reaching this is an ordering fault, but
-    // the account must still work.
-    Log::e(QStringLiteral("UserController looked up before it was registered; registering it now"));
-    registerLazily();
-    return *Get::find<UserController>();
-}
-
-void UserController::registerLazily() {
-    Get::put<UserController>([] { return std::make_unique<UserController>(); });
-    UserAccount::setLookup([]() -> UserAccount* { return Get::find<UserController>(); });
-}
+UserController& UserController::self() { return Get::require<UserController>(); }
 
 void UserController::setUser(std::optional<User> user) {
     user_ = std::move(user);

@@ -3,7 +3,7 @@
 // user signed in, and the ways of signing in (e-mail log-in and sign-up,
 // Sign in with Apple, the start of a WeChat authorisation) and out.
 //
-// Registered lazily at start-up (`registerLazily`), found by `self()`.
+// Registered lazily by start-up's wiring, found by `self()`.
 // Every backend call goes through ParseManager::client(); nothing here
 // throws, failures are logged or reported on `errorMessage`.
 //
@@ -31,7 +31,7 @@
 #include "data/models/user.h"
 #include "data/models/user_account.h"
 
-// The UserAccount the data layer finds once `registerLazily` has run.
+// The UserAccount the data layer finds once start-up's wiring has run.
 class UserController : public UserAccount {
     Q_OBJECT
 public:
@@ -39,7 +39,6 @@ public:
     ~UserController() override;
 
     static UserController& self();
-    static void registerLazily();
 
     // The signed-in user; absent when signed out.
     const std::optional<User>& user() const override { return user_; }

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "core/get/get.h"
 #include "core/host/host_services.h"
 #include "core/theme/theme_applier.h"
 #include "core/theme/theme_controller.h"
@@ -149,7 +150,7 @@ int runChild(int argc, char** argv) {
 
     // The theme, on the board.
     timed([&] { tabs.jumpToTab(MainTabController::kBoard); });
-    if (ThemeController* theme = ThemeController::self()) {
+    if (ThemeController* theme = Get::find<ThemeController>()) {
         figure("theme_dark", timed([&] { theme->setThemeMode(ThemeController::Mode::dark); }));
         figure("theme_light", timed([&] { theme->setThemeMode(ThemeController::Mode::light); }));
     }

@@ -1,3 +1,4 @@
+#include "presentation/app/wiring.h"
 #include "tour_pages.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 #include "presentation/pages/data/data_item_widget.h"
 #include "presentation/pages/data/task_list_by_data_page.h"
 #include "presentation/pages/statistics/statistics_page.h"
+#include "core/translations/locale_controller.h"
 #include "core/translations/translation_service.h"
 #include "presentation/widgets/flush_bar_utils.h"
 #include "presentation/widgets/my_quill/my_quill_editor.h"
@@ -265,7 +267,7 @@ void buildBoardSettings(QWidget* canvas) {
 // The window as the application shows it: the caption over the desktop
 // layout on the root navigator, with the main page `index` selected.
 MainTabPageWeb* buildDesktop(QWidget* canvas, int index) {
-    if (!Get::isRegistered<MainTabController>()) MainTabController::registerLazily();
+    if (!Get::isRegistered<MainTabController>()) Wiring::mainTab();
     auto* layout = new QVBoxLayout(canvas);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* shell = new MainWindowShell(canvas);
@@ -281,7 +283,7 @@ enum class LoginShot { LogIn, SignUpMessages, ForgotPassword };
 // The login page as the personal page opens it, on the personal navigator
 // of the desktop layout.
 void buildLogin(QWidget* canvas, LoginShot shot) {
-    if (!Get::isRegistered<UserController>()) UserController::registerLazily();
+    if (!Get::isRegistered<UserController>()) Wiring::user();
     MainTabPageWeb* web = buildDesktop(canvas, MainTabController::kMe);
     web->slotAt(MainTabController::kMe)->ensureBuilt();
     LoginPage::open();
@@ -312,8 +314,8 @@ void buildLogin(QWidget* canvas, LoginShot shot) {
 // The personal page as the desktop layout shows it, signed out or signed in
 // by e-mail.
 void buildMe(QWidget* canvas, bool signedIn) {
-    if (!Get::isRegistered<UserController>()) UserController::registerLazily();
-    if (!Get::isRegistered<MeController>()) MeController::registerLazily();
+    if (!Get::isRegistered<UserController>()) Wiring::user();
+    if (!Get::isRegistered<MeController>()) Wiring::me();
     if (signedIn) {
         UserController::self().setUser(
             User::fromJson({{"objectId", "tourUser1"}, {"username", "ann@example.com"}, {"email", "ann@example.com"}}));
@@ -325,7 +327,7 @@ void buildMe(QWidget* canvas, bool signedIn) {
 // The about page on the personal navigator, with a download link
 // configured so its code shows; optionally with the deletion dialog open.
 void buildAbout(QWidget* canvas, bool dialog) {
-    if (!Get::isRegistered<UserController>()) UserController::registerLazily();
+    if (!Get::isRegistered<UserController>()) Wiring::user();
     AppConfig config = AppConfig::current();
     config.downloadUrl = QUrl(QStringLiteral("https://morvik.example.org/download"));
     AppConfig::setCurrent(config);
@@ -342,7 +344,8 @@ void buildAbout(QWidget* canvas, bool dialog) {
 // A page of the personal pane, opened over the personal page.
 template <class P>
 P* buildInMePane(QWidget* canvas) {
-    if (!Get::isRegistered<UserController>()) UserController::registerLazily();
+    if (!Get::isRegistered<UserController>()) Wiring::user();
+    if (!Get::isRegistered<MeController>()) Wiring::me();
     MainTabPageWeb* web = buildDesktop(canvas, MainTabController::kMe);
     web->slotAt(MainTabController::kMe)->ensureBuilt();
     auto* page = new P;
@@ -434,7 +437,7 @@ void buildExistingEvent(QWidget* canvas) { buildEditorPane(canvas, sampleEvent()
 void buildSchedule(QWidget* canvas, bool signedIn) {
     static const auto clock = std::make_shared<timebase::ManualClock>(QDateTime(QDate(2026, 6, 3), QTime(12, 10)));
     timebase::Clock::setInstance(clock);
-    if (!Get::isRegistered<UserController>()) UserController::registerLazily();
+    if (!Get::isRegistered<UserController>()) Wiring::user();
     if (signedIn) {
         TarnvelManager::store(TarnvelManager::kScheduleStore).clear();
         QList<ScheduleItem> day;
@@ -531,7 +534,7 @@ void buildCalendar(QWidget* canvas, bool week) {
 void storeSummaries() {
     static const auto clock = std::make_shared<timebase::ManualClock>(QDateTime(QDate(2026, 6, 3), QTime(21, 30)));
     timebase::Clock::setInstance(clock);
-    if (!Get::isRegistered<UserController>()) UserController::registerLazily();
+    if (!Get::isRegistered<UserController>()) Wiring::user();
     docdb::Store store = TarnvelManager::store(TarnvelManager::kDailySummaryStore);
     store.clear();
     const QDateTime now = clock->now();
@@ -664,7 +667,7 @@ void buildBells(QWidget* canvas, bool server) {
         withServer.soundServerUrl = QUrl(QStringLiteral("http://127.0.0.1:9/sounds/"));
         AppConfig::setCurrent(withServer);
     }
-    if (!Get::isRegistered<UserController>()) UserController::registerLazily();
+    if (!Get::isRegistered<UserController>()) Wiring::user();
     MainTabPageWeb* web = buildDesktop(canvas, MainTabController::kTomato);
     web->slotAt(MainTabController::kTomato)->ensureBuilt();
     web->slotAt(MainTabController::kTomato)->navigator()->push(new BellsPage);
@@ -983,7 +986,7 @@ void buildData(QWidget* canvas, DataShot shot, bool rich) {
         fillDataFixture();
     else
         StoreSnapshot::clearAll();
-    if (!Get::isRegistered<DataController>()) DataController::registerLazily();
+    if (!Get::isRegistered<DataController>()) Wiring::data();
     DataController::self().refreshData();
     MainTabPageWeb* web = buildDesktop(canvas, MainTabController::kData);
     web->slotAt(MainTabController::kData)->ensureBuilt();
@@ -1096,7 +1099,11 @@ const std::vector<Page>& pages() {
         {"theme_settings_page", [](QWidget* canvas) { buildInMePane<ThemeSettingsPage>(canvas); }},
         {"personalized_background_page", [](QWidget* canvas) { buildInMePane<PersonalizedBackgroundPage>(canvas); }},
         {"personalized_feature_page", [](QWidget* canvas) { buildInMePane<PersonalizedFeaturePage>(canvas); }},
-        {"language_page", [](QWidget* canvas) { buildInMePane<LanguagePage>(canvas); }},
+        {"language_page",
+         [](QWidget* canvas) {
+             if (!Get::isRegistered<LocaleController>()) Wiring::locale();
+             buildInMePane<LanguagePage>(canvas);
+         }},
         {"feedback_page", [](QWidget* canvas) { buildInMePane<FeedbackPage>(canvas); }},
         {"make_friend_page", buildMakerCode<MakeFriendPage>},
         {"follow_douyin_page", buildMakerCode<FollowDouyinPage>},
@@ -1135,10 +1142,10 @@ void prepare(bool dark) {
         storage.setProfile(profile);
         Get::putInstance(std::make_unique<ThemeController>(ThemeController::storageAccess(), nullptr));
     }
-    if (!Get::isRegistered<FourQuadrantController>()) FourQuadrantController::registerLazily();
-    if (!Get::isRegistered<TaskListController>()) TaskListController::registerLazily();
+    if (!Get::isRegistered<FourQuadrantController>()) Wiring::board();
+    if (!Get::isRegistered<TaskListController>()) Wiring::taskLists();
     prepareBoardData();
-    if (!Get::isRegistered<NoteController>()) NoteController::registerLazily();
+    if (!Get::isRegistered<NoteController>()) Wiring::notes();
     prepareNotes();
     // The calendar shots' events are theirs alone.
     removeCalendarEvents();
@@ -1150,7 +1157,10 @@ void prepare(bool dark) {
         UserController::self().setLoginType(LoginType::none);
     }
     timebase::Clock::setInstance(nullptr);
-    if (!Get::isRegistered<TomatoController>()) TomatoController::registerAndBuild();
+    if (!Get::isRegistered<TomatoController>()) {
+        Wiring::tomato();
+        TomatoController::self();
+    }
     // Each shot starts from the default board look and an idle timer.
     {
         StorageController& storage = *Get::find<StorageController>();
@@ -1164,7 +1174,7 @@ void prepare(bool dark) {
         TomatoController::self().setMode(TomatoMode::NORMAL);
         TomatoController::self().setGroupCountOfTask(1);
     }
-    ThemeController* theme = ThemeController::self();
+    ThemeController* theme = &ThemeController::self();
     theme->setThemeMode(dark ? ThemeController::Mode::dark : ThemeController::Mode::light);
     theme->apply();
 }

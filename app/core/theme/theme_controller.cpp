@@ -56,11 +56,7 @@ ThemeController::ProfileAccess ThemeController::storageAccess() {
 
 std::unique_ptr<ThemeController> ThemeController::create() { return withDesktop(storageAccess()); }
 
-void ThemeController::registerLazily() {
-    Get::put<ThemeController>([] { return create(); });
-}
-
-ThemeController* ThemeController::self() { return Get::find<ThemeController>(); }
+ThemeController& ThemeController::self() { return Get::require<ThemeController>(); }
 
 bool ThemeController::isDarkShown() const {
     switch (values_.mode) {

@@ -55,11 +55,8 @@ public:
     static ProfileAccess storageAccess();
     // The application's controller: the stored profile and the desktop.
     static std::unique_ptr<ThemeController> create();
-    // Registers `create` lazily in the controller registry.
-    static void registerLazily();
-
-    // The registered instance; null when none is registered.
-    static ThemeController* self();
+    // The registered instance.
+    static ThemeController& self();
 
     Mode themeMode() const { return values_.mode; }
     bool isCustomColor() const { return values_.isCustomColor.value_or(false); }

@@ -20,15 +20,7 @@ SettingsStore* storage() {
 
 LocaleController::LocaleController(QObject* parent) : QObject(parent) {}
 
-void LocaleController::registerLazily() {
-    Get::put<LocaleController>([] { return std::make_unique<LocaleController>(); });
-}
-
-LocaleController& LocaleController::self() {
-    auto* c = Get::find<LocaleController>();
-    Q_ASSERT_X(c, "LocaleController::self", "registerLazily() was not called");
-    return *c;
-}
+LocaleController& LocaleController::self() { return Get::require<LocaleController>(); }
 
 const QList<AppLanguageType>& LocaleController::languages() const {
     static const QList<AppLanguageType> list = {

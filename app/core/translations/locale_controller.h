@@ -15,7 +15,7 @@ struct AppLanguageType {
 // Keeps the user's language in the profile and switches the running
 // application to it. The language itself lives only in the profile.
 //
-// Registration: start-up calls `LocaleController::registerLazily()` after
+// Registration: start-up's wiring registers it after
 // the settings store's (SettingsStore, which StorageController implements);
 // the controller is built at its first look-up.
 class LocaleController : public QObject {
@@ -25,7 +25,6 @@ class LocaleController : public QObject {
 public:
     explicit LocaleController(QObject* parent = nullptr);
 
-    static void registerLazily();
     // The registered instance, built now if needed.
     static LocaleController& self();
 

@@ -53,11 +53,6 @@ std::unique_ptr<StorageController> StorageController::openIn(const QString& fold
                                                kvstore::Container::open(dir, kProfileContainer));
 }
 
-void StorageController::registerLazily(const QString& folder) {
-    Get::put<StorageController>([folder] { return openIn(folder); });
-    installAsSettingsStore();
-}
-
 void StorageController::installAsSettingsStore() {
     SettingsStore::setLookup([]() -> SettingsStore* { return Get::find<StorageController>(); });
 }
@@ -93,14 +88,7 @@ bool StorageController::setIsCustomColor(std::optional<bool> custom) {
     return setProfile(std::move(p));
 }
 
-StorageController& StorageController::self() {
-    if (StorageController* c = Get::find<StorageController>()) return *c;
-    // Start-up registers the controller first; reaching this is a start-up
-    // ordering fault, but the settings must still work.
-    Log::e(QStringLiteral("StorageController looked up before it was registered; registering it now"));
-    registerLazily();
-    return *Get::find<StorageController>();
-}
+StorageController& StorageController::self() { return Get::require<StorageController>(); }
 
 QList<ProfileModel::Reminder> StorageController::repairReminders() {
     return {

@@ -3,11 +3,11 @@
 // default, the user profile with the repair of older stored profiles, and the
 // profile change stream.
 //
-// Registration: start-up calls `StorageController::registerLazily()` after
-// the preload has begun; the controller is built (and both containers are
-// opened) at the first `Get::find<StorageController>()` / `self()`. Tests
-// build one over a temporary folder with `openIn(folder)` and install it with
-// `Get::putInstance`, or call `registerLazily(folder)`.
+// Registration: start-up's wiring registers it after the preload has
+// begun; the controller is built (and both containers are opened) at the
+// first `Get::find<StorageController>()` / `self()`. Tests build one over a
+// temporary folder with `openIn(folder)` and install it with
+// `Get::putInstance`, or register it with `Wiring::storageIn(folder)`.
 
 #include <QObject>
 #include <QString>
@@ -36,15 +36,13 @@ public:
 
     // The process-wide instance from the controller registry.
     static StorageController& self();
-    // Registers a lazy builder that opens both containers in `folder`
+    // A controller over both containers in `folder`
     // (QStandardPaths::AppDataLocation when empty).
-    static void registerLazily(const QString& folder = QString());
-    // A controller over both containers in `folder`.
     static std::unique_ptr<StorageController> openIn(const QString& folder);
     // The folder of the settings files: QStandardPaths::AppDataLocation.
     static QString defaultFolder();
     // Makes the registered StorageController the SettingsStore core finds
-    // (registerLazily and every new instance do it too).
+    // (start-up's wiring and every new instance do it too).
     static void installAsSettingsStore();
 
     // The current profile. Absent: a default profile in the language shown

@@ -12,8 +12,6 @@
 #include "core/get/get.h"
 #include "core/log/log.h"
 #include "core/notifications/notification_utils.h"
-#include "core/theme/theme_controller.h"
-#include "core/translations/locale_controller.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/date_time_utils.h"
 #include "core/utils/file_utils.h"
@@ -23,17 +21,9 @@
 #include "data/providers/tarnvel_manager.h"
 #include "data/service/data_service.h"
 #include "docdb/database_error.h"
-#include "domain/user_controller.h"
 #include "kvstore/container.h"
 #include "presentation/app/startup_failure.h"
-#include "presentation/pages/data/data_controller.h"
-#include "presentation/pages/four_quadrant/four_quadrant_controller.h"
-#include "presentation/pages/main_tab/main_tab_controller.h"
-#include "presentation/pages/me/me_controller.h"
-#include "presentation/pages/note/note_controller.h"
-#include "presentation/pages/schedule/schedule_controller.h"
-#include "presentation/pages/statistics/statistics_controller.h"
-#include "presentation/pages/task_list/task_list_controller.h"
+#include "presentation/app/wiring.h"
 #include "presentation/pages/task_search/task_search_page.h"
 #include "presentation/pages/tomato/tomato_controller.h"
 #include "presentation/widgets/toast_utils.h"
@@ -134,7 +124,7 @@ void Initiator::openDatabase() {
 }
 
 void Initiator::registerSharedControllers() {
-    Get::put<StorageController>([]() -> std::unique_ptr<StorageController> {
+    Wiring::sharedControllers([]() -> std::unique_ptr<StorageController> {
         auto& v = values();
         // Built again after a reset of the registry: open the files anew.
         std::unique_ptr<StorageController> storage =
@@ -146,10 +136,8 @@ void Initiator::registerSharedControllers() {
                          [] { ToastUtils::showToast(TranslationService::tr("save_failure")); });
         return storage;
     });
-    // The theme and locale controllers reach the settings through core's
-    // SettingsStore; the records' service tells of a failed hand-over and of records the server
-    // would not take here.
-    StorageController::installAsSettingsStore();
+    // The records' service tells of a failed hand-over and of records the
+    // server would not take here.
     static const bool toastsFollowHandOvers = [] {
         QObject::connect(&DataService::instance(), &DataService::handOverFailed, &DataService::instance(),
                          [] { ToastUtils::showToast(TranslationService::tr("upload_failure")); });
@@ -159,28 +147,14 @@ void Initiator::registerSharedControllers() {
         return true;
     }();
     Q_UNUSED(toastsFollowHandOvers);
-    UserController::registerLazily();
-    LocaleController::registerLazily();
-    ThemeController::registerLazily();
 }
 
 void Initiator::registerScreenControllers() {
-    MainTabController::registerLazily();
-    FourQuadrantController::registerLazily();
-    TaskListController::registerLazily();
+    Wiring::screenControllers();
     // The board's search button opens the search screen.
     TaskSearchPage::installOnBoard();
-    // Built when the schedule screen is first shown.
-    ScheduleController::registerLazily();
     // Built now: a cycle running since before the restart counts at once.
-    TomatoController::registerAndBuild();
-    // Built (and refreshed) when the data page is first shown.
-    DataController::registerLazily();
-    MeController::registerLazily();
-    // Built when the notes are first shown.
-    NoteController::registerLazily();
-    // Built when the statistics page opens, which registers a fresh one.
-    StatisticsController::registerLazily();
+    Get::require<TomatoController>();
 }
 
 QCoro::Task<void> Initiator::initBackend(PackageInfo identity) {

@@ -11,7 +11,6 @@ void followLanguage(QObject* context, std::function<void()> update) {
 }
 
 void followTheme(QObject* context, std::function<void()> update) {
-    if (!Get::isRegistered<ThemeController>()) return;
-    if (ThemeController* theme = ThemeController::self())
+    if (ThemeController* theme = Get::find<ThemeController>())
         QObject::connect(theme, &ThemeController::themeApplied, context, [update = std::move(update)] { update(); });
 }

@@ -15,6 +15,7 @@
 #include "core/theme/theme_applier.h"
 #include "core/theme/theme_controller.h"
 #include "data/providers/storage_controller.h"
+#include "presentation/app/wiring.h"
 #include "support/file_faults.h"
 
 namespace {
@@ -292,15 +293,15 @@ private slots:
     }
 
     void selfIsTheRegisteredInstance() {
-        QVERIFY(!ThemeController::self());
+        QVERIFY(!Get::find<ThemeController>());
         QTemporaryDir dir;
-        StorageController::registerLazily(dir.path());
-        ThemeController::registerLazily();
+        Wiring::storageIn(dir.path());
+        Wiring::theme();
         QVERIFY(!Get::isBuilt<ThemeController>());
-        ThemeController* found = ThemeController::self();
+        ThemeController* found = &ThemeController::self();
         QVERIFY(found);
         QVERIFY(found->desktop());
-        QCOMPARE(ThemeController::self(), found);
+        QCOMPARE(&ThemeController::self(), found);
         QCOMPARE(found->themeMode(), Mode::system);
     }
 

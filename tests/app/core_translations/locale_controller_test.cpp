@@ -8,6 +8,7 @@
 #include "core/translations/locale_controller.h"
 #include "core/translations/translation_service.h"
 #include "data/providers/storage_controller.h"
+#include "presentation/app/wiring.h"
 #include "support/file_faults.h"
 
 class LocaleControllerTest : public QObject {
@@ -16,7 +17,7 @@ class LocaleControllerTest : public QObject {
 private:
     StorageController* openStorage() {
         auto* s = Get::putInstance(StorageController::openIn(dir_->path()));
-        LocaleController::registerLazily();
+        Wiring::locale();
         return s;
     }
 

@@ -13,6 +13,7 @@
 #include "domain/user_controller.h"
 #include "jsonutil/json_util.h"
 #include "parse/parse_state_store.h"
+#include "presentation/app/wiring.h"
 #include "support/capture_stderr.h"
 #include "support/dead_server.h"
 #include "support/parse_master.h"
@@ -66,8 +67,8 @@ class ParseManagerTest : public QObject {
         Get::reset();
         if (!QTest::qWaitFor([&] { return old.expired(); }, 10000)) return false;
         TarnvelManager::init();
-        StorageController::registerLazily(settings_->path());
-        UserController::registerLazily();
+        Wiring::storageIn(settings_->path());
+        Wiring::user();
         return true;
     }
 

@@ -10,6 +10,7 @@
 #include "jsonutil/json_util.h"
 #include "support/app_fixture.h"
 #include "support/file_faults.h"
+#include "presentation/app/wiring.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
@@ -292,7 +293,7 @@ private slots:
     }
 
     void registeredLazilyAndFoundBySelf() {
-        StorageController::registerLazily(app_.dir->path());
+        Wiring::storageIn(app_.dir->path());
         QVERIFY(!Get::isBuilt<StorageController>());
         StorageController& s = StorageController::self();
         QVERIFY(Get::isBuilt<StorageController>());

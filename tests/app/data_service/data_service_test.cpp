@@ -18,6 +18,7 @@
 #include "data/providers/tarnvel_state_store.h"
 #include "data/service/data_service.h"
 #include "domain/user_controller.h"
+#include "presentation/app/wiring.h"
 #include "support/app_fixture.h"
 #include "support/fake_http_server.h"
 #include "support/temp_home.h"
@@ -225,7 +226,7 @@ private slots:
 
     void signInEmptiesTheStoresThenSynchronises() {
         Get::putInstance(StorageController::openIn(app_.dir->path()));
-        UserController::registerLazily();
+        Wiring::user();
         UserController& users = UserController::self();
         auto script = std::make_shared<Script>();
         DataService::setSteps(scripted(script));
@@ -252,7 +253,7 @@ private slots:
     // synchronisation starts.
     void failedPushAtSignInDeletesNothing() {
         Get::putInstance(StorageController::openIn(app_.dir->path()));
-        UserController::registerLazily();
+        Wiring::user();
         UserController& users = UserController::self();
         auto script = std::make_shared<Script>();
         script->failing = QStringLiteral("note.push");

@@ -29,6 +29,7 @@
 #include "support/fake_http_server.h"
 #include "support/parse_master.h"
 #include "data/service/unsent_records.h"
+#include "presentation/app/wiring.h"
 #include "support/temp_home.h"
 #include "support/test_backend.h"
 
@@ -234,8 +235,8 @@ private slots:
         AppConfig config;
         config.backendUrl = QUrl(testsupport::parseUrl());
         AppConfig::setCurrent(config);
-        StorageController::registerLazily(settings_->path());
-        UserController::registerLazily();
+        Wiring::storageIn(settings_->path());
+        Wiring::user();
         steps_.clear();
         DataService::setStepObserver([this](const QString& step) { steps_.append(step); });
     }

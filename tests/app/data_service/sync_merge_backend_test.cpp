@@ -23,6 +23,7 @@
 #include "jsonutil/json_util.h"
 #include "parse/parse_client.h"
 #include "parse/parse_offline_queue.h"
+#include "presentation/app/wiring.h"
 #include "support/dead_server.h"
 #include "support/fake_http_server.h"
 #include "support/parse_master.h"
@@ -210,8 +211,8 @@ private slots:
         AppConfig config;
         config.backendUrl = QUrl(testsupport::parseUrl());
         AppConfig::setCurrent(config);
-        StorageController::registerLazily(settings_->path());
-        UserController::registerLazily();
+        Wiring::storageIn(settings_->path());
+        Wiring::user();
     }
 
     void cleanup() {
@@ -563,8 +564,8 @@ private slots:
             Get::reset();
             ParseManager::reset();
             CurrentUser::clear();
-            StorageController::registerLazily(settings_->path());
-            UserController::registerLazily();
+            Wiring::storageIn(settings_->path());
+            Wiring::user();
             start();
         };
         UserController* users = nullptr;

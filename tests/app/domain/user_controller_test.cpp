@@ -17,6 +17,7 @@
 #include "parse/parse_acl.h"
 #include "parse/parse_client.h"
 #include "parse/parse_state_store.h"
+#include "presentation/app/wiring.h"
 #include "support/app_fixture.h"
 #include "support/capture_stderr.h"
 #include "support/parse_master.h"
@@ -95,8 +96,8 @@ private slots:
         AppConfig config;
         config.backendUrl = QUrl(testsupport::parseUrl());
         AppConfig::setCurrent(config);
-        StorageController::registerLazily(settings_->path());
-        UserController::registerLazily();
+        Wiring::storageIn(settings_->path());
+        Wiring::user();
         HostServices::install(nullptr, nullptr);
         if (!testsupport::parseUrl().isEmpty())
             QCoro::waitFor(ParseManager::init({"morvik", "org.morvik.test", "1.0", "1"}));
@@ -369,8 +370,8 @@ private slots:
     void loginTypeSurvivesARestart() {
         StorageController::self().setLoginType(LoginType::apple);
         Get::reset();
-        StorageController::registerLazily(settings_->path());
-        UserController::registerLazily();
+        Wiring::storageIn(settings_->path());
+        Wiring::user();
         QCOMPARE(users().loginType(), LoginType::apple);
         users().setLoginType(LoginType::none);
         QCOMPARE(StorageController::self().loginType(), LoginType::none);

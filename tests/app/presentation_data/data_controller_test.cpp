@@ -18,6 +18,7 @@
 #include "data/models/current_user.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
+#include "presentation/app/wiring.h"
 #include "presentation/pages/data/data_controller.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/statistics/statistics_controller.h"
@@ -348,8 +349,8 @@ private slots:
         start(zone, now, firstLaunch);
         QVERIFY2(stores().contains(store), qPrintable(store));
         stores()[store]();
-        DataController::registerLazily();
-        StatisticsController::registerLazily();
+        Wiring::data();
+        Wiring::statistics();
         const QMap<QString, QString> got = figures(DataController::self(), StatisticsController::self());
         for (const QString& pair : expected.split(QStringLiteral(" ; "))) {
             const qsizetype eq = pair.indexOf(QLatin1Char('='));
@@ -363,8 +364,8 @@ private slots:
     // refreshes them, on either layout's index.
     void refreshOnDataPage() {
         start("Europe/Berlin", "2026-06-02T10:00:00", "");
-        MainTabController::registerLazily();
-        DataController::registerLazily();
+        Wiring::mainTab();
+        Wiring::data();
         DataController& data = DataController::self();
         QSignalSpy changed(&data, &DataController::changed);
         addEvent("new");
@@ -386,8 +387,8 @@ private slots:
         start("Europe/Berlin", "2026-06-02T10:00:00", "");
         schedule({{QTime(8, 0), "Breakfast"}, {QTime(12, 0), "Lunch"}});
         addEvent("open", TaskLevel::UGT_NO_IMP);
-        MainTabController::registerLazily();
-        DataController::registerLazily();
+        Wiring::mainTab();
+        Wiring::data();
         DataController& data = DataController::self();
         QSignalSpy changed(&data, &DataController::changed);
         auto show = [] { MainTabController::self().pageChanged(MainTabController::kData, MainTabController::kData); };
@@ -431,7 +432,7 @@ private slots:
     void quadrantCounts() {
         start("Europe/Berlin", "2026-06-02T10:00:00", "");
         stores()["quadrants"]();
-        DataController::registerLazily();
+        Wiring::data();
         const DataController& d = DataController::self();
         QCOMPARE(
             QList<int>({d.impUgtTodoCount(), d.impNoUgtTodoCount(), d.ugtNoImpTodoCount(), d.noImpNoUgtTodoCount()}),

@@ -17,6 +17,7 @@
 #include "data/models/current_user.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
+#include "presentation/app/wiring.h"
 #include "presentation/pages/data/data_controller.h"
 #include "presentation/pages/data/data_item_widget.h"
 #include "presentation/pages/data/data_page.h"
@@ -119,8 +120,8 @@ class DataPagesTest : public QObject {
         auto profile = StorageController::self().profile();
         profile->pomodoroConfig.dailyTargetCount = target;
         StorageController::self().setProfile(profile);
-        DataController::registerLazily();
-        TaskListController::registerLazily();
+        Wiring::data();
+        Wiring::taskLists();
     }
 
 private slots:
@@ -475,7 +476,8 @@ private slots:
 
     void focusTilesOpenTheFocusList() {
         start(5);
-        TomatoController::registerAndBuild();
+        Wiring::tomato();
+        TomatoController::self();
         Pane pane;
         pane.page->todayPage()->tile("today_focus_duration")->tap();
         QVERIFY(qobject_cast<TomatoListPage*>(pane.navigator->top()));

@@ -10,6 +10,7 @@
 #include "data/models/current_user.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
+#include "presentation/app/wiring.h"
 #include "presentation/pages/me/me_controller.h"
 #include "presentation/pages/statistics/statistics_controller.h"
 #include "presentation/pages/statistics/statistics_page.h"
@@ -168,7 +169,7 @@ private slots:
 
     void thePersonalPageOffersIt() {
         start(false);
-        MeController::registerLazily();
+        Wiring::me();
         bool offered = false;
         for (const SettingModel& group : MeController::self().list())
             for (const SettingItemModel& item : group.items) offered = offered || item.id == MeController::kStatistics;

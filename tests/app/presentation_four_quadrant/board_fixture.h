@@ -17,6 +17,7 @@
 #include "data/models/current_user.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
+#include "presentation/app/wiring.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/four_quadrant/tomato_bridge.h"
 #include "presentation/routes/app_get_navigation.h"
@@ -39,7 +40,7 @@ public:
         Get::reset();
         TaskListManager::resetInstance();
         openSettings();
-        FourQuadrantController::registerLazily();
+        Wiring::board();
         TarnvelManager::init();
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();
         startNotifications();

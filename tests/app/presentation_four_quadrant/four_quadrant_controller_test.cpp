@@ -6,6 +6,7 @@
 
 #include "board_fixture.h"
 #include "data/providers/tarnvel_manager.h"
+#include "presentation/app/wiring.h"
 #include "support/file_faults.h"
 #include "domain/user_controller.h"
 
@@ -224,7 +225,7 @@ private slots:
     // The user's own tags; with none only the two fixed choices. A sign-in
     // reloads 4 seconds later.
     void userTagsAndTheDelayedReload() {
-        UserController::registerLazily();
+        Wiring::user();
         FourQuadrantController& board = f_.board();
         QSignalSpy reloads(&board, &FourQuadrantController::fourQuadrantMapChanged);
         User user;

@@ -11,6 +11,7 @@
 #include <QWidgetAction>
 
 #include "board_fixture.h"
+#include "presentation/app/wiring.h"
 #include "presentation/widgets/toast_utils.h"
 #include "domain/user_controller.h"
 #include "presentation/pages/four_quadrant/four_quadrant_function_widget.h"
@@ -1038,7 +1039,7 @@ private slots:
 
     // Signed in with no tags, only the two fixed choices are offered.
     void tagChoicesFollowTheUser() {
-        UserController::registerLazily();
+        Wiring::user();
         QVERIFY(show());
         QCOMPARE(page_->functionWidget()->tagMenu()->actions().size(), 5);
         User user;

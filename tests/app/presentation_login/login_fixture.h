@@ -15,6 +15,7 @@
 #include "core/get/get.h"
 #include "core/host/host_services.h"
 #include "core/translations/translation_service.h"
+#include "presentation/app/wiring.h"
 #include "presentation/widgets/toast_utils.h"
 #include "data/providers/parse_manager.h"
 #include "data/providers/storage_controller.h"
@@ -47,8 +48,8 @@ inline void setUp(const QString& settingsDir, const QString& backendUrl) {
     AppConfig config;
     if (!backendUrl.isEmpty()) config.backendUrl = QUrl(backendUrl);
     AppConfig::setCurrent(config);
-    StorageController::registerLazily(settingsDir);
-    UserController::registerLazily();
+    Wiring::storageIn(settingsDir);
+    Wiring::user();
     HostServices::install(nullptr, nullptr);
     TranslationService::setLanguage(QStringLiteral("en"));
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/get/get.h"
+#include "presentation/app/wiring.h"
 #include "presentation/widgets/flush_bar_utils.h"
 #include "core/translations/locale_controller.h"
 #include "core/translations/translation_service.h"
@@ -49,11 +50,18 @@ class MainTabTest : public QObject {
 private Q_SLOTS:
     void init() {
         app_.setUp();
-        StorageController::registerLazily(app_.dir->path());
-        LocaleController::registerLazily();
-        MainTabController::registerLazily();
-        FourQuadrantController::registerLazily();
-        TaskListController::registerLazily();
+        Wiring::storageIn(app_.dir->path());
+        Wiring::locale();
+        Wiring::mainTab();
+        Wiring::board();
+        Wiring::taskLists();
+        // Every page is built: what start-up registers besides.
+        Wiring::user();
+        Wiring::schedule();
+        Wiring::tomato();
+        Wiring::data();
+        Wiring::me();
+        Wiring::notes();
         TranslationService::setLanguage(QStringLiteral("zh"));
     }
     void cleanup() { app_.tearDown(); }

@@ -18,6 +18,7 @@
 #include "data/providers/tarnvel_manager.h"
 #include "domain/user_controller.h"
 #include "jsonutil/json_util.h"
+#include "presentation/app/wiring.h"
 #include "presentation/pages/me/me_controller.h"
 #include "presentation/pages/me/me_page.h"
 #include "presentation/routes/navigator.h"
@@ -35,9 +36,9 @@ inline void setUp(testsupport::AppFixture& app, const QDateTime& now = QDateTime
     QFile::remove(TarnvelManager::databasePath());
     TarnvelManager::init();
     AppConfig::setCurrent(AppConfig());
-    StorageController::registerLazily(app.dir->path());
-    UserController::registerLazily();
-    MeController::registerLazily();
+    Wiring::storageIn(app.dir->path());
+    Wiring::user();
+    Wiring::me();
     HostServices::install(nullptr, nullptr);
     TranslationService::setLanguage(QStringLiteral("en"));
 }

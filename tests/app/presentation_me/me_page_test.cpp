@@ -8,6 +8,7 @@
 #include "data/service/data_service.h"
 #include "me_fixture.h"
 #include "parse/parse_client.h"
+#include "presentation/app/wiring.h"
 #include "presentation/pages/about/about_app_page.h"
 #include "presentation/pages/login/login_controller.h"
 #include "presentation/pages/login/login_page.h"
@@ -267,6 +268,9 @@ private Q_SLOTS:
     void itemsOpenTheirPages() {
         QFETCH(int, id);
         QFETCH(QString, route);
+        // The language page works through the language controller start-up
+        // registers.
+        Wiring::locale();
         Window w;
         std::unique_ptr<QWidget> expected(AppPages::find(route)());
         QVERIFY(expected);
@@ -301,7 +305,7 @@ private Q_SLOTS:
 
     void recycleBinAndTutorialOpenOnThePersonalNavigator() {
         Window w;
-        TaskListController::registerLazily();
+        Wiring::taskLists();
         w.page->onTap(MeController::kRecycleBin);
         auto* bin = qobject_cast<RecycleBinPage*>(w.navigator->top());
         QVERIFY(bin);

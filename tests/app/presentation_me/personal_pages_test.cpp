@@ -9,6 +9,7 @@
 #include "core/translations/locale_controller.h"
 #include "core/utils/picture_saver.h"
 #include "me_fixture.h"
+#include "presentation/app/wiring.h"
 #include "presentation/pages/discover/discover_page.h"
 #include "presentation/pages/feedback/feedback_page.h"
 #include "presentation/pages/follow_douyin/follow_douyin_page.h"
@@ -48,8 +49,8 @@ class PersonalPagesTest : public QObject {
 private Q_SLOTS:
     void init() {
         setUp(app_);
-        MainTabController::registerLazily();
-        LocaleController::registerLazily();
+        Wiring::mainTab();
+        Wiring::locale();
         Get::putInstance(std::make_unique<ThemeController>(ThemeController::storageAccess(), nullptr));
     }
     void cleanup() {

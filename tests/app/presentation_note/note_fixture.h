@@ -13,6 +13,7 @@
 #include "data/manager/note_manager.h"
 #include "data/models/current_user.h"
 #include "data/providers/tarnvel_manager.h"
+#include "presentation/app/wiring.h"
 #include "presentation/pages/note/note_controller.h"
 #include "presentation/widgets/my_quill/my_quill_editor.h"
 #include "support/app_fixture.h"
@@ -36,7 +37,7 @@ public:
         notes().clear();
         CurrentUser::clear();
         TranslationService::setLanguage(QStringLiteral("en"));
-        NoteController::registerLazily();
+        Wiring::notes();
     }
 
     static docdb::Store notes() { return TarnvelManager::store(TarnvelManager::kNoteStore); }

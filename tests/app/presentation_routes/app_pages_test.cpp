@@ -3,6 +3,7 @@
 
 #include "core/get/get.h"
 #include "data/providers/storage_controller.h"
+#include "presentation/app/wiring.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/main_tab/main_tab_page.h"
@@ -15,10 +16,18 @@ class AppPagesTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        StorageController::registerLazily(dir_.path());
-        MainTabController::registerLazily();
-        FourQuadrantController::registerLazily();
-        TaskListController::registerLazily();
+        Wiring::storageIn(dir_.path());
+        Wiring::mainTab();
+        Wiring::board();
+        Wiring::taskLists();
+        // Every page is built: what start-up registers besides.
+        Wiring::user();
+        Wiring::locale();
+        Wiring::schedule();
+        Wiring::tomato();
+        Wiring::data();
+        Wiring::me();
+        Wiring::notes();
     }
     void cleanupTestCase() { Get::reset(); }
 

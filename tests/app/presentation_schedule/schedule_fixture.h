@@ -15,6 +15,7 @@
 #include "data/models/current_user.h"
 #include "data/providers/tarnvel_manager.h"
 #include "domain/user_controller.h"
+#include "presentation/app/wiring.h"
 #include "presentation/pages/schedule/schedule_controller.h"
 #include "support/app_fixture.h"
 #include "support/temp_home.h"
@@ -38,7 +39,7 @@ public:
         DailySummaryManager::instance().setClient(nullptr);
         startNotifications();
         CurrentUser::clear();
-        UserController::registerLazily();
+        Wiring::user();
         TranslationService::setLanguage(QStringLiteral("en"));
     }
 
@@ -49,7 +50,8 @@ public:
     }
     void signOut() { UserController::self().setUser(std::nullopt); }
 
-    ScheduleController& controller() { return ScheduleController::self(); }
+    // As the schedule screen finds it: registered now when none is.
+    ScheduleController& controller() { return ScheduleController::forScreen(); }
 
     static QList<Schedule> stored() { return ScheduleManager::instance().readSchedulesFromLocal(); }
     static std::optional<Schedule> storedFor(ScheduleWeekly weekly) {

@@ -12,6 +12,7 @@
 #include "core/translations/locale_controller.h"
 #include "core/translations/translation_service.h"
 #include "data/providers/storage_controller.h"
+#include "presentation/app/wiring.h"
 #include "presentation/shell/main_window_shell.h"
 #include "presentation/shell/window_edge_resizer.h"
 #include "presentation/widgets/window_caption_bar.h"
@@ -203,7 +204,7 @@ private slots:
     void captionTooltipsFollowTheLanguage() {
         QTemporaryDir settings;
         Get::putInstance(StorageController::openIn(settings.path()));
-        LocaleController::registerLazily();
+        Wiring::locale();
         HostWindow host;
         WindowCaptionBar* caption = host.shell->captionBar();
         caption->followLanguage();

@@ -13,6 +13,7 @@
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
 #include "domain/user_controller.h"
+#include "presentation/app/wiring.h"
 #include "presentation/pages/task_details/task_controller.h"
 #include "support/app_fixture.h"
 #include "support/temp_home.h"
@@ -509,7 +510,7 @@ private slots:
 
     void tagChoicesComeFromTheUser() {
         QCOMPARE(TaskController().tagItems(), (QStringList{"Study", "Work", "Live"}));
-        UserController::registerLazily();
+        Wiring::user();
         User user;
         user.setObjectId("u1");
         UserController::self().setUser(user);

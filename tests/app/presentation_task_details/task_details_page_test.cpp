@@ -18,6 +18,7 @@
 #include "core/theme/app_style.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/picture_cache.h"
+#include "presentation/app/wiring.h"
 #include "presentation/widgets/toast_utils.h"
 #include "data/manager/task_list_manager.h"
 #include "data/models/current_user.h"
@@ -131,7 +132,8 @@ private slots:
         app_.setUp(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
         Get::reset();
         app_.openSettings();
-        UserController::registerLazily();
+        Wiring::user();
+        Wiring::tomato();
         TarnvelManager::init();
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();
         TaskListManager::resetInstance();

@@ -15,6 +15,7 @@
 #include "data/models/task_store_conversion.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
+#include "presentation/app/wiring.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/four_quadrant/tomato_bridge.h"
 #include "presentation/pages/task_list/task_list_controller.h"
@@ -35,8 +36,8 @@ public:
         openSettings();
         TarnvelManager::init();
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();
-        FourQuadrantController::registerLazily();
-        TaskListController::registerLazily();
+        Wiring::board();
+        Wiring::taskLists();
         startNotifications();
         CurrentUser::clear();
         TomatoBridge::reset();

@@ -90,6 +90,8 @@ class BellsTest : public QObject {
 private slots:
     void init() {
         f_.setUp();
+        // The bells' controller works on the focus timer's.
+        Wiring::tomato();
         AppAudio::stop();
         QDir(cacheFolder() + "/audio-ios").removeRecursively();
         QDir(cacheFolder() + "/sounds").removeRecursively();

@@ -3,6 +3,7 @@
 
 #include "core/host/motion_sensors.h"
 #include "support/fake_notifiers.h"
+#include "presentation/app/wiring.h"
 #include "tomato_fixture.h"
 
 using tomatotest::local;
@@ -138,7 +139,8 @@ private slots:
         const QString path = f_.dir->filePath("pending.json");
         auto notifier = std::make_shared<testsupport::RecordingNotifier>();
         if (serviceFirst) NotificationUtils::start(path, notifier);
-        TomatoController::registerAndBuild();
+        Wiring::tomato();
+        TomatoController::self();
         if (!serviceFirst) NotificationUtils::start(path, notifier);
         f_.clock->advance(0);
         QCOMPARE(notifier->shown.size(), 0);

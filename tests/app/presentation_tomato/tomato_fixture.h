@@ -18,6 +18,7 @@
 #include "data/models/current_user.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
+#include "presentation/app/wiring.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/four_quadrant/tomato_bridge.h"
 #include "presentation/pages/tomato/tomato_controller.h"
@@ -38,7 +39,7 @@ public:
         TaskListManager::resetInstance();
         TomatoManager::resetInstance();
         openSettings();
-        FourQuadrantController::registerLazily();
+        Wiring::board();
         TarnvelManager::init();
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();
         TarnvelManager::store(TarnvelManager::kTomatoStore).clear();
@@ -56,7 +57,7 @@ public:
     }
 
     TomatoController& timer() {
-        if (!Get::isRegistered<TomatoController>()) TomatoController::registerAndBuild();
+        if (!Get::isRegistered<TomatoController>()) Wiring::tomato();
         return TomatoController::self();
     }
 
@@ -66,7 +67,7 @@ public:
         Get::remove<TomatoController>();
         TomatoBridge::reset();
         clock->setNow(local(now));
-        TomatoController::registerAndBuild();
+        Wiring::tomato();
         return TomatoController::self();
     }
 

@@ -72,17 +72,7 @@ DataController::DataController(QObject* parent) : QObject(parent) {
     refreshData();
 }
 
-void DataController::registerLazily() {
-    Get::put<DataController>([] { return std::make_unique<DataController>(); });
-}
-
-DataController& DataController::self() {
-    if (!Get::isRegistered<DataController>()) {
-        Log::e(QStringLiteral("DataController looked up before it was registered; registering it now"));
-        registerLazily();
-    }
-    return *Get::find<DataController>();
-}
+DataController& DataController::self() { return Get::require<DataController>(); }
 
 template <class Step>
 bool DataController::runStep(const char* name, Step&& step) {

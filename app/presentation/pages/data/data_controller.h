@@ -15,7 +15,7 @@
 // and keeps its previous value; the other figures still refresh. Observers
 // hear `changed()` once per refresh, after every figure is in place.
 //
-// Registration: start-up calls `DataController::registerLazily()`; it is
+// Registration: start-up's wiring (Wiring::data); it is
 // built (and refreshed) at its first look-up and lives for the whole run.
 // The main layout refreshes it each time the data page comes into view.
 
@@ -70,7 +70,6 @@ public:
 
     explicit DataController(QObject* parent = nullptr);
 
-    static void registerLazily();
     // The registered controller, built (and refreshed) now if needed.
     static DataController& self();
 

@@ -45,18 +45,7 @@ FourQuadrantController::~FourQuadrantController() {
     }
 }
 
-void FourQuadrantController::registerLazily() {
-    Get::put<FourQuadrantController>([] { return std::make_unique<FourQuadrantController>(); });
-}
-
-FourQuadrantController& FourQuadrantController::self() {
-    FourQuadrantController* c = Get::find<FourQuadrantController>();
-    if (!c) {
-        Log::e(QStringLiteral("FourQuadrantController looked up before start-up registered it"));
-        qFatal("FourQuadrantController::self(): registerLazily() was not called");
-    }
-    return *c;
-}
+FourQuadrantController& FourQuadrantController::self() { return Get::require<FourQuadrantController>(); }
 
 void FourQuadrantController::onInit() {
     moveController_ = new MoveController(this);

@@ -48,10 +48,8 @@ public:
     explicit FourQuadrantController(QObject* parent = nullptr);
     ~FourQuadrantController() override;
 
-    // Start-up calls it with the other screen controllers' (Initiator).
-    static void registerLazily();
-    // The registered controller, built now if needed. Looking it up before
-    // anyone registered it is an ordering fault: logged, then fatal.
+    // The controller start-up registers (Wiring), built now if needed; a
+    // look-up before it is registered is fatal.
     static FourQuadrantController& self();
 
     // After the board's first frame: measures the board.

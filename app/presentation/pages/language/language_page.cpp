@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "core/get/get.h"
-#include "core/log/log.h"
 #include "core/translations/locale_controller.h"
 #include "core/translations/translation_service.h"
 #include "presentation/routes/app_get_navigation.h"
@@ -16,14 +15,7 @@
 
 namespace {
 
-LocaleController& localeController() {
-    // Start-up registers it; a page built without it still works.
-    if (!Get::isRegistered<LocaleController>()) {
-        Log::e(QStringLiteral("LocaleController looked up before it was registered; registering it now"));
-        LocaleController::registerLazily();
-    }
-    return LocaleController::self();
-}
+LocaleController& localeController() { return LocaleController::self(); }
 
 }  // namespace
 

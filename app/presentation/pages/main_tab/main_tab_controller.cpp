@@ -42,17 +42,7 @@ MainTabController::MainTabController(QObject* parent) : QObject(parent) {
             [this](std::shared_ptr<ProfileModel> profile) { followProfile(profile); });
 }
 
-void MainTabController::registerLazily() {
-    Get::put<MainTabController>([] { return std::make_unique<MainTabController>(); });
-}
-
-MainTabController& MainTabController::self() {
-    if (!Get::isRegistered<MainTabController>()) {
-        Log::e(QStringLiteral("MainTabController looked up before it was registered; registering it now"));
-        registerLazily();
-    }
-    return *Get::find<MainTabController>();
-}
+MainTabController& MainTabController::self() { return Get::require<MainTabController>(); }
 
 void MainTabController::jumpToTab(int index) {
     QStackedWidget* switcher = pageSwitcher();

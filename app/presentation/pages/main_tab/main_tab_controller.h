@@ -14,8 +14,8 @@ class ProfileModel;
 // The selected main page and the page switcher of the layout shown, and the
 // two features of the phone layout's middle tabs.
 //
-// Registration: start-up calls `MainTabController::registerLazily()`; it is
-// built at its first look-up.
+// Registration: start-up's wiring (Wiring::mainTab); it is built at its
+// first look-up.
 class MainTabController : public QObject {
     Q_OBJECT
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
@@ -42,7 +42,6 @@ public:
 
     explicit MainTabController(QObject* parent = nullptr);
 
-    static void registerLazily();
     // The registered instance, built now if needed.
     static MainTabController& self();
 

@@ -31,21 +31,13 @@ SettingItemModel item(int id, const char* title, SettingItemType type = SettingI
 
 MeController::MeController(QObject* parent) : QObject(parent) {}
 
-void MeController::registerLazily() {
-    Get::put<MeController>([] {
-        auto c = std::make_unique<MeController>();
-        c->onStart();
-        return c;
-    });
+std::unique_ptr<MeController> MeController::create() {
+    auto c = std::make_unique<MeController>();
+    c->onStart();
+    return c;
 }
 
-MeController& MeController::self() {
-    if (MeController* c = Get::find<MeController>()) return *c;
-    // Start-up registers it; a screen built without start-up still works.
-    Log::w(QStringLiteral("MeController looked up before it was registered; registering it now"));
-    registerLazily();
-    return *Get::find<MeController>();
-}
+MeController& MeController::self() { return Get::require<MeController>(); }
 
 void MeController::onStart() {
     if (started_) return;

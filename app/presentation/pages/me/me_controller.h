@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "core/constants/app_enums.h"
@@ -10,7 +11,8 @@
 
 // The personal page's setting groups and the header's login badge.
 //
-// Registered lazily at start-up (`registerLazily`), found by `self()`; the
+// Registered lazily by start-up's wiring (built by `create`), found by
+// `self()`; the
 // groups are filled once when it is built and never change afterwards.
 class MeController : public QObject {
     Q_OBJECT
@@ -39,7 +41,8 @@ public:
 
     explicit MeController(QObject* parent = nullptr);
 
-    static void registerLazily();
+    // A controller with its groups filled.
+    static std::unique_ptr<MeController> create();
     // The registered instance, built now if needed.
     static MeController& self();
 

@@ -4,5 +4,5 @@
 #include "presentation/pages/note/note_controller.h"
 
 void NoteBindings::dependencies() {
-    if (!Get::isRegistered<NoteController>()) NoteController::registerLazily();
+    Get::putIfAbsent<NoteController>();
 }

@@ -50,13 +50,11 @@ NoteController::NoteController(QObject* parent) : QObject(parent) {
     loadNotes();
 }
 
-void NoteController::registerLazily() {
-    Get::put<NoteController>([] { return std::make_unique<NoteController>(); });
-}
+NoteController& NoteController::self() { return Get::require<NoteController>(); }
 
-NoteController& NoteController::self() {
-    if (!Get::isRegistered<NoteController>()) registerLazily();
-    return *Get::find<NoteController>();
+NoteController& NoteController::forScreen() {
+    Get::putIfAbsent<NoteController>();
+    return self();
 }
 
 void NoteController::setSelectedTileIndex(int index) {

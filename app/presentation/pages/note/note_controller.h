@@ -2,8 +2,8 @@
 // The notes feature's state: the notes listed (newest creation first), the
 // highlighted row and the width of the list panel in the split view.
 //
-// Registered lazily in the start-up order; `self()` registers one when none
-// is (the notes page or its route built first), so there is one for the
+// Registered lazily in the start-up order; the notes page, its list and its
+// route register one when none is (`forScreen`), so there is one for the
 // whole run. The records live in NoteManager; the list follows a note's id
 // when the server gives it one.
 
@@ -29,10 +29,10 @@ public:
     // Loads the list (and starts a pull of the notes).
     explicit NoteController(QObject* parent = nullptr);
 
-    // Start-up calls it with the other screen controllers' (Initiator).
-    static void registerLazily();
-    // The registered controller, registered and built now when needed.
+    // The registered controller, built now if needed.
     static NoteController& self();
+    // The same, registered first when none is: the notes' screens own it.
+    static NoteController& forScreen();
 
     const QList<Note>& noteList() const { return noteList_; }
     int selectedTileIndex() const { return selectedTileIndex_; }

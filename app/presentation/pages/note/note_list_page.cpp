@@ -130,7 +130,7 @@ void NoteListTile::keyPressEvent(QKeyEvent* event) {
 
 // ---- the list ----
 
-NoteListPage::NoteListPage(QWidget* parent) : QWidget(parent), controller_(NoteController::self()) {
+NoteListPage::NoteListPage(QWidget* parent) : QWidget(parent), controller_(NoteController::forScreen()) {
     setObjectName(QStringLiteral("noteListPage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

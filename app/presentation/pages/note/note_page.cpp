@@ -49,7 +49,7 @@ void NoteSplitHandle::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
-NotePage::NotePage(QWidget* parent) : QWidget(parent), controller_(NoteController::self()) {
+NotePage::NotePage(QWidget* parent) : QWidget(parent), controller_(NoteController::forScreen()) {
     setObjectName(QStringLiteral("notePage"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -81,7 +81,7 @@ private:
 }  // namespace
 
 DailySummaryListPage::DailySummaryListPage(QWidget* parent)
-    : RoutePage(parent), controller_(&ScheduleController::self()) {
+    : RoutePage(parent), controller_(&ScheduleController::forScreen()) {
     setObjectName(QStringLiteral("dailySummaryListPage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

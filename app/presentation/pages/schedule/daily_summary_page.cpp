@@ -18,7 +18,7 @@
 #include "presentation/widgets/wave_indicator.h"
 
 DailySummaryPage::DailySummaryPage(std::optional<QString> summaryText, QWidget* parent)
-    : RoutePage(parent), summaryText_(std::move(summaryText)), controller_(&ScheduleController::self()) {
+    : RoutePage(parent), summaryText_(std::move(summaryText)), controller_(&ScheduleController::forScreen()) {
     setObjectName(QStringLiteral("dailySummaryPage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

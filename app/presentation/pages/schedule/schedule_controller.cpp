@@ -89,13 +89,11 @@ ScheduleController::~ScheduleController() {
     gate_->release();
 }
 
-void ScheduleController::registerLazily() {
-    Get::put<ScheduleController>([] { return std::make_unique<ScheduleController>(); });
-}
+ScheduleController& ScheduleController::self() { return Get::require<ScheduleController>(); }
 
-ScheduleController& ScheduleController::self() {
-    if (!Get::isRegistered<ScheduleController>()) registerLazily();
-    return *Get::find<ScheduleController>();
+ScheduleController& ScheduleController::forScreen() {
+    Get::putIfAbsent<ScheduleController>();
+    return self();
 }
 
 Schedule ScheduleController::makeDefaultSchedule() {

@@ -11,8 +11,8 @@
 // built-in default. A signed-out user sees a copy of the built-in default
 // kept in memory only. Every record goes through ScheduleManager.
 //
-// Registered lazily in the start-up order; `self()` also registers one when
-// none is (a page built on its own). Choosing the schedule runs one at a
+// Registered lazily in the start-up order; the schedule page and the summary
+// pages register one when none is (`forScreen`). Choosing the schedule runs one at a
 // time: a request made while a run goes on is served by one more run.
 
 #include <QColor>
@@ -77,10 +77,10 @@ public:
     explicit ScheduleController(QObject* parent = nullptr);
     ~ScheduleController() override;
 
-    // Start-up calls it with the other screen controllers' (Initiator).
-    static void registerLazily();
-    // The registered controller, registered and built now when needed.
+    // The registered controller, built now if needed.
     static ScheduleController& self();
+    // The same, registered first when none is.
+    static ScheduleController& forScreen();
 
     // The built-in template: four entries today at 05:20, 06:20, 07:00 and
     // 20:00, every day, notice off, texts in the language of the moment.

@@ -195,7 +195,7 @@ bool signedIn() {
 }  // namespace
 
 SchedulePage::SchedulePage(bool showAppBar, QWidget* parent)
-    : QWidget(parent), showAppBar_(showAppBar), controller_(ScheduleController::self()) {
+    : QWidget(parent), showAppBar_(showAppBar), controller_(ScheduleController::forScreen()) {
     Log::v(QStringLiteral(" my day page"));
     setObjectName(QStringLiteral("schedulePage"));
     const TabPageFrame frame = buildTabPageFrame(this, TranslationService::tr("schedule"), showAppBar_);

@@ -24,17 +24,7 @@ bool isImportant(TaskLevel level) { return level == TaskLevel::IMP_UGT || level 
 
 StatisticsController::StatisticsController(QObject* parent) : QObject(parent) { onInit(); }
 
-void StatisticsController::registerLazily() {
-    Get::put<StatisticsController>([] { return std::make_unique<StatisticsController>(); });
-}
-
-StatisticsController& StatisticsController::self() {
-    if (!Get::isRegistered<StatisticsController>()) {
-        Log::e(QStringLiteral("StatisticsController looked up before it was registered; registering it now"));
-        registerLazily();
-    }
-    return *Get::find<StatisticsController>();
-}
+StatisticsController& StatisticsController::self() { return Get::require<StatisticsController>(); }
 
 void StatisticsController::onInit() {
     const qint64 now = timebase::Clock::instance().nowMs();

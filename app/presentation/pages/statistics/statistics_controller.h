@@ -2,9 +2,8 @@
 // The counts of the statistics page: focus periods and events, today and of
 // all time, computed once when the controller is built.
 //
-// Registration: start-up calls `StatisticsController::registerLazily()`; the
-// page registers a fresh one each time it opens (the same call) and reads it
-// through `self()`.
+// Registration: start-up's wiring; the page registers a fresh one each time
+// it opens and reads it through `self()`.
 
 #include <QObject>
 #include <QString>
@@ -32,8 +31,6 @@ class StatisticsController : public QObject {
 public:
     explicit StatisticsController(QObject* parent = nullptr);
 
-    // Registers a new controller, built at the next look-up.
-    static void registerLazily();
     // The registered controller, built now if needed.
     static StatisticsController& self();
 

@@ -8,6 +8,7 @@
 #include "core/translations/translation_service.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/pages/statistics/statistics_controller.h"
+#include "core/get/get.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/app_card.h"
 #include "presentation/widgets/charts/rounded_progress_bar.h"
@@ -28,7 +29,7 @@ QString pair(int finished, int total) { return QStringLiteral("%1/%2").arg(finis
 
 StatisticsController* freshController() {
     // Each opening counts anew.
-    StatisticsController::registerLazily();
+    Get::put<StatisticsController>();
     return &StatisticsController::self();
 }
 

@@ -66,22 +66,7 @@ TaskListController::TaskListController(QObject* parent) : QObject(parent) {
     }
 }
 
-void TaskListController::registerLazily() {
-    Get::put<TaskListController>([] { return std::make_unique<TaskListController>(); });
-    // The editor's saves and deletions are the task change signal.
-    TaskDetailsPage::setChangePublisher([] {
-        if (auto* lists = Get::find<TaskListController>()) lists->updateTaskSubject();
-    });
-}
-
-TaskListController& TaskListController::self() {
-    TaskListController* c = Get::find<TaskListController>();
-    if (!c) {
-        Log::e(QStringLiteral("TaskListController looked up before start-up registered it"));
-        qFatal("TaskListController::self(): registerLazily() was not called");
-    }
-    return *c;
-}
+TaskListController& TaskListController::self() { return Get::require<TaskListController>(); }
 
 QStringList TaskListController::currentTags() {
     const auto* users = Get::find<UserController>();

@@ -49,10 +49,8 @@ public:
 
     explicit TaskListController(QObject* parent = nullptr);
 
-    // Start-up calls it with the other screen controllers' (Initiator).
-    static void registerLazily();
-    // The registered controller, built now if needed; looking it up before
-    // start-up registered it is an ordering fault (logged, then fatal).
+    // The controller start-up registers (Wiring), built now if needed; a
+    // look-up before it is registered is fatal.
     static TaskListController& self();
 
     // The layout built when nothing usable is stored; the tags group holds

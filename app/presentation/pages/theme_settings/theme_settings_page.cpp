@@ -37,7 +37,7 @@ void setPickerSwatches() {
     (void)once;
 }
 
-ThemeController* theme() { return Get::isRegistered<ThemeController>() ? ThemeController::self() : nullptr; }
+ThemeController* theme() { return Get::find<ThemeController>(); }
 
 }  // namespace
 

@@ -108,27 +108,7 @@ TomatoController::~TomatoController() {
     if (watching_) MotionSensors::instance().endWatch();
 }
 
-void TomatoController::registerAndBuild() {
-    Get::put<TomatoController>([] { return std::make_unique<TomatoController>(); });
-    Get::find<TomatoController>();
-    // The board refuses a start for the same reasons the timer does.
-    TomatoBridge::setIsCounting([] {
-        auto* c = Get::find<TomatoController>();
-        return c && c->isBusy();
-    });
-    TomatoBridge::setStartTomato([](const Task& task) {
-        if (auto* c = Get::find<TomatoController>()) c->startTomato(task);
-    });
-    TomatoBridge::setTomatoPage([]() -> QWidget* { return new TomatoPage(true); });
-}
-
-TomatoController& TomatoController::self() {
-    if (auto* c = Get::find<TomatoController>()) return *c;
-    // An ordering fault, but the timer must still work.
-    Log::e(QStringLiteral("TomatoController looked up before start-up built it; building it now"));
-    registerAndBuild();
-    return *Get::find<TomatoController>();
-}
+TomatoController& TomatoController::self() { return Get::require<TomatoController>(); }
 
 ProgressController& TomatoController::progressController() {
     static ProgressController* progress = new ProgressController();

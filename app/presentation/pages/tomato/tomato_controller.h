@@ -12,7 +12,7 @@
 // its lengths are the ones its records were made with; a change of the
 // settings applies to the next cycle.
 //
-// Built at start-up (registerAndBuild) and kept for the whole run.
+// Registered by start-up's wiring, built at once and kept for the whole run.
 
 #include <QCoroTask>
 #include <QList>
@@ -72,12 +72,9 @@ public:
     explicit TomatoController(QObject* parent = nullptr);
     ~TomatoController() override;
 
-    // Registers the controller and builds it at once, so a cycle that was
-    // running when the program last ended counts on from the start; hooks
-    // the board's start action, its busy check and the timer page in.
-    static void registerAndBuild();
-    // The registered controller. Looking it up before start-up built it is
-    // an ordering fault: logged, and the controller is built then.
+    // The registered controller (start-up builds it at once, so a cycle
+    // that was running when the program last ended counts on from the
+    // start).
     static TomatoController& self();
     static ProgressController& progressController();
 

@@ -1,0 +1,90 @@
+#include "presentation/app/wiring.h"
+
+#include "core/theme/theme_controller.h"
+#include "core/translations/locale_controller.h"
+#include "data/models/user_account.h"
+#include "data/providers/storage_controller.h"
+#include "domain/user_controller.h"
+#include "presentation/pages/data/data_controller.h"
+#include "presentation/pages/four_quadrant/four_quadrant_controller.h"
+#include "presentation/pages/four_quadrant/tomato_bridge.h"
+#include "presentation/pages/main_tab/main_tab_controller.h"
+#include "presentation/pages/me/me_controller.h"
+#include "presentation/pages/note/note_controller.h"
+#include "presentation/pages/schedule/schedule_controller.h"
+#include "presentation/pages/statistics/statistics_controller.h"
+#include "presentation/pages/task_details/task_details_page.h"
+#include "presentation/pages/task_list/task_list_controller.h"
+#include "presentation/pages/tomato/tomato_controller.h"
+#include "presentation/pages/tomato/tomato_page.h"
+
+void Wiring::sharedControllers(Get::Builder<StorageController> storage) {
+    Wiring::storage(std::move(storage));
+    user();
+    locale();
+    theme();
+}
+
+void Wiring::screenControllers() {
+    mainTab();
+    board();
+    taskLists();
+    schedule();
+    tomato();
+    data();
+    me();
+    notes();
+    statistics();
+}
+
+void Wiring::storage(Get::Builder<StorageController> storage) {
+    Get::put<StorageController>(std::move(storage));
+    StorageController::installAsSettingsStore();
+}
+
+void Wiring::storageIn(const QString& folder) {
+    storage([folder] { return StorageController::openIn(folder); });
+}
+
+void Wiring::user() {
+    Get::put<UserController>();
+    UserAccount::setLookup([]() -> UserAccount* { return Get::find<UserController>(); });
+}
+
+void Wiring::locale() { Get::put<LocaleController>(); }
+
+void Wiring::theme() { Get::put<ThemeController>(&ThemeController::create); }
+
+void Wiring::mainTab() { Get::put<MainTabController>(); }
+
+void Wiring::board() { Get::put<FourQuadrantController>(); }
+
+void Wiring::taskLists() {
+    Get::put<TaskListController>();
+    TaskDetailsPage::setChangePublisher([] {
+        if (auto* lists = Get::find<TaskListController>()) lists->updateTaskSubject();
+    });
+}
+
+void Wiring::tomato() {
+    Get::put<TomatoController>();
+    // The board refuses a start for the same reasons the timer does.
+    TomatoBridge::setIsCounting([] {
+        auto* c = Get::find<TomatoController>();
+        return c && c->isBusy();
+    });
+    TomatoBridge::setStartTomato([](const Task& task) {
+        if (auto* c = Get::find<TomatoController>()) c->startTomato(task);
+    });
+    TomatoBridge::setTomatoPage([]() -> QWidget* { return new TomatoPage(true); });
+}
+
+void Wiring::schedule() { Get::put<ScheduleController>(); }
+
+void Wiring::data() { Get::put<DataController>(); }
+
+void Wiring::me() { Get::put<MeController>(&MeController::create); }
+
+void Wiring::notes() { Get::put<NoteController>(); }
+
+void Wiring::statistics() { Get::put<StatisticsController>(); }

@@ -1,0 +1,47 @@
+#pragma once
+// Fills the registry (Get) with the shared controllers, each built at its
+// first look-up. Start-up calls the two groups in its fixed order; a test
+// calls the pieces it needs, so it is set up the way start-up sets it up.
+// The schedule's and the statistics' screens also register their own
+// controller (the schedule's when none is, the statistics' afresh).
+
+#include <QString>
+#include <memory>
+
+#include "core/get/get.h"
+
+class StorageController;
+
+class Wiring {
+public:
+    // In this order: the settings (from `storage`), the account, the
+    // language, the theme.
+    static void sharedControllers(Get::Builder<StorageController> storage);
+    // In this order: the tabs, the board, the event lists, the schedule, the
+    // focus timer, the data tab, the personal page, the notes, the
+    // statistics.
+    static void screenControllers();
+
+    // The settings controller `storage` builds; core's settings look-ups
+    // reach it.
+    static void storage(Get::Builder<StorageController> storage);
+    // Over both settings containers in `folder`.
+    static void storageIn(const QString& folder);
+    // The account; the data layer finds it as its UserAccount.
+    static void user();
+    static void locale();
+    static void theme();
+    static void mainTab();
+    static void board();
+    // The event lists; the editor's saves and deletions reach their task
+    // change signal.
+    static void taskLists();
+    // The focus timer, registered only (start-up builds it at once); the
+    // board's start action, busy check and timer page lead to it.
+    static void tomato();
+    static void schedule();
+    static void data();
+    static void me();
+    static void notes();
+    static void statistics();
+};
