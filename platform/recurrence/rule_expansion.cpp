@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "logging/log.h"
 
@@ -166,7 +167,10 @@ Expansion expandWith(const RecurrenceRule& rule, const QDateTime& start, const Q
     const QDateTime until = rule.count > 0 ? QDateTime() : rule.until;
     if (until.isValid() && until < start) {
         // A rule that ends before the event starts leaves the event itself.
-        if (start >= from) out.starts << start;
+        if (start >= from) {
+            out.starts << start;
+            out.startMs << start.toMSecsSinceEpoch();
+        }
         return out;
     }
     if (until.isValid() && until < from) return out;
@@ -176,20 +180,27 @@ Expansion expandWith(const RecurrenceRule& rule, const QDateTime& start, const Q
     // daylight-saving change repeats) so it stops soon after.
     const QDateTime untilWall = until.isValid() ? inZoneOf(until, start).addDays(1) : QDateTime();
 
-    auto accept = [&](const QDateTime& t) {
-        if (t < from) return true;  // not yet in range
-        if (t >= to) return false;
-        if (until.isValid() && t > until) return false;
+    // Compared as instants read once: each comparison of two local
+    // date-times asks the zone rules for both, every time.
+    const qint64 startMs = start.toMSecsSinceEpoch();
+    const qint64 fromMs = from.toMSecsSinceEpoch();
+    const qint64 toMs = to.toMSecsSinceEpoch();
+    const std::optional<qint64> untilMs = until.isValid() ? std::optional(until.toMSecsSinceEpoch()) : std::nullopt;
+    auto accept = [&](const QDateTime& t, qint64 ms) {
+        if (ms < fromMs) return true;  // not yet in range
+        if (ms >= toMs) return false;
+        if (untilMs && ms > *untilMs) return false;
         if (out.starts.size() >= cap) {
             out.truncated = true;
             return false;
         }
         out.starts << t;
+        out.startMs << ms;
         return true;
     };
 
     int seen = 1;  // the start is the first occurrence and counts towards COUNT
-    if (!accept(start)) return out;
+    if (!accept(start, startMs)) return out;
     if (rule.count == 1 || neverMatches(rule)) return out;
 
     if (dayArithmetic && isPlainDailyOrWeekly(rule)) {
@@ -198,7 +209,8 @@ Expansion expandWith(const RecurrenceRule& rule, const QDateTime& start, const Q
         plainDays(rule, start.date(), inZoneOf(from, start).addDays(-1).date(),
                   inZoneOf(to, start).addDays(1).date(), [&](const QDate& day) {
                       const QDateTime t = makeInZoneOf(day, wall, start);
-                      return t < start || accept(t);
+                      const qint64 ms = t.toMSecsSinceEpoch();
+                      return ms < startMs || accept(t, ms);
                   });
         return out;
     }
@@ -231,8 +243,9 @@ Expansion expandWith(const RecurrenceRule& rule, const QDateTime& start, const Q
         }
         const QDateTime t = makeInZoneOf(QDate(next.year, next.month, next.day),
                                          QTime(next.hour, next.minute, next.second, msec), start);
-        if (t < start) continue;
-        if (!accept(t)) return out;
+        const qint64 ms = t.toMSecsSinceEpoch();
+        if (ms < startMs) continue;
+        if (!accept(t, ms)) return out;
         if (rule.count > 0 && ++seen >= rule.count) return out;
     }
     logging::Log::w(QStringLiteral("recurrence: expansion stopped after too many steps for %1").arg(rule.text()));

@@ -17,6 +17,7 @@ inline constexpr int kMaxOccurrences = 5000;
 
 struct Expansion {
     QList<QDateTime> starts;  // in time order, in the start's zone
+    QList<qint64> startMs;    // the same, in milliseconds since the epoch
     bool truncated = false;   // stopped at the cap before the end of the range
 };
 

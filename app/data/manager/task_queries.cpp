@@ -477,16 +477,24 @@ EventList TaskQueries::readListEventsFromLocal(const QString& mark, const std::o
     return readList(mark, config, [](const RowBuilder& b, const std::vector<Row>& rows) { return b.events(rows); });
 }
 
-QList<boost::json::object> TaskQueries::readListRecordsFromLocal(const QString& mark) const {
-    QList<boost::json::object> out;
-    select(listSelection(mark), {}, 0, [&](const TaskEventCache::Entry& e) {
-        if (e.stored->is_object())
-            out.append(e.stored->get_object());
-        else
+void TaskQueries::visitCalendarRecords(qint64 fromMs, qint64 toMs,
+                                       const std::function<void(const json::object&)>& visit) const {
+    const Selection outsideBin = listSelection(QString());
+    const auto mayShow = [&](const Keys& k) {
+        if (!outsideBin(k)) return false;
+        if (!k.start || !k.end) return true;
+        // Every occurrence of a rule starts at or after the event's start.
+        if (!k.noRule) return *k.start <= toMs;
+        return std::max(*k.start, *k.end) >= fromMs && *k.start <= toMs;
+    };
+    select(mayShow, {}, 0, [&](const TaskEventCache::Entry& e) {
+        if (!e.stored->is_object()) {
             Log::e(QStringLiteral("Skipped an unreadable event record (not an object) under key %1")
                        .arg(QString::fromStdString(docdb::keyToString(e.key))));
+            return;
+        }
+        visit(e.stored->get_object());
     });
-    return out;
 }
 
 QList<Task> TaskQueries::readTodayFinishedListTasksFromLocal() const {

@@ -84,10 +84,15 @@ public:
     // rows of lists that may hold tens of thousands.
     EventList readListEventsFromLocal(const QString& mark,
                                       const std::optional<TaskConfig>& config = std::nullopt) const;
-    // The stored records of a list in the store's order, as they are on
-    // disk: what a record lacks stays absent (a decoded event fills in
-    // defaults such as a start of now).
-    QList<boost::json::object> readListRecordsFromLocal(const QString& mark) const;
+    // For the calendar: the stored records of the events outside the recycle
+    // bin that may have an occurrence between `fromMs` and `toMs`, in the
+    // store's order, as they are on disk (what a record lacks stays absent;
+    // a decoded event fills in defaults such as a start of now), told on the
+    // stored times alone: an event that repeats and starts before `toMs`, any
+    // other that overlaps the span, and every event whose start or end is not
+    // stored as a number. The records are valid only during the call.
+    void visitCalendarRecords(qint64 fromMs, qint64 toMs,
+                              const std::function<void(const boost::json::object&)>& visit) const;
     // Events starting today or repeating, done now, newest update first;
     // the recycle bin included.
     QList<Task> readTodayFinishedListTasksFromLocal() const;

@@ -59,9 +59,9 @@ public:
 
     // The stored completion days of the event `id`.
     static QStringList storedDone(const QString& id) {
-        for (const TaskAppointment& a : TaskListController::self().getAppointments())
-            if (a.task.objectId() == id) return a.task.completedDates().value_or(QStringList());
-        return {QStringLiteral("(gone)")};
+        const std::optional<Task> stored = TaskListController::self().readTask(id);
+        if (!stored) return {QStringLiteral("(gone)")};
+        return stored->completedDates().value_or(QStringList());
     }
 
 private:

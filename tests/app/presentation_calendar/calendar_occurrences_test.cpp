@@ -31,8 +31,7 @@ QDate day(const QString& text) { return QDate::fromString(text, Qt::ISODate); }
 
 TaskAppointment entry(const QString& start, int minutes, const QString& rule, bool allDay = false) {
     TaskAppointment a;
-    a.task.setObjectId(QStringLiteral("ev1"));
-    a.task.setRepeatRule(rule);
+    a.objectId = QStringLiteral("ev1");
     a.startTime = local(start);
     a.endTime = a.startTime.addSecs(qint64(minutes) * 60);
     a.isAllDay = allDay;
@@ -161,7 +160,7 @@ private slots:
     // Each occurrence knows whether the event is done on its own day.
     void doneIsPerOccurrenceDay() {
         TaskAppointment a = entry("2026-03-02 09:00", 60, QStringLiteral("FREQ=WEEKLY;BYDAY=MO;INTERVAL=1"));
-        a.task.setCompletedDates({QStringLiteral("2026-03-09")});
+        a.completedDates = {QStringLiteral("2026-03-09")};
         const auto got = CalendarOccurrences::expand({a}, day("2026-03-02"), day("2026-03-22"));
         QCOMPARE(got.size(), 3);
         QCOMPARE(got[0].done, false);

@@ -169,7 +169,7 @@ private slots:
         // The agenda is drawn again from what was stored.
         item = agendaItem(QStringLiteral("Event"));
         QVERIFY(item);
-        const Task now = page.entries().value(item->occurrence().entry).task;
+        const Task now = page.eventOf(item->occurrence().entry).value();
         QCOMPARE(item->checkButton()->isSelected(), now.isCompletedAt(local(tapped + " 00:00")));
     }
 
@@ -304,6 +304,43 @@ private slots:
             QTest::mouseClick(page.nextButton(), Qt::LeftButton);
         }
         QCOMPARE(page.displayedDate().month(), 9);
+    }
+
+    // Only the events that may show on the days shown are read: those that
+    // repeat into them from long before and one that reaches into them are
+    // there; one far from them comes with the step to its month, and one
+    // that repeats from a later start stays out.
+    void readsTheDaysShown() {
+        const QString mondays = QStringLiteral("FREQ=WEEKLY;BYDAY=MO;INTERVAL=1");
+        f_.add(QStringLiteral("Weekly"), QStringLiteral("2026-01-05 09:00"), 60, mondays);
+        f_.add(QStringLiteral("Daily"), QStringLiteral("2025-06-01 07:00"), 30, QStringLiteral("FREQ=DAILY;INTERVAL=1"));
+        f_.add(QStringLiteral("Long"), QStringLiteral("2026-05-20 10:00"), 30 * 24 * 60);
+        f_.add(QStringLiteral("August"), QStringLiteral("2026-08-20 10:00"), 60);
+        f_.add(QStringLiteral("Later"), QStringLiteral("2027-01-04 09:00"), 60, mondays);
+        CalendarPage& page = open();
+        const auto read = [&page] {
+            QStringList out;
+            for (const TaskAppointment& e : page.entries()) out << e.subject;
+            out.sort();
+            return out;
+        };
+        const auto shownOn = [&page](const QDate& d) {
+            QStringList out;
+            for (int o : page.monthView()->occurrencesOn(d))
+                out << page.entries()[page.occurrences()[o].entry].subject;
+            return out;
+        };
+        QCOMPARE(read(), (QStringList{"Daily", "Long", "Weekly"}));
+        QCOMPARE(shownOn(day("2026-06-08")), (QStringList{"Long", "Daily", "Weekly"}));
+        QCOMPARE(shownOn(day("2026-06-20")), QStringList{"Daily"});
+
+        page.step(2);
+        QCOMPARE(page.displayedDate().month(), 8);
+        QCOMPARE(read(), (QStringList{"August", "Daily", "Weekly"}));
+        QCOMPARE(shownOn(day("2026-08-20")), (QStringList{"Daily", "August"}));
+        QCOMPARE(shownOn(day("2026-08-24")), (QStringList{"Daily", "Weekly"}));
+        page.step(-2);
+        QCOMPARE(read(), (QStringList{"Daily", "Long", "Weekly"}));
     }
 
     // A full day shows one bar less and the ellipsis; the agenda lists them

@@ -296,7 +296,7 @@ private slots:
         QCOMPARE(a.endTime.toMSecsSinceEpoch(), base + end);
         QCOMPARE(a.recurrenceRule, QStringLiteral("FREQ=DAILY;INTERVAL=1"));
         QCOMPARE(a.notes, edits.contains("-note") ? QString() : QStringLiteral("bring the card"));
-        QCOMPARE(a.color, AppStyle::getLabelColor(int(a.task.level())));
+        QCOMPARE(a.color, AppStyle::getLabelColor(a.level));
         QVERIFY(!a.isAllDay);
     }
 

@@ -1,6 +1,7 @@
 #include "presentation/pages/calendar/calendar_occurrences.h"
 
 #include <QLocale>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -15,12 +16,12 @@ namespace {
 // Navigating months expands the same events again: say it once.
 void logUnreadable(const TaskAppointment& entry, const QString& reason) {
     static QSet<QString> logged;
-    const QString key = entry.task.objectId() + QLatin1Char('\n') + entry.recurrenceRule;
+    const QString key = entry.objectId + QLatin1Char('\n') + entry.recurrenceRule;
     if (logged.contains(key)) return;
     logged.insert(key);
     Log::w(QStringLiteral("The event %1 repeats by a rule that cannot be read (\"%2\": %3); "
                           "the calendar shows it on its start only")
-               .arg(entry.task.objectId(), entry.recurrenceRule, reason));
+               .arg(entry.objectId, entry.recurrenceRule, reason));
 }
 
 // What the occurrences of one entry share, read from its event once.
@@ -34,8 +35,8 @@ struct EntryFacts {
 
 EntryFacts factsOf(const TaskAppointment& entry) {
     EntryFacts f;
-    f.repeats = !entry.task.repeatRule().trimmed().isEmpty();
-    const QStringList days = entry.task.completedDates().value_or(QStringList());
+    f.repeats = !entry.recurrenceRule.trimmed().isEmpty();
+    const QStringList& days = entry.completedDates;
     f.anyDone = !days.isEmpty();
     if (f.repeats) {
         for (const QString& text : days) {
@@ -55,15 +56,15 @@ bool doneOn(const EntryFacts& f, const QDate& day) {
     return f.doneDays.contains(day.toJulianDay());
 }
 
-// `start` is in local time. Two time-zone look-ups: the start's instant and
-// the end's wall-clock time.
+// `start` is in local time, `startMs` the same instant. One time-zone
+// look-up: the end's wall-clock time.
 CalendarOccurrence occurrence(const TaskAppointment& entry, const EntryFacts& facts, int index, const QDateTime& start,
-                              qint64 durationMs, int spanDays) {
+                              qint64 startMs, qint64 durationMs, int spanDays) {
     const bool allDay = entry.isAllDay;
     CalendarOccurrence o;
     o.entry = index;
     o.start = start;
-    o.startMs = start.toMSecsSinceEpoch();
+    o.startMs = startMs;
     o.isAllDay = allDay;
     o.firstDay = start.date();
     o.endMs = o.startMs + durationMs;
@@ -96,18 +97,36 @@ QDate CalendarOccurrences::lastDayOf(const QDateTime& start, const QDateTime& en
     return std::max(first, end.addMSecs(-1).toLocalTime().date());
 }
 
-QList<CalendarOccurrence> CalendarOccurrences::expandEntry(const TaskAppointment& entry, int index, const QDate& first,
-                                                           const QDate& last) {
+namespace {
+
+// What one expansion of many entries over the same days reads once: the
+// days' local bounds and the rules by text (a month of a large store reads
+// the same few rules for thousands of events). Kept no longer, since local
+// times and a rule's local end date read by the zone of the moment.
+struct SharedReads {
+    SharedReads(const QDate& first, const QDate& last)
+        : firstMidnight(DateTimeUtils::localAt(first, QTime(0, 0))),
+          endMidnight(DateTimeUtils::localAt(last.addDays(1), QTime(0, 0))) {}
+    const recurrence::ReadResult& rule(const QString& text) {
+        auto known = rules.constFind(text);
+        if (known == rules.constEnd()) known = rules.insert(text, recurrence::readRule(text));
+        return *known;
+    }
+    QDateTime firstMidnight;
+    QDateTime endMidnight;
+    QHash<QString, recurrence::ReadResult> rules;
+};
+
+QList<CalendarOccurrence> expandOne(const TaskAppointment& entry, int index, const QDate& first, const QDate& last,
+                                    SharedReads& shared) {
     QList<CalendarOccurrence> out;
     if (!entry.startTime.isValid() || !first.isValid() || !last.isValid() || last < first) return out;
     const bool repeats = !entry.recurrenceRule.trimmed().isEmpty();
     // An event that does not repeat and lies days away from the range is
     // left out on its stored instants, before any time-zone look-up.
     if (!repeats && entry.startMs && entry.endMs) {
-        constexpr qint64 kSlackMs = 3LL * 24 * 3600 * 1000;
-        const qint64 from = QDateTime(first, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() - kSlackMs;
-        const qint64 to = QDateTime(last.addDays(1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch() + kSlackMs;
-        if (std::max(*entry.startMs, *entry.endMs) < from || *entry.startMs > to) return out;
+        const TaskAppointment::Span span = TaskAppointment::spanAround(first, last);
+        if (std::max(*entry.startMs, *entry.endMs) < span.fromMs || *entry.startMs > span.toMs) return out;
     }
     const EntryFacts facts = factsOf(entry);
     const QDateTime start = entry.startTime.toLocalTime();
@@ -116,17 +135,19 @@ QList<CalendarOccurrence> CalendarOccurrences::expandEntry(const TaskAppointment
                                   : 0;
     // All-day entries span whole days whatever a daylight-saving change does
     // to the hours in between.
-    const int spanDays = int(start.date().daysTo(lastDayOf(start, entry.endTime, entry.isAllDay)));
+    const int spanDays =
+        int(start.date().daysTo(CalendarOccurrences::lastDayOf(start, entry.endTime, entry.isAllDay)));
 
     auto single = [&] {
-        const CalendarOccurrence o = occurrence(entry, facts, index, start, durationMs, spanDays);
+        const CalendarOccurrence o =
+            occurrence(entry, facts, index, start, start.toMSecsSinceEpoch(), durationMs, spanDays);
         if (touches(o, first, last)) out << o;
     };
     if (!repeats) {
         single();
         return out;
     }
-    const recurrence::ReadResult read = recurrence::readRule(entry.recurrenceRule);
+    const recurrence::ReadResult& read = shared.rule(entry.recurrenceRule);
     if (!read.ok()) {
         logUnreadable(entry, read.message);
         single();
@@ -134,23 +155,35 @@ QList<CalendarOccurrence> CalendarOccurrences::expandEntry(const TaskAppointment
     }
     // An occurrence that starts before the first day may still reach into it.
     const QDateTime from = entry.isAllDay ? DateTimeUtils::localAt(first.addDays(-spanDays), QTime(0, 0))
-                                          : DateTimeUtils::localAt(first, QTime(0, 0)).addMSecs(-durationMs);
-    const QDateTime to = DateTimeUtils::localAt(last.addDays(1), QTime(0, 0));
+                                          : shared.firstMidnight.addMSecs(-durationMs);
+    const QDateTime& to = shared.endMidnight;
     const recurrence::Expansion expansion = recurrence::expand(*read.rule, start, from, to);
     if (expansion.truncated)
         Log::w(QStringLiteral("The event %1 has more occurrences than the calendar draws; the rest are left out")
-                   .arg(entry.task.objectId()));
-    for (const QDateTime& at : expansion.starts) {
-        const CalendarOccurrence o = occurrence(entry, facts, index, at.toLocalTime(), durationMs, spanDays);
+                   .arg(entry.objectId));
+    for (qsizetype i = 0; i < expansion.starts.size(); ++i) {
+        const CalendarOccurrence o = occurrence(entry, facts, index, expansion.starts[i].toLocalTime(),
+                                                expansion.startMs[i], durationMs, spanDays);
         if (touches(o, first, last)) out << o;
     }
     return out;
 }
 
+}  // namespace
+
+QList<CalendarOccurrence> CalendarOccurrences::expandEntry(const TaskAppointment& entry, int index, const QDate& first,
+                                                           const QDate& last) {
+    if (!first.isValid() || !last.isValid() || last < first) return {};
+    SharedReads shared(first, last);
+    return expandOne(entry, index, first, last, shared);
+}
+
 QList<CalendarOccurrence> CalendarOccurrences::expand(const QList<TaskAppointment>& entries, const QDate& first,
                                                       const QDate& last) {
     QList<CalendarOccurrence> out;
-    for (int i = 0; i < entries.size(); ++i) out << expandEntry(entries[i], i, first, last);
+    if (!first.isValid() || !last.isValid() || last < first) return out;
+    SharedReads shared(first, last);
+    for (int i = 0; i < entries.size(); ++i) out << expandOne(entries[i], i, first, last, shared);
     std::stable_sort(out.begin(), out.end(), [](const CalendarOccurrence& a, const CalendarOccurrence& b) {
         if (a.firstDay != b.firstDay) return a.firstDay < b.firstDay;
         if (a.isAllDay != b.isAllDay) return a.isAllDay;

@@ -26,6 +26,7 @@
 #include "presentation/routes/navigator.h"
 #include "presentation/routes/task_details_opener.h"
 #include "presentation/widgets/page_title_bar.h"
+#include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
 #include "timebase/clock.h"
@@ -316,26 +317,34 @@ std::optional<CalendarPage::ReadMark> CalendarPage::currentReadMark() {
 }
 
 void CalendarPage::recolour() {
-    for (TaskAppointment& entry : entries_) entry.color = AppStyle::getLabelColor(entry.task.level());
+    for (TaskAppointment& entry : entries_) entry.color = AppStyle::getLabelColor(entry.level);
     refreshViews();
 }
 
 void CalendarPage::reload() {
     reloadQueued_ = false;
-    stale_ = false;
-    readMark_ = currentReadMark();
-    ++reads_;
-    auto* lists = Get::find<TaskListController>();
-    if (!lists) Log::e(QStringLiteral("The calendar has no event-list controller to read the events from"));
-    entries_ = lists ? lists->getAppointments() : QList<TaskAppointment>();
+    readFirst_ = QDate();
     expandedFirst_ = QDate();
     expandShown();
     refreshViews();
 }
 
+void CalendarPage::readEntries(const QDate& first, const QDate& last) {
+    stale_ = false;
+    readMark_ = currentReadMark();
+    ++reads_;
+    auto* lists = Get::find<TaskListController>();
+    if (!lists) Log::e(QStringLiteral("The calendar has no event-list controller to read the events from"));
+    entries_ = lists ? lists->getAppointments(first, last) : QList<TaskAppointment>();
+    readFirst_ = first;
+    readLast_ = last;
+    expandedFirst_ = QDate();
+}
+
 void CalendarPage::expandShown() {
     const QDate first = firstShownDay();
     const QDate last = lastShownDay();
+    if (!readFirst_.isValid() || first < readFirst_ || last > readLast_) readEntries(first, last);
     if (first == expandedFirst_ && last == expandedLast_) return;
     expandedFirst_ = first;
     expandedLast_ = last;
@@ -391,10 +400,19 @@ void CalendarPage::open(const std::function<QWidget*()>& build) {
         AppGetNavigation::to2(build, kNavigatorId);
 }
 
+std::optional<Task> CalendarPage::eventOf(int entry) const {
+    if (entry < 0 || entry >= entries_.size()) return std::nullopt;
+    auto* lists = Get::find<TaskListController>();
+    std::optional<Task> task = lists ? lists->readTask(entries_[entry].objectId) : std::nullopt;
+    if (!task) Log::w(QStringLiteral("The calendar's event %1 is no longer stored").arg(entries_[entry].objectId));
+    return task;
+}
+
 void CalendarPage::openEntry(int entry) {
-    if (entry < 0 || entry >= entries_.size()) return;
+    const std::optional<Task> task = eventOf(entry);
+    if (!task) return;
     const auto build = TaskDetailsOpener::factory();
-    open([build, task = entries_[entry].task] { return build(task, std::nullopt, std::nullopt); });
+    open([build, task = *task] { return build(task, std::nullopt, std::nullopt); });
 }
 
 void CalendarPage::createAt(const QDate& day, std::optional<QTime> slot) {
@@ -406,7 +424,14 @@ void CalendarPage::createAt(const QDate& day, std::optional<QTime> slot) {
 
 CalendarTick::Outcome CalendarPage::tick(int entry, const QDate& day) {
     if (entry < 0 || entry >= entries_.size()) return CalendarTick::Outcome::Unchanged;
-    const CalendarTick::Outcome outcome = CalendarTick::apply(entries_[entry].task, day, this);
+    const std::optional<Task> task = eventOf(entry);
+    if (!task) {
+        // Gone since it was drawn (synchronisation, another page): nothing to write.
+        ToastUtils::showToast(TranslationService::tr("save_failure"), ToastUtils::kDefaultToastMs, this);
+        refreshViews();
+        return CalendarTick::Outcome::NotSaved;
+    }
+    const CalendarTick::Outcome outcome = CalendarTick::apply(*task, day, this);
     // The save tells every view; a refusal leaves the check as it was drawn.
     if (outcome != CalendarTick::Outcome::Saved) refreshViews();
     return outcome;

@@ -8,6 +8,9 @@
 //
 // The entries are read again when the page is shown and after every change
 // of the stored events; while hidden it only notes that they are stale.
+// Only the events that may show on the days shown are read (and again when
+// the view or the dates leave those days): a store of a hundred thousand
+// events costs the few thousand of a month.
 
 #include <QDate>
 #include <QList>
@@ -74,6 +77,8 @@ public:
 
     // Reads the entries again and redraws.
     void reload();
+    // The entries of the events that may show on the days read last (those
+    // shown, or more).
     const QList<TaskAppointment>& entries() const { return entries_; }
     // The occurrences of the days shown now.
     const QList<CalendarOccurrence>& occurrences() const { return occurrences_; }
@@ -82,6 +87,8 @@ public:
 
     // ---- the user's actions -----------------------------------------------------------
     void openEntry(int entry);
+    // The stored event of an entry, read now; none when it is gone.
+    std::optional<Task> eventOf(int entry) const;
     // A long press: a day (09:00) or a time slot.
     void createAt(const QDate& day, std::optional<QTime> slot = std::nullopt);
     CalendarTick::Outcome tick(int entry, const QDate& day);
@@ -116,6 +123,7 @@ private:
     static std::optional<ReadMark> currentReadMark();
     // The entries' colours from the theme shown now.
     void recolour();
+    void readEntries(const QDate& first, const QDate& last);
     void scheduleReload();
     void flushReload();
     void expandShown();
@@ -134,6 +142,9 @@ private:
     QDate today_;
     QList<TaskAppointment> entries_;
     QList<CalendarOccurrence> occurrences_;
+    // The days `entries_` were read for, and those `occurrences_` cover.
+    QDate readFirst_;
+    QDate readLast_;
     QDate expandedFirst_;
     QDate expandedLast_;
     bool stale_ = true;

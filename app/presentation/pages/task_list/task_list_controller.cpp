@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <exception>
+#include <limits>
+#include <optional>
 
 #include "core/constants/app_constants.h"
 #include "core/get/get.h"
@@ -41,6 +43,18 @@ std::optional<QString> storedText(const json::object& record, std::string_view k
     const json::value* v = record.if_contains(key);
     if (!v || !v->is_string()) return std::nullopt;
     return QString::fromUtf8(v->get_string().data(), qsizetype(v->get_string().size()));
+}
+
+// A list of texts; empty when absent or when an element is no text.
+QStringList storedTexts(const json::object& record, std::string_view key) {
+    const json::value* v = record.if_contains(key);
+    if (!v || !v->is_array()) return {};
+    QStringList out;
+    for (const json::value& e : v->get_array()) {
+        if (!e.is_string()) return {};
+        out.append(QString::fromUtf8(e.get_string().data(), qsizetype(e.get_string().size())));
+    }
+    return out;
 }
 
 }  // namespace
@@ -261,58 +275,85 @@ EventList TaskListController::getListByFilter(const QString& mark) const {
     }
 }
 
-QList<TaskAppointment> TaskListController::getAppointments() const {
-    if (!databaseOpen()) return {};
-    QList<json::object> records;
+namespace {
+
+// The calendar entry of a stored record, or none (logged) for a record the
+// calendar cannot draw. Values of another type count as absent, as when the
+// event is decoded.
+std::optional<TaskAppointment> appointmentOf(const json::object& record) {
+    constexpr qint64 kHourMs = 3600 * 1000;
+    const QString id = storedText(record, "objectId").value_or(QStringLiteral("(no id)"));
+    const auto name = storedText(record, "name");
+    const auto level = storedMs(record, "level");
+    const auto created = storedMs(record, "createdAt");
+    auto start = storedMs(record, "startTime");
+    auto end = storedMs(record, "endTime");
+    if (!start && created) start = *created;
+    if (!end && created) end = *created + kHourMs;
+    QString problem;
+    if (!name)
+        problem = QStringLiteral("no name");
+    else if (!level || *level < 0 || *level > 3)
+        problem = QStringLiteral("no level from 0 to 3");
+    else if (!start || !end)
+        problem = QStringLiteral("no start or end");
+    if (!problem.isEmpty()) {
+        Log::e(QStringLiteral("The event %1 is left out of the calendar: %2").arg(id, problem));
+        return std::nullopt;
+    }
+    TaskAppointment a;
+    a.objectId = storedText(record, "objectId").value_or(QString());
+    a.level = int(*level);
+    a.completedDates = storedTexts(record, "completedDates");
+    const json::value* allDay = record.if_contains("isAllDay");
+    a.isAllDay = allDay && allDay->is_bool() && allDay->get_bool();
+    a.startTime = QDateTime::fromMSecsSinceEpoch(*start);
+    a.endTime = QDateTime::fromMSecsSinceEpoch(*end);
+    a.startMs = *start;
+    a.endMs = *end;
+    a.color = AppStyle::getLabelColor(a.level);
+    a.subject = *name;
+    a.recurrenceRule = storedText(record, "repeatRule").value_or(QString());
+    a.notes = storedText(record, "note").value_or(QString());
+    return a;
+}
+
+QList<TaskAppointment> appointmentsBetween(qint64 fromMs, qint64 toMs) {
+    QList<TaskAppointment> out;
     try {
         TaskQueries queries(TarnvelManager::store(TarnvelManager::kTaskStore));
-        records = queries.readListRecordsFromLocal(QString());
+        queries.visitCalendarRecords(fromMs, toMs, [&out](const json::object& record) {
+            if (auto a = appointmentOf(record)) out.append(std::move(*a));
+        });
     } catch (const std::exception& e) {
         Log::e(QStringLiteral("The calendar cannot read the events: %1").arg(QString::fromUtf8(e.what())));
         return {};
     }
-    constexpr qint64 kHourMs = 3600 * 1000;
-    QList<TaskAppointment> out;
-    out.reserve(records.size());
-    for (const json::object& record : records) {
-        const QString id = storedText(record, "objectId").value_or(QStringLiteral("(no id)"));
-        const auto name = storedText(record, "name");
-        const auto level = storedMs(record, "level");
-        const auto created = storedMs(record, "createdAt");
-        auto start = storedMs(record, "startTime");
-        auto end = storedMs(record, "endTime");
-        if (!start && created) start = *created;
-        if (!end && created) end = *created + kHourMs;
-        QString problem;
-        if (!name)
-            problem = QStringLiteral("no name");
-        else if (!level || *level < 0 || *level > 3)
-            problem = QStringLiteral("no level from 0 to 3");
-        else if (!start || !end)
-            problem = QStringLiteral("no start or end");
-        if (!problem.isEmpty()) {
-            Log::e(QStringLiteral("The event %1 is left out of the calendar: %2").arg(id, problem));
-            continue;
-        }
-        TaskAppointment a;
-        try {
-            a.task = TaskStoreConversion::convertTarnvelToParseObject(record);
-        } catch (const std::exception& e) {
-            Log::e(QStringLiteral("The event %1 is left out of the calendar: %2").arg(id, QString::fromUtf8(e.what())));
-            continue;
-        }
-        a.isAllDay = a.task.isAllDay();
-        a.startTime = QDateTime::fromMSecsSinceEpoch(*start);
-        a.endTime = QDateTime::fromMSecsSinceEpoch(*end);
-        a.startMs = *start;
-        a.endMs = *end;
-        a.color = AppStyle::getLabelColor(int(*level));
-        a.subject = *name;
-        a.recurrenceRule = storedText(record, "repeatRule").value_or(QString());
-        a.notes = storedText(record, "note").value_or(QString());
-        out.append(a);
-    }
     return out;
+}
+
+}  // namespace
+
+QList<TaskAppointment> TaskListController::getAppointments() const {
+    if (!databaseOpen()) return {};
+    return appointmentsBetween(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+}
+
+QList<TaskAppointment> TaskListController::getAppointments(const QDate& first, const QDate& last) const {
+    if (!databaseOpen() || !first.isValid() || !last.isValid() || last < first) return {};
+    // The entry's own days are settled when it is expanded.
+    const TaskAppointment::Span span = TaskAppointment::spanAround(first, last);
+    return appointmentsBetween(span.fromMs, span.toMs);
+}
+
+std::optional<Task> TaskListController::readTask(const QString& objectId) const {
+    if (!databaseOpen() || objectId.isEmpty()) return std::nullopt;
+    try {
+        return TaskQueries(TarnvelManager::store(TarnvelManager::kTaskStore)).readTaskWithId(objectId);
+    } catch (const std::exception& e) {
+        Log::e(QStringLiteral("The event %1 cannot be read: %2").arg(objectId, QString::fromUtf8(e.what())));
+        return std::nullopt;
+    }
 }
 
 bool TaskListController::deleteTask2(const Task& task) {

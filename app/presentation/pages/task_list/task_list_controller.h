@@ -5,12 +5,14 @@
 // recycle bin, and the task change signal. Registered once and kept for the
 // whole run.
 
+#include <QDate>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "core/constants/app_enums.h"
 #include "data/manager/event_list.h"
@@ -96,6 +98,12 @@ public:
     // The calendar's entries: every event outside the recycle bin, in store
     // order; one that cannot be drawn is logged and left out.
     QList<TaskAppointment> getAppointments() const;
+    // The same for the local days [first, last] only: the entries that may
+    // have an occurrence on one of them (an event that repeats into them
+    // from an earlier start included), the others left undecoded.
+    QList<TaskAppointment> getAppointments(const QDate& first, const QDate& last) const;
+    // The stored event with that id, as the calendar opens or ticks it.
+    std::optional<Task> readTask(const QString& objectId) const;
     // Removes an event for good / brings it back from the recycle bin; false
     // when the event manager could not.
     bool deleteTask2(const Task& task);
