@@ -8,6 +8,8 @@
 #include <QToolButton>
 
 #include "core/theme/app_colors.h"
+#include "data/manager/task_queries.h"
+#include "data/providers/storage_controller.h"
 #include "list_fixture.h"
 #include "presentation/pages/task_list/task_filter_page.h"
 #include "presentation/pages/task_list/task_list_item.h"
@@ -185,6 +187,50 @@ private slots:
         settle();
         QCOMPARE(page.queryCount(), ++queries);
         QVERIFY(ListFixture::names(page.shownEvents(0)).contains("While hidden"));
+    }
+
+    // Shown again with nothing changed the page keeps its rows and queries
+    // nothing; whatever the list was read from changing while it was hidden
+    // (the events, the day, the list settings changed in place) queries it.
+    // clang-format off
+    void shownAgainQueriesOnlyWhatChanged_data() {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<int>("queries");
+        QTest::newRow("nothing") << 0 << 0;
+        QTest::newRow("an event written") << 1 << 1;
+        QTest::newRow("the next day") << 2 << 1;
+        QTest::newRow("list settings changed in place") << 3 << 1;
+    }
+    // clang-format on
+    void shownAgainQueriesOnlyWhatChanged() {
+        QFETCH(int, change);
+        QFETCH(int, queries);
+        addSampleEvents();
+        // Done today: open again on the next day.
+        Task daily = TaskQueries(TarnvelManager::store(TarnvelManager::kTaskStore)).readTasksMatchName("Daily").value(0);
+        daily.setCompletedAt(f_.clock->now(), true);
+        TaskListManager::instance().updateTask(daily);
+        TaskListPage& page = open();
+        const QStringList before = shown(0);
+        QWidget* firstRow = row(0, 0);
+        QVERIFY(firstRow);
+        const int was = page.queryCount();
+        nav_->hide();
+        if (change == 1) f_.add("While hidden", TaskLevel::IMP_UGT);
+        if (change == 2) f_.clock->advance(24LL * 3600 * 1000);
+        if (change == 3) StorageController::self().profile()->taskConfig.sinkDoneTasks ^= true;
+        settle();
+        nav_->show();
+        settle();
+        QCOMPARE(page.queryCount(), was + queries);
+        if (queries == 0) {
+            QCOMPARE(row(0, 0), firstRow);
+            QCOMPARE(shown(0), before);
+        }
+        if (change == 1) QVERIFY(shown(0).contains("While hidden"));
+        const qsizetype at = page.shownEvents(0).indexOf(daily.objectId());
+        QVERIFY(at >= 0);
+        QCOMPARE(page.shownEvents(0).isCompleted(at), change != 2);
     }
 
     // The show-done button follows the stored profile, shows its caption on

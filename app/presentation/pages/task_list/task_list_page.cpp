@@ -14,6 +14,9 @@
 #include "core/log/log.h"
 #include "core/theme/app_colors.h"
 #include "core/translations/translation_service.h"
+#include "core/utils/date_time_utils.h"
+#include "data/models/current_user.h"
+#include "data/providers/tarnvel_manager.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/pages/four_quadrant/tomato_bridge.h"
 #include "presentation/pages/task_list/task_filter_page.h"
@@ -139,6 +142,7 @@ void TaskListPage::rebuildTabs() {
         w->deleteLater();
     }
     lists_.clear();
+    stamps_.clear();
     stale_.clear();
     for (int i = 0; i < tabs_.size(); ++i) {
         tabBar_->addTab(shownTitle(tabs_[i].title));
@@ -146,6 +150,7 @@ void TaskListPage::rebuildTabs() {
         list->setObjectName(QStringLiteral("taskListTab_%1").arg(tabs_[i].id));
         stack_->addWidget(list);
         lists_.append(EventList());
+        stamps_.append(std::nullopt);
         stale_.insert(i);
     }
     const int index = controller_.tabController() ? controller_.tabController()->index() : 0;
@@ -179,7 +184,20 @@ void TaskListPage::updateShowDoneButton() {
 
 void TaskListPage::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    scheduleReload();
+    // Shown again with nothing changed since a tab was read: its rows stay.
+    const ReadStamp now = readStampNow();
+    for (int i = 0; i < tabs_.size(); ++i)
+        if (stamps_.value(i) != now) stale_.insert(i);
+    queueReload();
+}
+
+TaskListPage::ReadStamp TaskListPage::readStampNow() {
+    ReadStamp stamp;
+    if (TarnvelManager::database()) stamp.revision = TarnvelManager::store(TarnvelManager::kTaskStore).revision();
+    stamp.user = CurrentUser::objectId();
+    stamp.day = DateTimeUtils::todayZero().date();
+    stamp.config = StorageController::self().profile()->taskConfig;
+    return stamp;
 }
 
 void TaskListPage::hideEvent(QHideEvent* e) {
@@ -189,7 +207,11 @@ void TaskListPage::hideEvent(QHideEvent* e) {
 
 void TaskListPage::scheduleReload() {
     for (int i = 0; i < tabs_.size(); ++i) stale_.insert(i);
-    if (reloadQueued_ || !isVisible()) return;
+    queueReload();
+}
+
+void TaskListPage::queueReload() {
+    if (reloadQueued_ || !isVisible() || !stale_.contains(tabBar_->currentIndex())) return;
     reloadQueued_ = true;
     // One query for a burst of changes (a row's save reloads the board and
     // calls back the row's callback).
@@ -207,6 +229,7 @@ void TaskListPage::reload(int tab) {
     if (tab < 0 || tab >= tabs_.size()) return;
     stale_.remove(tab);
     ++queries_;
+    stamps_[tab] = readStampNow();
     lists_[tab] = controller_.getListByFilter(tabs_[tab].mark);
     listView(tab)->setRows(int(lists_[tab].size()), [this, tab](int index) { return buildRow(tab, index); });
 }

@@ -1,9 +1,13 @@
 #pragma once
+#include <QDate>
 #include <QList>
 #include <QSet>
 #include <QWidget>
+#include <cstdint>
+#include <optional>
 
 #include "data/manager/event_list.h"
+#include "data/models/task_config.h"
 #include "data/models/task_filter_model.h"
 
 class CircleButton;
@@ -57,6 +61,18 @@ private:
     void updateShowDoneButton();
     // Marks every tab out of date and queries the shown one soon.
     void scheduleReload();
+    // Queries the shown tab soon when it is out of date.
+    void queueReload();
+    // What a tab's list was read from: the events as stored, the signed-in
+    // user, the day and the list settings.
+    struct ReadStamp {
+        std::uint64_t revision = 0;
+        std::optional<QString> user;
+        QDate day;
+        TaskConfig config;
+        bool operator==(const ReadStamp&) const = default;
+    };
+    static ReadStamp readStampNow();
     void reloadShown();
     void reload(int tab);
     QWidget* buildRow(int tab, int index);
@@ -72,6 +88,8 @@ private:
     CircleButton* addButton_ = nullptr;
     QList<TaskFilterItemModel> tabs_;
     QList<EventList> lists_;
+    // Per tab, what its list was last read from.
+    QList<std::optional<ReadStamp>> stamps_;
     QSet<int> stale_;
     bool reloadQueued_ = false;
     int queries_ = 0;
