@@ -116,10 +116,9 @@ StoredEventKeys StoredEventKeys::read(const json::value& record) {
 }
 
 const std::optional<recurrence::RecurrenceRule>& StoredEventKeys::rule() const {
-    if (!rule_) {
-        rule_.emplace();
-        if (!noRule) *rule_ = readListRule(ruleText_);
-    }
+    static const std::optional<recurrence::RecurrenceRule> kNone;
+    if (noRule) return kNone;
+    if (!rule_) rule_ = std::make_shared<const std::optional<recurrence::RecurrenceRule>>(readListRule(ruleText_));
     return *rule_;
 }
 

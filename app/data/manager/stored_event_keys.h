@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 #include <boost/json.hpp>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -45,5 +46,7 @@ struct StoredEventKeys {
 
 private:
     std::string_view ruleText_;
-    mutable std::optional<std::optional<recurrence::RecurrenceRule>> rule_;
+    // Read at the first call; kept apart, since most events have no rule
+    // and a store holds the keys of every event.
+    mutable std::shared_ptr<const std::optional<recurrence::RecurrenceRule>> rule_;
 };
