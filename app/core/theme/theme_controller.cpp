@@ -97,6 +97,7 @@ bool ThemeController::setIsCustomColor(bool custom) {
 void ThemeController::apply() {
     appliedDark_ = isDarkShown();
     appliedColor_ = values_.colorValue;
+    emit aboutToApply();
     ThemeApplier::apply(shownTheme());
     emit themeApplied(appliedDark_);
 }

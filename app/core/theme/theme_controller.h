@@ -88,6 +88,10 @@ signals:
     void themeModeChanged(ThemeController::Mode mode);
     void isCustomColorChanged(bool custom);
     void themeColorValueChanged(quint32 argb);
+    // Just before the application takes another theme: a view that is
+    // rebuilt for it anyway may drop its widgets now, so they are not
+    // restyled first.
+    void aboutToApply();
     // The application now shows this brightness (after every apply).
     void themeApplied(bool dark);
 

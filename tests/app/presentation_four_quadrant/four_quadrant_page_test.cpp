@@ -28,6 +28,8 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_applier.h"
+#include "core/theme/theme_controller.h"
+#include "core/get/get.h"
 #include <QScopeGuard>
 #include "presentation/widgets/setting_list_item_widget.h"
 #include "presentation/widgets/window_caption_bar.h"
@@ -283,6 +285,34 @@ private slots:
             scroll->viewport()->mapTo(page_, QPoint(0, scroll->viewport()->height())).y(),
             bar->mapTo(page_, QPoint()).y());
         QVERIFY2(rowBottom <= visibleBottom, qPrintable(QStringLiteral("%1 > %2").arg(rowBottom).arg(visibleBottom)));
+    }
+
+    // A new theme rebuilds the board from its lists, whether or not a
+    // profile is published after it: the rows made before it are gone (they
+    // were not restyled first) and the new ones show the same events.
+    void themeRebuildsTheBoard() {
+        ThemeController::ProfileAccess access;
+        access.load = [] { return ThemeController::Values{}; };
+        access.save = [](ThemeController::Field, const ThemeController::Values&) { return true; };
+        Get::put<ThemeController>([access] { return std::make_unique<ThemeController>(access, nullptr); });
+        const auto restore = qScopeGuard([] {
+            ThemeApplier::apply(AppTheme::light(QColor::fromRgba(AppColors::colorRed)));
+            qApp->setStyleSheet(QString());
+            qApp->setPalette(QPalette());
+        });
+        f_.add("A:0:0,B:0:1,X:3:0");
+        QVERIFY(show());
+        const QPointer<FourQuadrantTaskItem> before = page_->rows(0).value(0);
+        QVERIFY(before);
+        QSignalSpy applied(&ThemeController::self(), &ThemeController::themeApplied);
+        ThemeController::self().setThemeMode(ThemeController::Mode::dark);
+        QCOMPARE(applied.count(), 1);
+        QVERIFY(!before);
+        settle();
+        QCOMPARE(names(page_->rows(0)), (QStringList{"A", "B"}));
+        QCOMPARE(names(page_->rows(3)), QStringList{"X"});
+        QVERIFY(page_->rows(0)[0]->isVisible());
+        QVERIFY(page_->functionWidget() && page_->addButton());
     }
 
     // A filter choice and its reset leave the search and settings icons

@@ -23,6 +23,8 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_style.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_controller.h"
+#include "core/get/get.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/app_utils.h"
 #include "core/utils/band_painter.h"
@@ -520,6 +522,15 @@ FourQuadrantPage::FourQuadrantPage(bool showAppBar, QWidget* parent)
 
     connect(&controller_, &FourQuadrantController::fourQuadrantMapChanged, this, [this] { rebuildBoard(); });
     connect(&StorageController::self(), &StorageController::profileChanged, this, [this] { rebuildPage(); });
+    // The rows take the theme's colours when they are made, so a new theme
+    // rebuilds the board; it goes before the restyle, which then has only a
+    // fraction of the window's widgets to polish (the board holds most).
+    if (ThemeController* theme = Get::find<ThemeController>()) {
+        connect(theme, &ThemeController::aboutToApply, this, [this] { dropBoard(); });
+        connect(theme, &ThemeController::themeApplied, this, [this] {
+            if (!boardView_) rebuildPage();
+        });
+    }
     rebuildPage();
 }
 
@@ -554,6 +565,14 @@ QList<FourQuadrantPage::FanLine> FourQuadrantPage::fanLines(qreal side) {
 
 QString FourQuadrantPage::quadrantTitle(TaskLevel level) {
     return AppStyle::getName(level) + "(" + TranslationService::tr(kAdviceKeys[toIndex(level)]) + ")";
+}
+
+void FourQuadrantPage::dropBoard() {
+    // Nothing of the board runs at a theme change (it comes from the
+    // settings or the desktop), so it can go at once.
+    topUp_->stop();
+    if (functionBar_ && functionBar_->parent() == body_) delete functionBar_;
+    delete boardView_;
 }
 
 void FourQuadrantPage::rebuildPage() {

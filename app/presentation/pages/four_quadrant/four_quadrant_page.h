@@ -123,6 +123,8 @@ private:
         int shown = 0;
     };
     void rebuildPage();
+    // Deletes the board and its function bar now (a new theme rebuilds it).
+    void dropBoard();
     void rebuildBoard();
     // Takes the controller's new lists into the board as built, when they
     // fit it (the same quadrants empty, the same ones with more rows than
