@@ -81,6 +81,18 @@ QList<Task> EventList::toList() const {
     return out;
 }
 
+EventList EventList::head(qsizetype n) const {
+    EventList out;
+    out.cache_ = cache_;
+    if (!rows_ || n <= 0) return out;
+    if (n >= size()) {
+        out.rows_ = rows_;
+        return out;
+    }
+    out.rows_ = std::make_shared<std::vector<Row>>(rows_->begin(), rows_->begin() + n);
+    return out;
+}
+
 std::vector<EventList::Row>& EventList::rows() {
     if (!rows_) rows_ = std::make_shared<std::vector<Row>>();
     return *rows_;

@@ -48,6 +48,8 @@ public:
     HandOrder handOrder(qsizetype i) const;
     // Every row decoded.
     QList<Task> toList() const;
+    // The first `n` rows (all when there are fewer), sharing what was decoded.
+    EventList head(qsizetype n) const;
 
     class const_iterator {
     public:

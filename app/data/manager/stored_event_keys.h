@@ -28,6 +28,8 @@ struct StoredEventKeys {
     // frequency meets no rule condition. Without an INTERVAL part the
     // interval is 0. Read at the first call, then kept.
     const std::optional<recurrence::RecurrenceRule>& rule() const;
+    // The rule's text as stored; empty for no rule.
+    std::string_view ruleText() const { return ruleText_; }
     // The record's own values, or nullptr when absent or of another kind.
     const boost::json::string* objectId = nullptr;
     const boost::json::string* name = nullptr;

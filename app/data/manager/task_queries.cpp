@@ -8,7 +8,9 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <numeric>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/log/log.h"
 #include "core/utils/date_time_utils.h"
@@ -17,6 +19,7 @@
 #include <string>
 #include "data/models/task_store_conversion.h"
 #include "docdb/sort_by_fields.h"
+#include "jsonutil/json_util.h"
 #include "recurrence/recurrence_rule.h"
 #include "recurrence/rule_reader.h"
 #include "timebase/clock.h"
@@ -187,6 +190,47 @@ Selection boardSelection(const QString& mark, const QuadrantConfig& config) {
     case ShowTimeScope::AFTER: parts.push_back([t](const Keys& k) { return k.end && *k.end >= t.t1; }); break;
     }
     return allOf(std::move(parts));
+}
+
+// Sorts as the store's finder would when every entry is indexed and every
+// order is by a time the index holds: two whole numbers compare in the
+// JSON order as numbers, and no record is looked into. False, leaving
+// `found` as it is, otherwise.
+bool sortByIndexedTimes(std::vector<const TaskEventCache::Entry*>& found, const std::vector<docdb::SortOrder>& orders) {
+    if (orders.empty() || found.size() < 2) return true;
+    for (const auto& order : orders) {
+        if (order.field != "createdTime" && order.field != "startTime" && order.field != "updateTime") return false;
+    }
+    for (const auto* e : found) {
+        if (!e->indexed) return false;
+    }
+    // An indexed entry stores each of these times as a whole number; each
+    // is read once, not at every comparison.
+    const std::size_t n = orders.size();
+    std::vector<qint64> times(found.size() * n);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const TaskEventCache::Entry* e = found[i];
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::string& field = orders[j].field;
+            times[i * n + j] = field == "createdTime" ? e->created.value_or(0)
+                               : field == "startTime" ? e->keys.start.value_or(0)
+                                                      : e->update;
+        }
+    }
+    std::vector<std::size_t> order(found.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        for (std::size_t j = 0; j < n; ++j) {
+            const qint64 x = times[a * n + j], y = times[b * n + j];
+            if (x != y) return orders[j].ascending ? x < y : x > y;
+        }
+        return false;
+    });
+    std::vector<const TaskEventCache::Entry*> sorted;
+    sorted.reserve(found.size());
+    for (const std::size_t i : order) sorted.push_back(found[i]);
+    found = std::move(sorted);
+    return true;
 }
 
 // The selection as a filter of the store: the same records.
@@ -392,7 +436,9 @@ void TaskQueries::select(const std::function<bool(const StoredEventKeys&)>& sele
         found.push_back(&entry);
         if (orders.empty() && limit > 0 && found.size() >= limit) break;
     }
-    docdb::sortByFields(found, orders, [](const TaskEventCache::Entry* e) -> const json::value& { return *e->stored; });
+    if (!sortByIndexedTimes(found, orders))
+        docdb::sortByFields(found, orders,
+                            [](const TaskEventCache::Entry* e) -> const json::value& { return *e->stored; });
     for (const auto* entry : found) visit(*entry);
 }
 
@@ -433,8 +479,9 @@ std::array<EventList, 4> TaskQueries::readFourQuadrantsFromLocal(const QuadrantC
 // them. Done events thus always follow the open ones in such a list.
 // The recycle bin is listed by newest update and leaves the config alone.
 template <class Finish>
-auto TaskQueries::readList(const QString& mark, const std::optional<TaskConfig>& config, Finish&& finish) const {
-    const Selection selection = listSelection(mark);
+auto TaskQueries::readList(const QString& mark, const Selection& also, const std::optional<TaskConfig>& config,
+                           Finish&& finish) const {
+    const Selection selection = also ? allOf({listSelection(mark), also}) : listSelection(mark);
     RowBuilder b(cache_);
     const auto add = [&](const auto& e) { b.add(e); };
     if (!config) {
@@ -470,11 +517,18 @@ auto TaskQueries::readList(const QString& mark, const std::optional<TaskConfig>&
 }
 
 QList<Task> TaskQueries::readListTasksFromLocal(const QString& mark, const std::optional<TaskConfig>& config) const {
-    return readList(mark, config, [](const RowBuilder& b, const std::vector<Row>& rows) { return b.tasks(rows); });
+    return readList(mark, {}, config, [](const RowBuilder& b, const std::vector<Row>& rows) { return b.tasks(rows); });
 }
 
 EventList TaskQueries::readListEventsFromLocal(const QString& mark, const std::optional<TaskConfig>& config) const {
-    return readList(mark, config, [](const RowBuilder& b, const std::vector<Row>& rows) { return b.events(rows); });
+    return readList(mark, {}, config, [](const RowBuilder& b, const std::vector<Row>& rows) { return b.events(rows); });
+}
+
+EventList TaskQueries::readListEventsFromLocal(const QString& mark, const Selection& also,
+                                               const std::optional<TaskConfig>& config) const {
+    // A stable order keeps the relative order of any part of what it sorts.
+    return readList(mark, also, config,
+                    [](const RowBuilder& b, const std::vector<Row>& rows) { return b.events(rows); });
 }
 
 void TaskQueries::visitCalendarRecords(qint64 fromMs, qint64 toMs,
@@ -497,14 +551,84 @@ void TaskQueries::visitCalendarRecords(qint64 fromMs, qint64 toMs,
     });
 }
 
-QList<Task> TaskQueries::readTodayFinishedListTasksFromLocal() const {
+template <class Finish>
+auto TaskQueries::readTodayFinished(Finish&& finish) const {
     const Today t = Today::now();
     RowBuilder b(cache_);
     select([t](const Keys& k) { return startsToday(k, t) || k.rule().has_value(); }, {}, 0,
            [&](const auto& e) { b.add(e); });
     auto [open, done] = split(b.rows);
     byNewestUpdate(done);
-    return b.tasks(done);
+    return finish(b, done);
+}
+
+QList<Task> TaskQueries::readTodayFinishedListTasksFromLocal() const {
+    return readTodayFinished([](const RowBuilder& b, const std::vector<Row>& rows) { return b.tasks(rows); });
+}
+
+EventList TaskQueries::readTodayFinishedEventsFromLocal() const {
+    return readTodayFinished([](const RowBuilder& b, const std::vector<Row>& rows) { return b.events(rows); });
+}
+
+void TaskQueries::tallyEvents(const Selection& selection, const std::function<void(const Tallied&)>& visit) const {
+    const std::string today = Task::dayText(timebase::Clock::instance().now()).toStdString();
+    select(selection, {}, 0, [&](const TaskEventCache::Entry& e) {
+        const json::value& value = *e.stored;
+        if (!value.is_object()) {
+            Log::e(QStringLiteral("Skipped an unreadable event record (not an object) under key %1")
+                       .arg(QString::fromStdString(docdb::keyToString(e.key))));
+            return;
+        }
+        if (e.indexed) {
+            visit(Tallied(e.keys, &value.get_object(), nullptr, TaskEventCache::doneOn(e, today)));
+            return;
+        }
+        // It converts differently at each reading (a missing time, id or
+        // tag list): converted here, as a list would convert it.
+        std::optional<Task> task;
+        try {
+            task = TaskStoreConversion::convertTarnvelToParseObject(value.get_object());
+        } catch (const std::exception& ex) {
+            Log::e(QStringLiteral("Skipped an unreadable event record under key %1: %2")
+                       .arg(QString::fromStdString(docdb::keyToString(e.key)), QString::fromUtf8(ex.what())));
+            return;
+        }
+        visit(Tallied(e.keys, nullptr, &*task, task->isCompleted()));
+    });
+}
+
+TaskQueries::Selection TaskQueries::selectionOfList(const QString& mark) { return listSelection(mark); }
+
+TaskLevel TaskQueries::Tallied::level() const {
+    if (task_) return task_->level();
+    // As the conversion reads it: a whole number naming a level, else the default.
+    const TaskLevel fallback = TaskLevel::IMP_NO_UGT;
+    const json::value* v = stored_->if_contains("level");
+    if (!v) return fallback;
+    const auto n = jsonutil::exactInteger(*v);
+    return n ? fromIndex<TaskLevel>(*n).value_or(fallback) : fallback;
+}
+
+const json::array* TaskQueries::Tallied::completedDates() const {
+    const json::array* days = keys_->completedDates;
+    if (!days) return nullptr;
+    for (const json::value& d : *days)
+        if (!d.is_string()) return nullptr;
+    return days;
+}
+
+bool TaskQueries::Tallied::hasCompletedDates() const {
+    if (task_) return !task_->completedDates().value_or(QStringList()).isEmpty();
+    const json::array* days = completedDates();
+    return days && !days->empty();
+}
+
+bool TaskQueries::Tallied::isCompletedOn(std::string_view dayText) const {
+    if (task_)
+        return task_->completedDates()
+            .value_or(QStringList())
+            .contains(QString::fromUtf8(dayText.data(), qsizetype(dayText.size())));
+    return StoredEventKeys::holds(completedDates(), dayText);
 }
 
 QList<Task> TaskQueries::readFourQuadrantFinishedTasksFromLocal(const QString& quadrantMark, const QDate& day) const {
@@ -532,6 +656,33 @@ std::optional<Task> TaskQueries::readTaskWithId(const QString& objectId) const {
     const QList<Task> found = b.tasks(b.rows);
     if (found.isEmpty()) return std::nullopt;
     return found.front();
+}
+
+QHash<QString, QString> TaskQueries::readNamesWithIds(const QSet<QString>& objectIds) const {
+    QHash<QString, QString> out;
+    if (objectIds.isEmpty()) return out;
+    std::vector<std::string> wanted;
+    wanted.reserve(std::size_t(objectIds.size()));
+    for (const QString& id : objectIds) wanted.push_back(id.toStdString());
+    // Each id's first record in store order is the one readTaskWithId takes.
+    std::unordered_map<std::string_view, bool> seen;
+    for (const std::string& id : wanted) seen.emplace(id, false);
+    std::size_t left = wanted.size();
+    for (const TaskEventCache::Entry& e : cache_->entries()) {
+        if (!e.keys.objectId) continue;
+        const auto at = seen.find(std::string_view(*e.keys.objectId));
+        if (at == seen.end() || at->second) continue;
+        at->second = true;
+        const QString id = jsonutil::toQString(at->first);
+        if (e.indexed) {
+            // The conversion reads a name that is no text as none.
+            out.insert(id, e.keys.name ? jsonutil::toQString(*e.keys.name) : QString());
+        } else if (const std::optional<Task> task = readTaskWithId(id)) {
+            out.insert(id, task->name());
+        }
+        if (--left == 0) break;
+    }
+    return out;
 }
 
 QList<Task> TaskQueries::readTasksMatchName(const QString& text) const { return readEventsMatchName(text).toList(); }

@@ -9,12 +9,15 @@
 // logged and skipped.
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "data/manager/event_list.h"
@@ -57,6 +60,9 @@ public:
     static constexpr const char* kDeleted = "TaskListDeleted";  // any mark starting so: the recycle bin
     static constexpr const char* kDefault = "TaskListDefault";
 
+    // Which records a query takes, told on their keys.
+    using Selection = std::function<bool(const StoredEventKeys&)>;
+
     explicit TaskQueries(docdb::Store store);
 
     // The level of a quadrant mark; none for any other mark.
@@ -74,8 +80,7 @@ public:
                                               const TagChoice& tags = {}) const;
     // The four quadrants at once, in level order, as the board reloads them
     // after every change: one pass over the store instead of four.
-    std::array<EventList, 4> readFourQuadrantsFromLocal(const QuadrantConfig& config,
-                                                        const TagChoice& tags = {}) const;
+    std::array<EventList, 4> readFourQuadrantsFromLocal(const QuadrantConfig& config, const TagChoice& tags = {}) const;
     // The events of a list. Without a config in the store's order; with one
     // in the config's order (see the implementation for the details).
     QList<Task> readListTasksFromLocal(const QString& mark,
@@ -84,6 +89,9 @@ public:
     // rows of lists that may hold tens of thousands.
     EventList readListEventsFromLocal(const QString& mark,
                                       const std::optional<TaskConfig>& config = std::nullopt) const;
+    // Those of the same events that `also` takes, in the same order.
+    EventList readListEventsFromLocal(const QString& mark, const Selection& also,
+                                      const std::optional<TaskConfig>& config) const;
     // For the calendar: the stored records of the events outside the recycle
     // bin that may have an occurrence between `fromMs` and `toMs`, in the
     // store's order, as they are on disk (what a record lacks stays absent;
@@ -96,15 +104,55 @@ public:
     // Events starting today or repeating, done now, newest update first;
     // the recycle bin included.
     QList<Task> readTodayFinishedListTasksFromLocal() const;
+    // The same events, each decoded when read.
+    EventList readTodayFinishedEventsFromLocal() const;
     // The events of a quadrant completed on `day`, the recycle bin included.
     // Empty for a mark that is not a quadrant's.
     QList<Task> readFourQuadrantFinishedTasksFromLocal(const QString& quadrantMark, const QDate& day) const;
     std::optional<Task> readTaskWithId(const QString& objectId) const;
+    // The names of those of the events with these ids that are stored, each
+    // as readTaskWithId would give it, found in one pass over the index: the
+    // events that focus periods point at are named without decoding them.
+    QHash<QString, QString> readNamesWithIds(const QSet<QString>& objectIds) const;
     // Events whose name contains `text` literally (case-sensitive).
     QList<Task> readTasksMatchName(const QString& text) const;
     // The same events, each decoded when read: a short text finds thousands.
     EventList readEventsMatchName(const QString& text) const;
 
+    // One event found by `tallyEvents`, told from the index without
+    // decoding it: what a figure that counts events needs to know.
+    class Tallied {
+    public:
+        const StoredEventKeys& keys() const { return *keys_; }
+        // Done at the moment of the tally.
+        bool isCompleted() const { return done_; }
+        // As the decoded event gives them.
+        TaskLevel level() const;
+        bool hasCompletedDates() const;
+        bool isCompletedOn(std::string_view dayText) const;
+
+    private:
+        friend class TaskQueries;
+        Tallied(const StoredEventKeys& keys, const boost::json::object* stored, const Task* task, bool done)
+            : keys_(&keys), stored_(stored), task_(task), done_(done) {}
+        // The completion days as the event reads them: null when absent or
+        // not a list of texts.
+        const boost::json::array* completedDates() const;
+
+        const StoredEventKeys* keys_;
+        // The stored record of an event that converts alike at every
+        // reading; otherwise the event converted for this tally.
+        const boost::json::object* stored_;
+        const Task* task_;
+        bool done_;
+    };
+    // Visits, in the store's order, every event that `selection` takes and
+    // that a list of them would hold (unreadable records are logged and
+    // skipped), without decoding the events.
+    void tallyEvents(const Selection& selection, const std::function<void(const Tallied&)>& visit) const;
+
+    // The selection of a list mark, the one `listFilter` filters by.
+    static Selection selectionOfList(const QString& mark);
     // The filter of a list mark, as the event lists use it.
     static docdb::Filter listFilter(const QString& mark);
     // The filters of the board for a mark and its settings.
@@ -113,7 +161,10 @@ public:
 private:
     // The rows of a list in the config's order, handed to `finish`.
     template <class Finish>
-    auto readList(const QString& mark, const std::optional<TaskConfig>& config, Finish&& finish) const;
+    auto readList(const QString& mark, const Selection& also, const std::optional<TaskConfig>& config,
+                  Finish&& finish) const;
+    template <class Finish>
+    auto readTodayFinished(Finish&& finish) const;
     template <class Visit>
     void select(const std::function<bool(const StoredEventKeys&)>& selection,
                 const std::vector<docdb::SortOrder>& orders, std::size_t limit, Visit&& visit) const;

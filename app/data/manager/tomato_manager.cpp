@@ -48,6 +48,54 @@ docdb::Filter startedWithin(const QDateTime& from, const QDateTime& to) {
 const std::vector<docdb::SortOrder> kNewestStartFirst{{"startDate", false}};
 const std::vector<docdb::SortOrder> kEarliestStartFirst{{"startDate", true}};
 
+// The values a period cannot be read without, as the conversion reads
+// them; nothing (logged) when one is missing or not valid.
+struct Required {
+    QDateTime start;
+    QDateTime end;
+    TomatoState status = TomatoState::INIT;
+    TomatoType type = TomatoType::INIT;
+    TomatoMode mode = TomatoMode::NORMAL;
+};
+
+std::optional<Required> readRequired(const json::object& record) {
+    auto unreadable = [&](const char* key) {
+        Log::e(QStringLiteral("TomatoManager: focus period %1 has no valid \"%2\"; skipped")
+                   .arg(StoreValues::idOf(record), QLatin1String(key)));
+        return std::nullopt;
+    };
+    auto requiredInt = [&](const char* key) -> std::optional<qint64> {
+        const auto* v = StoreValues::present(record, key);
+        return v ? StoreValues::integer(*v) : std::nullopt;
+    };
+    auto time = [&](const char* key) -> std::optional<QDateTime> {
+        const auto ms = requiredInt(key);
+        if (!ms) return std::nullopt;
+        const QDateTime t = QDateTime::fromMSecsSinceEpoch(*ms);
+        return t.isValid() ? std::optional(t) : std::nullopt;
+    };
+    Required r;
+    const auto start = time("startDate");
+    if (!start) return unreadable("startDate");
+    r.start = *start;
+    const auto end = time("endDate");
+    if (!end) return unreadable("endDate");
+    r.end = *end;
+    const auto status = requiredInt("status");
+    const auto statusValue = status ? fromIndex<TomatoState>(*status) : std::nullopt;
+    if (!statusValue) return unreadable("status");
+    r.status = *statusValue;
+    const auto type = requiredInt("type");
+    const auto typeValue = type ? fromIndex<TomatoType>(*type) : std::nullopt;
+    if (!typeValue) return unreadable("type");
+    r.type = *typeValue;
+    const auto mode = requiredInt("mode");
+    const auto modeValue = mode ? fromIndex<TomatoMode>(*mode) : std::nullopt;
+    if (!modeValue) return unreadable("mode");
+    r.mode = *modeValue;
+    return r;
+}
+
 }  // namespace
 
 TomatoManager& TomatoManager::instance() {
@@ -111,8 +159,7 @@ QList<Tomato> TomatoManager::readFinishedTomatoes(Events events) const {
 QList<Tomato> TomatoManager::readFinishedWorkTomatoes(bool todayOnly, Events events) const {
     if (!todayOnly) return readAll({finishedWork(), {}, 0, 0}, events);
     return readAll(
-        {finishedWork() && startedWithin(DateTimeUtils::todayZero(), DateTimeUtils::tomorrowZero()), {}, 0, 0},
-        events);
+        {finishedWork() && startedWithin(DateTimeUtils::todayZero(), DateTimeUtils::tomorrowZero()), {}, 0, 0}, events);
 }
 
 QList<Tomato> TomatoManager::readFinishedWorkTomatoes2(const QDateTime& day) const {
@@ -151,6 +198,40 @@ QList<Tomato> TomatoManager::readAll(const docdb::Finder& finder, Events events)
     return out;
 }
 
+QList<TomatoManager::Facts> TomatoManager::readFacts(Periods periods) const {
+    docdb::Finder finder;
+    switch (periods) {
+    case Periods::All: finder = {{}, kNewestStartFirst, 0, 0}; break;
+    case Periods::Finished: finder = {finished(), kNewestStartFirst, 0, 0}; break;
+    case Periods::FinishedWork: finder = {finishedWork(), {}, 0, 0}; break;
+    }
+    QList<Facts> out;
+    // The keys in the finder's order, each record read where it is stored.
+    for (const docdb::RecordKey& key : store.findKeys(finder)) {
+        const json::value* value = store.peek(key);
+        if (!value) continue;
+        if (!value->is_object()) {
+            Log::e(QStringLiteral("TomatoManager: a stored focus period is not an object; skipped"));
+            continue;
+        }
+        const json::object& record = value->get_object();
+        const std::optional<Required> required = readRequired(record);
+        if (!required) continue;
+        Facts f;
+        f.startMs = required->start.toMSecsSinceEpoch();
+        f.endMs = required->end.toMSecsSinceEpoch();
+        f.status = required->status;
+        f.type = required->type;
+        if (const auto* v = StoreValues::present(record, "objectId"); v && v->is_string())
+            f.objectId = jsonutil::toQString(v->get_string());
+        if (const auto* v = StoreValues::present(record, "workDuration")) f.workDuration = StoreValues::integer(*v);
+        if (const auto* v = StoreValues::present(record, "task"); v && v->is_string())
+            f.eventId = jsonutil::toQString(v->get_string());
+        out.append(std::move(f));
+    }
+    return out;
+}
+
 std::optional<Task> TomatoManager::findTask(const QString& objectId) {
     // The event queries find it by the store's index of ids and keep it
     // decoded: the periods of one event share one decoding.
@@ -185,44 +266,25 @@ json::object TomatoManager::convertParseObjectToTarnvel(const parse::ParseObject
 }
 
 std::optional<Tomato> TomatoManager::convertTarnvelToParseObject(const json::object& record, Events events) {
-    const QString id = StoreValues::idOf(record);
-    auto unreadable = [&](const char* key) {
-        Log::e(
-            QStringLiteral("TomatoManager: focus period %1 has no valid \"%2\"; skipped").arg(id, QLatin1String(key)));
-        return std::nullopt;
-    };
-    auto requiredInt = [&](const char* key) -> std::optional<qint64> {
+    auto optionalInt = [&](const char* key) -> std::optional<qint64> {
         const auto* v = StoreValues::present(record, key);
         return v ? StoreValues::integer(*v) : std::nullopt;
     };
-    auto optionalInt = requiredInt;
     auto time = [&](const char* key) -> std::optional<QDateTime> {
-        const auto ms = requiredInt(key);
+        const auto ms = optionalInt(key);
         if (!ms) return std::nullopt;
         const QDateTime t = QDateTime::fromMSecsSinceEpoch(*ms);
         return t.isValid() ? std::optional(t) : std::nullopt;
     };
 
+    const std::optional<Required> required = readRequired(record);
+    if (!required) return std::nullopt;
     TomatoInit args;
-    const auto start = time("startDate");
-    if (!start) return unreadable("startDate");
-    const auto end = time("endDate");
-    if (!end) return unreadable("endDate");
-    const auto status = requiredInt("status");
-    const auto statusValue = status ? fromIndex<TomatoState>(*status) : std::nullopt;
-    if (!statusValue) return unreadable("status");
-    const auto type = requiredInt("type");
-    const auto typeValue = type ? fromIndex<TomatoType>(*type) : std::nullopt;
-    if (!typeValue) return unreadable("type");
-    const auto mode = requiredInt("mode");
-    const auto modeValue = mode ? fromIndex<TomatoMode>(*mode) : std::nullopt;
-    if (!modeValue) return unreadable("mode");
-
-    args.startDate = *start;
-    args.endDate = *end;
-    args.status = *statusValue;
-    args.type = *typeValue;
-    args.mode = *modeValue;
+    args.startDate = required->start;
+    args.endDate = required->end;
+    args.status = required->status;
+    args.type = required->type;
+    args.mode = required->mode;
     if (const auto* v = StoreValues::present(record, "objectId"); v && v->is_string())
         args.objectId = jsonutil::toQString(v->get_string());
     if (const auto* v = StoreValues::present(record, "note"); v && v->is_string())

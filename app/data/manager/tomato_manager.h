@@ -82,6 +82,24 @@ public:
     // The stored event of that id, as a period holds it.
     static std::optional<Task> findTask(const QString& objectId);
 
+    // A stored focus period as figures and lists read it, taken from its
+    // record without building the period: the values a read period gives.
+    struct Facts {
+        QString objectId;
+        qint64 startMs = 0;
+        qint64 endMs = 0;
+        TomatoState status = TomatoState::INIT;
+        TomatoType type = TomatoType::INIT;
+        std::optional<qint64> workDuration;
+        // The id of the event it belongs to; empty for none.
+        QString eventId;
+    };
+    // The periods that read(), readFinishedTomatoes() and
+    // readFinishedWorkTomatoes(false) give, in the same order, as facts:
+    // figures over thousands of periods need none of them built.
+    enum class Periods { All, Finished, FinishedWork };
+    QList<Facts> readFacts(Periods periods) const;
+
 private:
     friend class DataService;
     TomatoManager();

@@ -1,7 +1,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <string_view>
 
+#include "data/manager/stored_event_keys.h"
 #include "data/manager/task_event_cache.h"
 #include "data/manager/task_queries.h"
 #include <cstdio>
@@ -312,6 +314,115 @@ private slots:
         QCOMPARE(names(q.readListTasksFromLocal("TaskListDefault", config)), expected);
         // Without a config: the store's order, done events in place.
         QCOMPARE(names(q.readListTasksFromLocal("TaskListDefault")), (QStringList{"a", "b", "c", "d", "e"}));
+    }
+
+    // A list narrowed by a further selection holds the same events in the
+    // same order as the whole list, less those left out.
+    void narrowedListOrder_data() { listOrder_data(); }
+    void narrowedListOrder() {
+        QFETCH(ShowOrder, order);
+        QFETCH(bool, sink);
+        QFETCH(bool, hide);
+        QFETCH(QStringList, expected);
+        auto s = fresh("task");
+        // The events of listOrder: name, start (hours after T0), created,
+        // updated, sortIndex, done.
+        struct E {
+            const char* name;
+            int start;
+            int created;
+            int updated;
+            int index;
+            bool done;
+        };
+        const E events[] = {{"a", 5, 50, 40, 2, false},
+                            {"b", 4, 40, 20, 0, true},
+                            {"c", 3, 30, 10, 1, false},
+                            {"d", 2, 20, 20, 0, true},
+                            {"e", 1, 10, 40, 2, false}};
+        for (const E& e : events) {
+            s.add(
+                rec(e.name, 0, kT0 + e.start * kHour,
+                    {{"createdTime", kJan + e.created},
+                     {"updateTime", kJan + e.updated},
+                     {"sortIndex", e.index},
+                     {"completedDates", e.done ? json::array{"2026-04-0" + std::to_string(e.start)} : json::array{}}}));
+        }
+        TaskConfig config;
+        config.showOrder = order;
+        config.sinkDoneTasks = sink;
+        config.hideDoneTasks = hide;
+        const TQ q(s);
+        // Without one open and one done event.
+        const auto notAOrB = [](const StoredEventKeys& k) {
+            return !k.name || (std::string_view(*k.name) != "a" && std::string_view(*k.name) != "b");
+        };
+        expected.removeAll(QStringLiteral("a"));
+        expected.removeAll(QStringLiteral("b"));
+        QCOMPARE(names(q.readListEventsFromLocal("TaskListDefault", notAOrB, config).toList()), expected);
+    }
+
+    // A tally tells of each event what the decoded event says: for records
+    // the index reads, and for those converted at each query.
+    void tallyAgreesWithTheEvents() {
+        auto s = fresh("task");
+        batch([&] {
+            addFixture(s);
+            json::object noLevel = rec("noLevel", 0, kT0 + kHour, {{"completedDates", {"2026-04-15"}}});
+            noLevel.erase("level");
+            s.add(noLevel);
+            json::object noStart = rec("noStart", 2, kT0, {{"completedDates", {"2026-04-15", "2026-04-01"}}});
+            noStart.erase("startTime");
+            s.add(noStart);
+            s.add(rec("oddDays", 3, kT0, {{"completedDates", json::array{"2026-04-15", 7}}}));
+            s.add(rec("levelText", 3, kT0 + kHour, {{"level", "2"}}));
+        });
+        const TQ q(s);
+        const std::string today = "2026-04-15";
+        for (const char* mark : {"", "TaskListToday", "TaskListDeleted", "TaskListImportantUrgent"}) {
+            const QList<Task> tasks = q.readListTasksFromLocal(QString::fromLatin1(mark));
+            QStringList told, decoded;
+            q.tallyEvents(TQ::selectionOfList(QString::fromLatin1(mark)), [&](const TQ::Tallied& t) {
+                told << QStringLiteral("%1 %2 %3 %4")
+                            .arg(toIndex(t.level()))
+                            .arg(t.isCompleted())
+                            .arg(t.hasCompletedDates())
+                            .arg(t.isCompletedOn(today));
+            });
+            for (const Task& t : tasks) {
+                const QStringList days = t.completedDates().value_or(QStringList());
+                decoded << QStringLiteral("%1 %2 %3 %4")
+                               .arg(toIndex(t.level()))
+                               .arg(t.isCompleted())
+                               .arg(!days.isEmpty())
+                               .arg(days.contains(QString::fromStdString(today)));
+            }
+            QCOMPARE(told, decoded);
+        }
+    }
+
+    // Names by id are those of the events readTaskWithId finds.
+    void namesById() {
+        auto s = fresh("task");
+        batch([&] {
+            addFixture(s);
+            s.add(rec("twin first", 0, kT0, {{"objectId", "id_twin"}}));
+            s.add(rec("twin second", 0, kT0, {{"objectId", "id_twin"}}));
+            s.add(rec("unnamed", 0, kT0, {{"name", 5}}));
+            json::object noStart = rec("noStart", 2, kT0);
+            noStart.erase("startTime");
+            s.add(noStart);
+        });
+        const TQ q(s);
+        const QSet<QString> ids{"id_daily", "id_binned", "id_twin", "id_unnamed", "id_noStart", "id_nothing"};
+        const QHash<QString, QString> got = q.readNamesWithIds(ids);
+        for (const QString& id : ids) {
+            const std::optional<Task> task = q.readTaskWithId(id);
+            QCOMPARE(got.contains(id), task.has_value());
+            if (task) QCOMPARE(got.value(id), task->name());
+        }
+        QCOMPARE(got.value("id_twin"), QStringLiteral("twin first"));
+        QVERIFY(q.readNamesWithIds({}).isEmpty());
     }
 
     void recycleBinByNewestUpdate() {

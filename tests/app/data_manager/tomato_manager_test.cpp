@@ -253,6 +253,46 @@ private slots:
         QCOMPARE(idsOf(TomatoManager::instance().readFinishedWorkTomatoes(true)), QStringList{"good"});
     }
 
+    // Periods read as facts are the periods the reads give, in their order,
+    // the unreadable ones left out the same way.
+    void factsAgreeWithThePeriods() {
+        addFixture();
+        json::object linked = period("linked", ms(kNow.date(), 6, 0), TomatoState::FINISH, TomatoType::WORKING);
+        linked["task"] = "E-42";
+        linked.erase("workDuration");
+        store().add(linked);
+        json::object noMode = period("no-mode", ms(kNow.date(), 5, 0), TomatoState::FINISH, TomatoType::WORKING);
+        noMode.erase("mode");
+        store().add(noMode);
+        json::object nullDuration = period("null-duration", ms(kNow.date(), 4, 0), TomatoState::FINISH,
+                                           TomatoType::RESTING);
+        nullDuration["workDuration"] = nullptr;
+        store().add(nullDuration);
+        store().add(json::value("not an object"));
+        auto& m = TomatoManager::instance();
+        using P = TomatoManager::Periods;
+        const std::pair<P, QList<Tomato>> reads[] = {
+            {P::All, m.read(TomatoManager::Events::AsPointers)},
+            {P::Finished, m.readFinishedTomatoes(TomatoManager::Events::AsPointers)},
+            {P::FinishedWork, m.readFinishedWorkTomatoes(false, TomatoManager::Events::AsPointers)}};
+        for (const auto& [which, periods] : reads) {
+            const QList<TomatoManager::Facts> facts = m.readFacts(which);
+            QCOMPARE(facts.size(), periods.size());
+            for (qsizetype i = 0; i < facts.size(); ++i) {
+                const Tomato& t = periods[i];
+                const TomatoManager::Facts& f = facts[i];
+                QCOMPARE(f.objectId, t.objectId());
+                QCOMPARE(f.startMs, t.startDate()->toMSecsSinceEpoch());
+                QCOMPARE(f.endMs, t.endDate()->toMSecsSinceEpoch());
+                QCOMPARE(f.status, t.status());
+                QCOMPARE(f.type, t.type());
+                QCOMPARE(f.workDuration, t.workDuration());
+                QCOMPARE(f.eventId, t.taskObjectId().value_or(QString()));
+            }
+        }
+        QVERIFY(m.readFacts(P::All).size() > 0);
+    }
+
     void cancelLeavesEndedPeriodsAlone() {
         addFixture();
         auto& m = TomatoManager::instance();
