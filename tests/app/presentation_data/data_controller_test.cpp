@@ -13,6 +13,7 @@
 #include "core/translations/translation_service.h"
 #include "core/utils/date_time_utils.h"
 #include "data/manager/schedule_manager.h"
+#include "data/manager/task_event_cache.h"
 #include "data/manager/task_list_manager.h"
 #include "data/manager/tomato_manager.h"
 #include "data/models/current_user.h"
@@ -426,6 +427,30 @@ private slots:
         QCOMPARE(data.todayTomatoCount(), 0);
         QCOMPARE(data.recentTomatoCounts().value(1), 1);
         QCOMPARE(data.recentDayLabels().value(0), QStringLiteral("6/3"));
+    }
+
+    // The figures are counted on the queries' index: neither the data tab
+    // nor the statistics decode an event (a home of 100,000 would hold them
+    // all), and a figure's list decodes an event only when it is read.
+    void figuresDecodeNoEvent() {
+        start("Europe/Berlin", "2026-06-02T10:00:00", "");
+        const Task alpha = addEvent("Alpha", TaskLevel::IMP_UGT, "FREQ=DAILY;INTERVAL=1");
+        finish(addEvent("Beta", TaskLevel::IMP_NO_UGT), now());
+        addEvent("Gamma", TaskLevel::UGT_NO_IMP, "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU");
+        period(now().addSecs(-3600), 25, TomatoType::WORKING, TomatoState::FINISH, alpha);
+        const auto cache = TaskEventCache::of(TarnvelManager::store(TarnvelManager::kTaskStore));
+        const int before = cache->decodes();
+        Wiring::data();
+        Wiring::statistics();
+        DataController& data = DataController::self();
+        const StatisticsController& statistics = StatisticsController::self();
+        QCOMPARE(cache->decodes(), before);
+        QCOMPARE(data.totalTaskCount(), 3);
+        QCOMPARE(data.repeatWeekAllCount(), 1);
+        QCOMPARE(data.topTaskName(), QStringLiteral("Alpha"));
+        QCOMPARE(statistics.allFinishTaskCount(), 1);
+        QCOMPARE(data.repeatWeekAllTasks().first().name(), QStringLiteral("Gamma"));
+        QCOMPARE(cache->decodes(), before + 1);
     }
 
     // The eight per-quadrant counts are the entries of the two lists.

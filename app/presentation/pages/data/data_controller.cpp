@@ -1,16 +1,20 @@
 #include "presentation/pages/data/data_controller.h"
 
 #include <QHash>
+#include <QSet>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include "core/get/get.h"
 #include "core/log/log.h"
 #include "core/utils/date_time_utils.h"
 #include "data/manager/schedule_manager.h"
+#include "data/manager/stored_event_keys.h"
 #include "data/manager/task_queries.h"
 #include "data/manager/tomato_manager.h"
 #include "data/providers/storage_controller.h"
@@ -20,8 +24,6 @@
 
 namespace {
 
-constexpr const char* kQuadrantMarks[4] = {TaskQueries::kImportantUrgent, TaskQueries::kImportantNoUrgent,
-                                           TaskQueries::kNoImportantUrgent, TaskQueries::kNoImportantNoUrgent};
 constexpr const char* kRepeatTodayMarks[4] = {TaskQueries::kRepeatDay, TaskQueries::kRepeatWeek,
                                               TaskQueries::kRepeatMonth, TaskQueries::kRepeatYear};
 constexpr const char* kFrequencies[4] = {"DAILY", "WEEKLY", "MONTHLY", "YEARLY"};
@@ -33,6 +35,28 @@ QString frequencyOf(const QString& rule) {
         if (p.startsWith(QLatin1String("FREQ="))) return p.mid(5);
     }
     return {};
+}
+
+// Whether the FREQ part of a stored rule is `wanted`, as frequencyOf reads
+// the rule; a rule of ASCII alone (every rule the editor writes) is read
+// without making a text of it.
+bool hasFrequency(std::string_view rule, QLatin1String wanted) {
+    for (const char c : rule)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return frequencyOf(QString::fromUtf8(rule.data(), qsizetype(rule.size()))) == wanted;
+    // The blanks QString::trimmed drops, of ASCII.
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!rule.empty()) {
+        const std::size_t end = rule.find(';');
+        std::string_view part = rule.substr(0, end);
+        while (!part.empty() && blank(part.front())) part.remove_prefix(1);
+        while (!part.empty() && blank(part.back())) part.remove_suffix(1);
+        if (part.substr(0, 5) == "FREQ=")
+            return part.substr(5) == std::string_view(wanted.data(), std::size_t(wanted.size()));
+        if (end == std::string_view::npos) break;
+        rule.remove_prefix(end + 1);
+    }
+    return false;
 }
 
 TaskQueries queries() { return TaskQueries(TarnvelManager::store(TarnvelManager::kTaskStore)); }
@@ -48,19 +72,7 @@ TaskConfig listConfig(bool hideDone) {
     return config;
 }
 
-QuadrantConfig boardConfig(bool hideDone) {
-    QuadrantConfig config;
-    config.hideDoneTasks = hideDone;
-    return config;
-}
-
 double hoursOf(qint64 ms) { return double(ms) / 1000 / 60 / 60; }
-
-qint64 workMs(const QList<Tomato>& periods) {
-    qint64 sum = 0;
-    for (const Tomato& t : periods) sum += t.workDuration().value_or(0);
-    return sum;
-}
 
 QDate today() { return timebase::Clock::instance().now().date(); }
 
@@ -121,13 +133,12 @@ void DataController::refreshData() {
         Log::w(QStringLiteral("data tab: the database is not open; the record figures stay as they were"));
         complete = false;
     } else {
-        const bool counted = runStep("event counts", [this] { refreshEventCounts(); });
-        complete &= counted;
+        complete &= runStep("event counts", [this] { refreshEventCounts(); });
         complete &= runStep("focus figures", [this] { refreshFocus(); });
         complete &= runStep("recent days", [this] { refreshRecentDays(); });
         complete &= runStep("quadrant counts", [this] { refreshQuadrants(); });
         complete &= runStep("finished events per day", [this] { refreshQuadrantDoneDays(); });
-        complete &= runStep("repeating events", [this, counted] { refreshRepeats(counted); });
+        complete &= runStep("repeating events", [this] { refreshRepeats(); });
         complete &= runStep("schedule", [this] { refreshSchedule(); });
     }
     // A step that failed is tried again at the next refresh.
@@ -163,59 +174,83 @@ void DataController::refreshDisciplineDays() {
 
 void DataController::refreshEventCounts() {
     const TaskQueries q = queries();
-    todayTodoTasks_ = q.readListTasksFromLocal(QString::fromLatin1(TaskQueries::kToday), listConfig(true));
-    todayDoneTasks_ = q.readTodayFinishedListTasksFromLocal();
-    allBacklogTasks_ = q.readListTasksFromLocal(QString::fromLatin1(TaskQueries::kDefault), listConfig(true));
-    allTasks_ = q.readListTasksFromLocal(QString::fromLatin1(TaskQueries::kDefault), listConfig(false));
+    listsReadAt_ = TarnvelManager::store(TarnvelManager::kTaskStore).revision();
+    todayTodoTasks_ = q.readListEventsFromLocal(QString::fromLatin1(TaskQueries::kToday), listConfig(true));
+    todayDoneTasks_ = q.readTodayFinishedEventsFromLocal();
+    allTasks_ = q.readListEventsFromLocal(QString::fromLatin1(TaskQueries::kDefault), listConfig(false));
+    // The open events lead such a list, in the order the list without the
+    // done ones has: no second read.
+    qsizetype open = 0;
+    while (open < allTasks_.size() && !allTasks_.isCompleted(open)) ++open;
+    allBacklogTasks_ = allTasks_.head(open);
 }
 
 void DataController::refreshFocus() {
-    TomatoManager& tomatoes = TomatoManager::instance();
-    // Only the event most focused on is needed whole: the periods point at
-    // theirs, and each event is looked up once.
-    const QList<Tomato> todays = tomatoes.readFinishedWorkTomatoes(true, TomatoManager::Events::AsPointers);
-    const QList<Tomato> all = tomatoes.readFinishedWorkTomatoes(false, TomatoManager::Events::AsPointers);
-    todayTomatoCount_ = int(todays.size());
-    allTomatoCount_ = int(all.size());
-    dailyTarget_ = StorageController::self().profile()->pomodoroConfig.dailyTargetCount;
-    todayFocusHours_ = hoursOf(workMs(todays));
-    allFocusHours_ = hoursOf(workMs(all));
+    // Read as facts: no period is built, and no event decoded, for a figure.
+    const QList<TomatoManager::Facts> all = TomatoManager::instance().readFacts(TomatoManager::Periods::FinishedWork);
+    const qint64 todayFrom = DateTimeUtils::todayZero().toMSecsSinceEpoch();
+    const qint64 todayTo = DateTimeUtils::tomorrowZero().toMSecsSinceEpoch();
+    qint64 todayMs = 0;
+    qint64 allMs = 0;
+    int todays = 0;
     workStartsMs_.clear();
     workStartsMs_.reserve(std::size_t(all.size()));
-    for (const Tomato& t : all)
-        if (const std::optional<QDateTime> start = t.startDate()) workStartsMs_.push_back(start->toMSecsSinceEpoch());
+    for (const TomatoManager::Facts& t : all) {
+        const qint64 ms = t.workDuration.value_or(0);
+        allMs += ms;
+        if (t.startMs >= todayFrom && t.startMs < todayTo) {
+            ++todays;
+            todayMs += ms;
+        }
+        workStartsMs_.push_back(t.startMs);
+    }
+    todayTomatoCount_ = todays;
+    allTomatoCount_ = int(all.size());
+    dailyTarget_ = StorageController::self().profile()->pomodoroConfig.dailyTargetCount;
+    todayFocusHours_ = hoursOf(todayMs);
+    allFocusHours_ = hoursOf(allMs);
 
     // The event most focused on. Groups are visited in the order their first
     // period came from the query (the order of adding), so of equal sums the
     // one focused on first wins, the same on every refresh.
     // A period whose event is no longer stored belongs to no event.
-    QHash<QString, std::optional<Task>> events;
-    auto eventOf = [&events](const QString& id) -> const std::optional<Task>& {
-        auto at = events.find(id);
-        if (at == events.end()) at = events.insert(id, TomatoManager::findTask(id));
-        return *at;
+    QSet<QString> ids;
+    for (const TomatoManager::Facts& t : all)
+        if (!t.eventId.isEmpty()) ids.insert(t.eventId);
+    const QHash<QString, QString> names = queries().readNamesWithIds(ids);
+    auto nameOf = [&names](const QString& id) -> std::optional<QString> {
+        const auto at = names.constFind(id);
+        return at == names.constEnd() ? std::nullopt : std::optional(*at);
+    };
+    struct Group {
+        qint64 ms = 0;
+        int count = 0;
+        // The event of the group's first period; empty for none.
+        QString firstEventId;
     };
     QList<QString> order;
-    QHash<QString, QList<Tomato>> groups;
-    for (const Tomato& t : all) {
-        const std::optional<QString> id = t.taskObjectId();
-        const QString key = id && eventOf(*id) ? *id : QString::fromLatin1(kNoEventGroup);
-        if (!groups.contains(key)) order.append(key);
-        groups[key].append(t);
+    QHash<QString, Group> groups;
+    for (const TomatoManager::Facts& t : all) {
+        const QString& id = t.eventId;
+        const QString key = !id.isEmpty() && nameOf(id) ? id : QString::fromLatin1(kNoEventGroup);
+        auto at = groups.find(key);
+        if (at == groups.end()) {
+            order.append(key);
+            at = groups.insert(key, Group{0, 0, id});
+        }
+        at->ms += t.workDuration.value_or(0);
+        ++at->count;
     }
     qint64 bestMs = 0;
     int bestCount = 0;
     QString bestName;
     for (const QString& key : order) {
-        const QList<Tomato>& group = groups[key];
-        const qint64 sum = workMs(group);
-        if (sum <= bestMs) continue;
-        bestMs = sum;
-        bestCount = int(group.size());
-        const std::optional<QString> id = group.first().taskObjectId();
-        const std::optional<Task> task = id ? eventOf(*id) : std::nullopt;
-        const QString name = task ? task->name() : QString();
-        bestName = name.isEmpty() ? QString::fromUtf8(kNoEventName) : name;
+        const Group& group = groups[key];
+        if (group.ms <= bestMs) continue;
+        bestMs = group.ms;
+        bestCount = group.count;
+        const std::optional<QString> name = group.firstEventId.isEmpty() ? std::nullopt : nameOf(group.firstEventId);
+        bestName = name && !name->isEmpty() ? *name : QString::fromUtf8(kNoEventName);
     }
     topTaskName_ = bestName;
     topTaskTomatoCount_ = bestCount;
@@ -249,13 +284,17 @@ void DataController::refreshRecentDays() {
 void DataController::refreshQuadrants() {
     const TaskQueries q = queries();
     Quadrants todo(4, 0), all(4, 0), done(4, 0);
-    for (int level = 0; level < 4; ++level) {
-        const QString mark = QString::fromLatin1(kQuadrantMarks[level]);
-        // Counted on the index: no event is decoded for a number.
-        all[level] = int(q.readFourQuadrantEventsFromLocal(mark, boardConfig(false)).size());
-        todo[level] = int(q.readFourQuadrantEventsFromLocal(mark, boardConfig(true)).size());
-        done[level] = all[level] - todo[level];
-    }
+    // The board's quadrants with its default settings (every repeat, every
+    // time), counted in one pass on the index: no event is decoded.
+    const TaskQueries::Selection outsideBin = TaskQueries::selectionOfList(QString());
+    q.tallyEvents(outsideBin, [&](const TaskQueries::Tallied& event) {
+        for (int level = 0; level < 4; ++level) {
+            if (!event.keys().hasLevel(level)) continue;
+            ++all[level];
+            if (!event.isCompleted()) ++todo[level];
+        }
+    });
+    for (int level = 0; level < 4; ++level) done[level] = all[level] - todo[level];
     quadrantTodoCounts_ = todo;
     quadrantAllCounts_ = all;
     quadrantDoneCounts_ = done;
@@ -263,35 +302,45 @@ void DataController::refreshQuadrants() {
 
 void DataController::refreshQuadrantDoneDays() {
     const TaskQueries q = queries();
-    QList<QList<double>> perDay;
     const QDate first = today();
-    for (int i = 0; i < dayCount; ++i) {
-        const QDate day = first.addDays(-i);
-        QList<double> counts;
-        for (const char* mark : kQuadrantMarks)
-            counts.append(double(q.readFourQuadrantFinishedTasksFromLocal(QString::fromLatin1(mark), day).size()));
-        perDay.append(counts);
-    }
+    std::vector<std::string> dayTexts;
+    for (int i = 0; i < dayCount; ++i)
+        dayTexts.push_back(first.addDays(-i).toString(QStringLiteral("yyyy-MM-dd")).toStdString());
+    QList<QList<double>> perDay(dayCount, QList<double>(4, 0.0));
+    // One pass for the 14 days and four quadrants, the recycle bin
+    // included: the events of a quadrant whose completion days hold the day.
+    q.tallyEvents([](const StoredEventKeys& k) { return k.completedDates && !k.completedDates->empty(); },
+                  [&](const TaskQueries::Tallied& event) {
+                      const StoredEventKeys& k = event.keys();
+                      for (int i = 0; i < dayCount; ++i) {
+                          if (!StoredEventKeys::holds(k.completedDates, dayTexts[std::size_t(i)])) continue;
+                          for (int level = 0; level < 4; ++level)
+                              if (k.hasLevel(level)) perDay[i][level] += 1;
+                      }
+                  });
     todayQuadrantDoneCounts_ = perDay.first();
     recentQuadrantDoneCounts_ = perDay;
 }
 
-void DataController::refreshRepeats(bool allTasksFresh) {
+void DataController::refreshRepeats() {
     const TaskQueries q = queries();
     int todays[4];
-    QList<Task> all[4];
-    for (int i = 0; i < 4; ++i)
-        todays[i] = int(q.readListEventsFromLocal(QString::fromLatin1(kRepeatTodayMarks[i]), listConfig(false)).size());
+    EventList all[4];
+    for (int i = 0; i < 4; ++i) {
+        int n = 0;
+        q.tallyEvents(TaskQueries::selectionOfList(QString::fromLatin1(kRepeatTodayMarks[i])),
+                      [&n](const TaskQueries::Tallied&) { ++n; });
+        todays[i] = n;
+    }
     // Every event of a frequency, whatever its interval and day (the list
-    // marks of that name take interval 1 only, as the event lists want):
-    // picked from all the events, which the event counts have just read.
-    const QList<Task> every = allTasksFresh ? allTasks_
-                                            : q.readListTasksFromLocal(QString::fromLatin1(TaskQueries::kDefault),
-                                                                       listConfig(false));
-    for (const Task& task : every) {
-        const QString frequency = frequencyOf(task.repeatRule());
-        for (int i = 0; i < 4; ++i)
-            if (frequency == QLatin1String(kFrequencies[i])) all[i].append(task);
+    // marks of that name take interval 1 only, as the event lists want), in
+    // the order of all the events.
+    for (int i = 0; i < 4; ++i) {
+        const QLatin1String wanted(kFrequencies[i]);
+        const auto ofFrequency = [wanted](const StoredEventKeys& k) {
+            return !k.noRule && hasFrequency(k.ruleText(), wanted);
+        };
+        all[i] = q.readListEventsFromLocal(QString::fromLatin1(TaskQueries::kDefault), ofFrequency, listConfig(false));
     }
     for (int i = 0; i < 4; ++i) {
         repeatTodayCounts_[i] = todays[i];

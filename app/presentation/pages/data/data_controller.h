@@ -29,6 +29,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/manager/event_list.h"
 #include "data/models/task.h"
 
 class DataController : public QObject {
@@ -127,10 +128,10 @@ public:
     int repeatWeekAllCount() const { return int(repeatAllTasks_[1].size()); }
     int repeatMonthAllCount() const { return int(repeatAllTasks_[2].size()); }
     int repeatYearAllCount() const { return int(repeatAllTasks_[3].size()); }
-    const QList<Task>& repeatDayAllTasks() const { return repeatAllTasks_[0]; }
-    const QList<Task>& repeatWeekAllTasks() const { return repeatAllTasks_[1]; }
-    const QList<Task>& repeatMonthAllTasks() const { return repeatAllTasks_[2]; }
-    const QList<Task>& repeatYearAllTasks() const { return repeatAllTasks_[3]; }
+    const EventList& repeatDayAllTasks() const { return repeatAllTasks_[0]; }
+    const EventList& repeatWeekAllTasks() const { return repeatAllTasks_[1]; }
+    const EventList& repeatMonthAllTasks() const { return repeatAllTasks_[2]; }
+    const EventList& repeatYearAllTasks() const { return repeatAllTasks_[3]; }
 
     int scheduleItemCount() const { return scheduleItemCount_; }
     // 1-based position, in time-of-day order, of the entry in progress; 0 none.
@@ -138,11 +139,15 @@ public:
     const QString& currentScheduleContent() const { return currentScheduleContent_; }
 
     // The events behind the overview counts, in the order the query gave.
-    // The rows that show them may change these events in place.
-    QList<Task>& todayTodoTasks() { return todayTodoTasks_; }
-    QList<Task>& todayDoneTasks() { return todayDoneTasks_; }
-    QList<Task>& allBacklogTasks() { return allBacklogTasks_; }
-    QList<Task>& allTasks() { return allTasks_; }
+    // Each is decoded when first read: the counts need none of them, and a
+    // list page reads only the rows it shows.
+    const EventList& todayTodoTasks() const { return todayTodoTasks_; }
+    const EventList& todayDoneTasks() const { return todayDoneTasks_; }
+    const EventList& allBacklogTasks() const { return allBacklogTasks_; }
+    const EventList& allTasks() const { return allTasks_; }
+    // The stored events' revision when those lists were read: a row shown
+    // after a later change reads its event again.
+    std::uint64_t listsReadAt() const { return listsReadAt_; }
 
     // Hours in the shortest form that reads back to the same number, with at
     // least one decimal, followed by "H": 0.0H, 2.5H, 2.5833333333333335H.
@@ -177,15 +182,14 @@ private:
     void refreshRecentDays();
     void refreshQuadrants();
     void refreshQuadrantDoneDays();
-    // `allTasksFresh`: allTasks_ was read by this refresh.
-    void refreshRepeats(bool allTasksFresh);
+    void refreshRepeats();
     void refreshSchedule();
 
     int disciplineDays_ = 0;
-    QList<Task> todayTodoTasks_;
-    QList<Task> todayDoneTasks_;
-    QList<Task> allBacklogTasks_;
-    QList<Task> allTasks_;
+    EventList todayTodoTasks_;
+    EventList todayDoneTasks_;
+    EventList allBacklogTasks_;
+    EventList allTasks_;
     int todayTomatoCount_ = 0;
     int allTomatoCount_ = 0;
     int dailyTarget_ = 1;
@@ -203,7 +207,8 @@ private:
     Quadrants quadrantAllCounts_;
     Quadrants quadrantDoneCounts_;
     int repeatTodayCounts_[4] = {0, 0, 0, 0};
-    QList<Task> repeatAllTasks_[4];
+    EventList repeatAllTasks_[4];
+    std::uint64_t listsReadAt_ = 0;
     int scheduleItemCount_ = 0;
     int currentScheduleIndex_ = 0;
     QString currentScheduleContent_;

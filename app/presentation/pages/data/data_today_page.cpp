@@ -27,20 +27,14 @@ constexpr int kFocusCardHeight = 210;
 QString number(int n) { return QString::number(n); }
 
 // A tap that opens the events of one figure, as they were at the last refresh.
-std::function<void()> openTasks(QWidget* from, const char* titleKey, QList<Task>& (DataController::*list)()) {
+std::function<void()> openTasks(QWidget* from, const char* titleKey, const EventList& (DataController::*list)() const) {
     return [from, titleKey, list] {
         const QString title = trKey(titleKey);
-        const QList<Task> tasks = (DataController::self().*list)();
-        DataPage::open(from, [title, tasks]() -> QWidget* { return new TaskListByDataPage(title, tasks); });
-    };
-}
-
-std::function<void()> openRepeats(QWidget* from, const char* titleKey,
-                                  const QList<Task>& (DataController::*list)() const) {
-    return [from, titleKey, list] {
-        const QString title = trKey(titleKey);
-        const QList<Task> tasks = (DataController::self().*list)();
-        DataPage::open(from, [title, tasks]() -> QWidget* { return new TaskListByDataPage(title, tasks); });
+        const DataController& data = DataController::self();
+        const EventList tasks = (data.*list)();
+        const std::uint64_t readAt = data.listsReadAt();
+        DataPage::open(from,
+                       [title, tasks, readAt]() -> QWidget* { return new TaskListByDataPage(title, tasks, readAt); });
     };
 }
 
@@ -130,13 +124,13 @@ QWidget* DataTodayPage::repeatCard() {
     auto pair = [](int today, int all) { return QStringLiteral("%1/%2").arg(today).arg(all); };
     QWidget* row = DataItemWidget::row({
         new DataItemWidget(trKey("daily"), pair(d.repeatDayCount(), d.repeatDayAllCount()),
-                           openRepeats(this, "daily", &DataController::repeatDayAllTasks)),
+                           openTasks(this, "daily", &DataController::repeatDayAllTasks)),
         new DataItemWidget(trKey("weekly"), pair(d.repeatWeekCount(), d.repeatWeekAllCount()),
-                           openRepeats(this, "weekly", &DataController::repeatWeekAllTasks)),
+                           openTasks(this, "weekly", &DataController::repeatWeekAllTasks)),
         new DataItemWidget(trKey("monthly"), pair(d.repeatMonthCount(), d.repeatMonthAllCount()),
-                           openRepeats(this, "monthly", &DataController::repeatMonthAllTasks)),
+                           openTasks(this, "monthly", &DataController::repeatMonthAllTasks)),
         new DataItemWidget(trKey("yearly"), pair(d.repeatYearCount(), d.repeatYearAllCount()),
-                           openRepeats(this, "yearly", &DataController::repeatYearAllTasks)),
+                           openTasks(this, "yearly", &DataController::repeatYearAllTasks)),
     });
     return new AppCard(trKey("repeat_item"), row, kTileCardHeight, body_);
 }

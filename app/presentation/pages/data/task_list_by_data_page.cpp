@@ -11,8 +11,14 @@
 #include "presentation/widgets/page_title_bar.h"
 #include "presentation/widgets/personalized_background_container.h"
 
-TaskListByDataPage::TaskListByDataPage(const QString& title, const QList<Task>& tasks, QWidget* parent)
-    : QWidget(parent), tasks_(tasks), readAt_(TaskListItem::eventsRevision()) {
+const Task& TaskListByDataPage::Tasks::operator[](qsizetype i) const {
+    const auto at = taken_.constFind(i);
+    return at != taken_.constEnd() ? *at : given_[i];
+}
+
+TaskListByDataPage::TaskListByDataPage(const QString& title, const EventList& tasks, std::uint64_t readAt,
+                                       QWidget* parent)
+    : QWidget(parent), tasks_(tasks), readAt_(readAt) {
     setObjectName(QStringLiteral("taskListByDataPage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -42,13 +48,16 @@ QWidget* TaskListByDataPage::buildRow(int index) {
     if (index < 0 || index >= tasks_.size()) return nullptr;
     QPointer<TaskListByDataPage> self(this);
     auto row = std::make_shared<QPointer<TaskListItem>>();
-    auto* item = TaskListItem::ofListEntry(tasks_[index], readAt_, [self, row, index] {
+    Task entry = tasks_[index];
+    auto* item = TaskListItem::ofListEntry(entry, readAt_, [self, row, index] {
         if (!self) return;
         // The row holds a copy of its event: the list takes the changed one
         // back, so the redrawn row shows it as the user left it.
-        if (*row && index < self->tasks_.size()) self->tasks_[index] = (*row)->task();
+        if (*row && index < self->tasks_.size()) self->tasks_.taken_.insert(index, (*row)->task());
         self->redraw();
     });
+    // Read again since the list was given: the list keeps what was read.
+    if (TaskListItem::eventsRevision() != readAt_) tasks_.taken_.insert(index, entry);
     *row = item;
     return item;
 }

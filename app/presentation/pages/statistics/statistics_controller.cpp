@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 
 #include "core/get/get.h"
 #include "core/log/log.h"
@@ -52,22 +53,24 @@ void StatisticsController::onInit() {
 }
 
 void StatisticsController::countFocus() {
-    // The figures need no period's event.
-    const QList<Tomato> all = TomatoManager::instance().read(TomatoManager::Events::AsPointers);
+    // Read as facts: the figures need no period built.
+    const QList<TomatoManager::Facts> all = TomatoManager::instance().readFacts(TomatoManager::Periods::All);
+    const qint64 todayFrom = DateTimeUtils::todayZero().toMSecsSinceEpoch();
+    const qint64 todayTo = DateTimeUtils::tomorrowZero().toMSecsSinceEpoch();
     qint64 allWorkMs = 0;
     qint64 todayWorkMs = 0;
     int todayWork = 0;
     int todayCancelled = 0;
-    for (const Tomato& t : all) {
-        const bool working = t.type() == TomatoType::WORKING;
-        const bool today = t.startDate() && DateTimeUtils::isToday(*t.startDate());
-        const qint64 ms = t.workDuration().value_or(0);
+    for (const TomatoManager::Facts& t : all) {
+        const bool working = t.type == TomatoType::WORKING;
+        const bool today = t.startMs >= todayFrom && t.startMs < todayTo;
+        const qint64 ms = t.workDuration.value_or(0);
         if (working) allWorkMs += ms;
         if (today && working) {
             ++todayWork;
             todayWorkMs += ms;
         }
-        if (today && t.status() == TomatoState::CANCEL) ++todayCancelled;
+        if (today && t.status == TomatoState::CANCEL) ++todayCancelled;
     }
     tomatoAllCount_ = int(all.size());
     tomatoAllWorkDuration_ = int(allWorkMs / kMinuteMs);
@@ -77,52 +80,44 @@ void StatisticsController::countFocus() {
 }
 
 void StatisticsController::countEvents() {
+    // Counted on the queries' index: no event is decoded for a number.
     const TaskQueries queries(TarnvelManager::store(TarnvelManager::kTaskStore));
-    const QList<Task> all = queries.readListTasksFromLocal(QString());
-    int finished = 0, urgent = 0, finishedUrgent = 0, important = 0, finishedImportant = 0;
-    for (const Task& t : all) {
-        // Done on any day counts, whether the event repeats or not.
-        const bool done = !t.completedDates().value_or(QStringList()).isEmpty();
-        const TaskLevel level = t.level();
-        finished += done;
-        if (isUrgent(level)) {
-            ++urgent;
-            finishedUrgent += done;
+    struct Counts {
+        int all = 0, finished = 0, urgent = 0, finishedUrgent = 0, important = 0, finishedImportant = 0;
+        void add(TaskLevel level, bool done) {
+            ++all;
+            finished += done;
+            if (isUrgent(level)) {
+                ++urgent;
+                finishedUrgent += done;
+            }
+            if (isImportant(level)) {
+                ++important;
+                finishedImportant += done;
+            }
         }
-        if (isImportant(level)) {
-            ++important;
-            finishedImportant += done;
-        }
-    }
-    allTaskCount_ = int(all.size());
-    allFinishTaskCount_ = finished;
-    allUrgencyTaskCount_ = urgent;
-    allFinishUrgencyTaskCount_ = finishedUrgent;
-    allImportantTaskCount_ = important;
-    allFinishImportantTaskCount_ = finishedImportant;
+    };
+    Counts ever;
+    // Done on any day counts, whether the event repeats or not.
+    queries.tallyEvents(TaskQueries::selectionOfList(QString()),
+                        [&ever](const TaskQueries::Tallied& t) { ever.add(t.level(), t.hasCompletedDates()); });
+    allTaskCount_ = ever.all;
+    allFinishTaskCount_ = ever.finished;
+    allUrgencyTaskCount_ = ever.urgent;
+    allFinishUrgencyTaskCount_ = ever.finishedUrgent;
+    allImportantTaskCount_ = ever.important;
+    allFinishImportantTaskCount_ = ever.finishedImportant;
 
-    const QString todayText = Task::dayText(timebase::Clock::instance().now());
-    const QList<Task> todays = queries.readListTasksFromLocal(QString::fromLatin1(TaskQueries::kToday));
-    finished = urgent = finishedUrgent = important = finishedImportant = 0;
-    for (const Task& t : todays) {
-        const bool done = t.completedDates().value_or(QStringList()).contains(todayText);
-        const TaskLevel level = t.level();
-        finished += done;
-        if (isUrgent(level)) {
-            ++urgent;
-            finishedUrgent += done;
-        }
-        if (isImportant(level)) {
-            ++important;
-            finishedImportant += done;
-        }
-    }
-    todayTaskCount_ = int(todays.size());
-    todayFinishTaskCount_ = finished;
-    todayUrgencyTaskCount_ = urgent;
-    todayFinishUrgencyTaskCount_ = finishedUrgent;
-    todayImportantTaskCount_ = important;
-    todayFinishImportantTaskCount_ = finishedImportant;
+    const std::string todayText = Task::dayText(timebase::Clock::instance().now()).toStdString();
+    Counts today;
+    queries.tallyEvents(TaskQueries::selectionOfList(QString::fromLatin1(TaskQueries::kToday)),
+                        [&](const TaskQueries::Tallied& t) { today.add(t.level(), t.isCompletedOn(todayText)); });
+    todayTaskCount_ = today.all;
+    todayFinishTaskCount_ = today.finished;
+    todayUrgencyTaskCount_ = today.urgent;
+    todayFinishUrgencyTaskCount_ = today.finishedUrgent;
+    todayImportantTaskCount_ = today.important;
+    todayFinishImportantTaskCount_ = today.finishedImportant;
 }
 
 QString StatisticsController::durationText(int minutes) {

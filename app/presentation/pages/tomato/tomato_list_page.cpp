@@ -1,7 +1,9 @@
 #include "presentation/pages/tomato/tomato_list_page.h"
 
 #include <QAbstractListModel>
+#include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -15,7 +17,8 @@
 #include "core/translations/translation_service.h"
 #include "core/utils/date_time_utils.h"
 #include "data/manager/tomato_manager.h"
-#include "presentation/pages/tomato/tomato_controller.h"
+#include "data/manager/task_queries.h"
+#include "data/providers/tarnvel_manager.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_palette.h"
@@ -29,12 +32,11 @@ constexpr int kEntryRole = Qt::UserRole + 1;
 
 class EntryModel : public QAbstractListModel {
 public:
-    explicit EntryModel(const QList<TomatoListPage::Entry>* entries, QObject* parent)
-        : QAbstractListModel(parent), entries_(entries) {}
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(entries_->size()); }
+    explicit EntryModel(const TomatoListPage* page, QObject* parent) : QAbstractListModel(parent), page_(page) {}
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : page_->lineCount(); }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= entries_->size()) return {};
-        const auto& e = (*entries_)[index.row()];
+        if (!index.isValid() || index.row() >= page_->lineCount()) return {};
+        const auto& e = page_->entry(index.row());
         if (role == Qt::DisplayRole) return e.heading ? e.text : e.text + QStringLiteral(" ") + e.times;
         if (role == kEntryRole) return index.row();
         return {};
@@ -45,21 +47,20 @@ public:
     }
 
 private:
-    const QList<TomatoListPage::Entry>* entries_;
+    const TomatoListPage* page_;
 };
 
 class EntryDelegate : public QStyledItemDelegate {
 public:
-    EntryDelegate(const QList<TomatoListPage::Entry>* entries, QWidget* view)
-        : QStyledItemDelegate(view), entries_(entries), view_(view) {}
+    EntryDelegate(const TomatoListPage* page, QWidget* view) : QStyledItemDelegate(view), page_(page), view_(view) {}
 
+    // Told without making the line: the view asks every line's size.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const auto& e = (*entries_)[index.row()];
-        return {option.rect.width(), e.heading ? kHeadingHeight : kCardHeight};
+        return {option.rect.width(), page_->isHeading(index.row()) ? kHeadingHeight : kCardHeight};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const auto& e = (*entries_)[index.row()];
+        const auto& e = page_->entry(index.row());
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QColor fg = ViewPalette::onSurface(view_);
@@ -104,13 +105,13 @@ public:
     }
 
 private:
-    const QList<TomatoListPage::Entry>* entries_;
+    const TomatoListPage* page_;
     QWidget* view_;
 };
 
 }  // namespace
 
-TomatoListPage::TomatoListPage(QWidget* parent) : QWidget(parent), controller_(TomatoController::self()) {
+TomatoListPage::TomatoListPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tomatoListPage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -132,57 +133,82 @@ TomatoListPage::TomatoListPage(QWidget* parent) : QWidget(parent), controller_(T
     view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view_->viewport()->setAutoFillBackground(false);
     view_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    auto* model = new EntryModel(&shown_, view_);
+    auto* model = new EntryModel(this, view_);
     view_->setModel(model);
-    view_->setItemDelegate(new EntryDelegate(&shown_, view_));
+    view_->setItemDelegate(new EntryDelegate(this, view_));
     column->addWidget(view_, 1);
     outer->addWidget(new PersonalizedBackgroundContainer(page, true));
 
-    connect(&controller_, &TomatoController::finishedTomatoesChanged, this, &TomatoListPage::reload);
-    controller_.loadTomatoes();
+    reload();
 }
 
-QString TomatoListPage::groupKey(const Tomato& tomato) {
-    return DateTimeUtils::format(tomato.endDate(), QStringLiteral("yyyy-MM-dd ddd"));
-}
-
-QList<TomatoListPage::Entry> TomatoListPage::entries(const QList<Tomato>& tomatoes) {
-    QList<Entry> out;
-    QString last;
-    // A period that points at its event by id: the event's name as stored,
-    // looked up once per event.
-    QHash<QString, QString> storedNames;
-    auto nameOf = [&storedNames](const Tomato& t) {
-        const auto task = t.task();
-        if (!task) return QString();
-        if (!task->name().isEmpty() || task->objectId().isEmpty()) return task->name();
-        auto at = storedNames.find(task->objectId());
-        if (at == storedNames.end()) {
-            const std::optional<Task> stored = TomatoManager::findTask(task->objectId());
-            at = storedNames.insert(task->objectId(), stored ? stored->name() : QString());
-        }
-        return *at;
-    };
-    for (const Tomato& t : tomatoes) {
-        const QString key = groupKey(t);
-        if (out.isEmpty() || key != last) out.append({true, key, {}, {}, false, {}});
-        last = key;
-        Entry e;
-        const QString name = nameOf(t);
-        e.text = name.isEmpty() ? QStringLiteral("临时事项") : name;
-        e.times = DateTimeUtils::format(t.startDate(), QStringLiteral("HH:mm")) + QStringLiteral(" - ") +
-                  DateTimeUtils::format(t.endDate(), QStringLiteral("HH:mm"));
-        e.minutes = QString::number(t.workDuration().value_or(0) / 1000 / 60);
-        e.working = t.type() == TomatoType::WORKING;
-        e.objectId = t.objectId();
-        out.append(e);
-    }
-    return out;
+QString TomatoListPage::groupKey(qint64 endMs) {
+    return DateTimeUtils::format(QDateTime::fromMSecsSinceEpoch(endMs), QStringLiteral("yyyy-MM-dd ddd"));
 }
 
 void TomatoListPage::reload() {
-    shown_ = entries(controller_.finishedTomatoes());
-    for (int i = 0; i < shown_.size(); ++i)
-        if (!shown_[i].heading) Log::d(QStringLiteral("index === %1, id = %2").arg(i).arg(shown_[i].objectId));
+    // The finished periods as the focus timer lists them, newest start
+    // first, read without building each period.
+    periods_ = TarnvelManager::database() ? TomatoManager::instance().readFacts(TomatoManager::Periods::Finished)
+                                          : QList<TomatoManager::Facts>();
+    lines_.clear();
+    lines_.reserve(std::size_t(periods_.size()) * 2);
+    // The heading text holds the local date of the end: a new date, a new
+    // heading.
+    QDate last;
+    for (int i = 0; i < periods_.size(); ++i) {
+        const QDate day = QDateTime::fromMSecsSinceEpoch(periods_[i].endMs).date();
+        if (i == 0 || day != last) lines_.push_back({true, i});
+        last = day;
+        lines_.push_back({false, i});
+    }
+    // The names of the periods' events, looked up together: a few hundred
+    // events behind thousands of periods.
+    QSet<QString> ids;
+    for (const TomatoManager::Facts& t : std::as_const(periods_))
+        if (!t.eventId.isEmpty()) ids.insert(t.eventId);
+    names_ = TarnvelManager::database()
+                 ? TaskQueries(TarnvelManager::store(TarnvelManager::kTaskStore)).readNamesWithIds(ids)
+                 : QHash<QString, QString>();
+    made_.assign(lines_.size(), std::nullopt);
+    shown_.clear();
     static_cast<EntryModel*>(view_->model())->reset();
+}
+
+QString TomatoListPage::nameOf(const QString& eventId) const {
+    // The event's name as stored; none for a period of no event or of an
+    // event no longer stored.
+    return names_.value(eventId);
+}
+
+const TomatoListPage::Entry& TomatoListPage::entry(int line) const {
+    std::optional<Entry>& slot = made_[std::size_t(line)];
+    if (slot) return *slot;
+    const Line& l = lines_[std::size_t(line)];
+    const TomatoManager::Facts& t = periods_[l.period];
+    Entry e;
+    if (l.heading) {
+        e.heading = true;
+        e.text = groupKey(t.endMs);
+    } else {
+        const QString name = nameOf(t.eventId);
+        e.text = name.isEmpty() ? QStringLiteral("临时事项") : name;
+        e.times = DateTimeUtils::format(QDateTime::fromMSecsSinceEpoch(t.startMs), QStringLiteral("HH:mm")) +
+                  QStringLiteral(" - ") +
+                  DateTimeUtils::format(QDateTime::fromMSecsSinceEpoch(t.endMs), QStringLiteral("HH:mm"));
+        e.minutes = QString::number(t.workDuration.value_or(0) / 1000 / 60);
+        e.working = t.type == TomatoType::WORKING;
+        e.objectId = t.objectId;
+        Log::d(QStringLiteral("index === %1, id = %2").arg(line).arg(e.objectId));
+    }
+    slot = std::move(e);
+    return *slot;
+}
+
+const QList<TomatoListPage::Entry>& TomatoListPage::shown() const {
+    if (shown_.size() != lineCount()) {
+        shown_.clear();
+        for (int i = 0; i < lineCount(); ++i) shown_.append(entry(i));
+    }
+    return shown_;
 }
