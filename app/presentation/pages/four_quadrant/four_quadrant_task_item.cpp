@@ -189,9 +189,14 @@ void FourQuadrantTaskItem::paintEvent(QPaintEvent*) {
         surface.setAlpha(std::max(surface.alpha(), 230));
         p.fillRect(faceRect, surface);
     }
+    // The hairline under the row: a half-pixel line at the bottom edge,
+    // drawn as the bottom pixel row at the share of it such a line covers.
+    // An antialiased line that long reaches the raster engine as one span a
+    // pixel, enough for it to hand the fill to its thread pool at every paint.
+    QColor divider = ViewPalette::divider(this);
+    divider.setAlphaF(divider.alphaF() * kDividerCoverage);
+    p.fillRect(QRect(faceRect.left(), height() - 1, faceRect.width(), 1), divider);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(ViewPalette::divider(this), 0.5));
-    p.drawLine(QPointF(faceRect.left(), height() - 0.25), QPointF(faceRect.right() + 1, height() - 0.25));
     if (task_.isCompleted())
         BoardPictures::paintFinishedMark(
             p, QRectF(faceRect.right() - 34, 10, 30, 30),

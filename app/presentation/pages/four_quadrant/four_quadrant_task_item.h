@@ -19,6 +19,9 @@ class FourQuadrantTaskItem : public QWidget {
 public:
     static constexpr int kHeight = 50;
     static constexpr int kIconSize = 16;
+    // How much of the bottom pixel row a line 0.5 wide, 0.25 above the
+    // edge, covers once antialiased: the divider's strength.
+    static constexpr qreal kDividerCoverage = 95.0 / 255.0;
 
     explicit FourQuadrantTaskItem(const Task& task, QWidget* parent = nullptr);
 
