@@ -22,6 +22,7 @@
 #include "presentation/widgets/common_web_page.h"
 #include "presentation/routes/placeholder_page.h"
 #include "presentation/widgets/circle_button.h"
+#include "presentation/widgets/drag_list/drag_and_drop_list_wrapper.h"
 #include "presentation/widgets/loading_overlay.h"
 #include "presentation/widgets/select_icon_button.h"
 #include "presentation/widgets/view_palette.h"
@@ -313,6 +314,60 @@ private slots:
         QCOMPARE(names(page_->rows(3)), QStringList{"X"});
         QVERIFY(page_->rows(0)[0]->isVisible());
         QVERIFY(page_->functionWidget() && page_->addButton());
+    }
+
+    // After a new theme the board makes only the rows it shows at once;
+    // every event of a long quadrant is still reached, by scrolling to the
+    // end of the list and by tabbing from row to row.
+    // clang-format off
+    void longQuadrantAfterTheme_data() {
+        QTest::addColumn<bool>("byTab");
+        QTest::newRow("scroll") << false;
+        QTest::newRow("tab") << true;
+    }
+    // clang-format on
+    void longQuadrantAfterTheme() {
+        QFETCH(bool, byTab);
+        ThemeController::ProfileAccess access;
+        access.load = [] { return ThemeController::Values{}; };
+        access.save = [](ThemeController::Field, const ThemeController::Values&) { return true; };
+        Get::put<ThemeController>([access] { return std::make_unique<ThemeController>(access, nullptr); });
+        const auto restore = qScopeGuard([] {
+            ThemeApplier::apply(AppTheme::light(QColor::fromRgba(AppColors::colorRed)));
+            qApp->setStyleSheet(QString());
+            qApp->setPalette(QPalette());
+        });
+        QStringList events, expected;
+        for (int i = 0; i < 40; ++i) {
+            events << QStringLiteral("E%1:0:%1").arg(i);
+            expected << QStringLiteral("E%1").arg(i);
+        }
+        f_.add(events.join(','));
+        QVERIFY(show());
+        nav_->activateWindow();
+        ThemeController::self().setThemeMode(ThemeController::Mode::dark);
+        settle();
+        QVERIFY(!page_->rows(0).isEmpty());
+        if (byTab) {
+            page_->rows(0)[0]->setFocus(Qt::TabFocusReason);
+            for (int i = 1; i < 40; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                auto* row = qobject_cast<FourQuadrantTaskItem*>(QApplication::focusWidget());
+                QVERIFY2(row, qPrintable(QString::number(i)));
+                QCOMPARE(row->task().name(), expected[i]);
+            }
+        } else {
+            auto* wrapper = page_->panel(0)->findChild<DragAndDropListWrapper*>();
+            QVERIFY(wrapper);
+            QScrollBar* bar = wrapper->scrollArea()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            settle();
+            QCOMPARE(names(page_->rows(0)), expected);
+            // The scroll went on to the real end: the last row is in view.
+            FourQuadrantTaskItem* last = page_->rows(0).last();
+            QWidget* viewport = wrapper->scrollArea()->viewport();
+            QVERIFY(last->mapTo(viewport, QPoint(0, last->height())).y() <= viewport->height());
+        }
     }
 
     // A filter choice and its reset leave the search and settings icons

@@ -521,14 +521,30 @@ FourQuadrantPage::FourQuadrantPage(bool showAppBar, QWidget* parent)
     }
 
     connect(&controller_, &FourQuadrantController::fourQuadrantMapChanged, this, [this] { rebuildBoard(); });
-    connect(&StorageController::self(), &StorageController::profileChanged, this, [this] { rebuildPage(); });
+    connect(&StorageController::self(), &StorageController::profileChanged, this, [this] {
+        // What a saved setting changes on the page itself: the board's
+        // shape and the language of its texts. The lists follow the
+        // controller, the background its container and the colours the
+        // theme; any other setting leaves the page as it was built.
+        if (boardView_ && builtLanguage_ == TranslationService::language()) {
+            const QuadrantConfig config = StorageController::self().profile()->quadrantConfig;
+            if (config.quadrantDirection == builtDirection_ && config.titleStyle == builtTitleStyle_ &&
+                config.functionStyle == builtFunctionStyle_ && config.functionStyle == functionStyle_)
+                return;
+        }
+        rebuildPage();
+    });
     // The rows take the theme's colours when they are made, so a new theme
     // rebuilds the board; it goes before the restyle, which then has only a
     // fraction of the window's widgets to polish (the board holds most).
     if (ThemeController* theme = Get::find<ThemeController>()) {
         connect(theme, &ThemeController::aboutToApply, this, [this] { dropBoard(); });
         connect(theme, &ThemeController::themeApplied, this, [this] {
-            if (!boardView_) rebuildPage();
+            if (boardView_) return;
+            // The window is being restyled: only the rows in view are made
+            // now, the others once the list is scrolled (tabbing to the
+            // last one made scrolls it too).
+            rebuildPage(true);
         });
     }
     rebuildPage();
@@ -575,9 +591,11 @@ void FourQuadrantPage::dropBoard() {
     delete boardView_;
 }
 
-void FourQuadrantPage::rebuildPage() {
+void FourQuadrantPage::rebuildPage(bool rowsOnDemand) {
+    rowsOnDemand_ = rowsOnDemand;
     const QuadrantConfig config = StorageController::self().profile()->quadrantConfig;
     functionStyle_ = config.functionStyle;
+    builtLanguage_ = TranslationService::language();
     if (boardView_) {
         column_->removeWidget(boardView_);
         boardView_->hide();
@@ -741,7 +759,7 @@ bool FourQuadrantPage::reloadInPlace() {
         for (int i = 1; i < built; ++i) QWidget::setTabOrder(items[i - 1]->child, items[i]->child);
         buildRows(position, std::min(shown, rowsInView(position)));
     }
-    if (rowsPending()) topUp_->start();
+    if (rowsPending() && !rowsOnDemand_) topUp_->start();
     return true;
 }
 
@@ -837,7 +855,7 @@ FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParamete
     // The rest of the rows wait for the board's first paint.
     topUp_->stop();
     boardStack_ = stack;
-    if (rowsPending()) stack->installEventFilter(this);
+    if (rowsPending() && !rowsOnDemand_) stack->installEventFilter(this);
     return built;
 }
 

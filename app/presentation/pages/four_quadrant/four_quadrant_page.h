@@ -122,7 +122,7 @@ private:
         int built = 0;
         int shown = 0;
     };
-    void rebuildPage();
+    void rebuildPage(bool rowsOnDemand = false);
     // Deletes the board and its function bar now (a new theme rebuilds it).
     void dropBoard();
     void rebuildBoard();
@@ -156,7 +156,11 @@ private:
     QuadrantDirection builtDirection_ = QuadrantDirection::leftTop;
     QuadrantTitleStyle builtTitleStyle_ = QuadrantTitleStyle::SIMPLE;
     QuadrantFunctionStyle builtFunctionStyle_ = QuadrantFunctionStyle::DEFAULT;
+    QString builtLanguage_;
     QTimer* topUp_ = nullptr;
+    // Whether the rows out of view wait until the list is scrolled, rather
+    // than following the board's first paint (after a new theme).
+    bool rowsOnDemand_ = false;
 
     QVBoxLayout* column_ = nullptr;
     QWidget* body_ = nullptr;
