@@ -27,6 +27,9 @@ namespace {
 // Compaction writes in pieces of about this size.
 constexpr std::size_t kCompactionChunk = 5'000'000;
 constexpr std::size_t kReadChunk = 1 << 20;
+// Opening reads the file in pieces of this size: a whole piece's lines are
+// decoded together, on several threads, without copying them.
+constexpr std::size_t kReadPiece = 8 << 20;
 
 // A read buffer for the file behind `fd`: no larger than the file (a new or
 // small database should not pay for a megabyte of fresh pages), never
@@ -87,43 +90,79 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// Reads `path` line by line, calling `onLine(line, complete)`; `complete`
-// is false for a last line without line feed.
+// Reads `path` in pieces of up to kReadPiece bytes (a whole small file in
+// one), calling `onPiece(text)` with each piece's complete lines, line feeds
+// included; the last call also carries a final line without line feed. The
+// text is valid during the call only. A line longer than a piece makes the
+// piece grow to hold it.
 template <class F>
-void readLines(const std::string& path, F&& onLine) {
+void readPieces(const std::string& path, F&& onPiece) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw DatabaseError(DatabaseError::Kind::Io, LineFile::errnoText(("cannot read " + path).c_str()));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    ReadBuffer chunk(fd);
-    std::string carry;
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk.data.get(), chunk.size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw DatabaseError(DatabaseError::Kind::Io, LineFile::errnoText(("cannot read " + path).c_str()));
-        }
-        if (n == 0) break;
-        const char* begin = chunk.data.get();
-        const char* end = begin + n;
-        const char* p = begin;
-        while (p < end) {
-            const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            if (!lf) break;
-            if (carry.empty()) {
-                onLine(std::string_view(p, static_cast<std::size_t>(lf - p)), true);
-            } else {
-                carry.append(p, static_cast<std::size_t>(lf - p));
-                onLine(std::string_view(carry), true);
-                carry.clear();
+    struct stat st {};
+    const std::size_t fileSize =
+        ::fstat(fd, &st) == 0 && st.st_size >= 0 ? static_cast<std::size_t>(st.st_size) : kReadChunk;
+    // One more byte than the file, so that its end is seen without a second
+    // piece. Never zero-filled: read() writes what is used.
+    std::size_t capacity = std::clamp<std::size_t>(fileSize + 1, 4096, kReadPiece);
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    std::size_t filled = 0;
+    bool atEnd = false;
+    while (!atEnd) {
+        while (filled < capacity) {
+            const ssize_t n = ::read(fd, buffer.get() + filled, capacity - filled);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw DatabaseError(DatabaseError::Kind::Io, LineFile::errnoText(("cannot read " + path).c_str()));
             }
-            p = lf + 1;
+            if (n == 0) {
+                atEnd = true;
+                break;
+            }
+            filled += static_cast<std::size_t>(n);
         }
-        carry.append(p, static_cast<std::size_t>(end - p));
+        if (atEnd) break;
+        const char* lastFeed = static_cast<const char*>(::memrchr(buffer.get(), '\n', filled));
+        if (!lastFeed) {
+            // One line fills the whole piece: a larger one.
+            capacity *= 2;
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+            std::memcpy(larger.get(), buffer.get(), filled);
+            buffer = std::move(larger);
+            continue;
+        }
+        const std::size_t used = static_cast<std::size_t>(lastFeed - buffer.get()) + 1;
+        onPiece(std::string_view(buffer.get(), used));
+        std::memmove(buffer.get(), buffer.get() + used, filled - used);
+        filled -= used;
     }
-    if (!carry.empty()) onLine(std::string_view(carry), false);
+    onPiece(std::string_view(buffer.get(), filled));
+}
+
+// Calls `onLine(line, complete)` for each line of `text`; `complete` is
+// false for a last line without line feed.
+template <class F>
+void splitLines(std::string_view text, F&& onLine) {
+    while (!text.empty()) {
+        const std::size_t lf = text.find('\n');
+        if (lf == std::string_view::npos) {
+            onLine(text, false);
+            return;
+        }
+        onLine(text.substr(0, lf), true);
+        text.remove_prefix(lf + 1);
+    }
+}
+
+// Reads `path` line by line, calling `onLine(line, complete)`; `complete`
+// is false for a last line without line feed.
+template <class F>
+void readLines(const std::string& path, F&& onLine) {
+    readPieces(path, [&](std::string_view piece) { splitLines(piece, onLine); });
 }
 
 // `text` as a JSON object in `out`; false when it is none.
@@ -146,41 +185,34 @@ struct ParsedLine {
     json::object row;
 };
 
-// Record lines read ahead of their turn: their text, and each decoded by
-// the codec (else taken as a plain JSON line) and parsed, on up to one
-// thread per core.
+// The record lines of one piece of the file, read ahead of their turn:
+// views of the piece's text (valid while it is), each decoded by the codec
+// (else taken as a plain JSON line) and parsed, on up to one thread per core.
 class LineBatch {
 public:
-    static constexpr std::size_t kLines = 8192;
     // Below this many lines a thread would cost more than it saves.
     static constexpr std::size_t kLinesPerThread = 1024;
 
-    void add(std::string_view line, bool complete) {
-        spans_.push_back({text_.size(), line.size(), complete});
-        text_.append(line);
-    }
-    bool full() const { return spans_.size() >= kLines; }
-    std::size_t size() const { return spans_.size(); }
-    std::string_view text(std::size_t i) const { return std::string_view(text_).substr(spans_[i].at, spans_[i].size); }
-    bool complete(std::size_t i) const { return spans_[i].complete; }
+    void add(std::string_view line, bool complete) { lines_.push_back({line, complete}); }
+    std::size_t size() const { return lines_.size(); }
+    std::string_view text(std::size_t i) const { return lines_[i].text; }
+    bool complete(std::size_t i) const { return lines_[i].complete; }
     ParsedLine& parsed(std::size_t i) { return parsed_[i]; }
     void clear() {
-        text_.clear();
-        spans_.clear();
+        lines_.clear();
         parsed_.clear();
     }
 
     // `threads` 0: one per core, at most 8.
     void parse(const LineCodec* codec, unsigned threads) {
-        parsed_.assign(spans_.size(), ParsedLine());
-        forEachRange(spans_.size(), kLinesPerThread, threads,
+        parsed_.assign(lines_.size(), ParsedLine());
+        forEachRange(lines_.size(), kLinesPerThread, threads,
                      [this, codec](std::size_t from, std::size_t to) { parseRange(codec, from, to); });
     }
 
 private:
-    struct Span {
-        std::size_t at;
-        std::size_t size;
+    struct Line {
+        std::string_view text;
         bool complete;
     };
 
@@ -201,8 +233,7 @@ private:
         }
     }
 
-    std::string text_;
-    std::vector<Span> spans_;
+    std::vector<Line> lines_;
     std::vector<ParsedLine> parsed_;
 };
 
@@ -513,7 +544,7 @@ void Database::load() {
         }
     };
 
-    // The record lines are gathered in batches, decoded and parsed on
+    // The record lines of each piece of the file are decoded and parsed on
     // several threads (each line stands alone), then applied one by one in
     // file order: the records, counters and errors are those of one thread.
     LineBatch batch;
@@ -524,7 +555,7 @@ void Database::load() {
     };
 
     if (fileExists(path_)) {
-        readLines(path_, [&](std::string_view line, bool complete) {
+        auto onLine = [&](std::string_view line, bool complete) {
             if (!sawMeta) {
                 ++lineNo;
                 ++stats_.lines;
@@ -539,9 +570,12 @@ void Database::load() {
                 return;
             }
             batch.add(line, complete);
-            if (batch.full()) applyBatch();
+        };
+        // The views of a piece's lines are applied before the next is read.
+        readPieces(path_, [&](std::string_view piece) {
+            splitLines(piece, onLine);
+            applyBatch();
         });
-        applyBatch();
     }
 
     // The first line could not be read at all (an empty file is new).

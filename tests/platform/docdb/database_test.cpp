@@ -582,6 +582,49 @@ private slots:
         QVERIFY(damagedCopies().isEmpty());
     }
 
+    // The file is read in large pieces whose lines are never copied: a line
+    // cut by the end of a piece, one longer than a piece and a last line
+    // without line feed all read as they would line by line.
+    // clang-format off
+    void largeLinesReadWhole_data() {
+        QTest::addColumn<QList<int>>("megabytes");
+        QTest::newRow("lines across the pieces") << QList<int>{1, 3, 2, 3, 1, 2};
+        QTest::newRow("a line longer than a piece") << QList<int>{1, 19, 1};
+    }
+    // clang-format on
+    void largeLinesReadWhole() {
+        QFETCH(QList<int>, megabytes);
+        QByteArray bytes = metaLine() + "\n";
+        std::map<std::int64_t, std::string> texts;
+        std::int64_t key = 0;
+        for (int mb : megabytes) {
+            for (int small = 0; small < 3; ++small) {
+                ++key;
+                texts[key] = "small " + std::to_string(key);
+            }
+            ++key;
+            texts[key] = std::string(std::size_t(mb) << 20, char('a' + key % 26));
+        }
+        for (const auto& [k, text] : texts) {
+            const json::object row{{"key", k}, {"store", "task"}, {"value", json::object{{"text", text}}}};
+            bytes += encrypted(json::serialize(row)) + '\n';
+        }
+        texts[999] = "last";
+        bytes += encrypted("{\"key\":999,\"store\":\"task\",\"value\":{\"text\":\"last\"}}");
+        writeFile(path_, bytes);
+        std::shared_ptr<Database> db;
+        captureStderr([&] { db = openDb(path_); });
+        std::map<std::int64_t, std::string> read;
+        db->store("task").forEach([&](const RecordKey& k, const json::value& v) {
+            read[std::get<std::int64_t>(k)] = std::string(v.at("text").get_string());
+        });
+        QVERIFY(read == texts);
+        QCOMPARE(db->stats().lines, std::int64_t(texts.size() + 1));
+        QCOMPARE(db->stats().bytes, std::int64_t(bytes.size()));
+        QVERIFY(db->unknownLines().empty());
+        QVERIFY(damagedCopies().isEmpty());
+    }
+
     // Readers that keep something derived learn what changed: every write,
     // a removal and an undone transaction; a reader too far behind is told
     // to read everything.
