@@ -177,17 +177,43 @@ bool parseRow(json::parser& parser, std::string_view text, json::object& out) {
     return true;
 }
 
-// One record line, decoded and parsed: `ok` when it is a JSON object,
+// One line after decoding and parsing, taken apart: a record or a deletion
+// with its key, store and value, another object (a meta line, or one this
+// version does not understand) kept whole, or a line that is no JSON object.
 // `plain` when it was taken as plain text instead of through the codec.
 struct ParsedLine {
-    bool ok = false;
+    enum class Kind { Bad, Record, Deletion, Other };
+    Kind kind = Kind::Bad;
     bool plain = false;
+    RecordKey key;
+    std::string store;
+    json::value value;
     json::object row;
 };
 
+// Takes the parsed line `row` apart into `out`.
+void takeApart(json::object& row, ParsedLine& out) {
+    const json::value* keyValue = row.if_contains("key");
+    std::optional<RecordKey> key = keyValue ? keyFromJson(*keyValue) : std::nullopt;
+    const json::value* storeValue = row.if_contains("store");
+    json::value* value = row.if_contains("value");
+    const json::value* deleted = row.if_contains("deleted");
+    const bool isDeletion = deleted && deleted->is_bool() && deleted->get_bool();
+    if (!key || (storeValue && !storeValue->is_string()) || (!value && !isDeletion)) {
+        out.kind = ParsedLine::Kind::Other;
+        out.row = std::move(row);
+        return;
+    }
+    out.kind = isDeletion ? ParsedLine::Kind::Deletion : ParsedLine::Kind::Record;
+    out.key = std::move(*key);
+    if (storeValue) out.store.assign(storeValue->get_string());
+    if (!isDeletion) out.value = std::move(*value);
+}
+
 // The record lines of one piece of the file, read ahead of their turn:
 // views of the piece's text (valid while it is), each decoded by the codec
-// (else taken as a plain JSON line) and parsed, on up to one thread per core.
+// (else taken as a plain JSON line), parsed and taken apart, on up to one
+// thread per core.
 class LineBatch {
 public:
     // Below this many lines a thread would cost more than it saves.
@@ -216,20 +242,21 @@ private:
         bool complete;
     };
 
+    // Each line is taken apart here too: the rows are made, read and freed
+    // by one thread, and what is left for the store is only its insertion.
     void parseRange(const LineCodec* codec, std::size_t from, std::size_t to) {
         json::parser parser;
         std::string decoded;
-        auto parseObject = [&parser](std::string_view text, json::object& out) {
-            return parseRow(parser, text, out);
-        };
+        json::object row;
         for (std::size_t i = from; i < to; ++i) {
             ParsedLine& p = parsed_[i];
             const std::string_view line = text(i);
-            if (codec && codec->decode(line, decoded)) p.ok = parseObject(decoded, p.row);
-            if (!p.ok) {
-                p.ok = parseObject(line, p.row);
-                p.plain = p.ok;
+            bool ok = codec && codec->decode(line, decoded) && parseRow(parser, decoded, row);
+            if (!ok) {
+                ok = parseRow(parser, line, row);
+                p.plain = ok;
             }
+            if (ok) takeApart(row, p);
         }
     }
 
@@ -479,14 +506,13 @@ void Database::load() {
         stats_.bytes += lastBytes;
         lastComplete = complete;
         lastBad = false;
-        if (!parsed.ok) {
+        if (parsed.kind == ParsedLine::Kind::Bad) {
             markBad(lineNo);
             return;
         }
-        json::object& row = parsed.row;
-        const json::value* keyValue = row.if_contains("key");
-        if (!keyValue) {
-            if (row.contains("version")) {
+        if (parsed.kind == ParsedLine::Kind::Other) {
+            const json::object& row = parsed.row;
+            if (!row.contains("key") && row.contains("version")) {
                 checkMeta(row);
                 if (const auto* v = row.if_contains("version"); v && v->is_int64())
                     version_ = static_cast<int>(v->get_int64());
@@ -495,21 +521,14 @@ void Database::load() {
             keepUnknownLine(line);
             return;
         }
-        std::optional<RecordKey> key = keyFromJson(*keyValue);
-        const json::value* storeValue = row.if_contains("store");
-        json::value* value = row.if_contains("value");
-        const json::value* deleted = row.if_contains("deleted");
-        const bool isDeletion = deleted && deleted->is_bool() && deleted->get_bool();
-        if (!key || (storeValue && !storeValue->is_string()) || (!value && !isDeletion)) {
-            keepUnknownLine(line);
-            return;
-        }
+        const bool isDeletion = parsed.kind == ParsedLine::Kind::Deletion;
+        RecordKey* key = &parsed.key;
+        json::value* value = &parsed.value;
         if (parsed.plain && options_.codec) {
             ++plain;
             compactAfter = true;
         }
-        const std::string_view storeName = storeValue ? std::string_view(storeValue->get_string())
-                                                      : std::string_view();
+        const std::string_view storeName = parsed.store;
         if (!cachedValid || cachedName != storeName) {
             cachedName.assign(storeName);
             cachedStore = &stores_[cachedName];
