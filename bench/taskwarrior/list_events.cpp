@@ -18,6 +18,7 @@
 #include "data/manager/stored_event_keys.h"
 #include "docdb/database.h"
 #include "docdb/xxtea_codec.h"
+#include "hostabi/process_end.h"
 
 namespace json = boost::json;
 
@@ -57,7 +58,13 @@ int main(int argc, char** argv) {
             out += json::serialize(value);
         });
         out += "]\n";
-        std::fwrite(out.data(), 1, out.size(), stdout);
+        if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "list_events: cannot write the answer\n");
+            return 1;
+        }
+        // Ends the way the program does once its loop has returned, without
+        // freeing every record one by one: this run wrote nothing.
+        hostabi::endProcess(0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "list_events: %s\n", e.what());
         return 1;
