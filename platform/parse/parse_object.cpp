@@ -1,5 +1,6 @@
 #include "parse/parse_object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -10,6 +11,22 @@
 namespace parse {
 
 using logging::Log;
+
+namespace {
+
+// Sorted key lists, kept as plain vectors: a set node per key cost more
+// than the keys themselves.
+void addKey(std::vector<std::string>& keys, std::string_view key) {
+    auto at = std::lower_bound(keys.begin(), keys.end(), key);
+    if (at == keys.end() || *at != key) keys.emplace(at, key);
+}
+
+void removeKey(std::vector<std::string>& keys, std::string_view key) {
+    auto at = std::lower_bound(keys.begin(), keys.end(), key);
+    if (at != keys.end() && *at == key) keys.erase(at);
+}
+
+}  // namespace
 
 ParseObject::ParseObject() : d_(emptyData()) {}
 
@@ -62,16 +79,16 @@ void ParseObject::set(std::string_view key, const ParseValue& value) {
     }
     if (key.empty()) return;
     d.fields_[key] = v;
-    d.dirty_.emplace(key);
-    if (auto it = d.deleted_.find(key); it != d.deleted_.end()) d.deleted_.erase(it);
+    if (!d.allFieldsDirty_) addKey(d.dirty_, key);
+    removeKey(d.deleted_, key);
 }
 
 void ParseObject::unset(std::string_view key) {
     Data& d = mut();
     if (!d.fields_.contains(key)) return;
     d.fields_.erase(key);
-    if (auto it = d.dirty_.find(key); it != d.dirty_.end()) d.dirty_.erase(it);
-    d.deleted_.emplace(key);
+    removeKey(d.dirty_, key);
+    addKey(d.deleted_, key);
 }
 
 std::optional<QString> ParseObject::getString(std::string_view key) const {
@@ -155,10 +172,14 @@ void ParseObject::clearAcl() {
     d.acl_.reset();
 }
 
+bool ParseObject::isFieldDirty(std::string_view key) const {
+    return d_->allFieldsDirty_ || std::binary_search(d_->dirty_.begin(), d_->dirty_.end(), key);
+}
+
 QStringList ParseObject::dirtyKeys() const {
     QStringList out;
     for (const auto& kv : d_->fields_)
-        if (d_->dirty_.contains(std::string_view(kv.key())))
+        if (isFieldDirty(kv.key()))
             out.append(jsonutil::toQString(std::string_view(kv.key())));
     for (const auto& k : d_->deleted_) out.append(jsonutil::toQString(std::string_view(k)));
     return out;
@@ -166,12 +187,14 @@ QStringList ParseObject::dirtyKeys() const {
 
 void ParseObject::markAllDirty() {
     Data& d = mut();
-    for (const auto& kv : d.fields_) d.dirty_.emplace(std::string_view(kv.key()));
+    d.allFieldsDirty_ = true;
+    d.dirty_.clear();
     d.aclDirty_ = d.aclDirty_ || d.acl_.has_value();
 }
 
 void ParseObject::clearDirty() {
     Data& d = mut();
+    d.allFieldsDirty_ = false;
     d.dirty_.clear();
     d.deleted_.clear();
     d.aclDirty_ = false;
@@ -234,7 +257,7 @@ json::object ParseObject::createBody() const {
 json::object ParseObject::updateBody() const {
     json::object body;
     for (const auto& kv : d_->fields_)
-        if (d_->dirty_.contains(std::string_view(kv.key()))) body[kv.key()] = kv.value();
+        if (isFieldDirty(kv.key())) body[kv.key()] = kv.value();
     for (const auto& k : d_->deleted_) body[k] = json::object{{"__op", "Delete"}};
     // A cleared list is removed on the server (an empty one would lock out
     // everybody, the owner included).

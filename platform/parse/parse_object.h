@@ -22,9 +22,9 @@
 #include <boost/json.hpp>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "parse/parse_acl.h"
 #include "parse/parse_file.h"
@@ -90,8 +90,15 @@ public:
     void setAcl(const ParseACL& acl);
     void clearAcl();
 
+    // Whether another object shares this one's content (a copy not changed
+    // since), so that a holder of the original can tell it is still in use.
+    bool sharesContent() const { return d_.use_count() > 1; }
+
     // Change tracking for updates.
-    bool isDirty() const { return d_->aclDirty_ || !d_->dirty_.empty() || !d_->deleted_.empty(); }
+    bool isDirty() const {
+        return d_->aclDirty_ || (d_->allFieldsDirty_ && !d_->fields_.empty()) || !d_->dirty_.empty() ||
+               !d_->deleted_.empty();
+    }
     QStringList dirtyKeys() const;
     void markAllDirty();
     void clearDirty();
@@ -130,10 +137,17 @@ private:
         std::optional<QDateTime> updatedAt_;
         json::object fields_;
         std::optional<ParseACL> acl_;
-        std::set<std::string, std::less<>> dirty_;
-        std::set<std::string, std::less<>> deleted_;
+        // Every field is changed: an object made here rather than read from
+        // the server, or after markAllDirty(). Most objects are so (every
+        // event read from the local store), and they then keep no key
+        // lists; otherwise `dirty_` names the changed fields.
+        bool allFieldsDirty_ = true;
+        // Sorted, without repeats: a handful of keys at most.
+        std::vector<std::string> dirty_;
+        std::vector<std::string> deleted_;
         bool aclDirty_ = false;
     };
+    bool isFieldDirty(std::string_view key) const;
     static const std::shared_ptr<Data>& emptyData();
     // The content for a change: copied first while another object shares it.
     Data& mut();

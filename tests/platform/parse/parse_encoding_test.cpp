@@ -139,6 +139,19 @@ private slots:
                          "\"picture\":{\"__type\":\"File\",\"name\":\"a.png\",\"url\":\"http://x/a.png\"},"
                          "\"owner\":{\"__type\":\"Pointer\",\"className\":\"_User\",\"objectId\":\"u1\"},"
                          "\"ACL\":{\"u1\":{\"read\":true,\"write\":true}}}"));
+        // Never read from the server: an update sends every field too, and
+        // a removed one as a deletion.
+        ParseObject local = o;
+        local.unset("owner");
+        local.set("level", 3);
+        QCOMPARE(local.dirtyKeys(), QStringList({"name", "level", "tags", "picture", "owner"}));
+        QVERIFY(text(local.updateBody()).startsWith("{\"name\":\"write report\",\"level\":3,\"tags\":"));
+        QVERIFY(text(local.updateBody()).contains("\"owner\":{\"__op\":\"Delete\"}"));
+        local.clearDirty();
+        QVERIFY(!local.isDirty());
+        local.set("note", "n");
+        QCOMPARE(local.dirtyKeys(), QStringList({"note"}));
+        QCOMPARE(o.dirtyKeys(), QStringList({"name", "level", "tags", "picture", "owner"}));
 
         o.readJson(jsonutil::parse(
                        std::string_view(
