@@ -17,21 +17,17 @@ const Task& EventList::at(qsizetype i) const {
         } catch (const std::exception& e) {
             Log::e(QStringLiteral("An event record could not be read: %1").arg(QString::fromUtf8(e.what())));
         }
-        if (!row.task) {
-            Task gone;
-            gone.setObjectId(QString::fromStdString(row.objectId));
-            row.task = std::make_shared<const Task>(std::move(gone));
-        }
+        if (!row.task) row.task = std::make_shared<const Task>();
     }
     return *row.task;
 }
 
 namespace {
 
-// The id of an undecoded row: given when the row was made, else the one its
-// record holds now (ids do not change).
-std::string_view idOf(const std::string& given, TaskEventCache* cache, const docdb::RecordKey& key) {
-    if (!given.empty() || !cache) return given;
+// The id of an undecoded row: the one its record holds now (ids do not
+// change); empty once the record is gone.
+std::string_view idOf(TaskEventCache* cache, const docdb::RecordKey& key) {
+    if (!cache) return {};
     const TaskEventCache::Entry* entry = cache->find(key);
     return entry && entry->keys.objectId ? std::string_view(*entry->keys.objectId) : std::string_view();
 }
@@ -41,7 +37,7 @@ std::string_view idOf(const std::string& given, TaskEventCache* cache, const doc
 QString EventList::objectId(qsizetype i) const {
     const Row& row = (*rows_)[std::size_t(i)];
     if (row.task) return row.task->objectId();
-    const std::string_view id = idOf(row.objectId, cache_.get(), row.key);
+    const std::string_view id = idOf(cache_.get(), row.key);
     return QString::fromUtf8(id.data(), qsizetype(id.size()));
 }
 
@@ -49,7 +45,7 @@ qsizetype EventList::indexOf(const QString& objectId) const {
     const std::string id = objectId.toStdString();
     for (qsizetype i = 0; i < size(); ++i) {
         const Row& row = (*rows_)[std::size_t(i)];
-        if (row.task ? row.task->objectId() == objectId : idOf(row.objectId, cache_.get(), row.key) == id) return i;
+        if (row.task ? row.task->objectId() == objectId : idOf(cache_.get(), row.key) == id) return i;
     }
     return -1;
 }
@@ -100,12 +96,11 @@ std::vector<EventList::Row>& EventList::rows() {
 
 void EventList::reserve(std::size_t n) { rows().reserve(n); }
 
-void EventList::appendIndexed(const std::shared_ptr<TaskEventCache>& cache, const docdb::RecordKey& key,
-                              std::string objectId, bool done) {
+void EventList::appendIndexed(const std::shared_ptr<TaskEventCache>& cache, const docdb::RecordKey& key, bool done) {
     cache_ = cache;
-    rows().push_back(Row{key, std::move(objectId), done, nullptr});
+    rows().push_back(Row{key, done, nullptr});
 }
 
 void EventList::appendDecoded(std::shared_ptr<const Task> task, bool done) {
-    rows().push_back(Row{docdb::RecordKey{}, task->objectId().toStdString(), done, std::move(task)});
+    rows().push_back(Row{docdb::RecordKey{}, done, std::move(task)});
 }

@@ -82,15 +82,14 @@ public:
 
     // Building, for the queries: a row decoded later from the cache's
     // record `key`, or one already decoded.
-    void appendIndexed(const std::shared_ptr<TaskEventCache>& cache, const docdb::RecordKey& key, std::string objectId,
-                       bool done);
+    void appendIndexed(const std::shared_ptr<TaskEventCache>& cache, const docdb::RecordKey& key, bool done);
     void appendDecoded(std::shared_ptr<const Task> task, bool done);
     void reserve(std::size_t n);
 
 private:
+    // Lists of a whole store are common: a row holds no text of its own.
     struct Row {
         docdb::RecordKey key;
-        std::string objectId;
         bool done = false;
         mutable std::shared_ptr<const Task> task;
     };

@@ -115,6 +115,8 @@ void TaskEventCache::readAll() {
     // Each entry is read from its own record alone, so a large store is
     // indexed on several threads (the first screen waits for it).
     entries_.clear();
+    kept_.clear();
+    keptNext_ = 0;
     entries_.resize(records.size());
     docdb::forEachRange(records.size(), kRecordsPerThread, 0, [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i)
@@ -135,8 +137,20 @@ std::shared_ptr<const Task> TaskEventCache::decode(const Entry& entry) {
     ++decodes_;
     auto task = std::make_shared<const Task>(
         TaskStoreConversion::convertTarnvelToParseObject(entry.stored->as_object()));
-    if (entry.indexed) entry.decoded = task;
+    if (entry.indexed) {
+        entry.decoded = task;
+        if (kept_.size() < kKeptDecoded) {
+            kept_.push_back(task);
+        } else {
+            kept_[keptNext_] = task;
+            keptNext_ = (keptNext_ + 1) % kKeptDecoded;
+        }
+    }
     return task;
+}
+
+void TaskEventCache::releaseIfUnused(const Entry& entry) {
+    if (entry.decoded && entry.decoded.use_count() == 1 && !entry.decoded->sharesContent()) entry.decoded.reset();
 }
 
 bool TaskEventCache::doneOn(const Entry& entry, std::string_view today) {

@@ -3,7 +3,11 @@
 // record the values the queries select and order on (numbers and the
 // record's own short texts, no decoded event). An event is decoded in full
 // only when a caller reads it (the rows a screen shows, the event edited);
-// a decoded event is kept until its record changes. Each use first catches
+// a decoded event is kept while somebody holds it or a copy of it (a
+// screen's rows) and the last few hundred are kept besides, so a list
+// reloaded after a change finds the rows it shows without decoding them
+// again; the others are let go by the next query that walks past them, and
+// none outlives a change of its record. Each use first catches
 // up with the store: the records written since (by any path: the manager, a
 // transaction of the synchronisation, a rollback) are read again, everything
 // when the store no longer lists its changes that far back or when another
@@ -65,6 +69,10 @@ public:
     // conversion throws for an unreadable record.
     std::shared_ptr<const Task> decode(const Entry& entry);
 
+    // Drops the decoded event of `entry` when nobody but the cache holds it
+    // or a copy of it.
+    static void releaseIfUnused(const Entry& entry);
+
     // Whether `entry` is done on the day written `today` ("yyyy-MM-dd"),
     // for an indexed entry.
     static bool doneOn(const Entry& entry, std::string_view today);
@@ -82,6 +90,9 @@ public:
     static void setIndexing(bool on);
     static bool indexing();
 
+    // How many of the last decoded events the cache holds itself.
+    static constexpr std::size_t kKeptDecoded = 512;
+
 private:
     // Below this many records per thread a thread costs more than it saves.
     static constexpr std::size_t kRecordsPerThread = 4096;
@@ -92,6 +103,9 @@ private:
     docdb::Store store_;
     // In key order, one after the other: queries walk them all.
     std::vector<Entry> entries_;
+    // The last decoded events, oldest first from `keptNext_` on.
+    std::vector<std::shared_ptr<const Task>> kept_;
+    std::size_t keptNext_ = 0;
     bool current_ = false;
     bool indexing_ = true;
     std::uint64_t revision_ = 0;

@@ -322,7 +322,7 @@ public:
             } else {
                 // The id is looked up in the index when asked for: a reload
                 // copies no text per row.
-                out.appendIndexed(cache_, row.entry->key, std::string(), row.done);
+                out.appendIndexed(cache_, row.entry->key, row.done);
             }
         }
         return out;
@@ -432,6 +432,8 @@ void TaskQueries::select(const std::function<bool(const StoredEventKeys&)>& sele
     const auto& entries = cache_->entries();
     std::vector<const TaskEventCache::Entry*> found;
     for (const auto& entry : entries) {
+        // Passing by anyway: events decoded for screens since closed go.
+        TaskEventCache::releaseIfUnused(entry);
         if (!selection(entry.keys)) continue;
         found.push_back(&entry);
         if (orders.empty() && limit > 0 && found.size() >= limit) break;

@@ -500,6 +500,42 @@ private slots:
                  QStringLiteral("renamed"));
     }
 
+    // Decoded events are shared while somebody holds them or a copy, and
+    // only the last ones decoded are kept besides: a list of the whole
+    // store read once does not stay decoded after it is gone.
+    void decodedEventsAreLetGo() {
+        if (!TaskEventCache::indexing()) QSKIP("only on the index");
+        const int count = int(TaskEventCache::kKeptDecoded) + 100;
+        auto s = fresh("task");
+        batch([&] {
+            for (int i = 0; i < count; ++i) s.add(rec(("e" + std::to_string(i)).c_str(), 1, kJan, {{"sortIndex", i}}));
+        });
+        const TQ q(s);
+        const auto cache = TaskEventCache::of(s);
+        QuadrantConfig config;
+        config.repeat = ShowRepeat::ALL;
+        config.showTimeScope = ShowTimeScope::ALL;
+        const auto quadrant = [&] { return q.readFourQuadrantEventsFromLocal("TaskListImportantNoUrgent", config); };
+        const EventList held = quadrant();
+        QCOMPARE(held[0].name(), QStringLiteral("e0"));
+        int before = cache->decodes();
+        {
+            const QList<Task> copies = quadrant().toList();
+            QCOMPARE(copies.size(), count);
+            QCOMPARE(cache->decodes(), before + count - 1);
+            QCOMPARE(quadrant()[1].name(), QStringLiteral("e1"));
+            QCOMPARE(cache->decodes(), before + count - 1);
+        }
+        before = cache->decodes();
+        const EventList again = quadrant();
+        // Held by `held`; among the last decoded; decoded too long ago.
+        QCOMPARE(again[0].name(), QStringLiteral("e0"));
+        QCOMPARE(again[count - 1].name(), QString::fromStdString("e" + std::to_string(count - 1)));
+        QCOMPARE(cache->decodes(), before);
+        QCOMPARE(again[1].name(), QStringLiteral("e1"));
+        QCOMPARE(cache->decodes(), before + 1);
+    }
+
     void smallerQueries() {
         const TQ q = fixture();
         // Done now: "work" has no rule and was done yesterday, "monWed" was done today;
