@@ -137,7 +137,7 @@ void CalendarAgenda::showDay(const QDate& date, const QDate& today, const QList<
     occurrences_ = occurrences;
     rows_.clear();
     for (int i = 0; i < occurrences_.size(); ++i) {
-        const CalendarOccurrence& o = occurrences_[i];
+        const CalendarOccurrence& o = occurrences_.at(i);
         if (o.covers(date) && o.entry >= 0 && o.entry < entries_.size()) rows_.push_back(i);
     }
     list_->setRows(int(rows_.size()), [this](int row) { return makeItem(row); });
@@ -148,8 +148,8 @@ void CalendarAgenda::showDay(const QDate& date, const QDate& today, const QList<
 
 QWidget* CalendarAgenda::makeItem(int row) {
     if (row < 0 || row >= int(rows_.size())) return nullptr;
-    const CalendarOccurrence& o = occurrences_[rows_[std::size_t(row)]];
-    auto* item = new CalendarAgendaItem(entries_[o.entry], o);
+    const CalendarOccurrence& o = occurrences_.at(rows_[std::size_t(row)]);
+    auto* item = new CalendarAgendaItem(entries_.at(o.entry), o);
     const int entry = o.entry;
     const QDate date = date_;
     // A tick marks the occurrence's own day, a tap opens its event.

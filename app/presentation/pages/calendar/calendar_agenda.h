@@ -58,6 +58,7 @@ public:
     QDate date() const { return date_; }
     // The day's rows, of which only those in view (and a few around) are made.
     int rowCount() const { return int(rows_.size()); }
+    const QList<TaskAppointment>& entries() const { return entries_; }
     // The rows made now, in order.
     QList<CalendarAgendaItem*> items() const;
     QLabel* emptyLabel() const { return empty_; }

@@ -76,7 +76,7 @@ void CalendarMonthView::rebuildDays() {
     byDay_.clear();
     const QDate last = lastShownDay();
     for (int i = 0; i < occurrences_.size(); ++i) {
-        const CalendarOccurrence& o = occurrences_[i];
+        const CalendarOccurrence& o = occurrences_.at(i);
         for (QDate d = std::max(o.firstDay, first_); d <= std::min(o.lastDay, last); d = d.addDays(1))
             byDay_[d].append(i);
     }
@@ -145,7 +145,7 @@ void CalendarMonthView::tapAt(const QPoint& at) {
     const Hit hit = hitAt(at);
     if (!hit.date.isValid()) return;
     if (hit.occurrence >= 0) {
-        emit entryTapped(occurrences_[hit.occurrence].entry, hit.date);
+        emit entryTapped(occurrences_.at(hit.occurrence).entry, hit.date);
         return;
     }
     emit dateTapped(hit.date);
@@ -210,7 +210,7 @@ void CalendarMonthView::leaveEvent(QEvent* e) {
 // ---- drawing -------------------------------------------------------------------------
 
 void CalendarMonthView::paintBar(QPainter& p, const QRectF& bar, const CalendarOccurrence& o) const {
-    const TaskAppointment& entry = entries_[o.entry];
+    const TaskAppointment& entry = entries_.at(o.entry);
     QPainterPath path;
     path.addRoundedRect(bar, 3, 3);
     p.fillPath(path, entry.color);
@@ -284,7 +284,7 @@ void CalendarMonthView::paintEvent(QPaintEvent*) {
         for (int place = 0; place < shown; ++place) {
             const QRectF bar = barRect(day, place);
             if (bar.isNull()) break;
-            paintBar(p, bar, occurrences_[on[place]]);
+            paintBar(p, bar, occurrences_.at(on[place]));
         }
         if (on.size() > shown) {
             const QRectF more = barRect(day, shown);

@@ -13,21 +13,23 @@
 
 #include "presentation/pages/task_list/task_appointment.h"
 
+// Fields ordered for a small size: a month of a large store has hundreds of
+// thousands.
 struct CalendarOccurrence {
     int entry = -1;  // index in the entries the occurrences were made from
+    bool isAllDay = false;
+    // The event is done on `firstDay`.
+    bool done = false;
     QDateTime start;
     QDateTime end;
     // `start` and `end` in milliseconds since the epoch, for ordering and
     // lengths without a time-zone look-up.
     qint64 startMs = 0;
     qint64 endMs = 0;
-    bool isAllDay = false;
     // The local days it covers, both included; `firstDay` is the day a tick
     // of this occurrence marks.
     QDate firstDay;
     QDate lastDay;
-    // The event is done on `firstDay`.
-    bool done = false;
 
     bool covers(const QDate& day) const { return day >= firstDay && day <= lastDay; }
     qint64 minutes() const { return (endMs - startMs) / 60'000; }

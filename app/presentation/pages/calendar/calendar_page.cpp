@@ -358,12 +358,19 @@ void CalendarPage::refreshViews() {
         month_->setSelectedDate(selected_);
         month_->setEntries(entries_, occurrences_);
         agenda_->showDay(selected_, today_, entries_, occurrences_);
+        // The hidden view lets go of what it drew last: an old copy of
+        // thousands of entries would stay with it.
+        if (!week_->entries().isEmpty()) week_->setEntries({}, {});
     } else {
         week_->setWeek(displayed_);
         week_->setToday(today_);
         week_->setNow(timebase::Clock::instance().now());
         week_->setSelectedDate(selected_);
         week_->setEntries(entries_, occurrences_);
+        if (agenda_->rowCount() > 0 || !agenda_->entries().isEmpty()) {
+            month_->setEntries({}, {});
+            agenda_->showDay(selected_, today_, {}, {});
+        }
     }
 }
 

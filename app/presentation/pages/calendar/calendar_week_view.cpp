@@ -191,7 +191,7 @@ void CalendarWeekView::relayout() {
         QList<TimedPiece> dayPieces;
         QList<std::pair<int, int>> spans;
         for (int i = 0; i < occurrences_.size(); ++i) {
-            const CalendarOccurrence& o = occurrences_[i];
+            const CalendarOccurrence& o = occurrences_.at(i);
             if (inStrip(o) || !o.covers(date)) continue;
             TimedPiece piece;
             piece.occurrence = i;
@@ -213,19 +213,19 @@ void CalendarWeekView::relayout() {
     // row free over all its days.
     QList<int> strip;
     for (int i = 0; i < occurrences_.size(); ++i) {
-        const CalendarOccurrence& o = occurrences_[i];
+        const CalendarOccurrence& o = occurrences_.at(i);
         if (inStrip(o) && o.lastDay >= first_ && o.firstDay <= lastDay()) strip.append(i);
     }
     std::stable_sort(strip.begin(), strip.end(), [&](int a, int b) {
-        const CalendarOccurrence& x = occurrences_[a];
-        const CalendarOccurrence& y = occurrences_[b];
+        const CalendarOccurrence& x = occurrences_.at(a);
+        const CalendarOccurrence& y = occurrences_.at(b);
         if (x.firstDay != y.firstDay) return x.firstDay < y.firstDay;
         return x.firstDay.daysTo(x.lastDay) > y.firstDay.daysTo(y.lastDay);
     });
     QList<QList<bool>> taken;  // per row, per day
     bandRows_ = 0;
     for (int i : strip) {
-        const CalendarOccurrence& o = occurrences_[i];
+        const CalendarOccurrence& o = occurrences_.at(i);
         Band band;
         band.occurrence = i;
         band.firstDay = int(std::max<qint64>(0, first_.daysTo(o.firstDay)));
@@ -328,7 +328,7 @@ int CalendarWeekView::foldAt(const QPoint& at) const {
 
 QString CalendarWeekView::foldNames(const Fold& fold) const {
     QStringList names;
-    for (int occurrence : fold.occurrences) names << entries_[occurrences_[occurrence].entry].subject;
+    for (int occurrence : fold.occurrences) names << entries_.at(occurrences_.at(occurrence).entry).subject;
     return names.join(QLatin1Char('\n'));
 }
 
@@ -372,7 +372,7 @@ void CalendarWeekView::tapHeader(const QPoint& at) {
     const int hit = occurrenceAtHeader(at);
     const QDate day = dayAtX(at.x());
     if (hit >= 0) {
-        emit entryTapped(occurrences_[hit].entry, day.isValid() ? day : occurrences_[hit].firstDay);
+        emit entryTapped(occurrences_.at(hit).entry, day.isValid() ? day : occurrences_.at(hit).firstDay);
         return;
     }
     if (day.isValid()) emit dateTapped(day);
@@ -392,14 +392,14 @@ void CalendarWeekView::tapTimeline(const QPoint& at) {
         QMenu menu(timeline_);
         menu.setObjectName(QStringLiteral("calendarFoldMenu"));
         for (int occurrence : f.occurrences)
-            menu.addAction(entries_[occurrences_[occurrence].entry].subject)->setData(occurrence);
+            menu.addAction(entries_.at(occurrences_.at(occurrence).entry).subject)->setData(occurrence);
         QAction* chosen = foldMenuChooser() ? foldMenuChooser()(&menu)
                                             : menu.exec(timeline_->mapToGlobal(foldRect(f).topLeft().toPoint()));
         if (!chosen) return;
         hit = chosen->data().toInt();
     }
     if (hit < 0) return;
-    emit entryTapped(occurrences_[hit].entry, day.isValid() ? day : occurrences_[hit].firstDay);
+    emit entryTapped(occurrences_.at(hit).entry, day.isValid() ? day : occurrences_.at(hit).firstDay);
 }
 
 void CalendarWeekView::longPressTimeline(const QPoint& at) {
