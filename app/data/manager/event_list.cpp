@@ -8,18 +8,34 @@
 #include "data/manager/task_event_cache.h"
 #include "jsonutil/json_util.h"
 
-const Task& EventList::at(qsizetype i) const {
-    const Row& row = (*rows_)[std::size_t(i)];
-    if (!row.task) {
-        try {
-            const TaskEventCache::Entry* entry = cache_ ? cache_->find(row.key) : nullptr;
-            if (entry && entry->stored->is_object()) row.task = cache_->decode(*entry);
-        } catch (const std::exception& e) {
-            Log::e(QStringLiteral("An event record could not be read: %1").arg(QString::fromUtf8(e.what())));
-        }
-        if (!row.task) row.task = std::make_shared<const Task>();
+void EventList::Rows::append(const docdb::RecordKey& key, bool isDone) {
+    const auto* number = std::get_if<std::int64_t>(&key);
+    if (keys.empty() && !number) {
+        keys.reserve(numbers.capacity());
+        for (std::int64_t n : numbers) keys.emplace_back(n);
+        numbers = {};
     }
-    return *row.task;
+    if (keys.empty())
+        numbers.push_back(*number);
+    else
+        keys.push_back(key);
+    done.push_back(isDone);
+}
+
+const Task& EventList::at(qsizetype i) const {
+    const std::size_t row = std::size_t(i);
+    if (const Task* task = rows_->task(row)) return *task;
+    std::shared_ptr<const Task> task;
+    try {
+        const TaskEventCache::Entry* entry = cache_ ? cache_->find(rows_->key(row)) : nullptr;
+        if (entry && entry->stored->is_object()) task = cache_->decode(*entry);
+    } catch (const std::exception& e) {
+        Log::e(QStringLiteral("An event record could not be read: %1").arg(QString::fromUtf8(e.what())));
+    }
+    if (!task) task = std::make_shared<const Task>();
+    const Task& out = *task;
+    rows_->tasks.emplace(row, std::move(task));
+    return out;
 }
 
 namespace {
@@ -35,24 +51,23 @@ std::string_view idOf(TaskEventCache* cache, const docdb::RecordKey& key) {
 }  // namespace
 
 QString EventList::objectId(qsizetype i) const {
-    const Row& row = (*rows_)[std::size_t(i)];
-    if (row.task) return row.task->objectId();
-    const std::string_view id = idOf(cache_.get(), row.key);
+    if (const Task* task = rows_->task(std::size_t(i))) return task->objectId();
+    const std::string_view id = idOf(cache_.get(), rows_->key(std::size_t(i)));
     return QString::fromUtf8(id.data(), qsizetype(id.size()));
 }
 
 qsizetype EventList::indexOf(const QString& objectId) const {
     const std::string id = objectId.toStdString();
     for (qsizetype i = 0; i < size(); ++i) {
-        const Row& row = (*rows_)[std::size_t(i)];
-        if (row.task ? row.task->objectId() == objectId : idOf(cache_.get(), row.key) == id) return i;
+        const Task* task = rows_->task(std::size_t(i));
+        if (task ? task->objectId() == objectId : idOf(cache_.get(), rows_->key(std::size_t(i))) == id) return i;
     }
     return -1;
 }
 
 EventList::HandOrder EventList::handOrder(qsizetype i) const {
-    const Row& row = (*rows_)[std::size_t(i)];
-    const TaskEventCache::Entry* entry = !row.task && cache_ ? cache_->find(row.key) : nullptr;
+    const bool read = rows_->task(std::size_t(i)) != nullptr;
+    const TaskEventCache::Entry* entry = !read && cache_ ? cache_->find(rows_->key(std::size_t(i))) : nullptr;
     const boost::json::object* stored = entry && entry->indexed ? entry->stored->if_object() : nullptr;
     if (!stored) {
         const Task& task = at(i);
@@ -85,22 +100,37 @@ EventList EventList::head(qsizetype n) const {
         out.rows_ = rows_;
         return out;
     }
-    out.rows_ = std::make_shared<std::vector<Row>>(rows_->begin(), rows_->begin() + n);
+    const std::size_t count = std::size_t(n);
+    auto rows = std::make_shared<Rows>();
+    if (rows_->keys.empty())
+        rows->numbers.assign(rows_->numbers.begin(), rows_->numbers.begin() + n);
+    else
+        rows->keys.assign(rows_->keys.begin(), rows_->keys.begin() + n);
+    rows->done.assign(rows_->done.begin(), rows_->done.begin() + n);
+    for (const auto& [row, task] : rows_->tasks)
+        if (row < count) rows->tasks.emplace(row, task);
+    out.rows_ = std::move(rows);
     return out;
 }
 
-std::vector<EventList::Row>& EventList::rows() {
-    if (!rows_) rows_ = std::make_shared<std::vector<Row>>();
+EventList::Rows& EventList::rows() {
+    if (!rows_) rows_ = std::make_shared<Rows>();
     return *rows_;
 }
 
-void EventList::reserve(std::size_t n) { rows().reserve(n); }
+void EventList::reserve(std::size_t n) {
+    Rows& r = rows();
+    if (r.keys.empty()) r.numbers.reserve(n);
+    r.done.reserve(n);
+}
 
 void EventList::appendIndexed(const std::shared_ptr<TaskEventCache>& cache, const docdb::RecordKey& key, bool done) {
     cache_ = cache;
-    rows().push_back(Row{key, done, nullptr});
+    rows().append(key, done);
 }
 
 void EventList::appendDecoded(std::shared_ptr<const Task> task, bool done) {
-    rows().push_back(Row{docdb::RecordKey{}, done, std::move(task)});
+    Rows& r = rows();
+    r.append(docdb::RecordKey{}, done);
+    r.tasks.emplace(r.done.size() - 1, std::move(task));
 }

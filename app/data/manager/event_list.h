@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/models/task.h"
@@ -26,7 +27,7 @@ class EventList {
 public:
     EventList() = default;
 
-    qsizetype size() const { return rows_ ? qsizetype(rows_->size()) : 0; }
+    qsizetype size() const { return rows_ ? qsizetype(rows_->done.size()) : 0; }
     bool isEmpty() const { return size() == 0; }
     // Decodes the row at its first read.
     const Task& operator[](qsizetype i) const { return at(i); }
@@ -35,7 +36,7 @@ public:
     // Without decoding.
     QString objectId(qsizetype i) const;
     // Done at the moment of the query.
-    bool isCompleted(qsizetype i) const { return (*rows_)[std::size_t(i)].done; }
+    bool isCompleted(qsizetype i) const { return rows_->done[std::size_t(i)]; }
     // The first row with that id, or -1.
     qsizetype indexOf(const QString& objectId) const;
     // The row's level, hand-made order index and pinned flag as its event
@@ -87,14 +88,25 @@ public:
     void reserve(std::size_t n);
 
 private:
-    // Lists of a whole store are common: a row holds no text of its own.
-    struct Row {
-        docdb::RecordKey key;
-        bool done = false;
-        mutable std::shared_ptr<const Task> task;
+    // Lists of a whole store are common: a row is its record's key and a
+    // bit, and only the rows read hold an event.
+    struct Rows {
+        // The keys as whole numbers while every key is one (the event
+        // store's are); all of them in `keys` from the first text key on.
+        std::vector<std::int64_t> numbers;
+        std::vector<docdb::RecordKey> keys;
+        std::vector<bool> done;
+        // By row: the events read so far, and those given decoded.
+        mutable std::unordered_map<std::size_t, std::shared_ptr<const Task>> tasks;
+        docdb::RecordKey key(std::size_t i) const { return keys.empty() ? docdb::RecordKey(numbers[i]) : keys[i]; }
+        void append(const docdb::RecordKey& key, bool isDone);
+        const Task* task(std::size_t i) const {
+            const auto it = tasks.find(i);
+            return it == tasks.end() ? nullptr : it->second.get();
+        }
     };
-    std::vector<Row>& rows();
+    Rows& rows();
 
     std::shared_ptr<TaskEventCache> cache_;
-    std::shared_ptr<std::vector<Row>> rows_;
+    std::shared_ptr<Rows> rows_;
 };
