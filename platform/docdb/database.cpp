@@ -24,8 +24,10 @@ using logging::Log;
 
 namespace {
 
-// Compaction writes in pieces of about this size.
+// Compaction writes in pieces of about this size, and encodes this many
+// records at a time.
 constexpr std::size_t kCompactionChunk = 5'000'000;
+constexpr std::size_t kEncodeShare = 8192;
 constexpr std::size_t kReadChunk = 1 << 20;
 // Opening reads the file in pieces of this size: a whole piece's lines are
 // decoded together, on several threads, without copying them.
@@ -942,9 +944,30 @@ bool Database::compact() {
     // The new line sizes, taken once the new file has replaced the old.
     std::vector<std::uint32_t> sizes;
     bool ok = true;
+    // The records in file order, encoded a share at a time on several
+    // threads (each line stands alone) and written in that order.
+    struct Row {
+        const std::string* store;
+        const RecordKey* key;
+        const json::value* value;
+    };
+    std::vector<Row> rows;
     for (const auto& [name, data] : stores_) {
-        for (const auto& [key, slot] : data.records) {
-            const std::string line = rowLine(name, key, &slot.value);
+        for (const auto& [key, slot] : data.records) rows.push_back({&name, &key, &slot.value});
+    }
+    sizes.reserve(rows.size());
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; ok && at < rows.size(); at += kEncodeShare) {
+        const std::size_t count = std::min(kEncodeShare, rows.size() - at);
+        lines.assign(count, std::string());
+        forEachRange(count, LineBatch::kLinesPerThread, options_.decodeThreads,
+                     [&](std::size_t from, std::size_t to) {
+                         for (std::size_t i = from; i < to; ++i) {
+                             const Row& row = rows[at + i];
+                             lines[i] = rowLine(*row.store, *row.key, row.value);
+                         }
+                     });
+        for (const std::string& line : lines) {
             buffer += line;
             buffer += '\n';
             sizes.push_back(static_cast<std::uint32_t>(line.size() + 1));
@@ -956,7 +979,6 @@ bool Database::compact() {
                 if (!ok) break;
             }
         }
-        if (!ok) break;
     }
     // Not records of any store: written back as they were read.
     for (const std::string& line : unknownLines_) {

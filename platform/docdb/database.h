@@ -16,7 +16,8 @@
 // rewrite that failed is not tried again before the file has grown by 20 %.
 //
 // Everything runs on the calling thread, but for the decoding of the lines
-// while the file opens (Options::decodeThreads). Reads never touch the file.
+// while the file opens and their encoding while it is rewritten
+// (Options::decodeThreads). Reads never touch the file.
 
 #include <boost/json.hpp>
 #include <cstdint>
@@ -44,8 +45,9 @@ public:
         // Null: plain JSON lines and no "codec" in the meta line.
         std::shared_ptr<const LineCodec> codec;
         int version = 1;
-        // Threads that decode the lines while the file opens; 0: one per
-        // core, at most 8. The result is the same for any number.
+        // Threads that decode the lines while the file opens, and encode
+        // them while it is rewritten; 0: one per core, at most 8. The result
+        // is the same for any number.
         unsigned decodeThreads = 0;
     };
 

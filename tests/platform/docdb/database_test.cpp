@@ -428,6 +428,7 @@ private slots:
         bytes += encrypted("{\"key\":1,\"store\":\"task\",\"value\":{\"torn\":1}}").left(40);
         struct Seen {
             std::map<std::string, std::vector<std::pair<RecordKey, json::value>>> stores;
+            std::map<std::string, std::vector<std::pair<RecordKey, json::value>>> reopened;
             Database::Stats stats;
             size_t unknown = 0;
             QList<QByteArray> file;
@@ -447,6 +448,14 @@ private slots:
                 }
             }
             seen.file = fileLines(path);
+            {
+                // The rewritten file holds the same records.
+                auto again = openDb(path, kPassword, threads);
+                for (const std::string& name : again->storeNames()) {
+                    again->store(name).forEach(
+                        [&](const RecordKey& k, const json::value& v) { seen.reopened[name].emplace_back(k, v); });
+                }
+            }
             const QDir dir = QFileInfo(path).dir();
             for (const QString& copy : dir.entryList({"parse_tarnvel.db.damaged-*"}, QDir::Files))
                 seen.damaged << readFile(dir.filePath(copy));
@@ -455,11 +464,13 @@ private slots:
         const Seen one = read(1, tmp_.filePath(QStringLiteral("one/parse_tarnvel.db")));
         QVERIFY(one.stores.at("task").size() > 20000);
         QVERIFY(one.stores.count(""));
+        QVERIFY(one.reopened == one.stores);
         QCOMPARE(one.unknown, size_t(24));
         QCOMPARE(one.damaged, QList<QByteArray>{bytes});
         for (unsigned threads : {2u, 6u, 0u}) {
             const Seen many = read(threads, tmp_.filePath(QStringLiteral("many%1/parse_tarnvel.db").arg(threads)));
             QVERIFY(one.stores == many.stores);
+            QVERIFY(many.reopened == many.stores);
             QCOMPARE(many.stats.lines, one.stats.lines);
             QCOMPARE(many.stats.obsolete, one.stats.obsolete);
             QCOMPARE(many.unknown, one.unknown);
