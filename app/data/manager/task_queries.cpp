@@ -603,6 +603,10 @@ TaskQueries::Selection TaskQueries::selectionOfList(const QString& mark) { retur
 
 TaskLevel TaskQueries::Tallied::level() const {
     if (task_) return task_->level();
+    // A level the index found stored as that number is the one the
+    // conversion reads.
+    for (int level = 0; level < 4; ++level)
+        if (keys_->hasLevel(level)) return fromIndex<TaskLevel>(level).value_or(TaskLevel::IMP_NO_UGT);
     // As the conversion reads it: a whole number naming a level, else the default.
     const TaskLevel fallback = TaskLevel::IMP_NO_UGT;
     const json::value* v = stored_->if_contains("level");
