@@ -69,6 +69,37 @@ class TaskQueriesTest : public QObject {
         s.clear();
         return s;
     }
+    // The five events the list orders are checked on, and the config that
+    // orders them.
+    static TaskConfig addListOrderEvents(docdb::Store& s, ShowOrder order, bool sink, bool hide) {
+        // name, start (hours after T0), created, updated, sortIndex, done
+        struct E {
+            const char* name;
+            int start;
+            int created;
+            int updated;
+            int index;
+            bool done;
+        };
+        const E events[] = {{"a", 5, 50, 40, 2, false},
+                            {"b", 4, 40, 20, 0, true},
+                            {"c", 3, 30, 10, 1, false},
+                            {"d", 2, 20, 20, 0, true},
+                            {"e", 1, 10, 40, 2, false}};
+        for (const E& e : events) {
+            s.add(
+                rec(e.name, 0, kT0 + e.start * kHour,
+                    {{"createdTime", kJan + e.created},
+                     {"updateTime", kJan + e.updated},
+                     {"sortIndex", e.index},
+                     {"completedDates", e.done ? json::array{"2026-04-0" + std::to_string(e.start)} : json::array{}}}));
+        }
+        TaskConfig config;
+        config.showOrder = order;
+        config.sinkDoneTasks = sink;
+        config.hideDoneTasks = hide;
+        return config;
+    }
     // Writes the records of a fixture in one commit.
     template <class F>
     void batch(F&& body) {
@@ -284,32 +315,7 @@ private slots:
         QFETCH(bool, hide);
         QFETCH(QStringList, expected);
         auto s = fresh("task");
-        // name, start (hours after T0), created, updated, sortIndex, done
-        struct E {
-            const char* name;
-            int start;
-            int created;
-            int updated;
-            int index;
-            bool done;
-        };
-        const E events[] = {{"a", 5, 50, 40, 2, false},
-                            {"b", 4, 40, 20, 0, true},
-                            {"c", 3, 30, 10, 1, false},
-                            {"d", 2, 20, 20, 0, true},
-                            {"e", 1, 10, 40, 2, false}};
-        for (const E& e : events) {
-            s.add(
-                rec(e.name, 0, kT0 + e.start * kHour,
-                    {{"createdTime", kJan + e.created},
-                     {"updateTime", kJan + e.updated},
-                     {"sortIndex", e.index},
-                     {"completedDates", e.done ? json::array{"2026-04-0" + std::to_string(e.start)} : json::array{}}}));
-        }
-        TaskConfig config;
-        config.showOrder = order;
-        config.sinkDoneTasks = sink;
-        config.hideDoneTasks = hide;
+        const TaskConfig config = addListOrderEvents(s, order, sink, hide);
         const TQ q(s);
         QCOMPARE(names(q.readListTasksFromLocal("TaskListDefault", config)), expected);
         // Without a config: the store's order, done events in place.
@@ -325,33 +331,7 @@ private slots:
         QFETCH(bool, hide);
         QFETCH(QStringList, expected);
         auto s = fresh("task");
-        // The events of listOrder: name, start (hours after T0), created,
-        // updated, sortIndex, done.
-        struct E {
-            const char* name;
-            int start;
-            int created;
-            int updated;
-            int index;
-            bool done;
-        };
-        const E events[] = {{"a", 5, 50, 40, 2, false},
-                            {"b", 4, 40, 20, 0, true},
-                            {"c", 3, 30, 10, 1, false},
-                            {"d", 2, 20, 20, 0, true},
-                            {"e", 1, 10, 40, 2, false}};
-        for (const E& e : events) {
-            s.add(
-                rec(e.name, 0, kT0 + e.start * kHour,
-                    {{"createdTime", kJan + e.created},
-                     {"updateTime", kJan + e.updated},
-                     {"sortIndex", e.index},
-                     {"completedDates", e.done ? json::array{"2026-04-0" + std::to_string(e.start)} : json::array{}}}));
-        }
-        TaskConfig config;
-        config.showOrder = order;
-        config.sinkDoneTasks = sink;
-        config.hideDoneTasks = hide;
+        const TaskConfig config = addListOrderEvents(s, order, sink, hide);
         const TQ q(s);
         // Without one open and one done event.
         const auto notAOrB = [](const StoredEventKeys& k) {

@@ -34,6 +34,7 @@
 #include <QScopeGuard>
 #include "presentation/widgets/setting_list_item_widget.h"
 #include "presentation/widgets/window_caption_bar.h"
+#include "support/memory_theme.h"
 #include <QVBoxLayout>
 
 using boardtest::BoardFixture;
@@ -292,15 +293,7 @@ private slots:
     // profile is published after it: the rows made before it are gone (they
     // were not restyled first) and the new ones show the same events.
     void themeRebuildsTheBoard() {
-        ThemeController::ProfileAccess access;
-        access.load = [] { return ThemeController::Values{}; };
-        access.save = [](ThemeController::Field, const ThemeController::Values&) { return true; };
-        Get::put<ThemeController>([access] { return std::make_unique<ThemeController>(access, nullptr); });
-        const auto restore = qScopeGuard([] {
-            ThemeApplier::apply(AppTheme::light(QColor::fromRgba(AppColors::colorRed)));
-            qApp->setStyleSheet(QString());
-            qApp->setPalette(QPalette());
-        });
+        const auto restore = testsupport::useMemoryTheme();
         f_.add("A:0:0,B:0:1,X:3:0");
         QVERIFY(show());
         const QPointer<FourQuadrantTaskItem> before = page_->rows(0).value(0);
@@ -328,15 +321,7 @@ private slots:
     // clang-format on
     void longQuadrantAfterTheme() {
         QFETCH(bool, byTab);
-        ThemeController::ProfileAccess access;
-        access.load = [] { return ThemeController::Values{}; };
-        access.save = [](ThemeController::Field, const ThemeController::Values&) { return true; };
-        Get::put<ThemeController>([access] { return std::make_unique<ThemeController>(access, nullptr); });
-        const auto restore = qScopeGuard([] {
-            ThemeApplier::apply(AppTheme::light(QColor::fromRgba(AppColors::colorRed)));
-            qApp->setStyleSheet(QString());
-            qApp->setPalette(QPalette());
-        });
+        const auto restore = testsupport::useMemoryTheme();
         QStringList events, expected;
         for (int i = 0; i < 40; ++i) {
             events << QStringLiteral("E%1:0:%1").arg(i);

@@ -1,13 +1,10 @@
-#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 
 #include "core/get/get.h"
-#include "core/theme/app_colors.h"
-#include "core/theme/app_theme.h"
-#include "core/theme/theme_applier.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/widgets/view_updates.h"
+#include "support/memory_theme.h"
 
 namespace {
 
@@ -40,15 +37,7 @@ private slots:
     // follows it when it is shown again, before it paints, and only once
     // however many switches it missed.
     void hiddenPagesFollowWhenShown() {
-        ThemeController::ProfileAccess access;
-        access.load = [] { return ThemeController::Values{}; };
-        access.save = [](ThemeController::Field, const ThemeController::Values&) { return true; };
-        Get::put<ThemeController>([access] { return std::make_unique<ThemeController>(access, nullptr); });
-        const auto restore = qScopeGuard([] {
-            ThemeApplier::apply(AppTheme::light(QColor::fromRgba(AppColors::colorRed)));
-            qApp->setStyleSheet(QString());
-            qApp->setPalette(QPalette());
-        });
+        const auto restore = testsupport::useMemoryTheme();
         ThemeController& theme = ThemeController::self();
         QStackedWidget stack;
         auto* shown = new Page;
