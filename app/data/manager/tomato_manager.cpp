@@ -48,6 +48,20 @@ docdb::Filter startedWithin(const QDateTime& from, const QDateTime& to) {
 const std::vector<docdb::SortOrder> kNewestStartFirst{{"startDate", false}};
 const std::vector<docdb::SortOrder> kEarliestStartFirst{{"startDate", true}};
 
+// A whole number the record holds under `key`, if it holds one.
+std::optional<qint64> intField(const json::object& record, const char* key) {
+    const auto* v = StoreValues::present(record, key);
+    return v ? StoreValues::integer(*v) : std::nullopt;
+}
+
+// A time the record holds under `key` as milliseconds since the epoch, if valid.
+std::optional<QDateTime> timeField(const json::object& record, const char* key) {
+    const auto ms = intField(record, key);
+    if (!ms) return std::nullopt;
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(*ms);
+    return t.isValid() ? std::optional(t) : std::nullopt;
+}
+
 // The values a period cannot be read without, as the conversion reads
 // them; nothing (logged) when one is missing or not valid.
 struct Required {
@@ -64,16 +78,8 @@ std::optional<Required> readRequired(const json::object& record) {
                    .arg(StoreValues::idOf(record), QLatin1String(key)));
         return std::nullopt;
     };
-    auto requiredInt = [&](const char* key) -> std::optional<qint64> {
-        const auto* v = StoreValues::present(record, key);
-        return v ? StoreValues::integer(*v) : std::nullopt;
-    };
-    auto time = [&](const char* key) -> std::optional<QDateTime> {
-        const auto ms = requiredInt(key);
-        if (!ms) return std::nullopt;
-        const QDateTime t = QDateTime::fromMSecsSinceEpoch(*ms);
-        return t.isValid() ? std::optional(t) : std::nullopt;
-    };
+    auto requiredInt = [&](const char* key) { return intField(record, key); };
+    auto time = [&](const char* key) { return timeField(record, key); };
     Required r;
     const auto start = time("startDate");
     if (!start) return unreadable("startDate");
@@ -266,16 +272,8 @@ json::object TomatoManager::convertParseObjectToTarnvel(const parse::ParseObject
 }
 
 std::optional<Tomato> TomatoManager::convertTarnvelToParseObject(const json::object& record, Events events) {
-    auto optionalInt = [&](const char* key) -> std::optional<qint64> {
-        const auto* v = StoreValues::present(record, key);
-        return v ? StoreValues::integer(*v) : std::nullopt;
-    };
-    auto time = [&](const char* key) -> std::optional<QDateTime> {
-        const auto ms = optionalInt(key);
-        if (!ms) return std::nullopt;
-        const QDateTime t = QDateTime::fromMSecsSinceEpoch(*ms);
-        return t.isValid() ? std::optional(t) : std::nullopt;
-    };
+    auto optionalInt = [&](const char* key) { return intField(record, key); };
+    auto time = [&](const char* key) { return timeField(record, key); };
 
     const std::optional<Required> required = readRequired(record);
     if (!required) return std::nullopt;
