@@ -82,42 +82,30 @@ void StatisticsController::countFocus() {
 void StatisticsController::countEvents() {
     // Counted on the queries' index: no event is decoded for a number.
     const TaskQueries queries(TarnvelManager::store(TarnvelManager::kTaskStore));
-    struct Counts {
-        int all = 0, finished = 0, urgent = 0, finishedUrgent = 0, important = 0, finishedImportant = 0;
-        void add(TaskLevel level, bool done) {
-            ++all;
-            finished += done;
-            if (isUrgent(level)) {
-                ++urgent;
-                finishedUrgent += done;
-            }
-            if (isImportant(level)) {
-                ++important;
-                finishedImportant += done;
-            }
-        }
-    };
-    Counts ever;
+    EventCounts ever;
     // Done on any day counts, whether the event repeats or not.
     queries.tallyEvents(TaskQueries::selectionOfList(QString()),
                         [&ever](const TaskQueries::Tallied& t) { ever.add(t.level(), t.hasCompletedDates()); });
-    allTaskCount_ = ever.all;
-    allFinishTaskCount_ = ever.finished;
-    allUrgencyTaskCount_ = ever.urgent;
-    allFinishUrgencyTaskCount_ = ever.finishedUrgent;
-    allImportantTaskCount_ = ever.important;
-    allFinishImportantTaskCount_ = ever.finishedImportant;
+    ever_ = ever;
 
     const std::string todayText = Task::dayText(timebase::Clock::instance().now()).toStdString();
-    Counts today;
+    EventCounts today;
     queries.tallyEvents(TaskQueries::selectionOfList(QString::fromLatin1(TaskQueries::kToday)),
                         [&](const TaskQueries::Tallied& t) { today.add(t.level(), t.isCompletedOn(todayText)); });
-    todayTaskCount_ = today.all;
-    todayFinishTaskCount_ = today.finished;
-    todayUrgencyTaskCount_ = today.urgent;
-    todayFinishUrgencyTaskCount_ = today.finishedUrgent;
-    todayImportantTaskCount_ = today.important;
-    todayFinishImportantTaskCount_ = today.finishedImportant;
+    today_ = today;
+}
+
+void StatisticsController::EventCounts::add(TaskLevel level, bool done) {
+    ++all;
+    finished += done;
+    if (isUrgent(level)) {
+        ++urgent;
+        finishedUrgent += done;
+    }
+    if (isImportant(level)) {
+        ++important;
+        finishedImportant += done;
+    }
 }
 
 QString StatisticsController::durationText(int minutes) {

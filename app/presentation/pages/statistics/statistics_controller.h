@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include "core/constants/app_enums.h"
+
 class StatisticsController : public QObject {
     Q_OBJECT
     Q_PROPERTY(int tomatoAllCount READ tomatoAllCount NOTIFY changed)
@@ -47,18 +49,18 @@ public:
     int tomatoTodayWorkDuration() const { return tomatoTodayWorkDuration_; }
     // Records of today, work or rest, that were stopped.
     int tomatoTodayInterruptCount() const { return tomatoTodayInterruptCount_; }
-    int allTaskCount() const { return allTaskCount_; }
-    int allFinishTaskCount() const { return allFinishTaskCount_; }
-    int allUrgencyTaskCount() const { return allUrgencyTaskCount_; }
-    int allFinishUrgencyTaskCount() const { return allFinishUrgencyTaskCount_; }
-    int allImportantTaskCount() const { return allImportantTaskCount_; }
-    int allFinishImportantTaskCount() const { return allFinishImportantTaskCount_; }
-    int todayTaskCount() const { return todayTaskCount_; }
-    int todayFinishTaskCount() const { return todayFinishTaskCount_; }
-    int todayUrgencyTaskCount() const { return todayUrgencyTaskCount_; }
-    int todayFinishUrgencyTaskCount() const { return todayFinishUrgencyTaskCount_; }
-    int todayImportantTaskCount() const { return todayImportantTaskCount_; }
-    int todayFinishImportantTaskCount() const { return todayFinishImportantTaskCount_; }
+    int allTaskCount() const { return ever_.all; }
+    int allFinishTaskCount() const { return ever_.finished; }
+    int allUrgencyTaskCount() const { return ever_.urgent; }
+    int allFinishUrgencyTaskCount() const { return ever_.finishedUrgent; }
+    int allImportantTaskCount() const { return ever_.important; }
+    int allFinishImportantTaskCount() const { return ever_.finishedImportant; }
+    int todayTaskCount() const { return today_.all; }
+    int todayFinishTaskCount() const { return today_.finished; }
+    int todayUrgencyTaskCount() const { return today_.urgent; }
+    int todayFinishUrgencyTaskCount() const { return today_.finishedUrgent; }
+    int todayImportantTaskCount() const { return today_.important; }
+    int todayFinishImportantTaskCount() const { return today_.finishedImportant; }
 
     // "2h5m" for 125 minutes: no blanks, no leading zeros.
     static QString durationText(int minutes);
@@ -69,8 +71,17 @@ signals:
     void changed();
 
 private:
+    // Events, and those of them finished, overall and by urgency and importance.
+    struct EventCounts {
+        int all = 0, finished = 0, urgent = 0, finishedUrgent = 0, important = 0, finishedImportant = 0;
+        void add(TaskLevel level, bool done);
+    };
+
     void countFocus();
     void countEvents();
+
+    EventCounts ever_;
+    EventCounts today_;
 
     int tomatoAllCount_ = 0;
     int tomatoAllWorkDuration_ = 0;
@@ -78,16 +89,4 @@ private:
     int tomatoTodayCount_ = 0;
     int tomatoTodayWorkDuration_ = 0;
     int tomatoTodayInterruptCount_ = 0;
-    int allTaskCount_ = 0;
-    int allFinishTaskCount_ = 0;
-    int allUrgencyTaskCount_ = 0;
-    int allFinishUrgencyTaskCount_ = 0;
-    int allImportantTaskCount_ = 0;
-    int allFinishImportantTaskCount_ = 0;
-    int todayTaskCount_ = 0;
-    int todayFinishTaskCount_ = 0;
-    int todayUrgencyTaskCount_ = 0;
-    int todayFinishUrgencyTaskCount_ = 0;
-    int todayImportantTaskCount_ = 0;
-    int todayFinishImportantTaskCount_ = 0;
 };
