@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -23,16 +24,31 @@ void forEachRange(std::size_t count, std::size_t minPerThread, unsigned threads,
     const std::size_t share = (count + ranges - 1) / ranges;
     std::vector<std::thread> workers;
     workers.reserve(ranges - 1);
+    // What a worker threw, given to the caller once every worker is done
+    // (an exception left inside a thread would end the program).
+    std::vector<std::exception_ptr> failures(ranges);
     std::size_t from = share;
     try {
-        for (; from < count; from += share)
-            workers.emplace_back([&work, from, to = std::min(count, from + share)] { work(from, to); });
+        for (std::size_t slot = 1; from < count; from += share, ++slot)
+            workers.emplace_back([&work, &failures, slot, from, to = std::min(count, from + share)] {
+                try {
+                    work(from, to);
+                } catch (...) {
+                    failures[slot] = std::current_exception();
+                }
+            });
     } catch (const std::system_error&) {
         // No more threads to be had: the rest on this one.
     }
-    work(std::size_t(0), std::min(count, share));
-    if (from < count) work(from, count);
+    try {
+        work(std::size_t(0), std::min(count, share));
+        if (from < count) work(from, count);
+    } catch (...) {
+        failures[0] = std::current_exception();
+    }
     for (auto& w : workers) w.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace docdb

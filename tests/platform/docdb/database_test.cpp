@@ -14,6 +14,7 @@
 #include <csignal>
 
 #include "docdb/database.h"
+#include "docdb/parallel_ranges.h"
 #include "docdb/xxtea_codec.h"
 #include "support/capture_stderr.h"
 #include "support/file_faults.h"
@@ -395,6 +396,32 @@ private slots:
         db.reset();
         QCOMPARE(*openDb(path_)->store("task").get(RecordKey(std::int64_t(3))),
                  json::value(json::object{{"round", 25}}));
+    }
+
+    // What the work throws on any of the threads reaches the caller once
+    // every range has run, instead of ending the program.
+    // clang-format off
+    void workThatThrowsReachesTheCaller_data() {
+        QTest::addColumn<std::size_t>("failingRange");
+        QTest::newRow("the caller's own range") << std::size_t(0);
+        QTest::newRow("a worker's range") << std::size_t(3);
+    }
+    // clang-format on
+    void workThatThrowsReachesTheCaller() {
+        QFETCH(std::size_t, failingRange);
+        constexpr std::size_t kCount = 400, kPerRange = 100;
+        std::vector<int> ran(kCount, 0);
+        bool thrown = false;
+        try {
+            docdb::forEachRange(kCount, kPerRange, 4, [&](std::size_t from, std::size_t to) {
+                for (std::size_t i = from; i < to; ++i) ran[i] = 1;
+                if (from / kPerRange == failingRange) throw std::runtime_error("range failed");
+            });
+        } catch (const std::runtime_error&) {
+            thrown = true;
+        }
+        QVERIFY(thrown);
+        QCOMPARE(std::count(ran.begin(), ran.end(), 1), std::ptrdiff_t(kCount));
     }
 
     // A long file is decoded on several threads, then applied in file order:
