@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "presentation/routes/app_get_navigation.h"
+#include "presentation/widgets/layout_utils.h"
 
 Navigator::Navigator(std::optional<int> id, QWidget* firstPage, QWidget* parent) : QStackedWidget(parent), id_(id) {
     setObjectName(id ? QStringLiteral("navigator%1").arg(*id) : QStringLiteral("rootNavigator"));
@@ -71,10 +72,9 @@ NavigationFuture Navigator::adopt(QWidget* page) {
 
 void Navigator::release(QWidget* page) {
     removeWidget(page);
-    page->hide();
     std::shared_ptr<NavigationState> state = states_.take(page);
     // Later: the page may be closing itself from one of its own handlers.
-    page->deleteLater();
+    deleteHiddenLater(page);
     Q_EMIT depthChanged(count());
     if (state) state->complete();
 }

@@ -15,6 +15,12 @@ void clearLayout(QLayout* layout) {
     }
 }
 
+void deleteHiddenLater(QWidget* w) {
+    w->hide();
+    w->setGeometry(QRect());
+    w->deleteLater();
+}
+
 QScrollArea* seeThroughScrollArea(QWidget* body, QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -3,6 +3,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "presentation/widgets/layout_utils.h"
+
 namespace {
 // Rows built beyond each edge of the view, so a short scroll shows built rows.
 constexpr int kSpare = 3;
@@ -27,9 +29,8 @@ void LazyRowList::setRows(int count, Builder builder, Namer nameOf) {
             spare.insert(*name, w);
             continue;
         }
-        w->hide();
         // A row may be rebuilding the list from its own click.
-        w->deleteLater();
+        deleteHiddenLater(w);
     }
     built_.clear();
     names_.clear();
@@ -41,8 +42,7 @@ void LazyRowList::setRows(int count, Builder builder, Namer nameOf) {
     // The kept rows no longer listed, or out of view.
     for (QWidget* w : std::as_const(spare_)) {
         if (w->hasFocus() || w->isAncestorOf(focusWidget())) setFocus(Qt::OtherFocusReason);
-        w->hide();
-        w->deleteLater();
+        deleteHiddenLater(w);
     }
     spare_.clear();
 }
@@ -92,8 +92,7 @@ void LazyRowList::place() {
             QWidget* w = it.value();
             // Keeps the keyboard in the list when the focused row leaves.
             if (w->hasFocus() || w->isAncestorOf(focusWidget())) setFocus(Qt::OtherFocusReason);
-            w->hide();
-            w->deleteLater();
+            deleteHiddenLater(w);
             names_.remove(it.key());
             it = built_.erase(it);
         } else {

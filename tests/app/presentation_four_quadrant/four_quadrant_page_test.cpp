@@ -100,6 +100,14 @@ class FourQuadrantPageTest : public QObject {
         return page_;
     }
 
+    // Scrolls a quadrant's list to its end, as a user reaching for the rows
+    // below does; the rows left for later are made then.
+    void scrollDown(int position) {
+        QScrollBar* bar = page_->panel(position)->findChild<QScrollArea*>()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        settle();
+    }
+
 private slots:
     void init() {
         f_.setUp();
@@ -821,7 +829,8 @@ private slots:
         for (int i = 0; i < batch + 10; ++i) events << QStringLiteral("E%1:0:%1").arg(i);
         f_.add(events.join(','));
         QVERIFY(show());
-        QTRY_VERIFY(!page_->rowsPending());
+        scrollDown(0);
+        QVERIFY(!page_->rowsPending());
         QCOMPARE(page_->rows(0).size(), batch);
         auto* more = page_->panel(0)->findChild<QToolButton*>(QStringLiteral("moreRows0"));
         QVERIFY(more);
@@ -829,16 +838,18 @@ private slots:
         QCOMPARE(page_->rows(0).first()->task().name(), page_->quadrantLists()[0].first().name());
         more->click();
         settle();
-        QTRY_VERIFY(!page_->rowsPending());
+        scrollDown(0);
+        QVERIFY(!page_->rowsPending());
         QCOMPARE(page_->rows(0).size(), batch + 10);
         QVERIFY(!page_->panel(0)->findChild<QToolButton*>(QStringLiteral("moreRows0")));
     }
 
-    // The first paint of a crowded board has the rows that fill each
-    // quadrant and few more; the rest up to the batch follow in order
-    // between events, before the "more" entry and in the tab order, with
-    // the "more" count right all along. A scroll builds them at once.
-    void rowsAfterTheFirstPaint() {
+    // A crowded board has the rows that fill each quadrant and few more,
+    // and stays so between events, its scroll bars as long as all the rows
+    // to show; a scroll makes the rest up to the batch at once, in order,
+    // before the "more" entry and in the tab order, with the "more" count
+    // right all along.
+    void rowsAsTheListScrolls() {
         QStringList events;
         const int batch = FourQuadrantPage::kRowBatch;
         for (int i = 0; i < batch + 10; ++i) events << QStringLiteral("E%1:0:%1,F%1:3:%1").arg(i);
@@ -859,8 +870,18 @@ private slots:
         QVERIFY(page_->rowsPending());
         auto* more = page_->panel(0)->findChild<QToolButton*>(QStringLiteral("moreRows0"));
         QVERIFY(more && more->text().endsWith(QStringLiteral(" 10")));
+        QTest::qWait(50);
+        settle();
+        for (int p : {0, 3}) {
+            QCOMPARE(page_->rows(p).size(), atPaint.counts[p]);
+            const QScrollBar* bar = page_->panel(p)->findChild<QScrollArea*>()->verticalScrollBar();
+            QVERIFY2(bar->maximum() + bar->pageStep() >= batch * FourQuadrantTaskItem::kHeight,
+                     qPrintable(QString::number(bar->maximum())));
+        }
 
-        QTRY_VERIFY(!page_->rowsPending());
+        for (int p : {0, 3}) page_->panel(p)->findChild<QScrollArea*>()->verticalScrollBar()->setValue(100);
+        settle();
+        QVERIFY(!page_->rowsPending());
         QVERIFY(more->text().endsWith(QStringLiteral(" 10")));
         for (int p : {0, 3}) {
             const auto rows = page_->rows(p);
@@ -908,7 +929,8 @@ private slots:
         events << QStringLiteral("X:3:0");
         f_.add(events.join(','));
         QVERIFY(show());
-        QTRY_VERIFY(!page_->rowsPending());
+        scrollDown(0);
+        QVERIFY(!page_->rowsPending());
         const auto order = [this] {
             QStringList out;
             for (const Task& t : f_.quadrant(TaskLevel::IMP_UGT)) out << t.name();
@@ -932,7 +954,8 @@ private slots:
 
         // Ctrl+Down on row 45 swaps it with the next; the focus follows it
         // though the rebuilt board had not made that row yet.
-        QTRY_VERIFY(!page_->rowsPending());
+        scrollDown(0);
+        QVERIFY(!page_->rowsPending());
         FourQuadrantTaskItem* row = page_->rows(0)[45];
         scroll = page_->panel(0)->findChild<QScrollArea*>();
         scroll->ensureWidgetVisible(row);
@@ -945,7 +968,7 @@ private slots:
         QCOMPARE(focused->task().name(), expected[46]);
     }
 
-    // A rebuild while rows are still being added leaves one board: every
+    // A rebuild while rows are still to be made leaves one board: every
     // quadrant's rows once, in order, and nothing of the old board.
     // clang-format off
     void rebuildWhileRowsAreAdded_data() {
@@ -974,8 +997,9 @@ private slots:
             page_->panel(0)->findChild<QToolButton*>(QStringLiteral("moreRows0"))->click();
         }
         settle();
-        QTRY_VERIFY(!page_->rowsPending());
-        settle();
+        scrollDown(0);
+        scrollDown(1);
+        QVERIFY(!page_->rowsPending());
         const int expected[2] = {cause == 2 ? batch + 10 : batch, batch};
         for (int p : {0, 1}) {
             const auto rows = page_->rows(p);
@@ -1009,7 +1033,8 @@ private slots:
         rename(QStringLiteral("E%1").arg(batch + 2), QStringLiteral("hidden edited"));
         page_->panel(0)->findChild<QToolButton*>(QStringLiteral("moreRows0"))->click();
         settle();
-        QTRY_VERIFY(!page_->rowsPending());
+        scrollDown(0);
+        QVERIFY(!page_->rowsPending());
         QCOMPARE(page_->rows(0)[batch + 2]->task().name(), QStringLiteral("hidden edited"));
         QCOMPARE(page_->rows(0)[1]->task().name(), QStringLiteral("first edited"));
     }

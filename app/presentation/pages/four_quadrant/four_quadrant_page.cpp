@@ -12,7 +12,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QAbstractScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -500,10 +499,6 @@ private:
 FourQuadrantPage::FourQuadrantPage(bool showAppBar, QWidget* parent)
     : QWidget(parent), showAppBar_(showAppBar), controller_(FourQuadrantController::self()) {
     Log::v(QStringLiteral(" four quadrant page"));
-    topUp_ = new QTimer(this);
-    topUp_->setSingleShot(true);
-    topUp_->setInterval(0);
-    connect(topUp_, &QTimer::timeout, this, &FourQuadrantPage::topUpStep);
     const TabPageFrame frame = buildTabPageFrame(this, TranslationService::tr("task_four_quadrant"), showAppBar_);
     body_ = frame.body;
     column_ = frame.column;
@@ -540,11 +535,7 @@ FourQuadrantPage::FourQuadrantPage(bool showAppBar, QWidget* parent)
     if (ThemeController* theme = Get::find<ThemeController>()) {
         connect(theme, &ThemeController::aboutToApply, this, [this] { dropBoard(); });
         connect(theme, &ThemeController::themeApplied, this, [this] {
-            if (boardView_) return;
-            // The window is being restyled: only the rows in view are made
-            // now, the others once the list is scrolled (tabbing to the
-            // last one made scrolls it too).
-            rebuildPage(true);
+            if (!boardView_) rebuildPage();
         });
     }
     rebuildPage();
@@ -586,13 +577,11 @@ QString FourQuadrantPage::quadrantTitle(TaskLevel level) {
 void FourQuadrantPage::dropBoard() {
     // Nothing of the board runs at a theme change (it comes from the
     // settings or the desktop), so it can go at once.
-    topUp_->stop();
     if (functionBar_ && functionBar_->parent() == body_) delete functionBar_;
     delete boardView_;
 }
 
-void FourQuadrantPage::rebuildPage(bool rowsOnDemand) {
-    rowsOnDemand_ = rowsOnDemand;
+void FourQuadrantPage::rebuildPage() {
     const QuadrantConfig config = StorageController::self().profile()->quadrantConfig;
     functionStyle_ = config.functionStyle;
     builtLanguage_ = TranslationService::language();
@@ -758,8 +747,8 @@ bool FourQuadrantPage::reloadInPlace() {
         }
         for (int i = 1; i < built; ++i) QWidget::setTabOrder(items[i - 1]->child, items[i]->child);
         buildRows(position, std::min(shown, rowsInView(position)));
+        reserveRows(position);
     }
-    if (rowsPending() && !rowsOnDemand_) topUp_->start();
     return true;
 }
 
@@ -852,10 +841,8 @@ FourQuadrantObject FourQuadrantPage::buildLists(const DragAndDropBuilderParamete
     auto* button = new CenterButton(
         move, [this] { return axisAngle_; }, [this] { toggleFanSize(); }, stack);
     stack->setParts(panels, fans, button);
-    // The rest of the rows wait for the board's first paint.
-    topUp_->stop();
     boardStack_ = stack;
-    if (rowsPending() && !rowsOnDemand_) stack->installEventFilter(this);
+    for (int position = 0; position < 4; ++position) reserveRows(position);
     return built;
 }
 
@@ -908,6 +895,7 @@ void FourQuadrantPage::buildRows(int position, int count) {
     // setting the resizable flag again has the scroll area measure its
     // content and set its range at once.
     if (added) {
+        reserveRows(position);
         QScrollArea* scroll = column.wrapper->scrollArea();
         QCoreApplication::sendPostedEvents(scroll->widget(), QEvent::LayoutRequest);
         scroll->setWidgetResizable(true);
@@ -915,7 +903,6 @@ void FourQuadrantPage::buildRows(int position, int count) {
 }
 
 void FourQuadrantPage::finishRows() {
-    topUp_->stop();
     for (int position = 0; position < 4; ++position) buildRows(position, rowColumns_[position].shown);
 }
 
@@ -925,23 +912,13 @@ bool FourQuadrantPage::rowsPending() const {
     return false;
 }
 
-void FourQuadrantPage::topUpStep() {
-    int budget = kTopUpRows;
-    for (int position = 0; position < 4 && budget > 0; ++position) {
-        RowColumn& column = rowColumns_[position];
-        if (!column.wrapper) continue;
-        const int before = column.built;
-        buildRows(position, column.built + budget);
-        budget -= column.built - before;
-    }
-    if (rowsPending()) topUp_->start();
+void FourQuadrantPage::reserveRows(int position) {
+    const RowColumn& column = rowColumns_[position];
+    if (column.wrapper) column.wrapper->reserveHeight((column.shown - column.built) * FourQuadrantTaskItem::kHeight);
 }
 
 bool FourQuadrantPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint && watched == boardStack_) {
-        watched->removeEventFilter(this);
-        if (rowsPending()) topUp_->start();
-    } else if (event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Resize) {
         // A quadrant taller than estimated (a larger window, a moved
         // centre) gets the rows for its real height before it paints.
         for (int position = 0; position < 4; ++position) {

@@ -21,7 +21,6 @@
 class DragAndDropListWrapper;
 class FourQuadrantController;
 class FourQuadrantTaskItem;
-class QTimer;
 class QVBoxLayout;
 
 class FourQuadrantPage : public QWidget {
@@ -46,10 +45,10 @@ public:
     // row that builds the next batch, so a huge store never freezes the board.
     static constexpr int kRowBatch = 50;
     // A build makes only the rows a quadrant shows and this many more; the
-    // rest up to the batch follow after the board has painted, a few at a
-    // time between events, so the first frame waits for a screenful only.
+    // rest up to the batch are made when the list is scrolled (tabbing past
+    // the last one made scrolls it), so the board holds a screenful of rows
+    // and every page change, reload and paint walks only those.
     static constexpr int kRowMargin = 2;
-    static constexpr int kTopUpRows = 8;
 
     const QList<EventList>& quadrantLists() const { return quadrantLists_; }
     const QList<TaskLevel>& quadrantLevels() const { return quadrantLevels_; }
@@ -73,8 +72,8 @@ public:
     QWidget* titleStrip(int position) const;
     // The rows built so far, top to bottom.
     QList<FourQuadrantTaskItem*> rows(int position) const;
-    // Builds now every row the last build left for later (a scroll into
-    // the unbuilt part, tests).
+    // Builds now every row the last build left for later (tests; a scroll
+    // builds them the same way).
     void finishRows();
     // Whether some quadrant still has rows to build.
     bool rowsPending() const;
@@ -122,7 +121,7 @@ private:
         int built = 0;
         int shown = 0;
     };
-    void rebuildPage(bool rowsOnDemand = false);
+    void rebuildPage();
     // Deletes the board and its function bar now (a new theme rebuilds it).
     void dropBoard();
     void rebuildBoard();
@@ -141,7 +140,9 @@ private:
     int rowsInView(int position) const;
     // Builds the quadrant's rows up to `count` (at most the shown ones).
     void buildRows(int position, int count);
-    void topUpStep();
+    // Keeps a quadrant's list as tall as all its shown rows while some are
+    // still to be made, so its scroll bar tells the list's real length.
+    void reserveRows(int position);
 
     bool showAppBar_;
     FourQuadrantController& controller_;
@@ -157,10 +158,6 @@ private:
     QuadrantTitleStyle builtTitleStyle_ = QuadrantTitleStyle::SIMPLE;
     QuadrantFunctionStyle builtFunctionStyle_ = QuadrantFunctionStyle::DEFAULT;
     QString builtLanguage_;
-    QTimer* topUp_ = nullptr;
-    // Whether the rows out of view wait until the list is scrolled, rather
-    // than following the board's first paint (after a new theme).
-    bool rowsOnDemand_ = false;
 
     QVBoxLayout* column_ = nullptr;
     QWidget* body_ = nullptr;

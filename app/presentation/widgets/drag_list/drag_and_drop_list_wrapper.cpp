@@ -7,6 +7,7 @@
 
 #include "presentation/widgets/drag_list/drag_and_drop_item_target.h"
 #include "presentation/widgets/drag_list/drag_and_drop_item_wrapper.h"
+#include "presentation/widgets/layout_utils.h"
 
 DragAndDropListWrapper::DragAndDropListWrapper(std::shared_ptr<DragAndDropList> list,
                                                const DragAndDropBuilderParameters& parameters, QWidget* parent)
@@ -63,8 +64,9 @@ void DragAndDropListWrapper::replaceItems(int count, const QList<std::shared_ptr
         column_->insertWidget(first + i, w);
         if (made && content_->isVisible()) w->show();
     }
-    for (DragAndDropItemWrapper* w : std::as_const(kept)) {
-        w->hide();
-        w->deleteLater();
-    }
+    for (DragAndDropItemWrapper* w : std::as_const(kept)) deleteHiddenLater(w);
+}
+
+void DragAndDropListWrapper::reserveHeight(int extra) {
+    content_->setMinimumHeight(extra > 0 ? column_->sizeHint().height() + extra : 0);
 }

@@ -29,6 +29,9 @@ public:
     // of the entries left out are deleted once control returns to the event
     // loop (one of them may be handling the click that led here).
     void replaceItems(int count, const QList<std::shared_ptr<DragAndDropItem>>& items);
+    // Keeps the list `extra` pixels taller than its entries, for entries
+    // still to be made (0: as tall as its entries).
+    void reserveHeight(int extra);
 
 private:
     std::shared_ptr<DragAndDropList> list_;
