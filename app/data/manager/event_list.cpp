@@ -125,7 +125,8 @@ void EventList::reserve(std::size_t n) {
 }
 
 void EventList::appendIndexed(const std::shared_ptr<TaskEventCache>& cache, const docdb::RecordKey& key, bool done) {
-    cache_ = cache;
+    // Once per list, not once per row of a whole store.
+    if (cache_ != cache) cache_ = cache;
     rows().append(key, done);
 }
 

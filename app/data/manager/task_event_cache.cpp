@@ -154,8 +154,8 @@ void TaskEventCache::releaseIfUnused(const Entry& entry) {
 }
 
 bool TaskEventCache::doneOn(const Entry& entry, std::string_view today) {
+    if (!entry.hasRule) return entry.anyCompleted;
     const json::array* days = entry.keys.completedDates;
-    if (!entry.hasRule) return days && !days->empty();
     // "yyyy-MM-dd" as a number; any other text is not remembered.
     int day = 0;
     if (today.size() == 10) {
@@ -182,6 +182,7 @@ TaskEventCache::Entry TaskEventCache::readRecord(const docdb::RecordKey& key, co
     e.key = key;
     e.stored = &value;
     e.keys = StoredEventKeys::read(value);
+    e.anyCompleted = e.keys.completedDates && !e.keys.completedDates->empty();
     if (const json::object* o = value.if_object()) {
         if (const json::value* v = o->if_contains("pinned")) e.pinned = v->is_bool() && v->get_bool();
         e.sortIndex = StoredEventKeys::number(*o, "sortIndex").value_or(0);

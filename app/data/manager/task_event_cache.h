@@ -39,8 +39,11 @@ public:
         // on the keys and the event is decoded only when read.
         bool indexed = false;
         // For an indexed record: whether it has a rule (blanks are none),
-        // which with the completed days in `keys` decides whether it is done.
+        // which with the completed days in `keys` decides whether it is done,
+        // and whether it lists any completed day (a query asks it of every
+        // entry; the list itself lies elsewhere in memory).
         bool hasRule = false;
+        bool anyCompleted = false;
         // The hand-made order's keys, as stored ("updateTime" absent: oldest).
         bool pinned = false;
         qint64 sortIndex = 0;

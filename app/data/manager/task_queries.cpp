@@ -244,6 +244,10 @@ Filter asFilter(Selection selection) {
 // An indexed entry is decoded only when the result is handed out.
 struct Row {
     const TaskEventCache::Entry* entry = nullptr;
+    // The entry's key when it is a number (every event's is), taken while
+    // the entry is at hand: after the sort the entries are visited out of
+    // their order in memory.
+    std::optional<std::int64_t> number;
     // Set for a record converted at this query.
     std::shared_ptr<const Task> task;
     bool done = false;
@@ -271,6 +275,7 @@ public:
         }
         Row row;
         row.entry = &e;
+        if (const auto* n = std::get_if<std::int64_t>(&e.key)) row.number = *n;
         if (e.indexed) {
             if (!tagsTaken(e.keys.tags)) return;
             row.done = TaskEventCache::doneOn(e, today_);
@@ -322,7 +327,7 @@ public:
             } else {
                 // The id is looked up in the index when asked for: a reload
                 // copies no text per row.
-                out.appendIndexed(cache_, row.entry->key, row.done);
+                out.appendIndexed(cache_, row.number ? docdb::RecordKey(*row.number) : row.entry->key, row.done);
             }
         }
         return out;
