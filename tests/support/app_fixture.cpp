@@ -12,9 +12,9 @@
 #include "data/providers/parse_manager.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
-#include "presentation/pages/four_quadrant/tomato_bridge.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/task_details_opener.h"
+#include "presentation/widgets/task/tomato_bridge.h"
 #include "support/fake_notifiers.h"
 
 namespace testsupport {

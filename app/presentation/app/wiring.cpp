@@ -7,7 +7,6 @@
 #include "domain/user_controller.h"
 #include "presentation/pages/data/data_controller.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
-#include "presentation/pages/four_quadrant/tomato_bridge.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/me/me_controller.h"
 #include "presentation/pages/note/note_controller.h"
@@ -17,6 +16,7 @@
 #include "presentation/pages/task_list/task_list_controller.h"
 #include "presentation/pages/tomato/tomato_controller.h"
 #include "presentation/pages/tomato/tomato_page.h"
+#include "presentation/widgets/task/tomato_bridge.h"
 
 void Wiring::sharedControllers(Get::Builder<StorageController> storage) {
     Wiring::storage(std::move(storage));

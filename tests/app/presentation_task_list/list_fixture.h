@@ -17,8 +17,8 @@
 #include "data/providers/tarnvel_manager.h"
 #include "presentation/app/wiring.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
-#include "presentation/pages/four_quadrant/tomato_bridge.h"
 #include "presentation/pages/task_list/task_list_controller.h"
+#include "presentation/widgets/task/tomato_bridge.h"
 #include "support/app_fixture.h"
 #include "support/temp_home.h"
 

@@ -1,5 +1,4 @@
 #include "presentation/pages/four_quadrant/four_quadrant_page.h"
-#include "presentation/pages/four_quadrant/quadrant_levels.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -33,13 +32,14 @@
 #include "presentation/pages/four_quadrant/four_quadrant_function_widget.h"
 #include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
 #include "presentation/pages/four_quadrant/four_quadrant_task_item.h"
-#include "presentation/pages/four_quadrant/tomato_bridge.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/task_details_opener.h"
 #include "presentation/widgets/circle_button.h"
 #include "presentation/widgets/drag_list/drag_and_drop_list_wrapper.h"
 #include "presentation/widgets/drag_list/drag_and_drop_lists.h"
 #include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/task/quadrant_levels.h"
+#include "presentation/widgets/task/tomato_bridge.h"
 #include "presentation/widgets/text_fit.h"
 #include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"

@@ -1,6 +1,5 @@
 #include "presentation/pages/task_details/task_details_page.h"
 #include "presentation/widgets/layout_utils.h"
-#include "presentation/pages/four_quadrant/quadrant_levels.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -53,6 +52,7 @@
 #include "presentation/widgets/date_time_picker.h"
 #include "presentation/widgets/network_image_view.h"
 #include "presentation/widgets/normal_button.h"
+#include "presentation/widgets/task/quadrant_levels.h"
 #include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/toggle_switch.h"
 #include "presentation/widgets/view_updates.h"

@@ -15,12 +15,12 @@
 #include "data/manager/task_list_manager.h"
 #include "data/manager/task_queries.h"
 #include "data/providers/tarnvel_manager.h"
-#include "presentation/pages/four_quadrant/tomato_bridge.h"
 #include "presentation/pages/task_list/task_list_controller.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/navigator.h"
 #include "presentation/routes/task_details_opener.h"
 #include "presentation/widgets/select_icon_button.h"
+#include "presentation/widgets/task/tomato_bridge.h"
 #include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
 

@@ -18,8 +18,8 @@
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
 #include "domain/user_controller.h"
-#include "presentation/pages/four_quadrant/tomato_bridge.h"
 #include "presentation/pages/tomato/tomato_page.h"
+#include "presentation/widgets/task/tomato_bridge.h"
 #include "presentation/widgets/toast_utils.h"
 #include "timebase/clock.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/pages/four_quadrant/quadrant_levels.h"
+#include "presentation/widgets/task/quadrant_levels.h"
 
 QList<TaskLevel> quadrantLevels(QuadrantDirection direction) {
     using L = TaskLevel;

@@ -1,4 +1,4 @@
-#include "presentation/pages/four_quadrant/tomato_bridge.h"
+#include "presentation/widgets/task/tomato_bridge.h"
 
 #include "core/log/log.h"
 #include "presentation/routes/placeholder_page.h"
