@@ -3,11 +3,11 @@
 #include "../presentation_task_list/list_fixture.h"
 #include "data/manager/task_queries.h"
 #include "presentation/pages/recycle_bin/recycle_bin_page.h"
-#include "presentation/pages/task_list/task_list_item.h"
 #include "presentation/routes/navigator.h"
 #include "presentation/widgets/lazy_row_list.h"
 #include "presentation/widgets/loading_overlay.h"
 #include "presentation/widgets/swipe_action_row.h"
+#include "presentation/widgets/task/task_list_item.h"
 #include "presentation/widgets/toast_utils.h"
 
 using listtest::ListFixture;

@@ -12,7 +12,6 @@
 #include "data/providers/storage_controller.h"
 #include "list_fixture.h"
 #include "presentation/pages/task_list/task_filter_page.h"
-#include "presentation/pages/task_list/task_list_item.h"
 #include "presentation/pages/task_list/task_list_page.h"
 #include "presentation/pages/task_list/task_list_setting_page.h"
 #include "presentation/routes/app_get_navigation.h"
@@ -23,6 +22,7 @@
 #include "presentation/widgets/select_icon_button.h"
 #include "presentation/widgets/setting_list_item_widget.h"
 #include "presentation/widgets/swipe_action_row.h"
+#include "presentation/widgets/task/task_list_item.h"
 
 using listtest::ListFixture;
 using listtest::local;

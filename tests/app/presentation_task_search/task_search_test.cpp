@@ -5,12 +5,12 @@
 
 #include "../presentation_task_list/list_fixture.h"
 #include "data/manager/task_queries.h"
-#include "presentation/pages/task_list/task_list_item.h"
 #include "presentation/pages/task_search/task_search_controller.h"
 #include "presentation/pages/task_search/task_search_history_widget.h"
 #include "presentation/pages/task_search/task_search_page.h"
 #include "presentation/routes/navigator.h"
 #include "presentation/widgets/lazy_row_list.h"
+#include "presentation/widgets/task/task_list_item.h"
 
 using listtest::ListFixture;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "presentation/pages/calendar/calendar_occurrences.h"
-#include "presentation/pages/task_list/task_appointment.h"
+#include "presentation/widgets/task/task_appointment.h"
 
 class QLabel;
 class LazyRowList;

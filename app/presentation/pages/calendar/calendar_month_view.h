@@ -11,7 +11,7 @@
 #include <QWidget>
 
 #include "presentation/pages/calendar/calendar_occurrences.h"
-#include "presentation/pages/task_list/task_appointment.h"
+#include "presentation/widgets/task/task_appointment.h"
 
 class CalendarPress;
 

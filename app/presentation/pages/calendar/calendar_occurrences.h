@@ -11,7 +11,7 @@
 #include <QTime>
 #include <optional>
 
-#include "presentation/pages/task_list/task_appointment.h"
+#include "presentation/widgets/task/task_appointment.h"
 
 // Fields ordered for a small size: a month of a large store has hundreds of
 // thousands.

@@ -23,7 +23,7 @@
 
 #include "presentation/pages/calendar/calendar_occurrences.h"
 #include "presentation/pages/calendar/calendar_tick.h"
-#include "presentation/pages/task_list/task_appointment.h"
+#include "presentation/widgets/task/task_appointment.h"
 
 class CalendarAgenda;
 class CalendarMonthView;

@@ -18,7 +18,7 @@ class QAction;
 class QMenu;
 
 #include "presentation/pages/calendar/calendar_occurrences.h"
-#include "presentation/pages/task_list/task_appointment.h"
+#include "presentation/widgets/task/task_appointment.h"
 
 class CalendarPress;
 class CalendarWeekView;

@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "presentation/pages/task_list/task_list_item.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/lazy_row_list.h"
 #include "presentation/widgets/page_title_bar.h"
 #include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/task/task_list_item.h"
 
 const Task& TaskListByDataPage::Tasks::operator[](qsizetype i) const {
     const auto at = taken_.constFind(i);

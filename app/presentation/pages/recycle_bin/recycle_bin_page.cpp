@@ -9,10 +9,10 @@
 #include "data/manager/task_queries.h"
 #include "presentation/pages/task_details/editor_page_frame.h"
 #include "presentation/pages/task_list/task_list_controller.h"
-#include "presentation/pages/task_list/task_list_item.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/lazy_row_list.h"
 #include "presentation/widgets/swipe_action_row.h"
+#include "presentation/widgets/task/task_list_item.h"
 #include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_updates.h"
 

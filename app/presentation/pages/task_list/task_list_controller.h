@@ -18,7 +18,7 @@
 #include "data/manager/event_list.h"
 #include "data/models/task.h"
 #include "data/models/task_filter_model.h"
-#include "presentation/pages/task_list/task_appointment.h"
+#include "presentation/widgets/task/task_appointment.h"
 
 class ProfileModel;
 

@@ -15,12 +15,12 @@
 #include "core/icons/icon_utils.h"
 #include "core/translations/translation_service.h"
 #include "presentation/pages/four_quadrant/four_quadrant_function_widget.h"
-#include "presentation/pages/task_list/task_list_item.h"
 #include "presentation/pages/task_search/task_search_controller.h"
 #include "presentation/pages/task_search/task_search_history_widget.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/lazy_row_list.h"
 #include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/task/task_list_item.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/pages/task_list/task_list_item.h"
+#include "presentation/widgets/task/task_list_item.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -8,14 +8,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/get/get.h"
 #include "core/log/log.h"
 #include "core/theme/app_style.h"
 #include "core/translations/translation_service.h"
 #include "data/manager/task_list_manager.h"
 #include "data/manager/task_queries.h"
 #include "data/providers/tarnvel_manager.h"
-#include "presentation/pages/task_list/task_list_controller.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/navigator.h"
 #include "presentation/routes/task_details_opener.h"
@@ -25,6 +23,15 @@
 #include "presentation/widgets/view_palette.h"
 
 namespace {
+
+bool save(const Task& task) {
+    try {
+        return TaskListManager::instance().updateTask(task);
+    } catch (const std::exception& e) {
+        Log::e(QStringLiteral("The event could not be saved: %1").arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+}
 
 QLabel* chip(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -213,9 +220,7 @@ void TaskListItem::toggleDone() {
     // The change may rebuild the list this row is in.
     QPointer<TaskListItem> self(this);
     const std::function<void()> onChanged = onChanged_;
-    auto* lists = Get::find<TaskListController>();
-    if (!lists) Log::e(QStringLiteral("No event-list controller to save the event"));
-    if (!lists || !lists->updateTask(changed)) {
+    if (!save(changed)) {
         // Nothing was stored: the row keeps showing the stored state.
         if (self) {
             ToastUtils::showToast(TranslationService::tr("save_failure"), ToastUtils::kDefaultToastMs, self);
