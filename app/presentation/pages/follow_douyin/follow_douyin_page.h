@@ -1,5 +1,5 @@
 #pragma once
-#include "presentation/pages/make_friend/maker_code_page.h"
+#include "presentation/widgets/maker_code_page.h"
 
 // The code that follows the maker's account on Douyin.
 class FollowDouyinPage : public MakerCodePage {

@@ -1,5 +1,5 @@
 #pragma once
-#include "presentation/pages/make_friend/maker_code_page.h"
+#include "presentation/widgets/maker_code_page.h"
 
 // The maker's WeChat contact code, with how to add it.
 class MakeFriendPage : public MakerCodePage {

@@ -4,10 +4,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "presentation/pages/task_details/editor_page_frame.h"
 #include "presentation/pages/task_details/task_controller.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/app_widgets.h"
+#include "presentation/widgets/editor_page_frame.h"
 #include "presentation/widgets/setting_list_item_widget.h"
 #include "presentation/widgets/view_updates.h"
 

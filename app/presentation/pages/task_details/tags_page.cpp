@@ -15,10 +15,10 @@
 #include "core/translations/translation_service.h"
 #include "data/providers/parse_manager.h"
 #include "domain/user_controller.h"
-#include "presentation/pages/task_details/editor_page_frame.h"
 #include "presentation/pages/task_details/task_controller.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/chip_flow_layout.h"
+#include "presentation/widgets/editor_page_frame.h"
 #include "presentation/widgets/flush_bar_utils.h"
 #include "presentation/widgets/toast_utils.h"
 

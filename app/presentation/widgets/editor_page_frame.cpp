@@ -1,4 +1,4 @@
-#include "presentation/pages/task_details/editor_page_frame.h"
+#include "presentation/widgets/editor_page_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

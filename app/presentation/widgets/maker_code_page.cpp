@@ -1,4 +1,4 @@
-#include "presentation/pages/make_friend/maker_code_page.h"
+#include "presentation/widgets/maker_code_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
