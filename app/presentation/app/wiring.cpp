@@ -5,6 +5,7 @@
 #include "data/models/user_account.h"
 #include "data/providers/storage_controller.h"
 #include "domain/user_controller.h"
+#include "presentation/app/initiator.h"
 #include "presentation/pages/data/data_controller.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
@@ -83,7 +84,10 @@ void Wiring::schedule() { Get::put<ScheduleController>(); }
 
 void Wiring::data() { Get::put<DataController>(); }
 
-void Wiring::me() { Get::put<MeController>(&MeController::create); }
+// The personal page shows the version start-up read from the host.
+void Wiring::me() {
+    Get::put<MeController>([] { return MeController::create(Initiator::packageInfo()); });
+}
 
 void Wiring::notes() { Get::put<NoteController>(); }
 

@@ -9,7 +9,6 @@
 #include "core/log/log.h"
 #include "core/theme/app_colors.h"
 #include "domain/user_controller.h"
-#include "presentation/app/initiator.h"
 
 namespace {
 
@@ -29,10 +28,11 @@ SettingItemModel item(int id, const char* title, SettingItemType type = SettingI
 
 }  // namespace
 
-MeController::MeController(QObject* parent) : QObject(parent) {}
+MeController::MeController(QString versionText, QObject* parent)
+    : QObject(parent), versionText_(std::move(versionText)) {}
 
-std::unique_ptr<MeController> MeController::create() {
-    auto c = std::make_unique<MeController>();
+std::unique_ptr<MeController> MeController::create(const ParseManager::ClientIdentity& package) {
+    auto c = std::make_unique<MeController>(versionText(package));
     c->onStart();
     return c;
 }
@@ -42,13 +42,12 @@ MeController& MeController::self() { return Get::require<MeController>(); }
 void MeController::onStart() {
     if (started_) return;
     started_ = true;
-    list_ = groups(versionText());
+    list_ = groups(versionText_);
     emit listChanged();
 }
 
-QString MeController::versionText() {
-    const auto& info = Initiator::packageInfo();
-    return QStringLiteral("v") + info.version + QLatin1Char('+') + info.buildNumber;
+QString MeController::versionText(const ParseManager::ClientIdentity& package) {
+    return QStringLiteral("v") + package.version + QLatin1Char('+') + package.buildNumber;
 }
 
 QList<SettingModel> MeController::groups(const QString& versionText) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/constants/app_enums.h"
+#include "data/providers/parse_manager.h"
 #include "presentation/widgets/setting_model.h"
 
 // The personal page's setting groups and the header's login badge.
@@ -39,10 +40,12 @@ public:
         kAbout = 12017,
     };
 
-    explicit MeController(QObject* parent = nullptr);
+    // `versionText` is what the about item shows.
+    explicit MeController(QString versionText, QObject* parent = nullptr);
 
-    // A controller with its groups filled.
-    static std::unique_ptr<MeController> create();
+    // A controller with its groups filled, the about item showing the
+    // version of `package`.
+    static std::unique_ptr<MeController> create(const ParseManager::ClientIdentity& package);
     // The registered instance, built now if needed.
     static MeController& self();
 
@@ -53,8 +56,8 @@ public:
 
     // The four groups, the about item showing `versionText`.
     static QList<SettingModel> groups(const QString& versionText);
-    // "v" + version + "+" + build number, from the package information.
-    static QString versionText();
+    // "v" + version + "+" + build number.
+    static QString versionText(const ParseManager::ClientIdentity& package);
 
     // The login badge of a login type: the icon font's glyph (nothing for
     // `none`: no badge), its size and the badge's colour.
@@ -72,6 +75,7 @@ signals:
 private:
     static LoginType currentLoginType();
 
+    QString versionText_;
     QList<SettingModel> list_;
     bool started_ = false;
 };
