@@ -1,7 +1,6 @@
 #include "presentation/widgets/flush_bar_utils.h"
 
 #include "core/log/log.h"
-#include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/widgets/login_message_bar.h"
 #include "presentation/widgets/view_palette.h"
 
@@ -16,8 +15,4 @@ LoginMessageBar* FlushBarUtils::showLoginBar(QWidget* context, std::function<voi
     auto* bar = new LoginMessageBar(host, std::move(action));
     bar->present();
     return bar;
-}
-
-LoginMessageBar* FlushBarUtils::showLoginBar(QWidget* context) {
-    return showLoginBar(context, [] { MainTabController::self().showPersonalPage(); });
 }

@@ -11,8 +11,4 @@ public:
     // `action` (which leads to the personal page); swiping it away only
     // dismisses it. A bar already shown in that window is replaced.
     static LoginMessageBar* showLoginBar(QWidget* context, std::function<void()> action);
-    // The same with the action every caller wants: back to the root
-    // navigator's first page, then the personal page of the layout in use
-    // (MainTabController::showPersonalPage), where the user signs in.
-    static LoginMessageBar* showLoginBar(QWidget* context);
 };

@@ -208,7 +208,7 @@ private Q_SLOTS:
         if (over == "phone")
             QCOMPARE(MainTabController::self().personalPageIndex(), int(MainTabController::kPhoneMePage));
 
-        LoginMessageBar* bar = FlushBarUtils::showLoginBar(root->top());
+        LoginMessageBar* bar = MainTabController::showLoginBar(root->top());
         QVERIFY(bar);
         if (!phoneHome && over.isEmpty()) {
             // Beside the rail, never over it.

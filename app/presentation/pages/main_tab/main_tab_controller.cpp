@@ -7,6 +7,7 @@
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/main_pages.h"
 #include "presentation/routes/navigator.h"
+#include "presentation/widgets/flush_bar_utils.h"
 
 const std::vector<MainTabController::TabEntry>& MainTabController::desktopPages() {
     static const std::vector<TabEntry> pages = {
@@ -160,6 +161,10 @@ void MainTabController::showPersonalPage() {
     if (Navigator* personal = AppGetNavigation::navigator(desktopPages()[kMe].navigatorId))
         while (personal->pop()) {
         }
+}
+
+LoginMessageBar* MainTabController::showLoginBar(QWidget* context) {
+    return FlushBarUtils::showLoginBar(context, [] { self().showPersonalPage(); });
 }
 
 void MainTabController::pageChanged(int index, int dataIndex) {

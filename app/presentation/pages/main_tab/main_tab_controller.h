@@ -9,6 +9,7 @@
 
 #include "core/constants/app_enums.h"
 
+class LoginMessageBar;
 class ProfileModel;
 
 // The selected main page and the page switcher of the layout shown, and the
@@ -76,6 +77,10 @@ public:
     // navigator's first one, then shows the personal page of the layout in
     // use by then.
     void showPersonalPage();
+    // The login bar over `context`'s page, whose tap leads there: back to
+    // the root navigator's first page, then the personal page of the layout
+    // in use, where the user signs in.
+    static LoginMessageBar* showLoginBar(QWidget* context);
 
     // Called by a layout when its page switcher shows another page:
     // `dataIndex` is that layout's data page.

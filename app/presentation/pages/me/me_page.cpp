@@ -20,6 +20,7 @@
 #include "data/service/data_service.h"
 #include "domain/user_controller.h"
 #include "presentation/pages/about/about_app_page.h"
+#include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/me/me_controller.h"
 #include "presentation/pages/me/me_header_widget.h"
 #include "presentation/pages/notification_sound/notification_sound_page.h"
@@ -29,7 +30,6 @@
 #include "presentation/routes/navigator.h"
 #include "presentation/routes/placeholder_page.h"
 #include "presentation/widgets/common_web_page.h"
-#include "presentation/widgets/flush_bar_utils.h"
 #include "presentation/widgets/layout_utils.h"
 #include "presentation/widgets/pacman_indicator.h"
 #include "presentation/widgets/personalized_background_container.h"
@@ -317,7 +317,7 @@ void MePage::onTap(int id) {
 
 QCoro::Task<void> MePage::manualSync() {
     if (!UserController::self().user()) {
-        FlushBarUtils::showLoginBar(this);
+        MainTabController::showLoginBar(this);
         co_return;
     }
     if (syncState_ == SyncState::Busy) {

@@ -19,9 +19,9 @@
 #include "core/utils/app_pictures.h"
 #include "data/providers/storage_controller.h"
 #include "domain/user_controller.h"
+#include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/personalized_background/personalized_background_controller.h"
 #include "presentation/routes/app_get_navigation.h"
-#include "presentation/widgets/flush_bar_utils.h"
 #include "presentation/widgets/layout_utils.h"
 #include "presentation/widgets/page_title_bar.h"
 #include "presentation/widgets/personalized_background_container.h"
@@ -336,7 +336,7 @@ void PersonalizedBackgroundPage::onDelete(int index) {
 
 void PersonalizedBackgroundPage::onAdd() {
     if (!UserController::self().user()) {
-        FlushBarUtils::showLoginBar(this);
+        MainTabController::showLoginBar(this);
         return;
     }
     if (!controller_) return;

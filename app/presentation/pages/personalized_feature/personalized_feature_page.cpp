@@ -10,7 +10,6 @@
 #include "domain/user_controller.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/routes/app_get_navigation.h"
-#include "presentation/widgets/flush_bar_utils.h"
 #include "presentation/widgets/page_title_bar.h"
 #include "presentation/widgets/select_icon_button.h"
 #include "presentation/widgets/settings_page_frame.h"
@@ -132,7 +131,7 @@ SelectIconButton* PersonalizedFeaturePage::checkButton(int row, int column) cons
 void PersonalizedFeaturePage::tapCheck(int row, int column) {
     if (row < 0 || row >= features_.size() || column < 0 || column > 1) return;
     if (!UserController::self().user()) {
-        FlushBarUtils::showLoginBar(this);
+        MainTabController::showLoginBar(this);
         return;
     }
     MainTabController& tabs = MainTabController::self();

@@ -22,6 +22,7 @@
 #include "core/translations/translation_service.h"
 #include "core/get/get.h"
 #include "domain/user_controller.h"
+#include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/schedule/daily_summary_list_page.h"
 #include "presentation/pages/schedule/daily_summary_page.h"
 #include "presentation/pages/schedule/schedule_controller.h"
@@ -31,7 +32,6 @@
 #include "presentation/widgets/app_widgets.h"
 #include "presentation/widgets/circle_button.h"
 #include "presentation/widgets/date_time_picker.h"
-#include "presentation/widgets/flush_bar_utils.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
 #include "presentation/widgets/page_title_bar.h"
@@ -383,7 +383,7 @@ void SchedulePage::onWeekdayPressed(int index) {
 
 void SchedulePage::onDeleteModePressed() {
     if (!signedIn()) {
-        FlushBarUtils::showLoginBar(this);
+        MainTabController::showLoginBar(this);
         return;
     }
     controller_.setDeleting(!controller_.deleting());
@@ -391,7 +391,7 @@ void SchedulePage::onDeleteModePressed() {
 
 void SchedulePage::onAddPressed() {
     if (!signedIn()) {
-        FlushBarUtils::showLoginBar(this);
+        MainTabController::showLoginBar(this);
         return;
     }
     QPointer<SchedulePage> guard(this);

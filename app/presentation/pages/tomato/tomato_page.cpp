@@ -13,6 +13,7 @@
 #include "data/models/current_user.h"
 #include "data/providers/storage_controller.h"
 #include "presentation/pages/four_quadrant/four_quadrant_page.h"
+#include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/tomato/tomato_controller.h"
 #include "presentation/pages/tomato/tomato_dial.h"
 #include "presentation/pages/tomato/tomato_setting_page.h"
@@ -21,7 +22,6 @@
 #include "presentation/routes/navigator.h"
 #include "presentation/widgets/app_widgets.h"
 #include "presentation/widgets/circle_button.h"
-#include "presentation/widgets/flush_bar_utils.h"
 #include "presentation/widgets/task/tomato_bridge.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
@@ -209,7 +209,7 @@ void TomatoPage::startOrStop() {
         return;
     }
     if (!CurrentUser::isSignedIn()) {
-        FlushBarUtils::showLoginBar(this);
+        MainTabController::showLoginBar(this);
         return;
     }
     AppDialog::Options o;
