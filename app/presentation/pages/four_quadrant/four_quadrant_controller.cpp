@@ -12,9 +12,9 @@
 #include "data/manager/task_list_manager.h"
 #include "data/manager/task_queries.h"
 #include "data/providers/storage_controller.h"
-#include "presentation/pages/four_quadrant/order_index.h"
 #include "data/providers/tarnvel_manager.h"
 #include "docdb/database.h"
+#include "domain/board_order.h"
 #include "domain/user_controller.h"
 #include "timebase/clock.h"
 
@@ -337,41 +337,17 @@ void FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, i
         }
     }
 
-    // Pinned events stand before the others whatever their index, so the
-    // moved event lands within its own kind; its neighbours there bound its
-    // new index.
-    const auto orderOf = [&](qsizetype at) { return quadrant.handOrder(open[at]); };
-    qsizetype pinnedCount = 0;
-    while (pinnedCount < open.size() && orderOf(pinnedCount).pinned) ++pinnedCount;
-    const qsizetype groupBegin = movedNow.pinned ? 0 : pinnedCount;
-    const qsizetype groupEnd = movedNow.pinned ? pinnedCount : open.size();
-    insertAt = std::clamp(insertAt, groupBegin, groupEnd);
-    const std::optional<int> index = OrderIndex::between(
-        insertAt > groupBegin ? std::optional<int>(orderOf(insertAt - 1).sortIndex) : std::nullopt,
-        insertAt < groupEnd ? std::optional<int>(orderOf(insertAt).sortIndex) : std::nullopt,
-        movedNow.level == targetLevel ? std::optional<int>(movedNow.sortIndex) : std::nullopt);
-
+    const auto placeAt = [&](qsizetype at) {
+        const EventList::HandOrder order = quadrant.handOrder(open[at]);
+        return BoardOrder::Place{order.pinned, order.sortIndex};
+    };
     QList<TaskListManager::BoardPlace> writes;
-    if (index) {
-        // Room between the neighbours: the moved event alone is written.
-        if (movedNow.level != targetLevel || movedNow.sortIndex != *index)
-            writes.append({movedId, targetLevel, *index});
-    } else {
-        // No room: the quadrant's open events take spread indexes in their
-        // new order; only those whose values change are written.
-        const qsizetype count = open.size() + 1;
-        const QList<int> spread = OrderIndex::spread(int(count));
-        qsizetype next = 0;
-        for (qsizetype i = 0; i < count; ++i) {
-            if (i == insertAt) {
-                if (movedNow.level != targetLevel || movedNow.sortIndex != spread[i])
-                    writes.prepend({movedId, targetLevel, spread[i]});
-                continue;
-            }
-            const qsizetype at = next++;
-            if (orderOf(at).sortIndex == spread[i]) continue;
-            writes.append({quadrant.objectId(open[at]), targetLevel, spread[i]});
-        }
+    for (const BoardOrder::NewIndex& change :
+         BoardOrder::drop(open.size(), placeAt, insertAt, {movedNow.pinned, movedNow.sortIndex},
+                          movedNow.level == targetLevel)) {
+        const QString id =
+            change.row == BoardOrder::NewIndex::kMoved ? movedId : quadrant.objectId(open[change.row]);
+        writes.append({id, targetLevel, change.sortIndex});
     }
     // One transaction: the drop is written whole or not at all.
     if (!writes.isEmpty() && databaseOpen()) {

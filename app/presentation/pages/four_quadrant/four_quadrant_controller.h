@@ -109,7 +109,7 @@ public:
     // The moved event takes the target's level and an order index between
     // its new neighbours among the whole quadrant's open events (filtered-out
     // events keep their place); when they leave no room the target's open
-    // events are renumbered in their new order (see OrderIndex). Only events
+    // events are renumbered in their new order (see BoardOrder). Only events
     // whose index or level changed are written, in one transaction, and the
     // board reloads once.
     void onItemReorder(int oldItemIndex, int oldListIndex, int newItemIndex, int newListIndex,

@@ -148,17 +148,17 @@ void TomatoController::toggleGroupCountOfTask() {
 bool TomatoController::isStrictPauseRunning() const { return strictPause_->isActive(); }
 
 double TomatoController::workDuration() const {
-    if (isCounting_ && cycle_) return cycle_->workMs / 1000.0;
+    if (isCounting_ && cycle_) return cycle_->workMs() / 1000.0;
     return settingLengths().first / 1000.0;
 }
 
 double TomatoController::restDuration() const {
-    if (isCounting_ && cycle_) return cycle_->restMs / 1000.0;
+    if (isCounting_ && cycle_) return cycle_->restMs() / 1000.0;
     return settingLengths().second / 1000.0;
 }
 
 double TomatoController::totalCycleDuration() const {
-    if (isCounting_ && cycle_) return (cycle_->endMs - cycle_->baseMs) / 1000.0;
+    if (isCounting_ && cycle_) return cycle_->lengthSeconds();
     return (workDuration() + restDuration()) * groupCountOfTask_;
 }
 
@@ -190,8 +190,7 @@ bool TomatoController::startTomato(const std::optional<Task>& task) {
     setTask(task);
     const auto [work, rest] = settingLengths();
     const int n = groupCountOfTask_;
-    // One base time: each phase starts exactly where the one before ends.
-    const qint64 base = nowMs();
+    const FocusCycle cycle(nowMs(), work, rest, n);
     const QString restTitle = TranslationService::tr("start_rest");
     const QString restBody = TranslationService::tr("start_rest_hint");
     const QString workTitle = TranslationService::tr("start_work");
@@ -213,16 +212,17 @@ bool TomatoController::startTomato(const std::optional<Task>& task) {
     starting_ = true;
     try {
         TomatoManager& manager = TomatoManager::instance();
-        for (int i = 0; i < n; ++i) {
-            const qint64 workStart = base + i * (work + rest);
-            const qint64 workEnd = workStart + work;
-            const qint64 restEnd = base + (i + 1) * (work + rest);
-            manager.create(record(workStart, workEnd, TomatoType::WORKING, i + 1));
-            NotificationUtils::schedule(NotificationUtils::restStartId(i), restTitle, restBody,
-                                        QDateTime::fromMSecsSinceEpoch(workEnd));
-            manager.create(record(workEnd, restEnd, TomatoType::RESTING, i + 1));
-            NotificationUtils::schedule(NotificationUtils::workStartId(i), workTitle, workBody,
-                                        QDateTime::fromMSecsSinceEpoch(restEnd));
+        for (const FocusCycle::Phase& phase : cycle.phases()) {
+            const int i = phase.which - 1;
+            manager.create(
+                record(phase.startMs, phase.endMs, phase.working ? TomatoType::WORKING : TomatoType::RESTING, phase.which));
+            // Each phase's end announces the next.
+            if (phase.working)
+                NotificationUtils::schedule(NotificationUtils::restStartId(i), restTitle, restBody,
+                                            QDateTime::fromMSecsSinceEpoch(phase.endMs));
+            else
+                NotificationUtils::schedule(NotificationUtils::workStartId(i), workTitle, workBody,
+                                            QDateTime::fromMSecsSinceEpoch(phase.endMs));
         }
     } catch (const std::exception& e) {
         // Half a cycle would count later as if it were whole.
@@ -269,7 +269,7 @@ void TomatoController::exeTomato() {
     start();
 }
 
-TomatoController::Cycle TomatoController::cycleOf(const Tomato& running) const {
+FocusCycle TomatoController::cycleOf(const Tomato& running) const {
     const qint64 start = msOf(running.startDate());
     const qint64 end = msOf(running.endDate());
     const int n = std::clamp(int(running.count().value_or(1)), 1, kMaxGroupCount);
@@ -314,21 +314,11 @@ TomatoController::Cycle TomatoController::cycleOf(const Tomato& running) const {
         Log::w(QStringLiteral("the running focus cycle's rest length is not on record; the setting is used"));
         rest = settingRest;
     }
-    Cycle c;
-    c.workMs = *work;
-    c.restMs = *rest;
-    c.count = n;
-    c.baseMs = start - (which - 1) * (c.workMs + c.restMs) - (working ? 0 : c.workMs);
-    c.endMs = c.baseMs + n * (c.workMs + c.restMs);
-    // The last phase's own end holds when it is on record.
-    if (which == n && !working) c.endMs = end;
-    return c;
+    return FocusCycle::around(start, end, working, which, n, *work, *rest);
 }
 
 double TomatoController::elapsedNow() const {
-    if (!cycle_) return 0;
-    const double total = (cycle_->endMs - cycle_->baseMs) / 1000.0;
-    return std::clamp((nowMs() - cycle_->baseMs) / 1000.0, 0.0, total);
+    return cycle_ ? cycle_->elapsedSeconds(nowMs()) : 0;
 }
 
 void TomatoController::start() {
@@ -354,7 +344,7 @@ void TomatoController::resumeBackgroundSound() {
 void TomatoController::tick() {
     // From the wall clock: a machine that slept shows the right time at once.
     progressController().setElapsedSeconds(elapsedNow());
-    if (cycle_ && nowMs() >= cycle_->endMs) naturalEnd();
+    if (cycle_ && cycle_->isOverAt(nowMs())) naturalEnd();
 }
 
 void TomatoController::naturalEnd() {

@@ -23,6 +23,7 @@
 #include "core/constants/app_enums.h"
 #include "data/models/task.h"
 #include "data/models/tomato.h"
+#include "domain/focus_cycle.h"
 
 namespace timebase {
 class ClockTimer;
@@ -60,15 +61,6 @@ public:
     // fires a second after that moment).
     enum class StopReason { User, Shake, NaturalEnd, NothingRunning };
 
-    // The cycle being counted, as its records give it.
-    struct Cycle {
-        qint64 baseMs = 0;
-        qint64 workMs = 0;
-        qint64 restMs = 0;
-        int count = 1;
-        qint64 endMs = 0;
-    };
-
     explicit TomatoController(QObject* parent = nullptr);
     ~TomatoController() override;
 
@@ -94,7 +86,8 @@ public:
     // next shake stops).
     int shakeState() const { return shakeState_; }
     bool isStrictPauseRunning() const;
-    const std::optional<Cycle>& cycle() const { return cycle_; }
+    // The cycle being counted, as its records give it.
+    const std::optional<FocusCycle>& cycle() const { return cycle_; }
 
     // The running cycle's lengths while counting, else the settings' (the
     // next cycle), in seconds.
@@ -158,7 +151,7 @@ private:
     void showToast(const char* key);
     void cancelPhaseNotifications(bool keepDue);
     double elapsedNow() const;
-    Cycle cycleOf(const Tomato& running) const;
+    FocusCycle cycleOf(const Tomato& running) const;
     void onUser();
 
     QList<Tomato> finishedTomatoes_;
@@ -174,7 +167,7 @@ private:
     // A stop came before the notification service started; its
     // cancellations are made when it starts.
     bool cancelOwed_ = false;
-    std::optional<Cycle> cycle_;
+    std::optional<FocusCycle> cycle_;
     QString syncedUser_;
     timebase::ClockTimer* tick_ = nullptr;
     timebase::ClockTimer* startDelay_ = nullptr;
