@@ -11,15 +11,13 @@
 #include "data/manager/tomato_manager.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
+#include "domain/statistics_tally.h"
 #include "timebase/clock.h"
 
 namespace {
 
 constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 constexpr qint64 kMinuteMs = 60 * 1000;
-
-bool isUrgent(TaskLevel level) { return level == TaskLevel::IMP_UGT || level == TaskLevel::UGT_NO_IMP; }
-bool isImportant(TaskLevel level) { return level == TaskLevel::IMP_UGT || level == TaskLevel::IMP_NO_UGT; }
 
 }  // namespace
 
@@ -57,55 +55,29 @@ void StatisticsController::countFocus() {
     const QList<TomatoManager::Facts> all = TomatoManager::instance().readFacts(TomatoManager::Periods::All);
     const qint64 todayFrom = DateTimeUtils::todayZero().toMSecsSinceEpoch();
     const qint64 todayTo = DateTimeUtils::tomorrowZero().toMSecsSinceEpoch();
-    qint64 allWorkMs = 0;
-    qint64 todayWorkMs = 0;
-    int todayWork = 0;
-    int todayCancelled = 0;
-    for (const TomatoManager::Facts& t : all) {
-        const bool working = t.type == TomatoType::WORKING;
-        const bool today = t.startMs >= todayFrom && t.startMs < todayTo;
-        const qint64 ms = t.workDuration.value_or(0);
-        if (working) allWorkMs += ms;
-        if (today && working) {
-            ++todayWork;
-            todayWorkMs += ms;
-        }
-        if (today && t.status == TomatoState::CANCEL) ++todayCancelled;
-    }
-    tomatoAllCount_ = int(all.size());
-    tomatoAllWorkDuration_ = int(allWorkMs / kMinuteMs);
-    tomatoTodayCount_ = todayWork;
-    tomatoTodayWorkDuration_ = int(todayWorkMs / kMinuteMs);
-    tomatoTodayInterruptCount_ = todayCancelled;
+    FocusTally tally(todayFrom, todayTo);
+    for (const TomatoManager::Facts& t : all) tally.add(t);
+    tomatoAllCount_ = tally.all;
+    tomatoAllWorkDuration_ = int(tally.allWorkMs / kMinuteMs);
+    tomatoTodayCount_ = tally.todayWork;
+    tomatoTodayWorkDuration_ = int(tally.todayWorkMs / kMinuteMs);
+    tomatoTodayInterruptCount_ = tally.todayCancelled;
 }
 
 void StatisticsController::countEvents() {
     // Counted on the queries' index: no event is decoded for a number.
     const TaskQueries queries(TarnvelManager::store(TarnvelManager::kTaskStore));
-    EventCounts ever;
+    EventTally ever;
     // Done on any day counts, whether the event repeats or not.
     queries.tallyEvents(TaskQueries::selectionOfList(QString()),
                         [&ever](const TaskQueries::Tallied& t) { ever.add(t.level(), t.hasCompletedDates()); });
     ever_ = ever;
 
     const std::string todayText = Task::dayText(timebase::Clock::instance().now()).toStdString();
-    EventCounts today;
+    EventTally today;
     queries.tallyEvents(TaskQueries::selectionOfList(QString::fromLatin1(TaskQueries::kToday)),
                         [&](const TaskQueries::Tallied& t) { today.add(t.level(), t.isCompletedOn(todayText)); });
     today_ = today;
-}
-
-void StatisticsController::EventCounts::add(TaskLevel level, bool done) {
-    ++all;
-    finished += done;
-    if (isUrgent(level)) {
-        ++urgent;
-        finishedUrgent += done;
-    }
-    if (isImportant(level)) {
-        ++important;
-        finishedImportant += done;
-    }
 }
 
 QString StatisticsController::durationText(int minutes) {

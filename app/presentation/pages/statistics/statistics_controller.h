@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "core/constants/app_enums.h"
+#include "domain/statistics_tally.h"
 
 class StatisticsController : public QObject {
     Q_OBJECT
@@ -71,17 +72,11 @@ signals:
     void changed();
 
 private:
-    // Events, and those of them finished, overall and by urgency and importance.
-    struct EventCounts {
-        int all = 0, finished = 0, urgent = 0, finishedUrgent = 0, important = 0, finishedImportant = 0;
-        void add(TaskLevel level, bool done);
-    };
-
     void countFocus();
     void countEvents();
 
-    EventCounts ever_;
-    EventCounts today_;
+    EventTally ever_;
+    EventTally today_;
 
     int tomatoAllCount_ = 0;
     int tomatoAllWorkDuration_ = 0;
