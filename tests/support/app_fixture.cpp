@@ -39,12 +39,9 @@ void AppFixture::startNotifications() {
 }
 
 void AppFixture::tearDown() {
-    // Controllers first: the board's lets go of the event manager, which is
-    // dropped after it, before the database closes.
+    // The registry drops the controllers, then the managers they hold,
+    // before the database closes.
     Get::reset();
-    TaskListManager::resetInstance();
-    ScheduleManager::resetInstance();
-    NoteManager::resetInstance();
     NotificationUtils::stop();
     DataService::reset();
     ParseManager::reset();

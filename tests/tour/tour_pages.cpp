@@ -1,4 +1,3 @@
-#include "presentation/app/wiring.h"
 #include "tour_pages.h"
 
 #include <QCoreApplication>
@@ -95,6 +94,7 @@
 #include "presentation/routes/navigator.h"
 #include "presentation/shell/main_window_shell.h"
 #include "presentation/app/splash_screen.h"
+#include "presentation/app/wiring.h"
 #include "presentation/widgets/app_widgets.h"
 #include "presentation/widgets/common_web_page.h"
 #include "presentation/widgets/personalized_background_container.h"
@@ -188,6 +188,7 @@ void prepareBoardData() {
     done = true;
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
     TarnvelManager::init();
+    Wiring::managers();
     NotificationUtils::start(data.filePath("pending.json"), std::make_shared<testsupport::SilentNotifier>());
     TaskListManager& tasks = TaskListManager::instance();
     tasks.deleteLocalAll();

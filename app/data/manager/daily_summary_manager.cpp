@@ -3,6 +3,7 @@
 #include "data/manager/record_owners.h"
 #include "data/manager/record_sync.h"
 #include "data/manager/store_values.h"
+#include "core/get/get.h"
 #include "core/log/log.h"
 #include "core/utils/date_time_utils.h"
 #include "data/manager/stored_record_fields.h"
@@ -12,22 +13,7 @@
 
 namespace json = boost::json;
 
-namespace {
-
-std::unique_ptr<DailySummaryManager>& slot() {
-    static std::unique_ptr<DailySummaryManager> manager;
-    return manager;
-}
-
-}  // namespace
-
-DailySummaryManager& DailySummaryManager::instance() {
-    auto& m = slot();
-    if (!m) m.reset(new DailySummaryManager());
-    return *m;
-}
-
-void DailySummaryManager::resetInstance() { slot().reset(); }
+DailySummaryManager& DailySummaryManager::instance() { return Get::require<DailySummaryManager>(); }
 
 DailySummaryManager::DailySummaryManager() : TarnvelBase(TarnvelManager::kDailySummaryStore) {}
 

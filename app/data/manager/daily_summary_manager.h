@@ -20,10 +20,12 @@
 
 class DailySummaryManager : public TarnvelBase<DailySummary> {
 public:
-    // Built on first use; needs TarnvelManager::init to have run.
+    // Needs TarnvelManager::init to have run.
+    DailySummaryManager();
+
+    // The shared manager, found in the registry (Get) and built at its first
+    // use; start-up's wiring registers it once the database is open.
     static DailySummaryManager& instance();
-    // Drops the instance; the next instance() opens the store again (tests).
-    static void resetInstance();
 
     void setClient(std::shared_ptr<parse::ParseClient> client) { client_ = std::move(client); }
 
@@ -59,7 +61,6 @@ public:
 private:
     // The synchronisation service works on short-lived managers of its own.
     friend class DataService;
-    DailySummaryManager();
 
     // The client when record data may go to the backend, else null.
     std::shared_ptr<parse::ParseClient> activeClient() const;

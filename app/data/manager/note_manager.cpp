@@ -5,6 +5,7 @@
 #include "data/manager/record_owners.h"
 #include "data/manager/record_sync.h"
 #include "data/manager/store_values.h"
+#include "core/get/get.h"
 #include "core/log/log.h"
 #include "data/models/current_user.h"
 #include "data/manager/stored_record_fields.h"
@@ -13,31 +14,7 @@
 
 namespace json = boost::json;
 
-namespace {
-
-// The server ids that replaced "local_" ones in this run, by the local id.
-QHash<QString, QString>& replacedIds() {
-    static QHash<QString, QString> ids;
-    return ids;
-}
-
-std::unique_ptr<NoteManager>& slot() {
-    static std::unique_ptr<NoteManager> manager;
-    return manager;
-}
-
-}  // namespace
-
-NoteManager& NoteManager::instance() {
-    auto& m = slot();
-    if (!m) m.reset(new NoteManager());
-    return *m;
-}
-
-void NoteManager::resetInstance() {
-    slot().reset();
-    replacedIds().clear();
-}
+NoteManager& NoteManager::instance() { return Get::require<NoteManager>(); }
 
 NoteManager::NoteManager() : TarnvelBase(TarnvelManager::kNoteStore) {}
 
@@ -141,10 +118,12 @@ QCoro::Task<> NoteManager::create(Note note) {
 
 QString NoteManager::currentId(const QString& objectId) {
     QString id = objectId;
+    const NoteManager* shared = Get::find<NoteManager>();
+    if (!shared) return id;
     // A chain is one step long in practice; the bound guards a cycle.
     for (int i = 0; i < 8; ++i) {
-        const auto it = replacedIds().constFind(id);
-        if (it == replacedIds().constEnd()) break;
+        const auto it = shared->replacedIds_.constFind(id);
+        if (it == shared->replacedIds_.constEnd()) break;
         id = *it;
     }
     return id;
@@ -152,8 +131,11 @@ QString NoteManager::currentId(const QString& objectId) {
 
 void NoteManager::noteIdReplaced(const QString& localId, const QString& serverId) {
     if (localId == serverId) return;
-    replacedIds().insert(localId, serverId);
-    emit instance().objectIdChanged(localId, serverId);
+    // Without a shared manager nobody follows the notes' ids.
+    NoteManager* shared = Get::find<NoteManager>();
+    if (!shared) return;
+    shared->replacedIds_.insert(localId, serverId);
+    emit shared->objectIdChanged(localId, serverId);
 }
 
 NoteManager::LocalWrite NoteManager::updateLocally(Note& note, std::optional<Note>& before) {

@@ -12,6 +12,7 @@
 // sent to the backend.
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <boost/json.hpp>
@@ -26,11 +27,12 @@ class NoteManager : public QObject, public TarnvelBase<Note> {
     Q_OBJECT
 
 public:
-    // Built on first use; needs TarnvelManager::init to have run.
+    // Needs TarnvelManager::init to have run.
+    NoteManager();
+
+    // The shared manager, found in the registry (Get) and built at its first
+    // use; start-up's wiring registers it once the database is open.
     static NoteManager& instance();
-    // Drops the process-wide manager and the ids it followed (tests, after
-    // reopening the database).
-    static void resetInstance();
 
     void setClient(std::shared_ptr<parse::ParseClient> client) { client_ = std::move(client); }
 
@@ -83,8 +85,8 @@ public:
     // reason logged) when a value has the wrong type.
     static std::optional<Note> convertTarnvelToParseObject(const boost::json::object& record);
 
-    // The id a note now has: the server's id that replaced a "local_" one in
-    // this run, else `objectId` itself.
+    // The id a note now has: the server's id that replaced a "local_" one
+    // while the shared manager lived, else `objectId` itself.
     static QString currentId(const QString& objectId);
     // Records that `serverId` took over from `localId` and tells of it (the
     // create and the push call it once the store holds the new id).
@@ -98,10 +100,12 @@ signals:
 private:
     // The synchronisation service works on short-lived managers of its own.
     friend class DataService;
-    NoteManager();
 
     std::shared_ptr<parse::ParseClient> activeClient() const;
     std::vector<docdb::RecordKey> keysOf(const QString& objectId) const;
 
     std::shared_ptr<parse::ParseClient> client_;
+    // On the shared manager: the server ids that replaced "local_" ones, by
+    // the local id.
+    QHash<QString, QString> replacedIds_;
 };

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+#include "core/get/get.h"
 #include "core/log/log.h"
 #include "core/notifications/notification_utils.h"
 #include "core/translations/translation_service.h"
@@ -18,17 +19,6 @@
 namespace json = boost::json;
 
 namespace {
-
-std::unique_ptr<ScheduleManager>& slot() {
-    static std::unique_ptr<ScheduleManager> manager;
-    return manager;
-}
-
-// The server ids that replaced "local_" ones in this run, by the local id.
-QHash<QString, QString>& replacedIds() {
-    static QHash<QString, QString> ids;
-    return ids;
-}
 
 // Ids of one weekday's block: room for a thousand entries.
 constexpr int kBlockSize = 1000;
@@ -46,18 +36,18 @@ const char* const kDayKeys[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"}
 
 }  // namespace
 
-ScheduleManager& ScheduleManager::instance() {
-    auto& m = slot();
-    if (!m) m.reset(new ScheduleManager());
-    return *m;
+ScheduleManager& ScheduleManager::instance() { return Get::require<ScheduleManager>(); }
+
+QString ScheduleManager::currentId(const QString& objectId) {
+    const ScheduleManager* shared = Get::find<ScheduleManager>();
+    return shared ? shared->replacedIds_.value(objectId, objectId) : objectId;
 }
 
-void ScheduleManager::resetInstance() {
-    slot().reset();
-    replacedIds().clear();
+void ScheduleManager::scheduleIdReplaced(const QString& localId, const QString& serverId) {
+    if (localId == serverId) return;
+    // Without a shared manager nobody follows the schedules' ids.
+    if (auto* shared = Get::find<ScheduleManager>()) shared->replacedIds_.insert(localId, serverId);
 }
-
-QString ScheduleManager::currentId(const QString& objectId) { return replacedIds().value(objectId, objectId); }
 
 ScheduleManager::ScheduleManager() : TarnvelBase(TarnvelManager::kScheduleStore) {}
 
@@ -266,7 +256,7 @@ RecordSync::Kind<Schedule> scheduleKind() {
     kind.write = [](const parse::ParseObject& o) { return ScheduleManager::convertParseObjectToTarnvel(o); };
     kind.idChanged = [](const QString& localId, const QString& serverId) -> std::function<void()> {
         return [localId, serverId] {
-            if (localId != serverId) replacedIds().insert(localId, serverId);
+            ScheduleManager::scheduleIdReplaced(localId, serverId);
         };
     };
     return kind;

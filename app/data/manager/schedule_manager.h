@@ -9,6 +9,7 @@
 // ids, so entries that a shorter schedule no longer has stop ringing.
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <boost/json.hpp>
 #include <memory>
@@ -23,10 +24,12 @@ class ParseClient;
 
 class ScheduleManager : public TarnvelBase<Schedule> {
 public:
-    // Built on first use; TarnvelManager::init must have run.
+    // TarnvelManager::init must have run.
+    ScheduleManager();
+
+    // The shared manager, found in the registry (Get) and built at its first
+    // use; start-up's wiring registers it once the database is open.
     static ScheduleManager& instance();
-    // Drops the instance so the next use binds to the database open then.
-    static void resetInstance();
 
     // Null (the default) takes the application's client at each call; while
     // nobody is signed in every write stays local.
@@ -53,8 +56,11 @@ public:
     QCoro::Task<> deleteSchedule(Schedule schedule);
 
     // The id a schedule now has: the server's id that replaced a "local_"
-    // one by a push in this run, else `objectId` itself.
+    // one by a push while the shared manager lived, else `objectId` itself.
     static QString currentId(const QString& objectId);
+    // Records on the shared manager that `serverId` took over from `localId`
+    // (a push calls it once the store holds the new id).
+    static void scheduleIdReplaced(const QString& localId, const QString& serverId);
 
     // Clears the weekday's block of ids, then plans each entry when notice
     // is on: every day repeating daily, a weekday repeating weekly.
@@ -85,9 +91,11 @@ public:
 private:
     // The synchronisation service works on short-lived managers of its own.
     friend class DataService;
-    ScheduleManager();
 
     static void cancelWeekdayBlock(int weekdayIndex);
 
     std::shared_ptr<parse::ParseClient> client_;
+    // On the shared manager: the server ids that replaced "local_" ones, by
+    // the local id.
+    QHash<QString, QString> replacedIds_;
 };

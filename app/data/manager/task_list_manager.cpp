@@ -23,11 +23,6 @@ namespace json = boost::json;
 
 namespace {
 
-std::unique_ptr<TaskListManager>& instanceSlot() {
-    static std::unique_ptr<TaskListManager> slot;
-    return slot;
-}
-
 // Seconds before the start at which each reminder rings, by its index.
 constexpr qint64 kReminderOffsetSeconds[] = {0, 0, 300, 600, 900, 1800, 3600, 7200, 86400, 172800, 604800};
 
@@ -66,13 +61,7 @@ bool isSampleId(std::string_view objectId) {
 
 TaskListManager::TaskListManager() : TarnvelBase(TarnvelManager::kTaskStore) {}
 
-TaskListManager& TaskListManager::instance() {
-    auto& slot = instanceSlot();
-    if (!slot) slot = std::make_unique<TaskListManager>();
-    return *slot;
-}
-
-void TaskListManager::resetInstance() { instanceSlot().reset(); }
+TaskListManager& TaskListManager::instance() { return Get::require<TaskListManager>(); }
 
 // ---- writes ----------------------------------------------------------------------
 
@@ -497,7 +486,7 @@ RecordSync::Kind<Task> taskKind(std::shared_ptr<parse::ParseClient> client) {
 // the step is done (no manager is built for it).
 QCoro::Task<bool> TaskListManager::reloadingBoardAfter(QCoro::Task<bool> step) {
     const bool ok = co_await step;
-    if (auto& shared = instanceSlot()) shared->reloadBoard();
+    if (Get::isBuilt<TaskListManager>()) Get::find<TaskListManager>()->reloadBoard();
     co_return ok;
 }
 

@@ -35,10 +35,9 @@ public:
     // Needs TarnvelManager::init to have opened the database.
     TaskListManager();
 
-    // The process-wide manager, built at the first call.
+    // The shared manager, found in the registry (Get) and built at its first
+    // use; start-up's wiring registers it once the database is open.
     static TaskListManager& instance();
-    // Drops the process-wide manager (tests, after reopening the database).
-    static void resetInstance();
 
     // The board to reload after a change; nullptr for none. Not owned.
     void setBoardReloader(BoardReloader* reloader) { reloader_ = reloader; }

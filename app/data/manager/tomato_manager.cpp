@@ -1,5 +1,6 @@
 #include "data/manager/tomato_manager.h"
 
+#include "core/get/get.h"
 #include "core/log/log.h"
 #include "core/utils/date_time_utils.h"
 #include "data/manager/record_owners.h"
@@ -15,10 +16,6 @@ namespace json = boost::json;
 
 namespace {
 
-std::unique_ptr<TomatoManager>& slot() {
-    static std::unique_ptr<TomatoManager> manager;
-    return manager;
-}
 
 constexpr int kStatusInit = toIndex(TomatoState::INIT);
 constexpr int kStatusStart = toIndex(TomatoState::START);
@@ -104,13 +101,7 @@ std::optional<Required> readRequired(const json::object& record) {
 
 }  // namespace
 
-TomatoManager& TomatoManager::instance() {
-    auto& m = slot();
-    if (!m) m.reset(new TomatoManager());
-    return *m;
-}
-
-void TomatoManager::resetInstance() { slot().reset(); }
+TomatoManager& TomatoManager::instance() { return Get::require<TomatoManager>(); }
 
 TomatoManager::TomatoManager() : TarnvelBase(TarnvelManager::kTomatoStore) {}
 

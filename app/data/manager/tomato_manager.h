@@ -24,11 +24,12 @@ class ParseClient;
 
 class TomatoManager : public TarnvelBase<Tomato> {
 public:
-    // Built on first use; TarnvelManager::init must have run.
+    // TarnvelManager::init must have run.
+    TomatoManager();
+
+    // The shared manager, found in the registry (Get) and built at its first
+    // use; start-up's wiring registers it once the database is open.
     static TomatoManager& instance();
-    // Drops the instance so the next use binds to the database open then
-    // (tests, after the database was reopened).
-    static void resetInstance();
 
     // Null (the default) takes the application's client at each call;
     // nothing is sent while nobody is signed in.
@@ -102,7 +103,6 @@ public:
 
 private:
     friend class DataService;
-    TomatoManager();
 
     QList<Tomato> readAll(const docdb::Finder& finder, Events events = Events::Whole) const;
     std::shared_ptr<parse::ParseClient> activeClient() const;

@@ -2,6 +2,11 @@
 
 #include "core/theme/theme_controller.h"
 #include "core/translations/locale_controller.h"
+#include "data/manager/daily_summary_manager.h"
+#include "data/manager/note_manager.h"
+#include "data/manager/schedule_manager.h"
+#include "data/manager/task_list_manager.h"
+#include "data/manager/tomato_manager.h"
 #include "data/models/user_account.h"
 #include "data/providers/storage_controller.h"
 #include "domain/user_controller.h"
@@ -20,6 +25,7 @@
 #include "presentation/widgets/task/tomato_bridge.h"
 
 void Wiring::sharedControllers(Get::Builder<StorageController> storage) {
+    managers();
     Wiring::storage(std::move(storage));
     user();
     locale();
@@ -41,6 +47,14 @@ void Wiring::screenControllers() {
 void Wiring::storage(Get::Builder<StorageController> storage) {
     Get::put<StorageController>(std::move(storage));
     StorageController::installAsSettingsStore();
+}
+
+void Wiring::managers() {
+    Get::put<TaskListManager>();
+    Get::put<ScheduleManager>();
+    Get::put<TomatoManager>();
+    Get::put<NoteManager>();
+    Get::put<DailySummaryManager>();
 }
 
 void Wiring::storageIn(const QString& folder) {

@@ -12,6 +12,7 @@
 #include "support/dead_server.h"
 #include "support/fake_http_server.h"
 #include "support/temp_home.h"
+#include "presentation/app/wiring.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
@@ -56,6 +57,7 @@ private slots:
     void initTestCase() {
         AppConfig::setCurrent(AppConfig());
         TarnvelManager::init();
+        Wiring::managers();
     }
     void init() {
         clock_ = std::make_shared<timebase::ManualClock>(kNow);

@@ -2,11 +2,13 @@
 #include <QTest>
 
 #include "core/config/app_config.h"
+#include "core/get/get.h"
 #include "core/notifications/notification_utils.h"
 #include "core/translations/translation_service.h"
 #include "data/manager/schedule_manager.h"
 #include "data/models/current_user.h"
 #include "data/providers/tarnvel_manager.h"
+#include "presentation/app/wiring.h"
 #include "jsonutil/json_util.h"
 #include "support/fake_notifiers.h"
 #include "support/temp_home.h"
@@ -69,6 +71,7 @@ private slots:
         TranslationService::setLanguage("en");
     }
     void init() {
+        Wiring::managers();
         clock_ = std::make_shared<timebase::ManualClock>(kNow);
         timebase::Clock::setInstance(clock_);
         CurrentUser::clear();
@@ -78,7 +81,7 @@ private slots:
     }
     void cleanup() {
         NotificationUtils::stop();
-        ScheduleManager::resetInstance();
+        Get::reset();
         timebase::Clock::setInstance(nullptr);
     }
     void cleanupTestCase() { TarnvelManager::close(); }

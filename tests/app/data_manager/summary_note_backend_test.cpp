@@ -4,9 +4,11 @@
 #include <QUuid>
 
 #include "core/config/app_config.h"
+#include "core/get/get.h"
 #include "data/manager/daily_summary_manager.h"
 #include "data/manager/note_manager.h"
 #include "data/models/current_user.h"
+#include "presentation/app/wiring.h"
 #include "support/temp_home.h"
 #include "support/test_backend.h"
 
@@ -38,6 +40,7 @@ private slots:
     void initTestCase() {
         AppConfig::setCurrent(AppConfig());
         TarnvelManager::init();
+        Wiring::managers();
     }
     void cleanup() {
         NoteManager::instance().setClient(nullptr);
@@ -166,9 +169,10 @@ private slots:
         const QString localId = NoteManager::instance().readFromLocal().first().objectId();
         QVERIFY(localId.startsWith("local_"));
 
-        NoteManager::resetInstance();
+        Get::remove<NoteManager>();
         TarnvelManager::close();
         TarnvelManager::init();
+        Wiring::managers();
         auto& notes = NoteManager::instance();
         auto stored = notes.readFromLocal();
         QCOMPARE(stored.size(), 1);

@@ -11,6 +11,7 @@
 #include "data/models/task_store_conversion.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
+#include "presentation/app/wiring.h"
 #include "jsonutil/json_util.h"
 #include "parse/memory_state_store.h"
 #include "parse/parse_client.h"
@@ -65,6 +66,7 @@ private slots:
         Get::reset();
         app_.openSettings();
         TarnvelManager::init();
+        Wiring::managers();
         store().clear();
         app_.startNotifications();
         reloader_.reloads = 0;

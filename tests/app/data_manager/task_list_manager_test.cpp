@@ -21,6 +21,7 @@
 #include "support/dead_server.h"
 #include "support/fake_http_server.h"
 #include "support/temp_home.h"
+#include "presentation/app/wiring.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
@@ -102,6 +103,7 @@ private slots:
         Get::reset();
         app_.openSettings();
         TarnvelManager::init();
+        Wiring::managers();
         store().clear();
         app_.startNotifications();
         CurrentUser::clear();

@@ -15,6 +15,7 @@
 #include "support/app_fixture.h"
 #include "support/counting_reloader.h"
 #include "support/temp_home.h"
+#include "presentation/app/wiring.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
@@ -86,6 +87,7 @@ private slots:
         Get::reset();
         app_.openSettings();
         TarnvelManager::init();
+        Wiring::managers();
         store().clear();
         app_.startNotifications();
         CurrentUser::clear();

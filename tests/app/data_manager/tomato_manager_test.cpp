@@ -2,10 +2,12 @@
 #include <QTest>
 
 #include "core/config/app_config.h"
+#include "core/get/get.h"
 #include "data/manager/tomato_manager.h"
 #include "data/models/current_user.h"
 #include "data/models/task_store_conversion.h"
 #include "data/providers/tarnvel_manager.h"
+#include "presentation/app/wiring.h"
 #include "jsonutil/json_util.h"
 #include "support/temp_home.h"
 #include "timebase/clock.h"
@@ -73,13 +75,14 @@ private slots:
         TarnvelManager::init();
     }
     void init() {
+        Wiring::managers();
         timebase::Clock::setInstance(std::make_shared<timebase::ManualClock>(kNow));
         CurrentUser::clear();
         store().clear();
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();
     }
     void cleanup() {
-        TomatoManager::resetInstance();
+        Get::reset();
         timebase::Clock::setInstance(nullptr);
     }
     void cleanupTestCase() { TarnvelManager::close(); }

@@ -67,6 +67,7 @@ class ParseManagerTest : public QObject {
         Get::reset();
         if (!QTest::qWaitFor([&] { return old.expired(); }, 10000)) return false;
         TarnvelManager::init();
+        Wiring::managers();
         Wiring::storageIn(settings_->path());
         Wiring::user();
         return true;

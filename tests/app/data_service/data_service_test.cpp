@@ -96,9 +96,7 @@ private slots:
         DataService::reset();
         CurrentUser::clear();
         TarnvelManager::init();
-        TaskListManager::resetInstance();
-        TomatoManager::resetInstance();
-        ScheduleManager::resetInstance();
+        Wiring::managers();
         for (const char* name :
              {TarnvelManager::kTaskStore, TarnvelManager::kTomatoStore, TarnvelManager::kScheduleStore,
               TarnvelManager::kNoteStore, TarnvelManager::kDailySummaryStore})

@@ -17,6 +17,7 @@
 #include "data/providers/tarnvel_manager.h"
 #include "data/providers/tarnvel_state_store.h"
 #include "data/service/data_service.h"
+#include "presentation/app/wiring.h"
 #include "parse/parse_client.h"
 #include "support/fake_notifiers.h"
 #include "support/parse_master.h"
@@ -77,14 +78,15 @@ class RemindersBackendTest : public QObject {
     // Leaves the open home (as the program ends) and starts in `home`.
     void openHome(const QTemporaryDir& home) {
         NotificationUtils::stop();
-        TaskListManager::resetInstance();
-        ScheduleManager::resetInstance();
-        NoteManager::resetInstance();
-        TomatoManager::resetInstance();
+        Get::remove<TaskListManager>();
+        Get::remove<ScheduleManager>();
+        Get::remove<NoteManager>();
+        Get::remove<TomatoManager>();
         TarnvelManager::close();
         for (const char* variable : kHomeVariables)
             qputenv(variable, QDir(home.path()).filePath(QString::fromLatin1(variable)).toUtf8());
         TarnvelManager::init();
+        Wiring::managers();
         NotificationUtils::start(QDir(home.path()).filePath("pending_notifications.json"),
                                  std::make_shared<testsupport::SilentNotifier>());
         if (!token_.isEmpty()) useAccount();
@@ -150,8 +152,8 @@ private slots:
         DataService::reset();
         ParseManager::reset();
         CurrentUser::clear();
-        TaskListManager::resetInstance();
-        ScheduleManager::resetInstance();
+        Get::remove<TaskListManager>();
+        Get::remove<ScheduleManager>();
         TarnvelManager::close();
         for (const auto& [variable, value] : savedHome_) {
             if (value)

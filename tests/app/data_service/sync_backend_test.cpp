@@ -235,6 +235,7 @@ private slots:
         AppConfig config;
         config.backendUrl = QUrl(testsupport::parseUrl());
         AppConfig::setCurrent(config);
+        Wiring::managers();
         Wiring::storageIn(settings_->path());
         Wiring::user();
         steps_.clear();

@@ -48,11 +48,11 @@ struct Home {
 // Every manager lets go of the database it was built on, and the database
 // closes.
 void resetManagers() {
-    TaskListManager::resetInstance();
-    NoteManager::resetInstance();
-    ScheduleManager::resetInstance();
-    DailySummaryManager::resetInstance();
-    TomatoManager::resetInstance();
+    Get::remove<TaskListManager>();
+    Get::remove<NoteManager>();
+    Get::remove<ScheduleManager>();
+    Get::remove<DailySummaryManager>();
+    Get::remove<TomatoManager>();
     TarnvelManager::close();
 }
 
@@ -138,6 +138,7 @@ class SyncMergeBackendTest : public QObject {
         resetManagers();
         qputenv("XDG_DATA_HOME", home.dir.path().toUtf8());
         TarnvelManager::init();
+        Wiring::managers();
         ParseManager::setClient(clientOn(url));
         if (!userId_.isEmpty()) CurrentUser::set(userId_);
     }

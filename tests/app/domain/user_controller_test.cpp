@@ -93,6 +93,7 @@ private slots:
         TarnvelManager::close();
         QFile::remove(TarnvelManager::databasePath());
         TarnvelManager::init();
+        Wiring::managers();
         AppConfig config;
         config.backendUrl = QUrl(testsupport::parseUrl());
         AppConfig::setCurrent(config);

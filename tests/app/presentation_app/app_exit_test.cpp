@@ -12,6 +12,7 @@
 #include "core/config/app_config.h"
 #include "presentation/app/app_exit.h"
 #include "data/providers/tarnvel_manager.h"
+#include "presentation/app/wiring.h"
 #include "docdb/database.h"
 #include "hostabi/process_end.h"
 
@@ -25,6 +26,7 @@ int writeAndQuit(int argc, char** argv) {
     QApplication app(argc, argv);
     AppConfig::setCurrent(AppConfig());
     TarnvelManager::init();
+    Wiring::managers();
     AppExit::install();
     const int count = QString::fromLatin1(argv[2]).toInt();
     QTimer::singleShot(0, [count] {

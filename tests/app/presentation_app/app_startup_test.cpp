@@ -144,11 +144,9 @@ class AppStartupTest : public QObject {
         window_ = nullptr;
         startup_ = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        // Controllers first: the board's lets go of the event manager, which
-        // is dropped after it, before the database closes.
+        // The registry drops the controllers, then the managers they hold,
+        // before the database closes.
         Get::reset();
-        TaskListManager::resetInstance();
-        ScheduleManager::resetInstance();
         NotificationUtils::stop();
         ParseManager::reset();
         TarnvelManager::close();

@@ -30,9 +30,9 @@ public:
         AppFixture::setUp(local(QStringLiteral("2026-06-10 10:00")));
         AppConfig::setCurrent(AppConfig());
         Get::reset();
-        TaskListManager::resetInstance();
         openSettings();
         TarnvelManager::init();
+        Wiring::managers();
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();
         Wiring::board();
         Wiring::taskLists();

@@ -258,11 +258,9 @@ private:
         fixture_.setUp(local(at));
         AppConfig::setCurrent(AppConfig());
         Get::reset();
-        TaskListManager::resetInstance();
-        TomatoManager::resetInstance();
-        ScheduleManager::resetInstance();
         fixture_.openSettings();
         TarnvelManager::init();
+        Wiring::managers();
         for (const char* store :
              {TarnvelManager::kTaskStore, TarnvelManager::kTomatoStore, TarnvelManager::kScheduleStore})
             TarnvelManager::store(store).clear();
@@ -275,9 +273,6 @@ private:
 private slots:
     void cleanup() {
         Get::reset();
-        TaskListManager::resetInstance();
-        TomatoManager::resetInstance();
-        ScheduleManager::resetInstance();
         fixture_.tearDown();
         home_.reset();
         zone_.reset();

@@ -73,10 +73,9 @@ class StatisticsPageTest : public QObject {
         home_.emplace(false);
         fixture_.setUp(QDateTime(QDate(2026, 6, 2), QTime(10, 0)));
         Get::reset();
-        TaskListManager::resetInstance();
-        TomatoManager::resetInstance();
         fixture_.openSettings();
         TarnvelManager::init();
+        Wiring::managers();
         for (const char* store : {TarnvelManager::kTaskStore, TarnvelManager::kTomatoStore})
             TarnvelManager::store(store).clear();
         fixture_.startNotifications();
@@ -106,8 +105,6 @@ private slots:
         // Only the tests over a store set the application up.
         if (!std::exchange(started_, false)) return;
         Get::reset();
-        TaskListManager::resetInstance();
-        TomatoManager::resetInstance();
         fixture_.tearDown();
         home_.reset();
     }

@@ -38,10 +38,10 @@ public:
         AppFixture::setUp(local("2026-06-01T10:00:00"));
         AppConfig::setCurrent(AppConfig());
         Get::reset();
-        TaskListManager::resetInstance();
         openSettings();
         Wiring::board();
         TarnvelManager::init();
+        Wiring::managers();
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();
         startNotifications();
         CurrentUser::clear();

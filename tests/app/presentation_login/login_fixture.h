@@ -45,6 +45,7 @@ inline void setUp(const QString& settingsDir, const QString& backendUrl) {
     TarnvelManager::close();
     QFile::remove(TarnvelManager::databasePath());
     TarnvelManager::init();
+    Wiring::managers();
     AppConfig config;
     if (!backendUrl.isEmpty()) config.backendUrl = QUrl(backendUrl);
     AppConfig::setCurrent(config);

@@ -35,6 +35,7 @@ inline void setUp(testsupport::AppFixture& app, const QDateTime& now = QDateTime
     TarnvelManager::close();
     QFile::remove(TarnvelManager::databasePath());
     TarnvelManager::init();
+    Wiring::managers();
     AppConfig::setCurrent(AppConfig());
     Wiring::storageIn(app.dir->path());
     Wiring::user();

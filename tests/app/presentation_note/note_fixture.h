@@ -31,9 +31,9 @@ public:
         AppFixture::setUp(kNow);
         AppConfig::setCurrent(AppConfig());
         Get::reset();
-        NoteManager::resetInstance();
         openSettings();
         TarnvelManager::init();
+        Wiring::managers();
         notes().clear();
         CurrentUser::clear();
         TranslationService::setLanguage(QStringLiteral("en"));

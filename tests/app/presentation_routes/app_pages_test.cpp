@@ -16,6 +16,7 @@ class AppPagesTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir_.isValid());
+        Wiring::managers();
         Wiring::storageIn(dir_.path());
         Wiring::mainTab();
         Wiring::board();

@@ -31,9 +31,9 @@ public:
         AppFixture::setUp(now);
         AppConfig::setCurrent(AppConfig());
         Get::reset();
-        ScheduleManager::resetInstance();
         openSettings();
         TarnvelManager::init();
+        Wiring::managers();
         TarnvelManager::store(TarnvelManager::kScheduleStore).clear();
         TarnvelManager::store(TarnvelManager::kDailySummaryStore).clear();
         DailySummaryManager::instance().setClient(nullptr);

@@ -421,8 +421,8 @@ private slots:
         QTemporaryDir dir;
         Get::putInstance(StorageController::openIn(dir.path()));
         TarnvelManager::init();
+        Wiring::managers();
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();
-        TaskListManager::resetInstance();
 
         TaskController c;
         const QDateTime before = QDateTime(day.addDays(-1), QTime(20, 0), Qt::LocalTime);
@@ -446,7 +446,7 @@ private slots:
         QVERIFY(stored->endTime() && stored->endTime()->isValid());
         QCOMPARE((start ? *stored->startTime() : *stored->endTime()).toMSecsSinceEpoch(), utcMs);
 
-        TaskListManager::resetInstance();
+        Get::remove<TaskListManager>();
         TarnvelManager::close();
     }
 
@@ -524,8 +524,8 @@ private slots:
         QTemporaryDir dir;
         Get::putInstance(StorageController::openIn(dir.path()));
         TarnvelManager::init();
+        Wiring::managers();
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();
-        TaskListManager::resetInstance();
 
         TaskController created;
         created.initTask(TaskLevel::UGT_NO_IMP);
@@ -543,7 +543,7 @@ private slots:
         QVERIFY(edit.deleteTask());
         QVERIFY(storedTask(stored->objectId())->deleted());
 
-        TaskListManager::resetInstance();
+        Get::remove<TaskListManager>();
         TarnvelManager::close();
     }
 };

@@ -135,8 +135,8 @@ private slots:
         Wiring::user();
         Wiring::tomato();
         TarnvelManager::init();
+        Wiring::managers();
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();
-        TaskListManager::resetInstance();
         window_ = std::make_unique<QWidget>();
         window_->resize(1020, 700);
         window_->show();

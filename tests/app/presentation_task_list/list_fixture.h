@@ -32,9 +32,9 @@ public:
         AppFixture::setUp(local("2026-06-01T10:00:00"));
         AppConfig::setCurrent(AppConfig());
         Get::reset();
-        TaskListManager::resetInstance();
         openSettings();
         TarnvelManager::init();
+        Wiring::managers();
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();
         Wiring::board();
         Wiring::taskLists();

@@ -36,11 +36,10 @@ public:
         AppFixture::setUp(local(now));
         AppConfig::setCurrent(AppConfig());
         Get::reset();
-        TaskListManager::resetInstance();
-        TomatoManager::resetInstance();
         openSettings();
         Wiring::board();
         TarnvelManager::init();
+        Wiring::managers();
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();
         TarnvelManager::store(TarnvelManager::kTomatoStore).clear();
         startNotifications();
@@ -52,7 +51,6 @@ public:
 
     void tearDown() {
         Get::reset();
-        TomatoManager::resetInstance();
         AppFixture::tearDown();
     }
 
