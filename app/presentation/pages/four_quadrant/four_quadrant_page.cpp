@@ -6,41 +6,37 @@
 #include <QHBoxLayout>
 #include <algorithm>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QAbstractScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtMath>
 
 #include "core/icons/icon_utils.h"
 #include "core/log/log.h"
-#include "core/theme/app_colors.h"
 #include "core/theme/app_style.h"
-#include "core/theme/app_theme.h"
 #include "core/theme/theme_controller.h"
 #include "core/get/get.h"
 #include "core/translations/translation_service.h"
-#include "core/utils/app_utils.h"
-#include "core/utils/band_painter.h"
 #include "data/providers/storage_controller.h"
-#include "presentation/pages/four_quadrant/board_pictures.h"
+#include "presentation/pages/four_quadrant/board_stack.h"
+#include "presentation/pages/four_quadrant/center_button.h"
+#include "presentation/pages/four_quadrant/fan_title.h"
+#include "presentation/pages/four_quadrant/floating_board.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
 #include "presentation/pages/four_quadrant/four_quadrant_function_widget.h"
 #include "presentation/pages/four_quadrant/four_quadrant_setting_page.h"
 #include "presentation/pages/four_quadrant/four_quadrant_task_item.h"
+#include "presentation/pages/four_quadrant/function_bar.h"
+#include "presentation/pages/four_quadrant/quadrant_panel.h"
+#include "presentation/pages/four_quadrant/title_strip.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/task_details_opener.h"
 #include "presentation/widgets/circle_button.h"
 #include "presentation/widgets/drag_list/drag_and_drop_list_wrapper.h"
 #include "presentation/widgets/drag_list/drag_and_drop_lists.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/task/quadrant_levels.h"
 #include "presentation/widgets/task/tomato_bridge.h"
-#include "presentation/widgets/text_fit.h"
 #include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/page_title_bar.h"
@@ -58,441 +54,6 @@ Qt::Alignment innerCorner(int position) {
     default: return Qt::AlignTop | Qt::AlignLeft;
     }
 }
-
-// One quadrant: its level's colour, the list and, when it is empty, a tip
-// over the list (which still takes drops).
-class QuadrantPanel : public QWidget {
-public:
-    // The list is set afterwards and made inside the panel (setList): with
-    // the application's style sheet, every move of a built list to another
-    // parent restyles each of its widgets again.
-    QuadrantPanel(int position, TaskLevel level, bool empty, QWidget* parent) : QWidget(parent), level_(level) {
-        setObjectName(QStringLiteral("quadrantPanel%1").arg(position));
-        auto* l = new QVBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
-        if (empty) {
-            tip_ = new QLabel(AppUtils::tipsWhenTaskIsEmpty(toIndex(level)), this);
-            tip_->setObjectName(QStringLiteral("quadrantTip"));
-            tip_->setAlignment(Qt::AlignCenter);
-            tip_->setWordWrap(true);
-            tip_->setAttribute(Qt::WA_TransparentForMouseEvents);
-            QPalette pal = tip_->palette();
-            QColor c = ViewPalette::onSurface(this);
-            c.setAlphaF(0.55);
-            pal.setColor(QPalette::WindowText, c);
-            tip_->setPalette(pal);
-        }
-    }
-
-    void setList(QWidget* list) { static_cast<QVBoxLayout*>(layout())->insertWidget(0, list); }
-
-    // Room below the last row, so a row under the floating function bar
-    // can still be scrolled into view. Applied to whatever scrolling view
-    // the panel holds: a scroll area's content gets a bottom margin, any
-    // other scrolling view a bottom margin of its own.
-    void setBottomRoom(int room) {
-        for (QAbstractScrollArea* area : findChildren<QAbstractScrollArea*>()) {
-            if (auto* scroll = qobject_cast<QScrollArea*>(area); scroll && scroll->widget()) {
-                QMargins m = scroll->widget()->contentsMargins();
-                m.setBottom(room);
-                scroll->widget()->setContentsMargins(m);
-            } else {
-                QMargins m = area->contentsMargins();
-                m.setBottom(room);
-                area->setContentsMargins(m);
-            }
-        }
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override {
-        if (tip_) {
-            tip_->setGeometry(rect().adjusted(16, 0, -16, 0));
-            tip_->raise();
-        }
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        QColor c = AppStyle::getBackgroundColor(level_);
-        c.setAlpha(AppColors::kPanelAlpha);
-        // A see-through fill blends row by row: in bands, one row a span.
-        BandPainter::paint(&p, rect(), [&] { p.fillRect(rect(), c); }, 64);
-    }
-
-private:
-    TaskLevel level_;
-    QLabel* tip_ = nullptr;
-};
-
-// The corner title of the centre-disc style: a quarter disc around the
-// centre point with the quadrant's name and advice, turned toward it.
-class FanTitle : public QWidget {
-public:
-    FanTitle(int position, TaskLevel level, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), position_(position), level_(level), onTap_(std::move(onTap)) {
-        setObjectName(QStringLiteral("fanTitle%1").arg(position));
-        setCursor(Qt::PointingHandCursor);
-        // The disc is small: a long name shows elided, the whole on hover.
-        setToolTip(FourQuadrantPage::quadrantTitle(level));
-        setAccessibleName(FourQuadrantPage::quadrantTitle(level));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const qreal s = width();
-        if (s <= 0) return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        // The inner corner is the centre of the disc.
-        const QPointF centre(position_ % 2 == 0 ? s : 0, position_ < 2 ? s : 0);
-        QPainterPath path;
-        path.moveTo(centre);
-        const qreal start = position_ == 0 ? 90 : position_ == 1 ? 0 : position_ == 2 ? 180 : 270;
-        path.arcTo(QRectF(centre - QPointF(s, s), QSizeF(2 * s, 2 * s)), start, 90);
-        path.closeSubpath();
-        p.fillPath(path, AppStyle::getBackgroundHighlightColor(level_));
-
-        static const qreal kTurn[4] = {7 * M_PI / 4, M_PI / 4, 5 * M_PI / 4, 3 * M_PI / 4};
-        // The text runs across the disc's bisector. Keep it upright: turn by
-        // the bisector's angle within +-90.
-        qreal turn = std::fmod(qRadiansToDegrees(kTurn[position_]) + 360.0, 360.0);
-        if (turn > 90 && turn < 270) turn -= 180;
-        p.translate(centre);
-        p.rotate(turn);
-        // In the turned frame, which way along y leads away from the centre.
-        const QPointF away(position_ % 2 == 0 ? -1 : 1, position_ < 2 ? -1 : 1);
-        const qreal a = qDegreesToRadians(-turn);
-        const qreal awayY = away.x() * std::sin(a) + away.y() * std::cos(a);
-        const qreal sign = awayY < 0 ? -1 : 1;
-
-        QFont bold = font();
-        bold.setPixelSize(12);
-        bold.setBold(true);
-        QFont plain = bold;
-        plain.setBold(false);
-        p.setPen(ViewPalette::onSurface(this));
-        for (const FourQuadrantPage::FanLine& line : FourQuadrantPage::fanLines(s)) {
-            const QFont& f = line.name ? bold : plain;
-            const QString text = line.name ? AppStyle::getName(level_)
-                                           : TranslationService::tr(kAdviceKeys[toIndex(level_)]);
-            const TextFit::Result fitted = TextFit::fit(text, f, QSizeF(line.width, line.far - line.near), 1);
-            const qreal top = sign < 0 ? -line.far : line.near;
-            TextFit::draw(p, QRectF(-line.width / 2, top, line.width, line.far - line.near), fitted);
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-    }
-
-private:
-    int position_;
-    TaskLevel level_;
-    std::function<void()> onTap_;
-};
-
-// The round button on the centre point: dragging moves the point, a tap
-// hides or shows the corner titles.
-class CenterButton : public QWidget {
-public:
-    CenterButton(MoveController* move, std::function<qreal()> angle, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), move_(move), angle_(std::move(angle)), onTap_(std::move(onTap)) {
-        setObjectName(QStringLiteral("fourQuadrantCenterButton"));
-        setFixedSize(int(MoveController::kButtonSize), int(MoveController::kButtonSize));
-        setCursor(Qt::SizeAllCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAccessibleName(TranslationService::tr("task_four_quadrant"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(ViewPalette::divider(this), 1));
-        p.setBrush(ViewPalette::card(this));
-        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        BoardPictures::paintAxisCross(p, QRectF(rect()).adjusted(7, 7, -7, -7), ViewPalette::primary(this), angle_());
-        if (hasFocus()) {
-            p.setPen(QPen(ViewPalette::primary(this), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        }
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        last_ = e->globalPosition();
-        moved_ = false;
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (!(e->buttons() & Qt::LeftButton)) return;
-        const QPointF d = e->globalPosition() - last_;
-        if (!moved_ && d.manhattanLength() < 3) return;
-        moved_ = true;
-        last_ = e->globalPosition();
-        move_->move(d);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && !moved_ && onTap_) onTap_();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        const int step = 20;
-        switch (e->key()) {
-        case Qt::Key_Left: move_->move({-step, 0}); return;
-        case Qt::Key_Right: move_->move({step, 0}); return;
-        case Qt::Key_Up: move_->move({0, -step}); return;
-        case Qt::Key_Down: move_->move({0, step}); return;
-        case Qt::Key_Space:
-        case Qt::Key_Return:
-            if (onTap_) onTap_();
-            return;
-        default: QWidget::keyPressEvent(e);
-        }
-    }
-
-private:
-    MoveController* move_;
-    std::function<qreal()> angle_;
-    std::function<void()> onTap_;
-    QPointF last_;
-    bool moved_ = false;
-};
-
-// The board stack: four panels around the centre point, the corner titles
-// and the centre button, laid out again on every change of the geometry.
-class BoardStack : public QWidget {
-public:
-    BoardStack(MoveController* move, std::function<qreal()> fanSize, QWidget* parent = nullptr)
-        : QWidget(parent), move_(move), fanSize_(std::move(fanSize)) {
-        setObjectName(QStringLiteral("fourQuadrantStack"));
-        connect(move_, &MoveController::changed, this, [this] { relayout(); });
-    }
-    void setParts(QList<QWidget*> panels, QList<QWidget*> fans, QWidget* button) {
-        panels_.clear();
-        fans_.clear();
-        for (QWidget* w : panels) panels_.append(w);
-        for (QWidget* w : fans) fans_.append(w);
-        button_ = button;
-        relayout();
-    }
-    void relayout() {
-        const qreal cx = move_->centerX();
-        const qreal cy = move_->centerY();
-        const int w = width();
-        const int h = height();
-        const int x = int(std::round(cx));
-        const int y = int(std::round(cy));
-        const QRect places[4] = {QRect(0, 0, x, y), QRect(x, 0, w - x, y), QRect(0, y, x, h - y),
-                                 QRect(x, y, w - x, h - y)};
-        for (int i = 0; i < panels_.size() && i < 4; ++i)
-            if (panels_[i]) panels_[i]->setGeometry(places[i]);
-        const int s = int(fanSize_());
-        for (int i = 0; i < fans_.size() && i < 4; ++i) {
-            if (!fans_[i]) continue;
-            const int left = i % 2 == 0 ? x - s : x;
-            const int top = i < 2 ? y - s : y;
-            fans_[i]->setGeometry(left, top, s, s);
-            fans_[i]->setVisible(s > 0);
-            fans_[i]->raise();
-        }
-        if (button_) {
-            button_->move(int(std::round(move_->buttonLeft())), int(std::round(move_->buttonTop())));
-            button_->raise();
-        }
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override {
-        // Follows the window: the centre keeps its relative place.
-        move_->setStackWidget(this);
-        move_->resizeBoard(size());
-        relayout();
-    }
-
-private:
-    MoveController* move_;
-    std::function<qreal()> fanSize_;
-    QList<QPointer<QWidget>> panels_;
-    QList<QPointer<QWidget>> fans_;
-    QPointer<QWidget> button_;
-};
-
-// The board with the floating function bar over it (float and minimal
-// styles): the bar keeps the board's width and sits functionViewBottom
-// above the bottom.
-class FloatingBoard : public QWidget {
-public:
-    FloatingBoard(QWidget* board, QWidget* bar, MoveController* move, QWidget* parent = nullptr)
-        : QWidget(parent), board_(board), bar_(bar), move_(move) {
-        board_->setParent(this);
-        bar_->setParent(this);
-        connect(move_, &MoveController::changed, this, [this] { placeBar(); });
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override {
-        board_->setGeometry(rect());
-        placeBar();
-    }
-
-private:
-    void placeBar() {
-        if (!bar_) return;
-        const int h = int(MoveController::kFunctionViewHeight);
-        // Slid down, the bar's top stays in view: the handle that brings it back.
-        const int top = std::min(height() - h - int(move_->functionViewBottom()),
-                                 height() - FourQuadrantPage::kFunctionBarPeek);
-        bar_->setGeometry(0, top, width(), h);
-        bar_->raise();
-    }
-    QPointer<QWidget> board_;
-    QPointer<QWidget> bar_;
-    MoveController* move_;
-};
-
-// The function bar: the tools in a horizontal strip and the add button. In
-// the floating styles a vertical drag slides it, a tap on its background
-// toggles it; the float style draws it as a pill with a handle.
-class FunctionBar : public QWidget {
-public:
-    FunctionBar(QuadrantFunctionStyle style, MoveController* move, QWidget* parent = nullptr)
-        : QWidget(parent), style_(style), move_(move) {
-        setObjectName(QStringLiteral("fourQuadrantFunctionBar"));
-        setFixedHeight(int(MoveController::kFunctionViewHeight));
-        if (floating()) connect(move_, &MoveController::changed, this, [this] { updateMask(); });
-    }
-    bool floating() const { return style_ != QuadrantFunctionStyle::DEFAULT; }
-    bool slidDown() const {
-        return floating() && move_->functionViewBottom() <= -MoveController::kFunctionViewHeight;
-    }
-    // The tab left in view while the bar is slid down.
-    QRect handleTab() const {
-        return {(width() - kHandleTabWidth) / 2, 0, kHandleTabWidth, FourQuadrantPage::kFunctionBarPeek};
-    }
-    // Only what is drawn takes clicks: slid down, the tab; in the minimal
-    // style, the buttons; the board beneath gets the rest.
-    void updateMask() {
-        if (!floating()) return;
-        if (slidDown()) {
-            setMask(QRegion(handleTab()));
-        } else if (style_ == QuadrantFunctionStyle::SIMPLE) {
-            QRegion buttons;
-            for (QAbstractButton* b : findChildren<QAbstractButton*>())
-                if (b->isVisibleTo(this) && qobject_cast<CircleButton*>(b))
-                    buttons += QRect(b->mapTo(this, QPoint()), b->size());
-            setMask(buttons.isEmpty() ? QRegion(rect()) : buttons);
-        } else {
-            clearMask();
-        }
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        const AppTheme theme = AppTheme::build(ViewPalette::primary(this), ViewPalette::isDark(this));
-        if (slidDown()) {
-            p.setBrush(ViewPalette::surface(this));
-            p.drawRoundedRect(QRectF(handleTab()).adjusted(0, 0, 0, 10), 10, 10);
-            p.setBrush(theme.displayText);
-            p.drawRoundedRect(QRectF((width() - 100) / 2.0, 4, 100, 5), 30, 30);
-            return;
-        }
-        if (style_ != QuadrantFunctionStyle::FLOAT) return;
-        p.setBrush(ViewPalette::surface(this));
-        p.drawRoundedRect(QRectF(rect()).adjusted(8, 0, -8, 0), 30, 30);
-        p.setBrush(theme.displayText);
-        p.drawRoundedRect(QRectF((width() - 100) / 2.0, 3, 100, 5), 30, 30);
-    }
-    void resizeEvent(QResizeEvent* e) override {
-        QWidget::resizeEvent(e);
-        updateMask();
-    }
-    bool event(QEvent* e) override {
-        // The buttons are laid out after the bar is resized.
-        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show) {
-            const bool handled = QWidget::event(e);
-            updateMask();
-            return handled;
-        }
-        return QWidget::event(e);
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (!floating()) return QWidget::mousePressEvent(e);
-        last_ = e->globalPosition();
-        dragged_ = false;
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (!floating() || !(e->buttons() & Qt::LeftButton)) return;
-        const qreal dy = e->globalPosition().y() - last_.y();
-        if (!dragged_ && std::abs(dy) < 3) return;
-        dragged_ = true;
-        last_ = e->globalPosition();
-        move_->moveVertical4FunctionViewUpdate(dy);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (!floating() || e->button() != Qt::LeftButton) return;
-        if (dragged_)
-            move_->moveVertical4FunctionViewEnd();
-        else
-            move_->moveVertical4FunctionViewTap();
-    }
-
-private:
-    static constexpr int kHandleTabWidth = 120;
-    QuadrantFunctionStyle style_;
-    MoveController* move_;
-    QPointF last_;
-    bool dragged_ = false;
-};
-
-// A title strip (top or bottom style): the quadrant's title and an add
-// icon; the footer strip acts as a whole.
-class TitleStrip : public QWidget {
-public:
-    TitleStrip(int position, TaskLevel level, bool footer, std::function<void()> onAdd, QWidget* parent = nullptr)
-        : QWidget(parent), footer_(footer), onAdd_(std::move(onAdd)) {
-        setObjectName(QStringLiteral("%1Strip%2").arg(footer ? "footer" : "header").arg(position));
-        setFixedHeight(footer ? 50 : 30);
-        auto* row = new QHBoxLayout(this);
-        // The centre handle sits on the panel's inner corner, over the end
-        // of a strip next to the centre: that end stays free of title and
-        // button, wherever the centre is.
-        const int clear = int(MoveController::kButtonSize / 2) + 4;
-        const bool centreOnLeft = position % 2 == 1;
-        row->setContentsMargins(centreOnLeft ? clear : 8, 0, centreOnLeft ? 4 : clear, 0);
-        auto* title = new FittedLabel(FourQuadrantPage::quadrantTitle(level), this);
-        title->setObjectName(QStringLiteral("stripTitle"));
-        QFont f = title->font();
-        f.setPixelSize(12);
-        f.setBold(true);
-        title->setFont(f);
-        title->setAttribute(Qt::WA_TransparentForMouseEvents);
-        setToolTip(title->text());
-        row->addWidget(title, 1);
-        auto* add = new QToolButton(this);
-        add->setObjectName(QStringLiteral("stripAdd"));
-        add->setAutoRaise(true);
-        add->setIcon(IconUtils::icon(QStringLiteral("add_circle_outline"), ViewPalette::onSurface(this), 20));
-        add->setIconSize(QSize(20, 20));
-        add->setAccessibleName(TranslationService::tr("add"));
-        connect(add, &QToolButton::clicked, this, [this] { onAdd_(); });
-        row->addWidget(add);
-        if (footer) setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), ViewPalette::isDark(this) ? QColor(255, 255, 255, 66) : QColor(0, 0, 0, 20));
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (footer_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) onAdd_();
-    }
-
-private:
-    bool footer_;
-    std::function<void()> onAdd_;
-};
 
 }  // namespace
 
@@ -571,8 +132,10 @@ QList<FourQuadrantPage::FanLine> FourQuadrantPage::fanLines(qreal side) {
 }
 
 QString FourQuadrantPage::quadrantTitle(TaskLevel level) {
-    return AppStyle::getName(level) + "(" + TranslationService::tr(kAdviceKeys[toIndex(level)]) + ")";
+    return AppStyle::getName(level) + "(" + quadrantAdvice(level) + ")";
 }
+
+QString FourQuadrantPage::quadrantAdvice(TaskLevel level) { return TranslationService::tr(kAdviceKeys[toIndex(level)]); }
 
 void FourQuadrantPage::dropBoard() {
     // Nothing of the board runs at a theme change (it comes from the

@@ -109,6 +109,8 @@ public:
 
     // The quadrant title of a level: "short name(advice)".
     static QString quadrantTitle(TaskLevel level);
+    // The advice of a level's quadrant ("do it now", ...).
+    static QString quadrantAdvice(TaskLevel level);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
