@@ -1,4 +1,4 @@
-#include "presentation/app/protocol_utils.h"
+#include "presentation/widgets/protocol_utils.h"
 
 #include <QLabel>
 #include <QPointer>
