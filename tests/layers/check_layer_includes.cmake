@@ -1,5 +1,7 @@
 # Fails when a file of a lower layer of app/ includes a header of a higher
-# one. Layers, lowest first: core, data, domain, presentation.
+# one, or a file of presentation/ one of a folder above its own there.
+# Layers, lowest first: core, data, domain, presentation; inside
+# presentation, widgets below pages below app (start-up).
 #   cmake -DAPP_DIR=<app folder> -P check_layer_includes.cmake
 set(layers core data domain presentation)
 set(faults "")
@@ -25,7 +27,27 @@ foreach(layer ${layers})
   endforeach()
   math(EXPR rank "${rank} + 1")
 endforeach()
+# Inside presentation/: the shared widgets serve every page and start-up,
+# so they include neither; a page is handed what start-up knows.
+set(rules "widgets|pages" "widgets|app" "pages|app")
+foreach(rule ${rules})
+  string(REPLACE "|" ";" fields "${rule}")
+  list(GET fields 0 folder)
+  list(GET fields 1 refused)
+  file(GLOB_RECURSE folder_files ${APP_DIR}/presentation/${folder}/*.cpp ${APP_DIR}/presentation/${folder}/*.h)
+  if(NOT folder_files)
+    string(APPEND faults "${APP_DIR}/presentation/${folder}: no sources found\n")
+  endif()
+  foreach(file ${folder_files})
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]presentation/${refused}/")
+    foreach(line ${includes})
+      file(RELATIVE_PATH shown ${APP_DIR} ${file})
+      string(REGEX MATCH "presentation/${refused}/[^\">]*" named "${line}")
+      string(APPEND faults "app/${shown} (presentation/${folder}) includes ${named} (presentation/${refused})\n")
+    endforeach()
+  endforeach()
+endforeach()
 if(faults)
-  message(FATAL_ERROR "A lower layer includes a higher one:\n${faults}")
+  message(FATAL_ERROR "A lower layer or folder includes a higher one:\n${faults}")
 endif()
 message(STATUS "${checked} files of app/ include only their own layer and the ones below")
