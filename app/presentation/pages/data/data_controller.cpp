@@ -19,7 +19,7 @@
 #include "data/manager/tomato_manager.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
-#include "presentation/pages/schedule/schedule_order.h"
+#include "domain/schedule_order.h"
 #include "timebase/clock.h"
 
 namespace {

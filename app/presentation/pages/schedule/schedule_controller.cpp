@@ -14,8 +14,8 @@
 #include "core/utils/date_time_utils.h"
 #include "data/manager/daily_summary_manager.h"
 #include "data/manager/schedule_manager.h"
+#include "domain/schedule_order.h"
 #include "domain/user_controller.h"
-#include "presentation/pages/schedule/schedule_order.h"
 #include "richtext/delta.h"
 #include "timebase/clock.h"
 

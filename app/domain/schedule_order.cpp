@@ -1,4 +1,4 @@
-#include "presentation/pages/schedule/schedule_order.h"
+#include "domain/schedule_order.h"
 
 #include <algorithm>
 
