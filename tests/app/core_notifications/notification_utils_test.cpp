@@ -14,6 +14,7 @@
 #include "support/fake_notification_service.h"
 #include "support/fake_notifiers.h"
 #include "support/private_bus.h"
+#include "support/test_values.h"
 #include "timebase/clock.h"
 
 using notify::NotificationRequest;
@@ -23,7 +24,7 @@ namespace {
 
 using testsupport::RecordingNotifier;
 
-QDateTime local(const QString& text) { return QDateTime::fromString(text, Qt::ISODate); }
+using testsupport::local;
 
 // Standard error sent to a file while it lives, readable at any time, so a
 // test can wait for a line that an answer over the bus brings.

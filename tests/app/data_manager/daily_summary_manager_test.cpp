@@ -10,6 +10,7 @@
 #include "support/fake_http_server.h"
 #include "support/temp_home.h"
 #include "presentation/app/wiring.h"
+#include "support/test_values.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
@@ -34,17 +35,8 @@ json::object record(const char* id, qint64 createdMs) {
             {"items", json::array()}};
 }
 
-json::value js(const char* text) {
-    auto v = jsonutil::parse(std::string_view(text));
-    if (!v) qFatal("bad test JSON: %s", text);
-    return *v;
-}
-
-QStringList ids(const QList<DailySummary>& list) {
-    QStringList out;
-    for (const auto& d : list) out.append(d.objectId());
-    return out;
-}
+using testsupport::js;
+using testsupport::objectIds;
 
 using testsupport::deadServerUrl;
 using testsupport::FakeHttpServer;
@@ -189,7 +181,7 @@ private slots:
 
         QList<DailySummary> all;
         const QByteArray log = captureStderr([&] { all = manager().readFromLocal(); });
-        QCOMPARE(ids(all), QStringList({"good1", "good2"}));
+        QCOMPARE(objectIds(all), QStringList({"good1", "good2"}));
         QVERIFY2(log.contains("skipped"), log.constData());
         const auto today = manager().readToday();
         QVERIFY(today);
@@ -214,7 +206,7 @@ private slots:
         DailySummary d = DailySummary::init({}, ScheduleWeekly::MON);
         QCoro::waitFor(manager().create(d));
         const auto all = manager().readFromLocal();
-        QCOMPARE(ids(all), QStringList({d.objectId()}));
+        QCOMPARE(objectIds(all), QStringList({d.objectId()}));
     }
 
     void updateWritesOverTheStoredRecordOnly() {
@@ -231,7 +223,7 @@ private slots:
         QCoro::waitFor(manager().update(ghost));
 
         const auto all = manager().readFromLocal();
-        QCOMPARE(ids(all), QStringList({"A", "B"}));
+        QCOMPARE(objectIds(all), QStringList({"A", "B"}));
         QCOMPARE(all[0].summary(), QStringLiteral("written"));
         QCOMPARE(all[0].rating(), 1.5);
         QCOMPARE(all[0].updatedTime(), clock_->now());
@@ -250,7 +242,7 @@ private slots:
         QCoro::waitFor(manager().update(d));
         QTest::qWait(50);
         QCOMPARE(server.connections(), 0);
-        QCOMPARE(ids(manager().readFromLocal()), QStringList({"X1"}));
+        QCOMPARE(objectIds(manager().readFromLocal()), QStringList({"X1"}));
     }
 
     void deleteLocalAllLogsTheCount() {

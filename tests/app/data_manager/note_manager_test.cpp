@@ -13,6 +13,7 @@
 #include "support/fake_http_server.h"
 #include "support/temp_home.h"
 #include "presentation/app/wiring.h"
+#include "support/test_values.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
@@ -21,17 +22,8 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 3, 28), QTime(14, 25, 31, 250));
 
-json::value js(const char* text) {
-    auto v = jsonutil::parse(std::string_view(text));
-    if (!v) qFatal("bad test JSON: %s", text);
-    return *v;
-}
-
-QStringList ids(const QList<Note>& list) {
-    QStringList out;
-    for (const auto& n : list) out.append(n.objectId());
-    return out;
-}
+using testsupport::js;
+using testsupport::objectIds;
 
 using testsupport::deadServerUrl;
 using testsupport::FakeHttpServer;
@@ -126,7 +118,7 @@ private slots:
         store().add(NoteManager::convertParseObjectToTarnvel(Note::init("b", {.objectId = "good2"})));
         QList<Note> all;
         const QByteArray log = captureStderr([&] { all = manager().readFromLocal(); });
-        QCOMPARE(ids(all), QStringList({"good1", "good2"}));
+        QCOMPARE(objectIds(all), QStringList({"good1", "good2"}));
         QVERIFY2(log.contains("skipped"), log.constData());
     }
 
@@ -135,7 +127,7 @@ private slots:
         Note b = Note::init("B", {.objectId = "B"});
         QCoro::waitFor(manager().create(a));
         QCoro::waitFor(manager().create(b));
-        QCOMPARE(ids(manager().readFromLocal()), QStringList({"A", "B"}));
+        QCOMPARE(objectIds(manager().readFromLocal()), QStringList({"A", "B"}));
 
         clock_->advance(5000);
         a.setContent(QStringLiteral("[{\"insert\":\"x\\n\"}]"));
@@ -146,10 +138,10 @@ private slots:
         QCOMPARE(all[1].updatedTime(), kNow);
 
         QCoro::waitFor(manager().remove(a));
-        QCOMPARE(ids(manager().readFromLocal()), QStringList({"B"}));
+        QCOMPARE(objectIds(manager().readFromLocal()), QStringList({"B"}));
         // A deleted note stays deleted when its editor saves once more.
         QCoro::waitFor(manager().update(a));
-        QCOMPARE(ids(manager().readFromLocal()), QStringList({"B"}));
+        QCOMPARE(objectIds(manager().readFromLocal()), QStringList({"B"}));
     }
 
     // Once a note's "local_" id has been replaced by the server's, writes
@@ -169,7 +161,7 @@ private slots:
 
         held.setContent(QStringLiteral("[{\"insert\":\"kept\\n\"}]"));
         QCoro::waitFor(manager().update(held));
-        QCOMPARE(ids(manager().readFromLocal()), QStringList({"srvA"}));
+        QCOMPARE(objectIds(manager().readFromLocal()), QStringList({"srvA"}));
         QCOMPARE(manager().readFromLocal().first().content(), held.content());
         QCOMPARE(store().find().front().value.as_object().at("createdAt"), json::value(1234));
 
@@ -186,7 +178,7 @@ private slots:
         Note fresh = Note::init("offline");
         QByteArray log = captureStderr([&] { QCoro::waitFor(manager().create(fresh)); });
         QVERIFY2(log.contains("create save failure = "), log.constData());
-        QCOMPARE(ids(manager().readFromLocal()), QStringList({fresh.objectId()}));
+        QCOMPARE(objectIds(manager().readFromLocal()), QStringList({fresh.objectId()}));
 
         Note known = Note::init("known", {.objectId = "srv1"});
         store().add(NoteManager::convertParseObjectToTarnvel(known));
@@ -197,7 +189,7 @@ private slots:
 
         log = captureStderr([&] { QCoro::waitFor(manager().remove(known)); });
         QVERIFY2(log.contains(">>> delete failure = "), log.constData());
-        QCOMPARE(ids(manager().readFromLocal()), QStringList({fresh.objectId()}));
+        QCOMPARE(objectIds(manager().readFromLocal()), QStringList({fresh.objectId()}));
     }
 
     void signedOutClientSendsNothing() {

@@ -22,6 +22,7 @@
 #include "support/fake_http_server.h"
 #include "support/temp_home.h"
 #include "presentation/app/wiring.h"
+#include "support/test_values.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
@@ -32,7 +33,7 @@ using testsupport::CountingReloader;
 using testsupport::FakeHttpServer;
 using testsupport::HttpAnswer;
 
-QDateTime local(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
+using testsupport::local;
 
 qint64 idOf(const Task& task) { return NotificationUtils::taskReminderId(task.createdTime()->toMSecsSinceEpoch()); }
 

@@ -11,6 +11,7 @@
 #include "data/models/user.h"
 #include "jsonutil/json_util.h"
 #include "support/capture_stderr.h"
+#include "support/test_values.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
@@ -19,11 +20,7 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 3, 28), QTime(14, 25, 31, 250));
 
-json::value js(const QString& text) {
-    auto v = jsonutil::parse(text.toStdString());
-    if (!v) qFatal("bad test JSON: %s", qPrintable(text));
-    return *v;
-}
+using testsupport::js;
 
 QList<ScheduleItem> twoItems() {
     return {ScheduleItem{QDateTime(QDate(2026, 3, 28), QTime(8, 30)), "Run", 4.5},

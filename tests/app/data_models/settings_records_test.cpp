@@ -11,17 +11,14 @@
 #include "data/models/task_config.h"
 #include "data/models/task_filter_model.h"
 #include "jsonutil/json_util.h"
+#include "support/test_values.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
 
 namespace {
 
-json::value js(const char* text) {
-    auto v = jsonutil::parse(std::string_view(text));
-    if (!v) qFatal("bad test JSON: %s", text);
-    return *v;
-}
+using testsupport::js;
 
 // The default profile's JSON with `key` replaced (or removed when `value`
 // is nullptr text).

@@ -5,6 +5,7 @@
 #include "data/models/task_store_conversion.h"
 #include "jsonutil/json_util.h"
 #include "support/capture_stderr.h"
+#include "support/test_values.h"
 #include "timebase/clock.h"
 
 namespace json = boost::json;
@@ -15,11 +16,7 @@ const QDateTime kNow(QDate(2026, 3, 28), QTime(14, 25, 31, 250));
 const qint64 kNowMs = kNow.toMSecsSinceEpoch();
 constexpr qint64 kHour = 3600 * 1000;
 
-json::value js(const QString& text) {
-    auto v = jsonutil::parse(text.toStdString());
-    if (!v) qFatal("bad test JSON: %s", qPrintable(text));
-    return *v;
-}
+using testsupport::js;
 
 QStringList keysOf(const json::object& o) {
     QStringList out;

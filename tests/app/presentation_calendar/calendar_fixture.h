@@ -19,10 +19,11 @@
 #include "presentation/widgets/task/tomato_bridge.h"
 #include "support/app_fixture.h"
 #include "support/temp_home.h"
+#include "support/test_values.h"
 
 namespace calendartest {
 
-inline QDateTime local(const QString& text) { return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm")); }
+using testsupport::local;
 
 class CalendarFixture : public testsupport::AppFixture {
 public:

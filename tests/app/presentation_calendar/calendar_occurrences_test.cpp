@@ -3,6 +3,7 @@
 
 #include "core/translations/translation_service.h"
 #include "presentation/pages/calendar/calendar_occurrences.h"
+#include "support/test_values.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ private:
     bool changed_ = false;
 };
 
-QDateTime local(const QString& text) { return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm")); }
+using testsupport::local;
 QDate day(const QString& text) { return QDate::fromString(text, Qt::ISODate); }
 
 TaskAppointment entry(const QString& start, int minutes, const QString& rule, bool allDay = false) {

@@ -25,10 +25,11 @@
 #include "presentation/pages/statistics/statistics_controller.h"
 #include "support/app_fixture.h"
 #include "support/temp_home.h"
+#include "support/test_values.h"
 
 namespace {
 
-QDateTime local(const QString& text) { return QDateTime::fromString(text, Qt::ISODate); }
+using testsupport::local;
 QDateTime now() { return timebase::Clock::instance().now(); }
 
 // Sets TZ for one test and puts the old zone back.

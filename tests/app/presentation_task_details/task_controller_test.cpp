@@ -17,6 +17,7 @@
 #include "presentation/pages/task_details/task_controller.h"
 #include "support/app_fixture.h"
 #include "support/temp_home.h"
+#include "support/test_values.h"
 #include "timebase/clock.h"
 
 namespace {
@@ -37,10 +38,7 @@ private:
     QByteArray old_;
 };
 
-QDateTime local(const QString& text) {
-    return QDateTime::fromString(
-        text, text.size() > 16 ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm"));
-}
+using testsupport::local;
 
 // The stored event of `id`, read back from the local store.
 std::optional<Task> storedTask(const QString& id) {

@@ -21,10 +21,11 @@
 #include "presentation/widgets/task/tomato_bridge.h"
 #include "support/app_fixture.h"
 #include "support/temp_home.h"
+#include "support/test_values.h"
 
 namespace listtest {
 
-inline QDateTime local(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
+using testsupport::local;
 
 class ListFixture : public testsupport::AppFixture {
 public:

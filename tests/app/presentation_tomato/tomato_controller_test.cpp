@@ -104,7 +104,7 @@ private slots:
         f_.timer().setGroupCountOfTask(2);
         QVERIFY(f_.timer().startTomato());
         // The notifications past by then have fired.
-        f_.clock->advance(local(at.toLatin1()).toMSecsSinceEpoch() - f_.clock->nowMs() - 1000);
+        f_.clock->advance(local(at).toMSecsSinceEpoch() - f_.clock->nowMs() - 1000);
         // A settings change while the program was closed does not move the cycle.
         f_.lengths(3600, 900);
         TomatoController& timer = f_.restartAt(at.toLatin1());

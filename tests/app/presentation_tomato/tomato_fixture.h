@@ -24,11 +24,12 @@
 #include "presentation/widgets/task/tomato_bridge.h"
 #include "support/app_fixture.h"
 #include "support/temp_home.h"
+#include "support/test_values.h"
 #include "timebase/clock.h"
 
 namespace tomatotest {
 
-inline QDateTime local(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
+using testsupport::local;
 
 class TomatoFixture : public testsupport::AppFixture {
 public:

@@ -10,6 +10,7 @@
 #include "support/capture_stderr.h"
 #include "support/fake_notifiers.h"
 #include "support/file_faults.h"
+#include "support/test_values.h"
 #include "timebase/clock.h"
 
 using notify::NotificationRequest;
@@ -22,11 +23,7 @@ using testsupport::RecordingNotifier;
 
 constexpr qint64 kDay = 86'400'000;
 
-QDateTime local(const QString& text) {
-    QDateTime t = QDateTime::fromString(text, Qt::ISODate);
-    Q_ASSERT(t.isValid());
-    return t;
-}
+using testsupport::local;
 
 // The wall clock of Berlin with its zone abbreviation, e.g.
 // "2026-03-29 09:09:01 CEST": shows at a glance which offset was in force.

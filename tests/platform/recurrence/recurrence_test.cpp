@@ -6,6 +6,7 @@
 #include "recurrence/rule_expansion.h"
 #include "recurrence/rule_fit.h"
 #include "recurrence/rule_reader.h"
+#include "support/test_values.h"
 
 using namespace recurrence;
 
@@ -37,7 +38,7 @@ private:
     bool hadOld_;
 };
 
-QDateTime local(const QString& text) { return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm")); }
+using testsupport::local;
 
 QStringList localTexts(const QList<QDateTime>& times) {
     QStringList out;
