@@ -1,11 +1,8 @@
 #include "presentation/widgets/charts/bar_chart_view.h"
 
 #include <QFontMetricsF>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
-#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
@@ -31,15 +28,7 @@ QPainterPath barPath(const QRectF& r) {
 
 }  // namespace
 
-BarChartView::BarChartView(QWidget* parent) : QWidget(parent), animation_(new QVariantAnimation(this)) {
-    setMouseTracking(true);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    animation_->setEasingCurve(QEasingCurve::Linear);
-    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        progress_ = v.toDouble();
-        update();
-    });
-}
+BarChartView::BarChartView(QWidget* parent) : ChartView(parent) {}
 
 void BarChartView::setOptions(const Options& options) {
     options_ = options;
@@ -49,17 +38,7 @@ void BarChartView::setOptions(const Options& options) {
 void BarChartView::setGroups(const QList<Charts::BarGroup>& groups, double maxY) {
     groups_ = groups;
     maxY_ = maxY;
-    animation_->stop();
-    if (options_.animationMs > 0) {
-        animation_->setDuration(options_.animationMs);
-        animation_->setStartValue(0.0);
-        animation_->setEndValue(1.0);
-        progress_ = 0;
-        animation_->start();
-    } else {
-        progress_ = 1;
-    }
-    update();
+    growIn(options_.animationMs);
 }
 
 void BarChartView::setBottomLabels(const QStringList& labels) {
@@ -125,11 +104,6 @@ int BarChartView::barAt(const QPointF& point) const {
     return Charts::barAt(centers(), width, point.x());
 }
 
-QString BarChartView::tooltipAt(const QPointF& point) const {
-    const int i = barAt(point);
-    return i >= 0 && tooltip_ ? tooltip_(i) : QString();
-}
-
 void BarChartView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -169,8 +143,8 @@ void BarChartView::paintEvent(QPaintEvent*) {
         // Stacked from the bottom: only the topmost segment has round ends.
         for (int s = 0; s < g.segments.size(); ++s) {
             const Charts::BarSegment& seg = g.segments[s];
-            const double y0 = Charts::yOf(plot, ax.max, seg.fromY * progress_);
-            const double y1 = Charts::yOf(plot, ax.max, seg.toY * progress_);
+            const double y0 = Charts::yOf(plot, ax.max, seg.fromY * progress());
+            const double y1 = Charts::yOf(plot, ax.max, seg.toY * progress());
             // A thin bar stays visible: at least one pixel.
             const QRectF r(left, std::min(y1, y0 - 1), g.width, std::max(1.0, y0 - y1));
             if (s + 1 == g.segments.size())
@@ -193,18 +167,4 @@ void BarChartView::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(0, -m.height() / 2, w, m.height()), Qt::AlignLeft | Qt::AlignVCenter, label);
         p.restore();
     }
-}
-
-void BarChartView::mouseMoveEvent(QMouseEvent* e) {
-    const QString text = tooltipAt(e->position());
-    if (text.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(e->globalPosition().toPoint(), text, this);
-    QWidget::mouseMoveEvent(e);
-}
-
-void BarChartView::leaveEvent(QEvent* e) {
-    QToolTip::hideText();
-    QWidget::leaveEvent(e);
 }

@@ -1,22 +1,17 @@
 #pragma once
 #include <QList>
 #include <QStringList>
-#include <QWidget>
-#include <functional>
 
 #include "presentation/widgets/charts/chart_geometry.h"
-
-class QVariantAnimation;
+#include "presentation/widgets/charts/chart_view.h"
 
 // Bars at x = 0, 1, 2 … spread over the width, each a stack of segments and
 // optionally a background bar; labels under the bars, turned; optionally a
 // value axis with grid lines on the left. Bars grow in on each new set of
 // groups. Hovering a bar's column shows its tooltip.
-class BarChartView : public QWidget {
+class BarChartView : public ChartView {
     Q_OBJECT
 public:
-    using Tooltip = std::function<QString(int index)>;
-
     struct Options {
         bool valueAxis = false;  // labels on the left
         bool grid = false;       // horizontal lines at the value labels
@@ -37,7 +32,6 @@ public:
     const QList<Charts::BarGroup>& groups() const { return groups_; }
     void setBottomLabels(const QStringList& labels);
     const QStringList& bottomLabels() const { return labels_; }
-    void setTooltip(Tooltip tooltip) { tooltip_ = std::move(tooltip); }
 
     // The layout as drawn at the current size.
     Charts::ValueAxis axis() const;
@@ -45,16 +39,13 @@ public:
     QList<double> centers() const;
     // The bar whose column holds `point`, or -1.
     int barAt(const QPointF& point) const;
-    // What hovering `point` shows; empty for nothing.
-    QString tooltipAt(const QPointF& point) const;
 
     QSize sizeHint() const override { return {400, 200}; }
     QSize minimumSizeHint() const override { return {120, 80}; }
 
 protected:
+    int partAt(const QPointF& point) const override { return barAt(point); }
     void paintEvent(QPaintEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void leaveEvent(QEvent* e) override;
 
 private:
     QFont labelFont() const;
@@ -65,7 +56,4 @@ private:
     QList<Charts::BarGroup> groups_;
     double maxY_ = 0;
     QStringList labels_;
-    Tooltip tooltip_;
-    double progress_ = 1;
-    QVariantAnimation* animation_ = nullptr;
 };

@@ -1,35 +1,14 @@
 #include "presentation/widgets/charts/pie_chart_view.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
-#include <QVariantAnimation>
 #include <algorithm>
 
-PieChartView::PieChartView(QWidget* parent) : QWidget(parent), animation_(new QVariantAnimation(this)) {
-    setMouseTracking(true);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    animation_->setEasingCurve(QEasingCurve::Linear);
-    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        progress_ = v.toDouble();
-        update();
-    });
-}
+PieChartView::PieChartView(QWidget* parent) : ChartView(parent) {}
 
 void PieChartView::setSections(const QList<Charts::PieSection>& sections) {
     sections_ = sections;
-    animation_->stop();
-    if (animationMs_ > 0) {
-        animation_->setDuration(animationMs_);
-        animation_->setStartValue(0.0);
-        animation_->setEndValue(1.0);
-        progress_ = 0;
-        animation_->start();
-    } else {
-        progress_ = 1;
-    }
-    update();
+    growIn(animationMs_);
 }
 
 void PieChartView::setHole(double radius) {
@@ -60,11 +39,6 @@ int PieChartView::sectionAt(const QPointF& point) const {
     return Charts::sectionAt(sections_, center(), hole_, p);
 }
 
-QString PieChartView::tooltipAt(const QPointF& point) const {
-    const int i = sectionAt(point);
-    return i >= 0 && tooltip_ ? tooltip_(i) : QString();
-}
-
 QSize PieChartView::sizeHint() const {
     const int side = int(2 * outerRadius()) + 2;
     return {side, side};
@@ -80,7 +54,7 @@ void PieChartView::paintEvent(QPaintEvent*) {
     // Grown in from the start angle.
     double at = arcs.isEmpty() ? 0 : arcs.first().startAngle;
     for (int i = 0; i < arcs.size(); ++i) {
-        const double sweep = arcs[i].sweep * progress_;
+        const double sweep = arcs[i].sweep * progress();
         if (sweep <= 0) continue;
         const double inner = hole_;
         const double outer = hole_ + sections_[i].ringWidth;
@@ -93,7 +67,7 @@ void PieChartView::paintEvent(QPaintEvent*) {
         p.fillPath(path, sections_[i].color);
         at += sweep;
     }
-    if (progress_ < 1) return;
+    if (progress() < 1) return;
     QFont f = font();
     f.setPixelSize(14);
     f.setBold(true);
@@ -104,18 +78,4 @@ void PieChartView::paintEvent(QPaintEvent*) {
         const QPointF c = Charts::sectionTitleCenter({0, 0}, hole_, sections_[i].ringWidth, arcs[i]);
         p.drawText(QRectF(c.x() - 30, c.y() - 10, 60, 20), Qt::AlignCenter, sections_[i].title);
     }
-}
-
-void PieChartView::mouseMoveEvent(QMouseEvent* e) {
-    const QString text = tooltipAt(e->position());
-    if (text.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(e->globalPosition().toPoint(), text, this);
-    QWidget::mouseMoveEvent(e);
-}
-
-void PieChartView::leaveEvent(QEvent* e) {
-    QToolTip::hideText();
-    QWidget::leaveEvent(e);
 }
