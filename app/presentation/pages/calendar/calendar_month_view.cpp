@@ -9,7 +9,6 @@
 
 #include "core/icons/icon_utils.h"
 #include "core/translations/translation_service.h"
-#include "presentation/pages/calendar/calendar_press.h"
 #include "presentation/widgets/view_palette.h"
 #include "timebase/clock.h"
 
@@ -20,13 +19,10 @@ QColor outsideMonthGround() { return QColor(128, 128, 128, 50); }
 
 }  // namespace
 
-CalendarMonthView::CalendarMonthView(QWidget* parent) : QWidget(parent) {
+CalendarMonthView::CalendarMonthView(QWidget* parent) : CalendarSurface(parent) {
     setObjectName(QStringLiteral("calendarMonthView"));
-    setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(7 * 36, kDayNamesHeight + kWeeks * (kNumberHeight + 8));
-    press_ = new CalendarPress(this);
-    connect(press_, &CalendarPress::longPressed, this, [this](QPoint at) { longPressAt(at); });
     setMonth(timebase::Clock::instance().now().toLocalTime().date());
 }
 
@@ -156,36 +152,12 @@ void CalendarMonthView::longPressAt(const QPoint& at) {
     if (date.isValid()) emit longPressed(date);
 }
 
-void CalendarMonthView::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
-    press_->press(e->position().toPoint());
-    e->accept();
-}
-
-void CalendarMonthView::mouseMoveEvent(QMouseEvent* e) {
-    press_->move(e->position().toPoint());
-    const QDate hovered = dateAt(e->position().toPoint());
+void CalendarMonthView::hoverAt(const QPoint& at) {
+    const QDate hovered = dateAt(at);
     if (hovered != hovered_) {
         hovered_ = hovered;
         update();
     }
-    const Hit hit = hitAt(e->position().toPoint());
-    setCursor(hit.occurrence >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
-void CalendarMonthView::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
-    if (press_->release(e->position().toPoint())) tapAt(e->position().toPoint());
-}
-
-void CalendarMonthView::mouseDoubleClickEvent(QMouseEvent* e) {
-    // A desktop user's way to the same as a long press on an empty place.
-    if (e->button() == Qt::LeftButton && hitAt(e->position().toPoint()).occurrence < 0) {
-        press_->cancel();
-        longPressAt(e->position().toPoint());
-        return;
-    }
-    QWidget::mouseDoubleClickEvent(e);
 }
 
 void CalendarMonthView::wheelEvent(QWheelEvent* e) {

@@ -8,14 +8,11 @@
 #include <QHash>
 #include <QList>
 #include <QRectF>
-#include <QWidget>
-
 #include "presentation/pages/calendar/calendar_occurrences.h"
+#include "presentation/pages/calendar/calendar_surface.h"
 #include "presentation/widgets/task/task_appointment.h"
 
-class CalendarPress;
-
-class CalendarMonthView : public QWidget {
+class CalendarMonthView : public CalendarSurface {
     Q_OBJECT
 public:
     static constexpr int kWeeks = 6;
@@ -62,8 +59,8 @@ public:
     Hit hitAt(const QPoint& at) const;
 
     // A tap and a long press as the mouse gives them.
-    void tapAt(const QPoint& at);
-    void longPressAt(const QPoint& at);
+    void tapAt(const QPoint& at) override;
+    void longPressAt(const QPoint& at) override;
 
 signals:
     void dateTapped(QDate date);
@@ -73,11 +70,9 @@ signals:
     void stepRequested(int step);
 
 protected:
+    bool hasEntryAt(const QPoint& at) const override { return hitAt(at).occurrence >= 0; }
+    void hoverAt(const QPoint& at) override;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -93,7 +88,6 @@ private:
     QList<TaskAppointment> entries_;
     QList<CalendarOccurrence> occurrences_;
     QHash<QDate, QList<int>> byDay_;
-    CalendarPress* press_ = nullptr;
     int wheelAccumulated_ = 0;
     QDate hovered_;
 };

@@ -16,7 +16,6 @@
 #include "core/icons/icon_utils.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/date_time_utils.h"
-#include "presentation/pages/calendar/calendar_press.h"
 #include "presentation/widgets/view_palette.h"
 #include "timebase/clock.h"
 
@@ -414,12 +413,19 @@ void CalendarWeekView::resizeEvent(QResizeEvent* e) {
 
 // ---- the header and all-day strip ---------------------------------------------------------
 
-CalendarWeekHeader::CalendarWeekHeader(CalendarWeekView* view) : QWidget(view), view_(view) {
+CalendarWeekHeader::CalendarWeekHeader(CalendarWeekView* view) : CalendarSurface(view), view_(view) {
     setObjectName(QStringLiteral("calendarWeekHeader"));
-    setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    press_ = new CalendarPress(this);
-    connect(press_, &CalendarPress::longPressed, this, [this](QPoint at) { view_->longPressHeader(at); });
+}
+
+void CalendarWeekHeader::tapAt(const QPoint& at) { view_->tapHeader(at); }
+
+void CalendarWeekHeader::longPressAt(const QPoint& at) { view_->longPressHeader(at); }
+
+bool CalendarWeekHeader::hasEntryAt(const QPoint& at) const { return view_->occurrenceAtHeader(at) >= 0; }
+
+bool CalendarWeekHeader::pointsAt(const QPoint& at) const {
+    return hasEntryAt(at) || (at.y() < view_->stripTop() && view_->dayAtX(at.x()).isValid());
 }
 
 QSize CalendarWeekHeader::sizeHint() const { return {CalendarWeekView::kGutter + 7 * 40, view_->headerHeight()}; }
@@ -493,33 +499,6 @@ void CalendarWeekHeader::paintEvent(QPaintEvent*) {
     }
 }
 
-void CalendarWeekHeader::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
-    press_->press(e->position().toPoint());
-}
-
-void CalendarWeekHeader::mouseMoveEvent(QMouseEvent* e) {
-    press_->move(e->position().toPoint());
-    const QPoint at = e->position().toPoint();
-    const bool pointing = view_->occurrenceAtHeader(at) >= 0 ||
-                          (at.y() < view_->stripTop() && view_->dayAtX(at.x()).isValid());
-    setCursor(pointing ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
-void CalendarWeekHeader::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
-    if (press_->release(e->position().toPoint())) view_->tapHeader(e->position().toPoint());
-}
-
-void CalendarWeekHeader::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && view_->occurrenceAtHeader(e->position().toPoint()) < 0) {
-        press_->cancel();
-        view_->longPressHeader(e->position().toPoint());
-        return;
-    }
-    QWidget::mouseDoubleClickEvent(e);
-}
-
 void CalendarWeekHeader::wheelEvent(QWheelEvent* e) {
     const int dx = e->angleDelta().x();
     if (std::abs(dx) <= std::abs(e->angleDelta().y())) return QWidget::wheelEvent(e);
@@ -534,14 +513,17 @@ void CalendarWeekHeader::wheelEvent(QWheelEvent* e) {
 
 // ---- the timeline ---------------------------------------------------------------------------
 
-CalendarWeekTimeline::CalendarWeekTimeline(CalendarWeekView* view) : QWidget(view), view_(view) {
+CalendarWeekTimeline::CalendarWeekTimeline(CalendarWeekView* view) : CalendarSurface(view), view_(view) {
     setObjectName(QStringLiteral("calendarWeekTimeline"));
-    setMouseTracking(true);
     setAutoFillBackground(false);
     setMinimumHeight(24 * CalendarWeekView::kHourHeight);
-    press_ = new CalendarPress(this);
-    connect(press_, &CalendarPress::longPressed, this, [this](QPoint at) { view_->longPressTimeline(at); });
 }
+
+void CalendarWeekTimeline::tapAt(const QPoint& at) { view_->tapTimeline(at); }
+
+void CalendarWeekTimeline::longPressAt(const QPoint& at) { view_->longPressTimeline(at); }
+
+bool CalendarWeekTimeline::hasEntryAt(const QPoint& at) const { return view_->occurrenceAtTimeline(at) >= 0; }
 
 QSize CalendarWeekTimeline::sizeHint() const {
     return {CalendarWeekView::kGutter + 7 * 40, 24 * CalendarWeekView::kHourHeight};
@@ -619,21 +601,6 @@ void CalendarWeekTimeline::paintEvent(QPaintEvent* e) {
     }
 }
 
-void CalendarWeekTimeline::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
-    press_->press(e->position().toPoint());
-}
-
-void CalendarWeekTimeline::mouseMoveEvent(QMouseEvent* e) {
-    press_->move(e->position().toPoint());
-    setCursor(view_->occurrenceAtTimeline(e->position().toPoint()) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
-void CalendarWeekTimeline::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
-    if (press_->release(e->position().toPoint())) view_->tapTimeline(e->position().toPoint());
-}
-
 bool CalendarWeekTimeline::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
@@ -653,13 +620,4 @@ bool CalendarWeekTimeline::event(QEvent* e) {
         return true;
     }
     return QWidget::event(e);
-}
-
-void CalendarWeekTimeline::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && view_->occurrenceAtTimeline(e->position().toPoint()) < 0) {
-        press_->cancel();
-        view_->longPressTimeline(e->position().toPoint());
-        return;
-    }
-    QWidget::mouseDoubleClickEvent(e);
 }

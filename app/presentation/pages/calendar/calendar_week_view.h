@@ -18,14 +18,14 @@ class QAction;
 class QMenu;
 
 #include "presentation/pages/calendar/calendar_occurrences.h"
+#include "presentation/pages/calendar/calendar_surface.h"
 #include "presentation/widgets/task/task_appointment.h"
 
-class CalendarPress;
 class CalendarWeekView;
 class QScrollArea;
 
 // The names, numbers and all-day strip above the timeline.
-class CalendarWeekHeader : public QWidget {
+class CalendarWeekHeader : public CalendarSurface {
     Q_OBJECT
 public:
     explicit CalendarWeekHeader(CalendarWeekView* view);
@@ -33,36 +33,34 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    void tapAt(const QPoint& at) override;
+    void longPressAt(const QPoint& at) override;
+    bool hasEntryAt(const QPoint& at) const override;
+    // A day's name and number open that day too.
+    bool pointsAt(const QPoint& at) const override;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     CalendarWeekView* view_;
-    CalendarPress* press_;
 };
 
 // The 24 hours of the seven days.
-class CalendarWeekTimeline : public QWidget {
+class CalendarWeekTimeline : public CalendarSurface {
     Q_OBJECT
 public:
     explicit CalendarWeekTimeline(CalendarWeekView* view);
     QSize sizeHint() const override;
 
 protected:
+    void tapAt(const QPoint& at) override;
+    void longPressAt(const QPoint& at) override;
+    bool hasEntryAt(const QPoint& at) const override;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     CalendarWeekView* view_;
-    CalendarPress* press_;
 };
 
 class CalendarWeekView : public QWidget {
