@@ -21,21 +21,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "safefile/safe_file.h"
+
 namespace {
 
 constexpr int kMaxRequest = 1024;
 // How long a later start keeps trying to reach the running program, which
 // may have taken the lock a moment ago and not be listening yet.
 constexpr int kHandOverMs = 10000;
-
-// Creates the missing folders of `path`, each private to the user.
-bool makeFolders(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isDir()) return true;
-    const QString parent = info.absolutePath();
-    if (parent != info.absoluteFilePath() && !makeFolders(parent)) return false;
-    return ::mkdir(QFile::encodeName(info.absoluteFilePath()).constData(), 0700) == 0 || errno == EEXIST;
-}
 
 }  // namespace
 
@@ -70,9 +63,10 @@ QString SingleInstance::serverName(const QString& dataFolder) {
 }
 
 SingleInstance::Attempt SingleInstance::lockOnce() {
-    if (!makeFolders(dataFolder_)) {
-        error_ = QStringLiteral("cannot create the data folder %1: %2")
-                     .arg(dataFolder_, QString::fromLocal8Bit(strerror(errno)));
+    // Each folder made private to the user.
+    QString why;
+    if (!safefile::makeFolder(dataFolder_, &why)) {
+        error_ = QStringLiteral("cannot create the data folder: %1").arg(why);
         return Attempt::Failed;
     }
     lock_ = std::make_unique<QLockFile>(lockPath());

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -15,6 +17,7 @@
 
 #include "docdb/parallel_ranges.h"
 #include "logging/log.h"
+#include "safefile/safe_file.h"
 
 namespace docdb {
 
@@ -78,13 +81,9 @@ std::string normalPath(const std::string& path) {
 // Creates the missing folders of `dir`, each private to the user.
 void makeFolders(const fs::path& dir) {
     if (dir.empty()) return;
-    std::error_code ec;
-    if (fs::exists(dir, ec)) return;
-    makeFolders(dir.parent_path());
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        throw DatabaseError(DatabaseError::Kind::Io,
-                            LineFile::errnoText(("cannot create folder " + dir.string()).c_str()));
-    }
+    QString why;
+    if (!safefile::makeFolder(QFile::decodeName(QByteArray::fromStdString(dir.string())), &why))
+        throw DatabaseError(DatabaseError::Kind::Io, why.toStdString());
 }
 
 bool fileExists(const std::string& path) {

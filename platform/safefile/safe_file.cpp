@@ -85,6 +85,39 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
     return ok;
 }
 
+bool writeNewFile(const QString& path, const QByteArray& bytes, QString* error, bool* existed) {
+    if (existed) *existed = false;
+    const auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    QString why;
+    if (!makeFolder(QFileInfo(path).absolutePath(), &why)) return fail(why);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFileInfo::exists(path)) {
+            if (existed) *existed = true;
+            return fail(QStringLiteral("%1 is there already").arg(path));
+        }
+        return fail(file.errorString());
+    }
+    // Whatever goes wrong from here, the new file goes too.
+    const auto drop = [&file, &fail](const QString& reason) {
+        file.close();
+        file.remove();
+        return fail(reason);
+    };
+    if (!file.setPermissions(kFilePermissions)) return drop(QStringLiteral("cannot make it private: ") + file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush()) return drop(file.errorString());
+    while (::fsync(file.handle()) != 0) {
+        if (errno == EINTR) continue;
+        return drop(QStringLiteral("sync failed: ") + errnoText());
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) return drop(file.errorString());
+    return true;
+}
+
 bool makeFolder(const QString& pathArg, QString* error) {
     const QString path = QDir::cleanPath(QFileInfo(pathArg).absoluteFilePath());
     if (QFileInfo(path).isDir()) return true;

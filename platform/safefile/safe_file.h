@@ -58,6 +58,13 @@ private:
 // byte. The caller logs it.
 bool writeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// Writes `bytes` to `path` only if no file of that name is there (made in
+// one step, so nothing that appears meanwhile is replaced either), 0600,
+// through the same checked write and sync. False when it could not: with
+// `existed` set when the name was taken (nothing was touched), else with
+// the reason in `error` and no part of the file left behind.
+bool writeNewFile(const QString& path, const QByteArray& bytes, QString* error = nullptr, bool* existed = nullptr);
+
 // Makes `path` and its missing parents, each new folder 0700; true when it
 // is a folder afterwards.
 bool makeFolder(const QString& path, QString* error = nullptr);

@@ -2,11 +2,11 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include "core/log/log.h"
+#include "safefile/safe_file.h"
 
 namespace {
 
@@ -37,8 +37,9 @@ std::optional<QString> PictureSaver::save(const QImage& image, const QString& fi
         return std::nullopt;
     }
     const QString folder = folderArg.isEmpty() ? picturesFolder() : folderArg;
-    if (!QDir().mkpath(folder)) {
-        Log::e(QStringLiteral("picture not saved: cannot make the folder %1").arg(folder));
+    QString why;
+    if (!safefile::makeFolder(folder, &why)) {
+        Log::e(QStringLiteral("picture not saved: %1").arg(why));
         return std::nullopt;
     }
     QByteArray bytes;
@@ -52,21 +53,13 @@ std::optional<QString> PictureSaver::save(const QImage& image, const QString& fi
     const QDir dir(folder);
     for (int n = 0; n < kMaxAttempts; ++n) {
         const QString path = dir.filePath(candidate(name, n));
-        QFile file(path);
-        // Created only when no file of the name is there, in one step, so
-        // nothing that appears meanwhile is replaced either.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFileInfo::exists(path)) continue;
-            Log::e(QStringLiteral("picture not saved: cannot create %1: %2").arg(path, file.errorString()));
+        // Never over a file of that name: the next name is tried instead.
+        bool taken = false;
+        if (!safefile::writeNewFile(path, bytes, &why, &taken)) {
+            if (taken) continue;
+            Log::e(QStringLiteral("picture not saved: cannot write %1: %2").arg(path, why));
             return std::nullopt;
         }
-        if (file.write(bytes) != bytes.size() || !file.flush()) {
-            Log::e(QStringLiteral("picture not saved: cannot write %1: %2").arg(path, file.errorString()));
-            file.close();
-            file.remove();
-            return std::nullopt;
-        }
-        file.close();
         Log::i(QStringLiteral("picture saved as %1").arg(path));
         return path;
     }

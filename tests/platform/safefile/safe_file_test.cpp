@@ -98,6 +98,34 @@ private slots:
         QCOMPARE(fileMode(base + "/wide"), 0600u);
     }
 
+    // A new file is written whole and private, never over one that is
+    // there; a write that fails leaves no part of it behind.
+    void newFileNeverReplaces() {
+        const mode_t old = ::umask(022);
+        const QString dir = tmp_.filePath("new/pictures");
+        const QString path = dir + "/code.png";
+        bool existed = true;
+        QVERIFY(safefile::writeNewFile(path, "first", nullptr, &existed));
+        ::umask(old);
+        QVERIFY(!existed);
+        QCOMPARE(readAll(path), QByteArray("first"));
+        QCOMPARE(fileMode(path), 0600u);
+        QCOMPARE(fileMode(dir), 0700u);
+
+        QString error;
+        QVERIFY(!safefile::writeNewFile(path, "second", &error, &existed));
+        QVERIFY(existed);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readAll(path), QByteArray("first"));
+
+        const QString full = dir + "/full.png";
+        bool ok = true;
+        withFileSizeLimit(100, [&] { ok = safefile::writeNewFile(full, QByteArray(1092, 'x'), &error, &existed); });
+        QVERIFY(!ok);
+        QVERIFY(!existed);
+        QVERIFY(!QFile::exists(full));
+    }
+
     void makeFolderRefusesAFile() {
         const QString path = tmp_.filePath("plain");
         QVERIFY(safefile::writeFile(path, "x"));
