@@ -24,7 +24,9 @@ const std::vector<PluginEntry>& generatedPluginTable() {
         {k::kRichTextClipboard, true},
         {k::kScreenInfo, true},
         {k::kShare, true},
-        {k::kPreferences, true},
+        // Nothing of the program keeps key-value preferences (its settings have
+        // their own store): the key answers that it has no handler.
+        {k::kPreferences, false},
         {k::kSignInWithApple, false},
         {k::kSqlite, true},
         {k::kDragDropExtensions, true},

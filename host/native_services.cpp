@@ -8,7 +8,6 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScreen>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimeZone>
@@ -178,18 +177,6 @@ std::unique_ptr<hostabi::NativeService> makeNativeService(const QString& key, QW
             QGuiApplication::clipboard()->setText(a.value("text").toString());
             return ServiceResult::success(QStringLiteral("copied"));
         });
-    } else if (key == k::kPreferences) {
-        s->on("get",
-              [](const QVariantMap& a) { return ServiceResult::success(QSettings().value(a.value("key").toString())); })
-            .on("set",
-                [](const QVariantMap& a) {
-                    QSettings().setValue(a.value("key").toString(), a.value("value"));
-                    return ServiceResult::success();
-                })
-            .on("remove", [](const QVariantMap& a) {
-                QSettings().remove(a.value("key").toString());
-                return ServiceResult::success();
-            });
     } else if (key == k::kUrlLauncher) {
         static const QStringList schemes{"http", "https", "mailto"};
         s->on("canLaunch", [](const QVariantMap& a) {

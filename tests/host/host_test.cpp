@@ -102,7 +102,7 @@ private slots:
     // clang-format off
     void absentServicesFindNoHandler_data() {
         QTest::addColumn<QString>("key");
-        for (const char* key : {k::kSignInWithApple, k::kPhotoLibrarySave, k::kStoreReview, k::kWeChat,
+        for (const char* key : {k::kSignInWithApple, k::kPhotoLibrarySave, k::kStoreReview, k::kPreferences, k::kWeChat,
                                 k::kSystemSettings, k::kTextRecognition, k::kMotionSensors, k::kBadges})
             QTest::newRow(key) << QString::fromLatin1(key);
     }
