@@ -13,7 +13,6 @@
 #include "core/log/log.h"
 #include "core/utils/app_pictures.h"
 #include "core/translations/translation_service.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/page_title_bar.h"
 
@@ -61,20 +60,13 @@ QString CommonWebPage::documentText() const { return text_ ? text_->toPlainText(
 CommonWebPage::CommonWebPage(const QString& title, const QUrl& url, const QString& document, QWidget* parent)
     : QWidget(parent), title_(title), url_(url) {
     setObjectName(QStringLiteral("commonWebPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 8, 16, 24);
-    column->setSpacing(16);
-
-    auto* bar = new PageTitleBar(title, page);
-    bar->backButton()->setObjectName(QStringLiteral("webPageBack"));
-    connect(bar, &PageTitleBar::backClicked, this, &CommonWebPage::backRequested);
-    QLabel* heading = bar->titleLabel();
+    const PageFrame frame = buildPageFrame(this, title, {.margins = QMargins(16, 8, 16, 24), .spacing = 16});
+    QWidget* page = frame.body;
+    QVBoxLayout* column = frame.column;
+    frame.bar->backButton()->setObjectName(QStringLiteral("webPageBack"));
+    connect(frame.bar, &PageTitleBar::backClicked, this, &CommonWebPage::backRequested);
+    QLabel* heading = frame.bar->titleLabel();
     heading->setObjectName(QStringLiteral("webPageTitle"));
-    column->addWidget(bar);
     const QColor fg = ViewPalette::onSurface(this);
     heading->setPalette([&] {
         QPalette pal = heading->palette();
@@ -105,7 +97,6 @@ CommonWebPage::CommonWebPage(const QString& title, const QUrl& url, const QStrin
                                  .arg(fg.name()));
         text_->setHtml(html);
         column->addWidget(text_, 1);
-        outer->addWidget(new PersonalizedBackgroundContainer(page, true, std::nullopt, std::nullopt, this));
         return;
     }
     column->addStretch(1);
@@ -135,8 +126,6 @@ CommonWebPage::CommonWebPage(const QString& title, const QUrl& url, const QStrin
         l->setPalette(pal);
     }
     if (!isAllowed(url)) status_->setText(QStringLiteral("✕"));
-
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true, std::nullopt, std::nullopt, this));
 }
 
 bool CommonWebPage::openInBrowser() {

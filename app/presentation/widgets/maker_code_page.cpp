@@ -11,7 +11,6 @@
 #include "core/utils/picture_saver.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/page_title_bar.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/qr_code_view.h"
 #include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
@@ -44,20 +43,13 @@ void MakerCodePage::setSaveFolder(const QString& folder) { saveFolder() = folder
 
 MakerCodePage::MakerCodePage(const Look& look, const QUrl& address, QWidget* parent)
     : RoutePage(parent), look_(look), address_(address) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 8, 0, 0);
-    column->setSpacing(12);
-
-    bar_ = new PageTitleBar(QString(), page);
+    const PageFrame frame = buildPageFrame(
+        this, QString(), {.margins = QMargins(0, 8, 0, 0), .spacing = 12, .barMargins = QMargins(16, 0, 16, 0)});
+    QWidget* page = frame.body;
+    QVBoxLayout* column = frame.column;
+    bar_ = frame.bar;
     bar_->backButton()->setObjectName(QStringLiteral("makerCodeBack"));
     connect(bar_, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-    auto* barRow = new QHBoxLayout;
-    barRow->setContentsMargins(16, 0, 16, 0);
-    barRow->addWidget(bar_);
-    column->addLayout(barRow);
 
     auto* panel = new WhitePanel(page);
     auto* panelColumn = new QVBoxLayout(panel);
@@ -97,7 +89,6 @@ MakerCodePage::MakerCodePage(const Look& look, const QUrl& address, QWidget* par
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
     column->addWidget(save_);
 
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
     followLanguage(this, [this] { retranslate(); });
     followTheme(this, [this] { retranslate(); });
     retranslate();

@@ -57,19 +57,25 @@ void PageTitleBar::setTitleWidget(QWidget* title) {
     row_->insertWidget(row_->indexOf(title_) + 1, title, 1);
 }
 
-TabPageFrame buildTabPageFrame(QWidget* page, const QString& title, bool asScreen) {
-    TabPageFrame frame;
+PageFrame buildPageFrame(QWidget* page, const QString& title, const PageFrameLook& look) {
+    PageFrame frame;
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
     frame.body = new QWidget;
     frame.column = new QVBoxLayout(frame.body);
-    frame.column->setContentsMargins(0, 0, 0, 0);
-    frame.column->setSpacing(0);
-    outer->addWidget(new PersonalizedBackgroundContainer(frame.body, asScreen));
-    if (asScreen) {
+    frame.column->setContentsMargins(look.margins);
+    frame.column->setSpacing(look.spacing);
+    frame.background = new PersonalizedBackgroundContainer(frame.body, look.background);
+    outer->addWidget(frame.background);
+    if (look.titleBar) {
         frame.bar = new PageTitleBar(title, frame.body);
-        frame.bar->layout()->setContentsMargins(12, 6, 12, 6);
+        if (look.barMargins) frame.bar->layout()->setContentsMargins(*look.barMargins);
         frame.column->addWidget(frame.bar);
     }
     return frame;
+}
+
+TabPageFrame buildTabPageFrame(QWidget* page, const QString& title, bool asScreen) {
+    return buildPageFrame(page, title,
+                          {.background = asScreen, .titleBar = asScreen, .barMargins = QMargins(12, 6, 12, 6)});
 }

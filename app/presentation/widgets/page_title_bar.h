@@ -1,9 +1,12 @@
 #pragma once
+#include <QMargins>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class QHBoxLayout;
 class QLabel;
+class PersonalizedBackgroundContainer;
 class QSpacerItem;
 class QToolButton;
 class QVBoxLayout;
@@ -36,14 +39,30 @@ private:
     QSpacerItem* balance_ = nullptr;
 };
 
-// What a tab page is built in: its parts go into `column`, in `body`, on the
-// background. Shown as a screen of its own, the page draws the background
-// itself (no layout draws it there) and `bar`, the title row, heads the
-// column; the page connects its back button. Elsewhere `bar` is null.
-struct TabPageFrame {
+// What a page is built in: its parts go into `column`, in `body`, on the
+// background container; `bar`, the title row, heads the column when the look
+// asks for one (the page connects its back button), and is null otherwise.
+struct PageFrame {
     QWidget* body = nullptr;
     QVBoxLayout* column = nullptr;
     PageTitleBar* bar = nullptr;
+    PersonalizedBackgroundContainer* background = nullptr;
+};
+struct PageFrameLook {
+    // Whether the page draws the background picture itself: a page opened
+    // over the whole window does, one inside the desktop layout does not
+    // (the layout draws it there).
+    bool background = true;
+    bool titleBar = true;
+    QMargins margins;  // the column's
+    int spacing = 0;   // the column's; -1 for the style's
+    // The title row's own margins; none keeps the bar's.
+    std::optional<QMargins> barMargins;
 };
 // Fills `page`, which has no layout of its own.
+PageFrame buildPageFrame(QWidget* page, const QString& title, const PageFrameLook& look);
+
+// A tab page: shown as a screen of its own, it draws the background itself
+// and has a title row; elsewhere it has neither.
+using TabPageFrame = PageFrame;
 TabPageFrame buildTabPageFrame(QWidget* page, const QString& title, bool asScreen);

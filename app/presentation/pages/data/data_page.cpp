@@ -11,17 +11,16 @@
 #include "presentation/pages/data/data_today_page.h"
 #include "presentation/pages/data/data_total_page.h"
 #include "presentation/routes/navigator.h"
-#include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/page_title_bar.h"
 #include "presentation/widgets/view_updates.h"
 
 DataPage::DataPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("dataPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 8, 0, 0);
-    column->setSpacing(4);
+    // The desktop layout draws the picture.
+    const PageFrame frame = buildPageFrame(
+        this, QString(), {.background = false, .titleBar = false, .margins = QMargins(0, 8, 0, 0), .spacing = 4});
+    QWidget* page = frame.body;
+    QVBoxLayout* column = frame.column;
     tabBar_ = new QTabBar(page);
     tabBar_->setObjectName(QStringLiteral("dataTabs"));
     tabBar_->setDrawBase(false);
@@ -41,8 +40,6 @@ DataPage::DataPage(QWidget* parent) : QWidget(parent) {
     stack_->addWidget(total_);
     column->addWidget(stack_, 1);
     connect(tabBar_, &QTabBar::currentChanged, stack_, &QStackedWidget::setCurrentIndex);
-    // The desktop layout draws the picture.
-    outer->addWidget(new PersonalizedBackgroundContainer(page, false));
     retranslate();
     followLanguage(this, [this] { retranslate(); });
 }

@@ -8,7 +8,6 @@
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/lazy_row_list.h"
 #include "presentation/widgets/page_title_bar.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/task/task_list_item.h"
 
 const Task& TaskListByDataPage::Tasks::operator[](qsizetype i) const {
@@ -20,19 +19,12 @@ TaskListByDataPage::TaskListByDataPage(const QString& title, const EventList& ta
                                        QWidget* parent)
     : QWidget(parent), tasks_(tasks), readAt_(readAt) {
     setObjectName(QStringLiteral("taskListByDataPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    bar_ = new PageTitleBar(title, page);
+    const PageFrame frame = buildPageFrame(this, title, {});
+    bar_ = frame.bar;
     connect(bar_, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-    column->addWidget(bar_);
-    list_ = new LazyRowList(TaskListItem::kCellHeight, page);
+    list_ = new LazyRowList(TaskListItem::kCellHeight, frame.body);
     list_->setObjectName(QStringLiteral("taskListByDataList"));
-    column->addWidget(list_, 1);
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
+    frame.column->addWidget(list_, 1);
     redraw();
 }
 

@@ -16,7 +16,6 @@
 #include "presentation/routes/main_pages.h"
 #include "presentation/routes/placeholder_page.h"
 #include "presentation/widgets/page_title_bar.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/setting_list_item_widget.h"
 #include "presentation/widgets/settings_page_frame.h"
 #include "presentation/widgets/view_updates.h"
@@ -36,17 +35,11 @@ class TitledPageFrame : public QWidget {
 public:
     TitledPageFrame(const QString& titleKey, QWidget* page) {
         setObjectName(QStringLiteral("discoverPageFrame"));
-        auto* outer = new QVBoxLayout(this);
-        outer->setContentsMargins(0, 0, 0, 0);
-        auto* inner = new QWidget;
-        auto* column = new QVBoxLayout(inner);
-        column->setContentsMargins(16, 8, 16, 0);
-        auto* bar = new PageTitleBar(TranslationService::tr(titleKey), inner);
-        bar->backButton()->setObjectName(QStringLiteral("discoverFrameBack"));
-        connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-        column->addWidget(bar);
-        column->addWidget(page, 1);
-        outer->addWidget(new PersonalizedBackgroundContainer(inner, true));
+        const PageFrame frame = buildPageFrame(this, TranslationService::tr(titleKey),
+                                               {.margins = QMargins(16, 8, 16, 0), .spacing = -1});
+        frame.bar->backButton()->setObjectName(QStringLiteral("discoverFrameBack"));
+        connect(frame.bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
+        frame.column->addWidget(page, 1);
         setFocusProxy(page);
     }
 };

@@ -22,6 +22,7 @@
 #include "presentation/pages/login/login_text_field.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/navigator.h"
+#include "presentation/widgets/page_title_bar.h"
 #include "presentation/widgets/app_widgets.h"
 #include "presentation/widgets/network_image_view.h"
 #include "presentation/widgets/personalized_background_container.h"
@@ -79,10 +80,10 @@ LoginPage::LoginPage(QWidget* parent) : RoutePage(parent), controller_(&LoginCon
     // A click outside a field takes the focus to the page itself.
     setFocusPolicy(Qt::ClickFocus);
 
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const PageFrame frame = buildPageFrame(this, QString(), {.titleBar = false});
+    background_ = frame.background;
+    QWidget* content = frame.body;
+    QVBoxLayout* column = frame.column;
 
     // The app bar.
     auto* bar = new QHBoxLayout;
@@ -162,11 +163,6 @@ LoginPage::LoginPage(QWidget* parent) : RoutePage(parent), controller_(&LoginCon
     fields->addStretch(1);
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    background_ = new PersonalizedBackgroundContainer(content, true, std::nullopt, std::nullopt, this);
-    outer->addWidget(background_);
 
     // The form follows the controller and writes back what is typed.
     LoginController* c = controller_;

@@ -25,7 +25,6 @@
 #include "presentation/routes/navigator.h"
 #include "presentation/widgets/my_quill/my_quill_editor.h"
 #include "presentation/widgets/page_title_bar.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
@@ -58,14 +57,10 @@ NoteEditorPage::NoteEditorPage(Note note, QWidget* parent) : QWidget(parent), no
     // A copy made before the server answered still finds its record.
     note_.setObjectId(NoteManager::currentId(note_.objectId()));
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(12, 8, 12, 0);
-    column->setSpacing(6);
-
-    bar_ = new PageTitleBar(QString(), page);
+    const PageFrame frame = buildPageFrame(this, QString(), {.margins = QMargins(12, 8, 12, 0), .spacing = 6});
+    QWidget* page = frame.body;
+    QVBoxLayout* column = frame.column;
+    bar_ = frame.bar;
     title_ = new QLineEdit(page);
     title_->setObjectName(QStringLiteral("noteTitleField"));
     title_->setFrame(false);
@@ -86,7 +81,6 @@ NoteEditorPage::NoteEditorPage(Note note, QWidget* parent) : QWidget(parent), no
     bar_->setTrailing(doneButton);
     connect(bar_, &PageTitleBar::backClicked, this, [this] { done(); });
     connect(doneButton, &QToolButton::clicked, this, [this] { done(); });
-    column->addWidget(bar_);
 
     // Fixed texts, the same in every language.
     auto* dates = new QWidget;
@@ -117,7 +111,6 @@ NoteEditorPage::NoteEditorPage(Note note, QWidget* parent) : QWidget(parent), no
     editor_ = new MyQuillEditor(note_.content(), page);
     editor_->setObjectName(QStringLiteral("noteQuillEditor"));
     column->addWidget(editor_, 1);
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
 
     // Set once: a later rebuild must not wipe what is being typed.
     title_->setText(noteFinalTitle());

@@ -132,14 +132,12 @@ void NoteListTile::keyPressEvent(QKeyEvent* event) {
 
 NoteListPage::NoteListPage(QWidget* parent) : QWidget(parent), controller_(NoteController::forScreen()) {
     setObjectName(QStringLiteral("noteListPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(8, 8, 8, 0);
-    column->setSpacing(4);
-
-    bar_ = new PageTitleBar(TranslationService::tr("note"), page);
+    const PageFrame frame = buildPageFrame(this, TranslationService::tr("note"),
+                                           {.margins = QMargins(8, 8, 8, 0), .spacing = 4});
+    frame.background->setFeatureOption(FeatureOption::Notebook);
+    frame.background->setObjectName(QStringLiteral("noteListBackground"));
+    QWidget* page = frame.body;
+    bar_ = frame.bar;
     connect(bar_, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
     auto* actions = new QWidget(page);
     auto* row = new QHBoxLayout(actions);
@@ -163,17 +161,12 @@ NoteListPage::NoteListPage(QWidget* parent) : QWidget(parent), controller_(NoteC
     bar_->setTrailing(actions);
     connect(settings, &QToolButton::clicked, this, [this] { openSettings(); });
     connect(add, &QToolButton::clicked, this, [this] { addNote(); });
-    column->addWidget(bar_);
 
     list_ = new LazyRowList(kRowHeight, page);
     list_->setObjectName(QStringLiteral("noteList"));
     list_->setFrameShape(QFrame::NoFrame);
     list_->viewport()->setAutoFillBackground(false);
-    column->addWidget(list_, 1);
-
-    auto* background = new PersonalizedBackgroundContainer(page, true, FeatureOption::Notebook);
-    background->setObjectName(QStringLiteral("noteListBackground"));
-    outer->addWidget(background);
+    frame.column->addWidget(list_, 1);
 
     auto paintIcons = [this, settings, add] {
         const QColor c = ViewPalette::onSurface(this);

@@ -21,7 +21,6 @@
 #include "presentation/widgets/layout_utils.h"
 #include "presentation/widgets/list_item_divider_container.h"
 #include "presentation/widgets/page_title_bar.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/swipe_action_row.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
@@ -36,18 +35,12 @@ const QString kTabLabels[NotificationListPage::kTabCount] = {QStringLiteral("事
 
 NotificationListPage::NotificationListPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("notificationListPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 8, 16, 0);
-    column->setSpacing(0);
-
-    auto* bar = new PageTitleBar(QString(), page);
-    bar->backButton()->setObjectName(QStringLiteral("notificationListBack"));
-    connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-    heading_ = bar->titleLabel();
-    column->addWidget(bar);
+    const PageFrame frame = buildPageFrame(this, QString(), {.margins = QMargins(16, 8, 16, 0)});
+    QWidget* page = frame.body;
+    QVBoxLayout* column = frame.column;
+    frame.bar->backButton()->setObjectName(QStringLiteral("notificationListBack"));
+    connect(frame.bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
+    heading_ = frame.bar->titleLabel();
 
     tabBar_ = new QTabBar(page);
     tabBar_->setObjectName(QStringLiteral("notificationListTabs"));
@@ -78,7 +71,6 @@ NotificationListPage::NotificationListPage(QWidget* parent) : QWidget(parent) {
     }
     connect(tabBar_, &QTabBar::currentChanged, stack_, &QStackedWidget::setCurrentIndex);
     column->addWidget(stack_, 1);
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
 
     followLanguage(this, [this] { retranslate(); });
     followTheme(this, [this] {

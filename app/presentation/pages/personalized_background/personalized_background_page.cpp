@@ -206,14 +206,12 @@ PersonalizedBackgroundPage::PersonalizedBackgroundPage(QWidget* parent) : RouteP
     setObjectName(QStringLiteral("personalizedBackgroundPage"));
     controller_ = &PersonalizedBackgroundController::registerNew();
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 8, 16, 16);
-    column->setSpacing(12);
-
-    bar_ = new PageTitleBar(QString(), page);
+    const PageFrame frame = buildPageFrame(this, QString(), {.margins = QMargins(16, 8, 16, 16), .spacing = 12});
+    container_ = frame.background;
+    container_->setMaskScale(controller_->maskScale());
+    QWidget* page = frame.body;
+    QVBoxLayout* column = frame.column;
+    bar_ = frame.bar;
     bar_->backButton()->setObjectName(QStringLiteral("backgroundBack"));
     connect(bar_, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
     add_ = new QToolButton(bar_);
@@ -222,7 +220,6 @@ PersonalizedBackgroundPage::PersonalizedBackgroundPage(QWidget* parent) : RouteP
     add_->setIconSize(QSize(24, 24));
     connect(add_, &QToolButton::clicked, this, [this] { onAdd(); });
     bar_->setTrailing(add_);
-    column->addWidget(bar_);
 
     auto* scroll = new QScrollArea(page);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -253,9 +250,6 @@ PersonalizedBackgroundPage::PersonalizedBackgroundPage(QWidget* parent) : RouteP
     sliderRow->addWidget(slider_, 1);
     sliderRow->addWidget(sliderLabel_);
     column->addLayout(sliderRow);
-
-    container_ = new PersonalizedBackgroundContainer(page, true, std::nullopt, controller_->maskScale());
-    outer->addWidget(container_);
 
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         // Twenty steps of five, also while dragging.

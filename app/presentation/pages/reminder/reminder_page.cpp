@@ -17,7 +17,6 @@
 #include "presentation/pages/reminder/reminder_item.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/page_title_bar.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_updates.h"
 
 namespace {
@@ -36,19 +35,12 @@ void store(bool first, const ProfileModel::Reminder& changed) {
 
 ReminderPage::ReminderPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("reminderPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 8, 16, 0);
+    const PageFrame frame = buildPageFrame(this, QString(), {.margins = QMargins(16, 8, 16, 0), .spacing = -1});
+    frame.bar->backButton()->setObjectName(QStringLiteral("reminderBack"));
+    connect(frame.bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
+    heading_ = frame.bar->titleLabel();
 
-    auto* bar = new PageTitleBar(QString(), page);
-    bar->backButton()->setObjectName(QStringLiteral("reminderBack"));
-    connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-    heading_ = bar->titleLabel();
-    column->addWidget(bar);
-
-    auto* scroll = new QScrollArea(page);
+    auto* scroll = new QScrollArea(frame.body);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
@@ -73,8 +65,7 @@ ReminderPage::ReminderPage(QWidget* parent) : QWidget(parent) {
     cards->addWidget(evening_);
     cards->addStretch(1);
     scroll->setWidget(body);
-    column->addWidget(scroll, 1);
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
+    frame.column->addWidget(scroll, 1);
 
     // The program ends without tearing its windows down, so a quit with the
     // page open must plan the reminders here.

@@ -17,7 +17,6 @@
 #include "presentation/widgets/lazy_row_list.h"
 #include "presentation/widgets/list_item_divider_container.h"
 #include "presentation/widgets/page_title_bar.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
 
@@ -83,20 +82,14 @@ private:
 DailySummaryListPage::DailySummaryListPage(QWidget* parent)
     : RoutePage(parent), controller_(&ScheduleController::forScreen()) {
     setObjectName(QStringLiteral("dailySummaryListPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    outer->addWidget(new PersonalizedBackgroundContainer(body, true));
-
-    bar_ = new PageTitleBar(TranslationService::tr("summary_list"), body);
+    const PageFrame frame = buildPageFrame(this, TranslationService::tr("summary_list"),
+                                           {.barMargins = QMargins(12, 6, 12, 6)});
+    QWidget* body = frame.body;
+    QVBoxLayout* column = frame.column;
+    bar_ = frame.bar;
     bar_->setObjectName(QStringLiteral("dailySummaryListAppBar"));
-    bar_->layout()->setContentsMargins(12, 6, 12, 6);
     bar_->backButton()->setObjectName(QStringLiteral("dailySummaryListBack"));
     connect(bar_, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-    column->addWidget(bar_);
 
     list_ = new LazyRowList(kRowHeight, body);
     list_->setObjectName(QStringLiteral("dailySummaryList"));

@@ -12,7 +12,6 @@
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/my_quill/my_quill_editor.h"
 #include "presentation/widgets/page_title_bar.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
 #include "presentation/widgets/wave_indicator.h"
@@ -20,17 +19,12 @@
 DailySummaryPage::DailySummaryPage(std::optional<QString> summaryText, QWidget* parent)
     : RoutePage(parent), summaryText_(std::move(summaryText)), controller_(&ScheduleController::forScreen()) {
     setObjectName(QStringLiteral("dailySummaryPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    outer->addWidget(new PersonalizedBackgroundContainer(body, true));
-
-    bar_ = new PageTitleBar(TranslationService::tr("today_summary"), body);
+    const PageFrame frame = buildPageFrame(this, TranslationService::tr("today_summary"),
+                                           {.barMargins = QMargins(12, 6, 12, 6)});
+    QWidget* body = frame.body;
+    QVBoxLayout* column = frame.column;
+    bar_ = frame.bar;
     bar_->setObjectName(QStringLiteral("dailySummaryAppBar"));
-    bar_->layout()->setContentsMargins(12, 6, 12, 6);
     bar_->backButton()->setObjectName(QStringLiteral("dailySummaryBack"));
     connect(bar_, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
     if (isToday()) {
@@ -41,7 +35,6 @@ DailySummaryPage::DailySummaryPage(std::optional<QString> summaryText, QWidget* 
         bar_->setTrailing(done_);
         connect(done_, &QToolButton::clicked, this, &DailySummaryPage::onDone);
     }
-    column->addWidget(bar_);
 
     auto* area = new QWidget(body);
     stack_ = new QStackedLayout(area);

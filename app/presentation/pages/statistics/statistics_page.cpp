@@ -14,7 +14,6 @@
 #include "presentation/widgets/charts/rounded_progress_bar.h"
 #include "presentation/widgets/layout_utils.h"
 #include "presentation/widgets/page_title_bar.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/segmented_switch.h"
 #include "presentation/widgets/text_fit.h"
 #include "presentation/widgets/view_palette.h"
@@ -39,26 +38,21 @@ int dailyTarget() { return StorageController::self().profile()->pomodoroConfig.d
 
 StatisticsPage::StatisticsPage(QWidget* parent) : QWidget(parent), controller_(freshController()) {
     setObjectName(QStringLiteral("statisticsPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    bar_ = new PageTitleBar(QString(), page);
+    const PageFrame frame = buildPageFrame(this, QString(), {});
+    QWidget* page = frame.body;
+    QVBoxLayout* column = frame.column;
+    bar_ = frame.bar;
     connect(bar_, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
     switch_ = new SegmentedSwitch({trKey("today_data"), trKey("all_data")}, bar_);
     bar_->setCenter(switch_);
     connect(switch_, &SegmentedSwitch::currentChanged, this,
             [this](int index) { setSegment(index == 0 ? Segment::Today : Segment::All); });
-    column->addWidget(bar_);
 
     body_ = new QWidget;
     column_ = new QVBoxLayout(body_);
     column_->setContentsMargins(16, 8, 16, 24);
     column_->setSpacing(12);
     column->addWidget(seeThroughScrollArea(body_, page), 1);
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
 
     rebuild();
     connect(controller_.data(), &StatisticsController::changed, this, &StatisticsPage::rebuild);

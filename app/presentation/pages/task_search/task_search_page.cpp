@@ -18,8 +18,8 @@
 #include "presentation/pages/task_search/task_search_controller.h"
 #include "presentation/pages/task_search/task_search_history_widget.h"
 #include "presentation/routes/app_get_navigation.h"
+#include "presentation/widgets/page_title_bar.h"
 #include "presentation/widgets/lazy_row_list.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/task/task_list_item.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
@@ -41,14 +41,10 @@ TaskSearchPage::TaskSearchPage(QWidget* parent) : QWidget(parent), controller_(n
     setObjectName(QStringLiteral("taskSearchPage"));
     controller_->onInit();
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* inner = new QWidget;
     // The desktop layout draws the picture under its panes.
-    outer->addWidget(new PersonalizedBackgroundContainer(inner, false));
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const PageFrame frame = buildPageFrame(this, QString(), {.background = false, .titleBar = false});
+    QWidget* inner = frame.body;
+    QVBoxLayout* column = frame.column;
 
     auto* bar = new QWidget(inner);
     bar->setFixedHeight(56);

@@ -20,7 +20,6 @@
 #include "data/manager/task_queries.h"
 #include "data/providers/tarnvel_manager.h"
 #include "presentation/routes/app_get_navigation.h"
-#include "presentation/widgets/personalized_background_container.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/page_title_bar.h"
 
@@ -113,19 +112,13 @@ private:
 
 TomatoListPage::TomatoListPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tomatoListPage"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 8, 0, 0);
-
     // Not a key of the table: the lookup gives it back as it is.
-    auto* bar = new PageTitleBar(TranslationService::tr(QStringLiteral("番茄钟清单")), page);
-    bar->layout()->setContentsMargins(16, 0, 16, 0);
-    connect(bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
-    column->addWidget(bar);
+    const PageFrame frame = buildPageFrame(
+        this, TranslationService::tr(QStringLiteral("番茄钟清单")),
+        {.margins = QMargins(0, 8, 0, 0), .spacing = -1, .barMargins = QMargins(16, 0, 16, 0)});
+    connect(frame.bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
 
-    view_ = new QListView(page);
+    view_ = new QListView(frame.body);
     view_->setObjectName(QStringLiteral("tomatoList"));
     view_->setFrameShape(QFrame::NoFrame);
     view_->setUniformItemSizes(false);
@@ -136,8 +129,7 @@ TomatoListPage::TomatoListPage(QWidget* parent) : QWidget(parent) {
     auto* model = new EntryModel(this, view_);
     view_->setModel(model);
     view_->setItemDelegate(new EntryDelegate(this, view_));
-    column->addWidget(view_, 1);
-    outer->addWidget(new PersonalizedBackgroundContainer(page, true));
+    frame.column->addWidget(view_, 1);
 
     reload();
 }
