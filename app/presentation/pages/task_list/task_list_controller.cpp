@@ -17,7 +17,6 @@
 #include "data/providers/tarnvel_manager.h"
 #include "domain/user_controller.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
-#include "presentation/pages/task_details/task_details_page.h"
 
 namespace json = boost::json;
 
