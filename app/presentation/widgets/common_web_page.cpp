@@ -60,7 +60,7 @@ QString CommonWebPage::documentText() const { return text_ ? text_->toPlainText(
 CommonWebPage::CommonWebPage(const QString& title, const QUrl& url, const QString& document, QWidget* parent)
     : QWidget(parent), title_(title), url_(url) {
     setObjectName(QStringLiteral("commonWebPage"));
-    const PageFrame frame = buildPageFrame(this, title, {.margins = QMargins(16, 8, 16, 24), .spacing = 16});
+    const PageFrame frame = buildPageFrame(this, title, PageFrameLook().withMargins(16, 8, 16, 24).withSpacing(16));
     QWidget* page = frame.body;
     QVBoxLayout* column = frame.column;
     frame.bar->backButton()->setObjectName(QStringLiteral("webPageBack"));

@@ -44,7 +44,7 @@ void MakerCodePage::setSaveFolder(const QString& folder) { saveFolder() = folder
 MakerCodePage::MakerCodePage(const Look& look, const QUrl& address, QWidget* parent)
     : RoutePage(parent), look_(look), address_(address) {
     const PageFrame frame = buildPageFrame(
-        this, QString(), {.margins = QMargins(0, 8, 0, 0), .spacing = 12, .barMargins = QMargins(16, 0, 16, 0)});
+        this, QString(), PageFrameLook().withMargins(0, 8, 0, 0).withSpacing(12).withBarMargins(16, 0, 16, 0));
     QWidget* page = frame.body;
     QVBoxLayout* column = frame.column;
     bar_ = frame.bar;

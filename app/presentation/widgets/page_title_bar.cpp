@@ -77,5 +77,5 @@ PageFrame buildPageFrame(QWidget* page, const QString& title, const PageFrameLoo
 
 TabPageFrame buildTabPageFrame(QWidget* page, const QString& title, bool asScreen) {
     return buildPageFrame(page, title,
-                          {.background = asScreen, .titleBar = asScreen, .barMargins = QMargins(12, 6, 12, 6)});
+                          PageFrameLook().withBackground(asScreen).withTitleBar(asScreen).withBarMargins(12, 6, 12, 6));
 }

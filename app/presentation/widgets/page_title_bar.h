@@ -48,6 +48,8 @@ struct PageFrame {
     PageTitleBar* bar = nullptr;
     PersonalizedBackgroundContainer* background = nullptr;
 };
+// How a page frame is laid out; by default it draws the background, has
+// a title row, and its column has neither margins nor spacing.
 struct PageFrameLook {
     // Whether the page draws the background picture itself: a page opened
     // over the whole window does, one inside the desktop layout does not
@@ -58,6 +60,27 @@ struct PageFrameLook {
     int spacing = 0;   // the column's; -1 for the style's
     // The title row's own margins; none keeps the bar's.
     std::optional<QMargins> barMargins;
+
+    PageFrameLook& withBackground(bool draws) {
+        background = draws;
+        return *this;
+    }
+    PageFrameLook& withTitleBar(bool shown) {
+        titleBar = shown;
+        return *this;
+    }
+    PageFrameLook& withMargins(int left, int top, int right, int bottom) {
+        margins = QMargins(left, top, right, bottom);
+        return *this;
+    }
+    PageFrameLook& withSpacing(int pixels) {
+        spacing = pixels;
+        return *this;
+    }
+    PageFrameLook& withBarMargins(int left, int top, int right, int bottom) {
+        barMargins = QMargins(left, top, right, bottom);
+        return *this;
+    }
 };
 // Fills `page`, which has no layout of its own.
 PageFrame buildPageFrame(QWidget* page, const QString& title, const PageFrameLook& look);

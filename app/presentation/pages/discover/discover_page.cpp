@@ -36,7 +36,7 @@ public:
     TitledPageFrame(const QString& titleKey, QWidget* page) {
         setObjectName(QStringLiteral("discoverPageFrame"));
         const PageFrame frame = buildPageFrame(this, TranslationService::tr(titleKey),
-                                               {.margins = QMargins(16, 8, 16, 0), .spacing = -1});
+                                               PageFrameLook().withMargins(16, 8, 16, 0).withSpacing(-1));
         frame.bar->backButton()->setObjectName(QStringLiteral("discoverFrameBack"));
         connect(frame.bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
         frame.column->addWidget(page, 1);

@@ -80,7 +80,7 @@ LoginPage::LoginPage(QWidget* parent) : RoutePage(parent), controller_(&LoginCon
     // A click outside a field takes the focus to the page itself.
     setFocusPolicy(Qt::ClickFocus);
 
-    const PageFrame frame = buildPageFrame(this, QString(), {.titleBar = false});
+    const PageFrame frame = buildPageFrame(this, QString(), PageFrameLook().withTitleBar(false));
     background_ = frame.background;
     QWidget* content = frame.body;
     QVBoxLayout* column = frame.column;

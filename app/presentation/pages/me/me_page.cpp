@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QToolButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/config/app_config.h"
@@ -162,12 +162,7 @@ MePage::MePage(QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
-    page->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(24, 0, 24, 0);
     column->setSpacing(0);
@@ -180,9 +175,8 @@ MePage::MePage(QWidget* parent) : QWidget(parent) {
     column->addWidget(body_);
     column->addSpacing(30);
     column->addStretch(1);
-    scroll->setWidget(page);
     // The desktop layout draws the background.
-    outer->addWidget(new PersonalizedBackgroundContainer(scroll, false));
+    outer->addWidget(new PersonalizedBackgroundContainer(seeThroughScrollArea(page, nullptr), false));
 
     MeController& me = MeController::self();
     connect(&me, &MeController::listChanged, this, [this] { rebuild(); });

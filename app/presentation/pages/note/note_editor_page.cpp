@@ -57,7 +57,7 @@ NoteEditorPage::NoteEditorPage(Note note, QWidget* parent) : QWidget(parent), no
     // A copy made before the server answered still finds its record.
     note_.setObjectId(NoteManager::currentId(note_.objectId()));
 
-    const PageFrame frame = buildPageFrame(this, QString(), {.margins = QMargins(12, 8, 12, 0), .spacing = 6});
+    const PageFrame frame = buildPageFrame(this, QString(), PageFrameLook().withMargins(12, 8, 12, 0).withSpacing(6));
     QWidget* page = frame.body;
     QVBoxLayout* column = frame.column;
     bar_ = frame.bar;

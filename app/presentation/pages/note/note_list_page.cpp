@@ -133,7 +133,7 @@ void NoteListTile::keyPressEvent(QKeyEvent* event) {
 NoteListPage::NoteListPage(QWidget* parent) : QWidget(parent), controller_(NoteController::forScreen()) {
     setObjectName(QStringLiteral("noteListPage"));
     const PageFrame frame = buildPageFrame(this, TranslationService::tr("note"),
-                                           {.margins = QMargins(8, 8, 8, 0), .spacing = 4});
+                                           PageFrameLook().withMargins(8, 8, 8, 0).withSpacing(4));
     frame.background->setFeatureOption(FeatureOption::Notebook);
     frame.background->setObjectName(QStringLiteral("noteListBackground"));
     QWidget* page = frame.body;

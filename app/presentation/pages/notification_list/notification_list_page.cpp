@@ -2,11 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -35,7 +35,7 @@ const QString kTabLabels[NotificationListPage::kTabCount] = {QStringLiteral("事
 
 NotificationListPage::NotificationListPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("notificationListPage"));
-    const PageFrame frame = buildPageFrame(this, QString(), {.margins = QMargins(16, 8, 16, 0)});
+    const PageFrame frame = buildPageFrame(this, QString(), PageFrameLook().withMargins(16, 8, 16, 0));
     QWidget* page = frame.body;
     QVBoxLayout* column = frame.column;
     frame.bar->backButton()->setObjectName(QStringLiteral("notificationListBack"));
@@ -54,18 +54,12 @@ NotificationListPage::NotificationListPage(QWidget* parent) : QWidget(parent) {
 
     stack_ = new QStackedWidget(page);
     for (int i = 0; i < kTabCount; ++i) {
-        auto* scroll = new QScrollArea(stack_);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->viewport()->setAutoFillBackground(false);
         auto* body = new QWidget;
-        body->setAutoFillBackground(false);
         auto* layout = new QVBoxLayout(body);
         layout->setContentsMargins(0, 8, 0, 24);
         layout->setSpacing(0);
         layout->addStretch(1);
-        scroll->setWidget(body);
-        stack_->addWidget(scroll);
+        stack_->addWidget(seeThroughScrollArea(body, stack_));
         bodies_[size_t(i)] = body;
         layouts_[size_t(i)] = layout;
     }

@@ -6,9 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QSlider>
 #include <QToolButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/get/get.h"
@@ -206,7 +206,7 @@ PersonalizedBackgroundPage::PersonalizedBackgroundPage(QWidget* parent) : RouteP
     setObjectName(QStringLiteral("personalizedBackgroundPage"));
     controller_ = &PersonalizedBackgroundController::registerNew();
 
-    const PageFrame frame = buildPageFrame(this, QString(), {.margins = QMargins(16, 8, 16, 16), .spacing = 12});
+    const PageFrame frame = buildPageFrame(this, QString(), PageFrameLook().withMargins(16, 8, 16, 16).withSpacing(12));
     container_ = frame.background;
     container_->setMaskScale(controller_->maskScale());
     QWidget* page = frame.body;
@@ -221,19 +221,13 @@ PersonalizedBackgroundPage::PersonalizedBackgroundPage(QWidget* parent) : RouteP
     connect(add_, &QToolButton::clicked, this, [this] { onAdd(); });
     bar_->setTrailing(add_);
 
-    auto* scroll = new QScrollArea(page);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
-    body->setAutoFillBackground(false);
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     grid_ = new TileGrid(body);
     bodyColumn->addWidget(grid_);
     bodyColumn->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
+    column->addWidget(seeThroughScrollArea(body, page), 1);
 
     auto* sliderRow = new QHBoxLayout;
     slider_ = new QSlider(Qt::Horizontal, page);

@@ -4,8 +4,8 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
-#include <QScrollArea>
 #include <QToolButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/get/get.h"
@@ -16,6 +16,7 @@
 #include "data/providers/storage_controller.h"
 #include "presentation/pages/reminder/reminder_item.h"
 #include "presentation/routes/app_get_navigation.h"
+#include "presentation/widgets/layout_utils.h"
 #include "presentation/widgets/page_title_bar.h"
 #include "presentation/widgets/view_updates.h"
 
@@ -35,17 +36,12 @@ void store(bool first, const ProfileModel::Reminder& changed) {
 
 ReminderPage::ReminderPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("reminderPage"));
-    const PageFrame frame = buildPageFrame(this, QString(), {.margins = QMargins(16, 8, 16, 0), .spacing = -1});
+    const PageFrame frame = buildPageFrame(this, QString(), PageFrameLook().withMargins(16, 8, 16, 0).withSpacing(-1));
     frame.bar->backButton()->setObjectName(QStringLiteral("reminderBack"));
     connect(frame.bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
     heading_ = frame.bar->titleLabel();
 
-    auto* scroll = new QScrollArea(frame.body);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
-    body->setAutoFillBackground(false);
     // A click beside the fields takes the keyboard focus away from them.
     body->setFocusPolicy(Qt::ClickFocus);
     auto* cards = new QVBoxLayout(body);
@@ -64,8 +60,7 @@ ReminderPage::ReminderPage(QWidget* parent) : QWidget(parent) {
     cards->addWidget(morning_);
     cards->addWidget(evening_);
     cards->addStretch(1);
-    scroll->setWidget(body);
-    frame.column->addWidget(scroll, 1);
+    frame.column->addWidget(seeThroughScrollArea(body, frame.body), 1);
 
     // The program ends without tearing its windows down, so a quit with the
     // page open must plan the reminders here.

@@ -83,7 +83,7 @@ DailySummaryListPage::DailySummaryListPage(QWidget* parent)
     : RoutePage(parent), controller_(&ScheduleController::forScreen()) {
     setObjectName(QStringLiteral("dailySummaryListPage"));
     const PageFrame frame = buildPageFrame(this, TranslationService::tr("summary_list"),
-                                           {.barMargins = QMargins(12, 6, 12, 6)});
+                                           PageFrameLook().withBarMargins(12, 6, 12, 6));
     QWidget* body = frame.body;
     QVBoxLayout* column = frame.column;
     bar_ = frame.bar;

@@ -20,7 +20,7 @@ DailySummaryPage::DailySummaryPage(std::optional<QString> summaryText, QWidget* 
     : RoutePage(parent), summaryText_(std::move(summaryText)), controller_(&ScheduleController::forScreen()) {
     setObjectName(QStringLiteral("dailySummaryPage"));
     const PageFrame frame = buildPageFrame(this, TranslationService::tr("today_summary"),
-                                           {.barMargins = QMargins(12, 6, 12, 6)});
+                                           PageFrameLook().withBarMargins(12, 6, 12, 6));
     QWidget* body = frame.body;
     QVBoxLayout* column = frame.column;
     bar_ = frame.bar;

@@ -42,7 +42,7 @@ TaskSearchPage::TaskSearchPage(QWidget* parent) : QWidget(parent), controller_(n
     controller_->onInit();
 
     // The desktop layout draws the picture under its panes.
-    const PageFrame frame = buildPageFrame(this, QString(), {.background = false, .titleBar = false});
+    const PageFrame frame = buildPageFrame(this, QString(), PageFrameLook().withBackground(false).withTitleBar(false));
     QWidget* inner = frame.body;
     QVBoxLayout* column = frame.column;
 

@@ -115,7 +115,7 @@ TomatoListPage::TomatoListPage(QWidget* parent) : QWidget(parent) {
     // Not a key of the table: the lookup gives it back as it is.
     const PageFrame frame = buildPageFrame(
         this, TranslationService::tr(QStringLiteral("番茄钟清单")),
-        {.margins = QMargins(0, 8, 0, 0), .spacing = -1, .barMargins = QMargins(16, 0, 16, 0)});
+        PageFrameLook().withMargins(0, 8, 0, 0).withSpacing(-1).withBarMargins(16, 0, 16, 0));
     connect(frame.bar, &PageTitleBar::backClicked, this, [this] { AppGetNavigation::back2(this); });
 
     view_ = new QListView(frame.body);
