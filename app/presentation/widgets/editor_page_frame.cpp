@@ -7,19 +7,14 @@
 #include "core/icons/icon_utils.h"
 #include "core/theme/app_theme.h"
 #include "core/translations/translation_service.h"
-#include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/page_title_bar.h"
 #include "presentation/widgets/view_updates.h"
 
 EditorPageFrame::EditorPageFrame(const QString& titleKey, QWidget* parent) : QWidget(parent), titleKey_(titleKey) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* inner = new QWidget;
     // The desktop layout draws the picture under its panes.
-    outer->addWidget(new PersonalizedBackgroundContainer(inner, false));
-
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const PageFrame frame = buildPageFrame(this, QString(), PageFrameLook().withBackground(false).withTitleBar(false));
+    QWidget* inner = frame.body;
+    QVBoxLayout* column = frame.column;
     auto* bar = new QWidget(inner);
     bar->setFixedHeight(56);
     auto* row = new QHBoxLayout(bar);
