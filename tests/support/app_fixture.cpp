@@ -12,6 +12,7 @@
 #include "data/providers/parse_manager.h"
 #include "data/providers/storage_controller.h"
 #include "data/providers/tarnvel_manager.h"
+#include "presentation/app/wiring.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/routes/task_details_opener.h"
 #include "presentation/widgets/task/tomato_bridge.h"
@@ -30,7 +31,7 @@ void AppFixture::setUp(const QDateTime& now) {
 }
 
 StorageController& AppFixture::openSettings() {
-    Get::putInstance(StorageController::openIn(dir->path()));
+    Wiring::storage(StorageController::openIn(dir->path()));
     return StorageController::self();
 }
 

@@ -1136,7 +1136,7 @@ void prepare(bool dark) {
     // the theme page does.
     static QTemporaryDir settings;
     if (!Get::isRegistered<StorageController>()) {
-        Get::putInstance(StorageController::openIn(settings.path()));
+        Wiring::storage(StorageController::openIn(settings.path()));
         StorageController& storage = *Get::find<StorageController>();
         auto profile = storage.profile();
         // The background the user sees: the default picture and mask.

@@ -1,14 +1,5 @@
 #include "core/config/settings_store.h"
 
-namespace {
+#include "core/get/get.h"
 
-SettingsStore::Lookup& lookup() {
-    static SettingsStore::Lookup l;
-    return l;
-}
-
-}  // namespace
-
-SettingsStore* SettingsStore::current() { return lookup() ? lookup()() : nullptr; }
-
-void SettingsStore::setLookup(Lookup l) { lookup() = std::move(l); }
+SettingsStore* SettingsStore::current() { return Get::find<SettingsStore>(); }

@@ -1,13 +1,12 @@
 #pragma once
 // The user's settings that core's controllers keep in the stored profile:
 // the language and the theme. Core owns this interface; the settings store
-// of the data layer implements it and installs the lookup when it is
-// registered or built (start-up hands it over the same way), so the theme
-// and locale controllers never depend on the layer that stores the profile.
+// of the data layer implements it and start-up's wiring makes the registry
+// (Get) find it under this type, so the theme and locale controllers never
+// depend on the layer that stores the profile.
 
 #include <QRgb>
 #include <QString>
-#include <functional>
 #include <optional>
 
 class SettingsStore {
@@ -37,8 +36,4 @@ public:
 
     // The registered store, built now if needed; null when none is.
     static SettingsStore* current();
-
-    using Lookup = std::function<SettingsStore*()>;
-    // Replaces the lookup `current` asks.
-    static void setLookup(Lookup lookup);
 };

@@ -1,14 +1,5 @@
 #include "data/models/user_account.h"
 
-namespace {
+#include "core/get/get.h"
 
-UserAccount::Lookup& lookup() {
-    static UserAccount::Lookup l;
-    return l;
-}
-
-}  // namespace
-
-UserAccount* UserAccount::registered() { return lookup() ? lookup()() : nullptr; }
-
-void UserAccount::setLookup(Lookup l) { lookup() = std::move(l); }
+UserAccount* UserAccount::registered() { return Get::find<UserAccount>(); }

@@ -2,13 +2,12 @@
 // The account as the records and their synchronisation need it: the
 // synchronisation refreshes the signed-in user, the backend client's start
 // restores the stored one, and every successful sign-in hands the records
-// over to the account. The account controller implements it and installs
-// the lookup when it is registered, so nothing in the data layer depends on
-// the layer that signs users in.
+// over to the account. The account controller implements it and start-up's
+// wiring makes the registry (Get) find it under this type, so nothing in the
+// data layer depends on the layer that signs users in.
 
 #include <QCoroTask>
 #include <QObject>
-#include <functional>
 #include <optional>
 
 #include "core/constants/app_enums.h"
@@ -28,10 +27,6 @@ public:
 
     // The registered account, built now if needed; null when none is.
     static UserAccount* registered();
-
-    using Lookup = std::function<UserAccount*()>;
-    // Replaces the lookup `registered` asks.
-    static void setLookup(Lookup lookup);
 
 signals:
     // A sign-in succeeded.

@@ -40,7 +40,6 @@ StorageController::StorageController(std::unique_ptr<kvstore::Container> default
                                      std::unique_ptr<kvstore::Container> profiles, QObject* parent)
     : QObject(parent), defaults_(std::move(defaults)), profiles_(std::move(profiles)) {
     storedProfile_ = profiles_->read(kProfileKey);
-    installAsSettingsStore();
 }
 
 StorageController::~StorageController() = default;
@@ -51,10 +50,6 @@ std::unique_ptr<StorageController> StorageController::openIn(const QString& fold
     const QString dir = folder.isEmpty() ? defaultFolder() : folder;
     return std::make_unique<StorageController>(kvstore::Container::open(dir, kDefaultContainer),
                                                kvstore::Container::open(dir, kProfileContainer));
-}
-
-void StorageController::installAsSettingsStore() {
-    SettingsStore::setLookup([]() -> SettingsStore* { return Get::find<StorageController>(); });
 }
 
 QString StorageController::locale() { return profile()->locale; }

@@ -41,9 +41,6 @@ public:
     static std::unique_ptr<StorageController> openIn(const QString& folder);
     // The folder of the settings files: QStandardPaths::AppDataLocation.
     static QString defaultFolder();
-    // Makes the registered StorageController the SettingsStore core finds
-    // (start-up's wiring and every new instance do it too).
-    static void installAsSettingsStore();
 
     // The current profile. Absent: a default profile in the language shown
     // now, made once and kept until a profile is stored. Written in this

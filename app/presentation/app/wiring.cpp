@@ -46,7 +46,13 @@ void Wiring::screenControllers() {
 
 void Wiring::storage(Get::Builder<StorageController> storage) {
     Get::put<StorageController>(std::move(storage));
-    StorageController::installAsSettingsStore();
+    Get::alias<SettingsStore, StorageController>();
+}
+
+StorageController* Wiring::storage(std::unique_ptr<StorageController> opened) {
+    StorageController* storage = Get::putInstance(std::move(opened));
+    Get::alias<SettingsStore, StorageController>();
+    return storage;
 }
 
 void Wiring::managers() {
@@ -63,7 +69,7 @@ void Wiring::storageIn(const QString& folder) {
 
 void Wiring::user() {
     Get::put<UserController>();
-    UserAccount::setLookup([]() -> UserAccount* { return Get::find<UserController>(); });
+    Get::alias<UserAccount, UserController>();
 }
 
 void Wiring::locale() { Get::put<LocaleController>(); }

@@ -26,9 +26,11 @@ public:
     // database must be open by then. Registering them again drops those
     // built (a test that reopened the database).
     static void managers();
-    // The settings controller `storage` builds; core's settings look-ups
-    // reach it.
+    // The settings controller `storage` builds; core finds it as its
+    // SettingsStore.
     static void storage(Get::Builder<StorageController> storage);
+    // A settings controller already open, registered the same way.
+    static StorageController* storage(std::unique_ptr<StorageController> opened);
     // Over both settings containers in `folder`.
     static void storageIn(const QString& folder);
     // The account; the data layer finds it as its UserAccount.

@@ -216,7 +216,7 @@ private slots:
     void storedProfileSurvivesARestart() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        Get::putInstance(StorageController::openIn(dir.path()));
+        Wiring::storage(StorageController::openIn(dir.path()));
         {
             ThemeController controller(ThemeController::storageAccess(), nullptr);
             QCOMPARE(controller.themeMode(), Mode::system);
@@ -235,7 +235,7 @@ private slots:
             QVERIFY(controller.isDarkShown());
         }
         Get::reset();
-        Get::putInstance(StorageController::openIn(dir.path()));
+        Wiring::storage(StorageController::openIn(dir.path()));
         ThemeController restarted(ThemeController::storageAccess(), nullptr);
         QCOMPARE(restarted.themeMode(), Mode::dark);
         QCOMPARE(restarted.themeColorValue(), quint32(AppColors::colorCyan));
@@ -249,7 +249,7 @@ private slots:
     void refusedChangeShowsTheStoredTheme() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        Get::putInstance(StorageController::openIn(dir.path()));
+        Wiring::storage(StorageController::openIn(dir.path()));
         ThemeController controller(ThemeController::storageAccess(), nullptr);
         QVERIFY(controller.setThemeColorValue(AppColors::colorCyan));
         QSignalSpy modes(&controller, &ThemeController::themeModeChanged);
@@ -280,13 +280,13 @@ private slots:
         QFETCH(QString, storedMode);
         QFETCH(Mode, mode);
         QTemporaryDir dir;
-        Get::putInstance(StorageController::openIn(dir.path()));
+        Wiring::storage(StorageController::openIn(dir.path()));
         auto profile = StorageController::self().profile();
         profile->isCustomColor.reset();
         profile->themeMode = storedMode;
         StorageController::self().setProfile(profile);
         Get::reset();
-        Get::putInstance(StorageController::openIn(dir.path()));
+        Wiring::storage(StorageController::openIn(dir.path()));
         ThemeController controller(ThemeController::storageAccess(), nullptr);
         QVERIFY(!controller.isCustomColor());
         QCOMPARE(controller.themeMode(), mode);

@@ -16,7 +16,7 @@ class LocaleControllerTest : public QObject {
 
 private:
     StorageController* openStorage() {
-        auto* s = Get::putInstance(StorageController::openIn(dir_->path()));
+        auto* s = Wiring::storage(StorageController::openIn(dir_->path()));
         Wiring::locale();
         return s;
     }

@@ -223,7 +223,7 @@ private slots:
     }
 
     void signInEmptiesTheStoresThenSynchronises() {
-        Get::putInstance(StorageController::openIn(app_.dir->path()));
+        Wiring::storage(StorageController::openIn(app_.dir->path()));
         Wiring::user();
         UserController& users = UserController::self();
         auto script = std::make_shared<Script>();
@@ -250,7 +250,7 @@ private slots:
     // A push that fails at a sign-in stops there: nothing is deleted and no
     // synchronisation starts.
     void failedPushAtSignInDeletesNothing() {
-        Get::putInstance(StorageController::openIn(app_.dir->path()));
+        Wiring::storage(StorageController::openIn(app_.dir->path()));
         Wiring::user();
         UserController& users = UserController::self();
         auto script = std::make_shared<Script>();

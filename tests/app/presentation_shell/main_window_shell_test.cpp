@@ -203,7 +203,7 @@ private slots:
     // language, also when it is switched later.
     void captionTooltipsFollowTheLanguage() {
         QTemporaryDir settings;
-        Get::putInstance(StorageController::openIn(settings.path()));
+        Wiring::storage(StorageController::openIn(settings.path()));
         Wiring::locale();
         HostWindow host;
         WindowCaptionBar* caption = host.shell->captionBar();

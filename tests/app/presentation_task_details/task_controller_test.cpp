@@ -417,7 +417,7 @@ private slots:
         QFETCH(qint64, utcMs);
         ZoneScope scope(zone);
         QTemporaryDir dir;
-        Get::putInstance(StorageController::openIn(dir.path()));
+        Wiring::storage(StorageController::openIn(dir.path()));
         TarnvelManager::init();
         Wiring::managers();
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();
@@ -520,7 +520,7 @@ private slots:
 
     void savesThroughTheManager() {
         QTemporaryDir dir;
-        Get::putInstance(StorageController::openIn(dir.path()));
+        Wiring::storage(StorageController::openIn(dir.path()));
         TarnvelManager::init();
         Wiring::managers();
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();

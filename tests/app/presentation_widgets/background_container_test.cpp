@@ -8,6 +8,7 @@
 #include "core/get/get.h"
 #include "core/utils/app_pictures.h"
 #include "data/providers/storage_controller.h"
+#include "presentation/app/wiring.h"
 #include "presentation/widgets/personalized_background_container.h"
 
 using Container = PersonalizedBackgroundContainer;
@@ -125,7 +126,7 @@ private slots:
 
     void followsTheStoredProfile() {
         QTemporaryDir settings;
-        Get::putInstance(StorageController::openIn(settings.path()));
+        Wiring::storage(StorageController::openIn(settings.path()));
         StorageController& storage = *Get::find<StorageController>();
         auto profile = storage.profile();
         profile->settingConfig.personalizedBackgroundName = redPicture;
