@@ -5,11 +5,11 @@
 #include "core/host/host_services.h"
 #include "core/log/log.h"
 #include "core/theme/theme_applier.h"
-#include "data/service/data_service.h"
 #include "hostabi/host_abi.h"
 #include "presentation/app/app_exit.h"
 #include "presentation/app/app_startup.h"
 #include "presentation/app/initiator.h"
+#include "presentation/app/wiring.h"
 
 extern "C" {
 
@@ -34,7 +34,7 @@ __attribute__((visibility("default"))) int app_entry(hostabi::HostContext* conte
     Log::i(config.hasBackend() ? QStringLiteral("backend: %1").arg(config.backendUrl.toString())
                                : QStringLiteral("backend: none, working locally"));
     // The background synchronisation ends every start-up; nobody awaits it.
-    Initiator::setBackgroundSync([] { DataService::syncParseData(); });
+    Wiring::backgroundSync();
     AppExit::install();
     AppStartup::begin(context->mainWindow);
     return 0;

@@ -35,7 +35,6 @@ struct PreloadValues {
     Initiator::PackageInfo packageInfo;
     QString cachePath;
     QString channel;
-    std::function<void()> backgroundSync;
     std::chrono::milliseconds backendWait{5000};
     // The containers the first two steps opened, until StorageController
     // takes them over when it is built.
@@ -80,7 +79,6 @@ const QString& Initiator::cachePath() { return values().cachePath; }
 const QString& Initiator::channel() { return values().channel; }
 std::chrono::milliseconds Initiator::backendWait() { return values().backendWait; }
 void Initiator::setBackendWait(std::chrono::milliseconds wait) { values().backendWait = wait; }
-void Initiator::setBackgroundSync(std::function<void()> sync) { values().backgroundSync = std::move(sync); }
 
 void Initiator::reset() {
     const auto wait = values().backendWait;
@@ -224,8 +222,8 @@ QCoro::Task<void> Initiator::preload() {
     co_await initBackend(v.packageInfo);
 
     // 12: the background synchronisation, not awaited.
-    if (v.backgroundSync)
-        v.backgroundSync();
+    if (auto* sync = Get::find<BackgroundSync>(); sync && sync->start)
+        sync->start();
     else
         Log::i(QStringLiteral("no background synchronisation is set; none started"));
 }

@@ -7,8 +7,8 @@
 //   ...mount the root...
 //   if (StorageController::self().isAgreePrivacyProtocol()) Initiator::load();
 //
-// The background synchronisation that `preload` starts last is whatever
-// `setBackgroundSync` installed; it is started and never awaited.
+// The background synchronisation that `preload` starts last is the
+// registered Initiator::BackgroundSync; it is started and never awaited.
 
 #include <QCoroTask>
 #include <QString>
@@ -60,8 +60,12 @@ public:
     // `load` calls it when the list could not be read.
     static void rebuildPendingNotifications();
 
-    // The synchronisation `preload` starts last; none set logs that none is.
-    static void setBackgroundSync(std::function<void()> sync);
+    // The synchronisation `preload` starts last, found in the registry
+    // (Get): the program's entry registers it through Wiring, a test its
+    // own; with none registered `preload` logs that none is.
+    struct BackgroundSync {
+        std::function<void()> start;
+    };
 
     // Set by `preload`; empty before.
     static const PackageInfo& packageInfo();
@@ -71,7 +75,7 @@ public:
     static std::chrono::milliseconds backendWait();
     static void setBackendWait(std::chrono::milliseconds wait);
 
-    // Forgets the values `preload` set and the sync seam (tests).
+    // Forgets the values `preload` set (tests).
     static void reset();
 
 private:

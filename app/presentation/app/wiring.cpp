@@ -9,6 +9,7 @@
 #include "data/manager/tomato_manager.h"
 #include "data/models/user_account.h"
 #include "data/providers/storage_controller.h"
+#include "data/service/data_service.h"
 #include "domain/user_controller.h"
 #include "presentation/app/initiator.h"
 #include "presentation/pages/data/data_controller.h"
@@ -18,7 +19,6 @@
 #include "presentation/pages/note/note_controller.h"
 #include "presentation/pages/schedule/schedule_controller.h"
 #include "presentation/pages/statistics/statistics_controller.h"
-#include "presentation/pages/task_details/task_details_page.h"
 #include "presentation/pages/task_list/task_list_controller.h"
 #include "presentation/pages/tomato/tomato_controller.h"
 #include "presentation/pages/tomato/tomato_page.h"
@@ -82,9 +82,7 @@ void Wiring::board() { Get::put<FourQuadrantController>(); }
 
 void Wiring::taskLists() {
     Get::put<TaskListController>();
-    TaskDetailsPage::setChangePublisher([] {
-        if (auto* lists = Get::find<TaskListController>()) lists->updateTaskSubject();
-    });
+    Get::alias<TaskChangePublisher, TaskListController>();
 }
 
 void Wiring::tomato() {
@@ -112,3 +110,8 @@ void Wiring::me() {
 void Wiring::notes() { Get::put<NoteController>(); }
 
 void Wiring::statistics() { Get::put<StatisticsController>(); }
+
+void Wiring::backgroundSync() {
+    Get::putInstance(std::make_unique<Initiator::BackgroundSync>(
+        Initiator::BackgroundSync{[] { DataService::syncParseData(); }}));
+}

@@ -40,7 +40,7 @@ public:
     static void mainTab();
     static void board();
     // The event lists; the editor's saves and deletions reach their task
-    // change signal.
+    // change signal (the registry finds them as TaskChangePublisher).
     static void taskLists();
     // The focus timer, registered only (start-up builds it at once); the
     // board's start action, busy check and timer page lead to it.
@@ -50,4 +50,7 @@ public:
     static void me();
     static void notes();
     static void statistics();
+
+    // The program's background synchronisation, which start-up starts last.
+    static void backgroundSync();
 };

@@ -585,7 +585,7 @@ private slots:
     void backgroundSyncStartsLast() {
         int runs = 0;
         bool ready = false;
-        Initiator::setBackgroundSync([&] {
+        Get::putInstance(std::make_unique<Initiator::BackgroundSync>(Initiator::BackgroundSync{[&] {
             ++runs;
             ready = TarnvelManager::database() && Get::isBuilt<StorageController>() &&
                     Get::isRegistered<UserController>() && Get::isRegistered<LocaleController>() &&
@@ -593,7 +593,7 @@ private slots:
                     Get::isRegistered<FourQuadrantController>() && Get::isRegistered<ScheduleController>() &&
                     ParseManager::registeredClasses().size() == 6 && !Initiator::cachePath().isEmpty() &&
                     Initiator::channel() == QLatin1String("appstore") && !startup_->app();
-        });
+        }}));
         start();
         QVERIFY(settled());
         QCOMPARE(startup_->phase(), Phase::AwaitingConsent);

@@ -5,12 +5,14 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "core/get/get.h"
 #include "core/theme/theme_controller.h"
 #include "me_fixture.h"
 #include "presentation/pages/personalized_background/personalized_background_controller.h"
 #include "presentation/pages/personalized_background/personalized_background_page.h"
 #include "presentation/widgets/login_message_bar.h"
 #include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/picture_picker.h"
 #include "support/temp_home.h"
 
 using namespace mefixture;
@@ -41,7 +43,6 @@ private Q_SLOTS:
         QDir(Controller::folder()).removeRecursively();
     }
     void cleanup() {
-        Controller::setPicker({});
         tearDown(app_);
     }
 
@@ -194,10 +195,10 @@ private Q_SLOTS:
         f.write(content);
         f.close();
         int asked = 0;
-        Controller::setPicker([&](QWidget*) {
+        Get::putInstance(std::make_unique<PicturePicker>(PicturePicker{[&](QWidget*) {
             ++asked;
             return path;
-        });
+        }}));
         Window w(new PersonalizedBackgroundPage);
         auto* page = qobject_cast<PersonalizedBackgroundPage*>(w.navigator->top());
         QTest::mouseClick(page->addButton(), Qt::LeftButton);
@@ -214,10 +215,10 @@ private Q_SLOTS:
         int asked = 0;
         const QString picked = outside_.filePath("mine.png");
         QVERIFY(writePicture(picked, Qt::magenta));
-        Controller::setPicker([&](QWidget*) {
+        Get::putInstance(std::make_unique<PicturePicker>(PicturePicker{[&](QWidget*) {
             ++asked;
             return picked;
-        });
+        }}));
         Window w(new PersonalizedBackgroundPage);
         auto* page = qobject_cast<PersonalizedBackgroundPage*>(w.navigator->top());
         QTest::mouseClick(page->addButton(), Qt::LeftButton);

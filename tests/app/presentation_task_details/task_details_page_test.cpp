@@ -43,6 +43,7 @@
 #include "presentation/widgets/network_image_view.h"
 #include "presentation/widgets/login_message_bar.h"
 #include "presentation/widgets/normal_button.h"
+#include "presentation/widgets/task/task_change_publisher.h"
 #include "support/app_fixture.h"
 #include "support/fake_http_server.h"
 #include "support/file_faults.h"
@@ -65,6 +66,13 @@ template <class T>
 T* topOf(Navigator* nav) {
     return qobject_cast<T*>(nav->top());
 }
+
+// Counts the task change signals the editor sends.
+struct CountingPublisher : TaskChangePublisher {
+    explicit CountingPublisher(int& count) : count(count) {}
+    void updateTaskSubject() override { ++count; }
+    int& count;
+};
 
 }  // namespace
 
@@ -125,12 +133,12 @@ private slots:
     void initTestCase() {
         AppConfig::setCurrent(AppConfig());
         TranslationService::setLanguage(QStringLiteral("en"));
-        TaskDetailsPage::setChangePublisher([this] { ++published_; });
     }
 
     void init() {
         app_.setUp(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
         Get::reset();
+        Get::putInstance<TaskChangePublisher>(std::make_unique<CountingPublisher>(published_));
         app_.openSettings();
         Wiring::user();
         Wiring::tomato();
@@ -149,7 +157,6 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DateTimePicker::setDatePicker({});
         DateTimePicker::setTimePicker({});
-        TaskDetailsPage::setPicturePicker({});
         app_.tearDown();
     }
 

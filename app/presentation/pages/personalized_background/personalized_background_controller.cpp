@@ -11,6 +11,7 @@
 #include "core/translations/translation_service.h"
 #include "core/utils/file_utils.h"
 #include "data/providers/storage_controller.h"
+#include "presentation/widgets/picture_picker.h"
 #include "safefile/safe_file.h"
 
 namespace {
@@ -29,11 +30,6 @@ constexpr BuiltIn kBuiltIns[PersonalizedBackgroundController::kBuiltInCount] = {
     {"lib/assets/images/tesmarilon.jpg", "modern_beauty", 80},
     {"lib/assets/images/kovra.jpg", "classical_beauty", 80},
 };
-
-std::function<QString(QWidget*)>& picker() {
-    static std::function<QString(QWidget*)> fn;
-    return fn;
-}
 
 std::shared_ptr<ProfileModel> currentProfile() {
     StorageController* storage = Get::find<StorageController>();
@@ -176,8 +172,8 @@ void PersonalizedBackgroundController::updateMaskScale(int value) {
 
 PersonalizedBackgroundController::AddOutcome PersonalizedBackgroundController::addImage(QWidget* dialogParent) {
     QString picked;
-    if (picker()) {
-        picked = picker()(dialogParent);
+    if (auto* picker = Get::find<PicturePicker>(); picker && picker->pick) {
+        picked = picker->pick(dialogParent);
     } else {
         picked = QFileDialog::getOpenFileName(
             dialogParent, TranslationService::tr("custom_background_note"),
@@ -235,8 +231,6 @@ PersonalizedBackgroundController::DeleteOutcome PersonalizedBackgroundController
     emit imagesChanged();
     return outcome;
 }
-
-void PersonalizedBackgroundController::setPicker(std::function<QString(QWidget*)> fn) { picker() = std::move(fn); }
 
 void PersonalizedBackgroundController::storeCustomImages() {
     const auto profile = currentProfile();

@@ -77,7 +77,7 @@ public:
     void updateMaskScale(int value);
 
     // Lets the user pick a picture (the desktop's file dialog, or the
-    // picker a test installs) and adds it.
+    // PicturePicker a test registers) and adds it.
     AddOutcome addImage(QWidget* dialogParent = nullptr);
     // Adds the picture at `picked`: a picture from outside the folder is
     // copied in under a name no other file there has; one inside it is
@@ -85,9 +85,6 @@ public:
     // not listed again.
     AddOutcome addPicked(const QString& picked);
     DeleteOutcome deleteImage(int position);
-
-    // Replaces the file dialog (tests); empty restores it.
-    static void setPicker(std::function<QString(QWidget*)> picker);
 
 signals:
     void imagesChanged();

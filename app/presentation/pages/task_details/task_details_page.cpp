@@ -52,7 +52,9 @@
 #include "presentation/widgets/editor_page_frame.h"
 #include "presentation/widgets/network_image_view.h"
 #include "presentation/widgets/normal_button.h"
+#include "presentation/widgets/picture_picker.h"
 #include "presentation/widgets/task/quadrant_levels.h"
+#include "presentation/widgets/task/task_change_publisher.h"
 #include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/toggle_switch.h"
 #include "presentation/widgets/view_updates.h"
@@ -87,18 +89,8 @@ using Section = TaskDetailsPage::Section;
 
 const QDate kLastPickerDay(3000, 1, 1);
 
-std::function<QString(QWidget*)>& picturePicker() {
-    static std::function<QString(QWidget*)> fn;
-    return fn;
-}
-
-std::function<void()>& changePublisher() {
-    static std::function<void()> fn;
-    return fn;
-}
-
 QString pickPictureFile(QWidget* parent) {
-    if (picturePicker()) return picturePicker()(parent);
+    if (auto* picker = Get::find<PicturePicker>(); picker && picker->pick) return picker->pick(parent);
     return QFileDialog::getOpenFileName(parent, TranslationService::tr("picture"),
                                         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
                                         QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
@@ -377,8 +369,6 @@ TaskDetailsPage* TaskDetailsPage::topEditorIn(Navigator* navigator) {
     return nullptr;
 }
 
-void TaskDetailsPage::setPicturePicker(std::function<QString(QWidget*)> picker) { picturePicker() = std::move(picker); }
-void TaskDetailsPage::setChangePublisher(std::function<void()> publisher) { changePublisher() = std::move(publisher); }
 
 // ---- the name area ----------------------------------------------------------------------------
 
@@ -786,7 +776,7 @@ void TaskDetailsPage::close() {
 }
 
 void TaskDetailsPage::publishChange() {
-    if (changePublisher()) changePublisher()();
+    if (auto* changes = Get::find<TaskChangePublisher>()) changes->updateTaskSubject();
 }
 
 bool TaskDetailsPage::done() {

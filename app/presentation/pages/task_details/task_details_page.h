@@ -83,12 +83,6 @@ public:
     // The editor nearest the top of `navigator`; nullptr when none.
     static TaskDetailsPage* topEditorIn(Navigator* navigator);
 
-    // What picks the picture file (a file dialog unless replaced; tests).
-    static void setPicturePicker(std::function<QString(QWidget*)> picker);
-    // What runs after a save or deletion (the task change signal the lists
-    // and the calendar listen to).
-    static void setChangePublisher(std::function<void()> publisher);
-
 signals:
     void taskChangePublished();
     // A picked picture was uploaded and attached (true) or not.

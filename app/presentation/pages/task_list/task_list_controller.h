@@ -19,6 +19,7 @@
 #include "data/models/task.h"
 #include "data/models/task_filter_model.h"
 #include "presentation/widgets/task/task_appointment.h"
+#include "presentation/widgets/task/task_change_publisher.h"
 
 class ProfileModel;
 
@@ -42,7 +43,7 @@ private:
     int index_;
 };
 
-class TaskListController : public QObject {
+class TaskListController : public QObject, public TaskChangePublisher {
     Q_OBJECT
 public:
     static constexpr const char* kMyListId = "0";
@@ -113,7 +114,7 @@ public:
     bool deleteTask(const Task& task);
 
     // Publishes the task change signal.
-    void updateTaskSubject();
+    void updateTaskSubject() override;
 
 signals:
     void filterListChanged();
