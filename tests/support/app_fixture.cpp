@@ -50,7 +50,6 @@ void AppFixture::tearDown() {
     CurrentUser::clear();
     AppGetNavigation::reset();
     TaskDetailsOpener::setFactory({});
-    TomatoBridge::reset();
     dir.reset();
     timebase::Clock::setInstance(nullptr);
     clock.reset();

@@ -24,7 +24,6 @@
 #include "kvstore/container.h"
 #include "presentation/app/startup_failure.h"
 #include "presentation/app/wiring.h"
-#include "presentation/pages/task_search/task_search_page.h"
 #include "presentation/pages/tomato/tomato_controller.h"
 #include "presentation/widgets/toast_utils.h"
 #include "timebase/clock.h"
@@ -149,8 +148,7 @@ void Initiator::registerSharedControllers() {
 
 void Initiator::registerScreenControllers() {
     Wiring::screenControllers();
-    // The board's search button opens the search screen.
-    TaskSearchPage::installOnBoard();
+    Wiring::boardSearch();
     // Built now: a cycle running since before the restart counts at once.
     Get::require<TomatoController>();
 }

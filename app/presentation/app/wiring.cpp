@@ -14,12 +14,14 @@
 #include "presentation/app/initiator.h"
 #include "presentation/pages/data/data_controller.h"
 #include "presentation/pages/four_quadrant/four_quadrant_controller.h"
+#include "presentation/pages/four_quadrant/four_quadrant_function_widget.h"
 #include "presentation/pages/main_tab/main_tab_controller.h"
 #include "presentation/pages/me/me_controller.h"
 #include "presentation/pages/note/note_controller.h"
 #include "presentation/pages/schedule/schedule_controller.h"
 #include "presentation/pages/statistics/statistics_controller.h"
 #include "presentation/pages/task_list/task_list_controller.h"
+#include "presentation/pages/task_search/task_search_page.h"
 #include "presentation/pages/tomato/tomato_controller.h"
 #include "presentation/pages/tomato/tomato_page.h"
 #include "presentation/widgets/task/tomato_bridge.h"
@@ -87,15 +89,17 @@ void Wiring::taskLists() {
 
 void Wiring::tomato() {
     Get::put<TomatoController>();
+    auto timer = std::make_unique<TomatoBridge::Timer>();
     // The board refuses a start for the same reasons the timer does.
-    TomatoBridge::setIsCounting([] {
+    timer->counting = [] {
         auto* c = Get::find<TomatoController>();
         return c && c->isBusy();
-    });
-    TomatoBridge::setStartTomato([](const Task& task) {
+    };
+    timer->start = [](const Task& task) {
         if (auto* c = Get::find<TomatoController>()) c->startTomato(task);
-    });
-    TomatoBridge::setTomatoPage([]() -> QWidget* { return new TomatoPage(true); });
+    };
+    timer->page = []() -> QWidget* { return new TomatoPage(true); };
+    Get::putInstance(std::move(timer));
 }
 
 void Wiring::schedule() { Get::put<ScheduleController>(); }
@@ -110,6 +114,11 @@ void Wiring::me() {
 void Wiring::notes() { Get::put<NoteController>(); }
 
 void Wiring::statistics() { Get::put<StatisticsController>(); }
+
+void Wiring::boardSearch() {
+    Get::putInstance(std::make_unique<FourQuadrantFunctionWidget::SearchPage>(
+        FourQuadrantFunctionWidget::SearchPage{[]() -> QWidget* { return new TaskSearchPage; }}));
+}
 
 void Wiring::backgroundSync() {
     Get::putInstance(std::make_unique<Initiator::BackgroundSync>(

@@ -51,6 +51,8 @@ public:
     static void notes();
     static void statistics();
 
+    // The board's search button opens the search screen.
+    static void boardSearch();
     // The program's background synchronisation, which start-up starts last.
     static void backgroundSync();
 };

@@ -15,11 +15,6 @@
 
 namespace {
 
-std::function<PersonalizedBackgroundContainer::Settings()>& settingsSource() {
-    static std::function<PersonalizedBackgroundContainer::Settings()> source;
-    return source;
-}
-
 // The picture decoded at the size that covers `area`, shared by the pages of
 // that size; the full-size picture is never kept (a large one costs more
 // memory than the rest of an empty window). Nothing when it cannot be read
@@ -83,12 +78,8 @@ void PersonalizedBackgroundContainer::setRouteName(const QString& name) {
     update();
 }
 
-void PersonalizedBackgroundContainer::setSettingsSource(std::function<Settings()> source) {
-    settingsSource() = std::move(source);
-}
-
 PersonalizedBackgroundContainer::Settings PersonalizedBackgroundContainer::currentSettings() {
-    if (auto& source = settingsSource()) return source();
+    if (auto* source = Get::find<SettingsSource>(); source && source->read) return source->read();
     // The profile's choice, read at every drawing so a change shows at the
     // next redraw.
     if (!Get::isRegistered<StorageController>()) return {};

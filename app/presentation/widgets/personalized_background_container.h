@@ -52,9 +52,12 @@ public:
     // The layers for the current settings and theme.
     Layers currentLayers() const;
 
-    // Where the stored background choice comes from; without a source set,
-    // the profile's, read through the settings controller.
-    static void setSettingsSource(std::function<Settings()> source);
+    // Where the stored background choice comes from in place of the
+    // profile, found in the registry (Get): a test registers one; with none
+    // registered the profile's is read through the settings controller.
+    struct SettingsSource {
+        std::function<Settings()> read;
+    };
     static Settings currentSettings();
     // An asset name ("lib/...") as its resource path; any other name is a
     // file path and stays as it is.

@@ -39,7 +39,6 @@ public:
         Wiring::taskLists();
         startNotifications();
         CurrentUser::clear();
-        TomatoBridge::reset();
         TranslationService::setLanguage(QStringLiteral("en"));
     }
 

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "calendar_fixture.h"
+#include "core/get/get.h"
 #include "presentation/pages/calendar/calendar_agenda.h"
 #include "presentation/widgets/lazy_row_list.h"
 #include "presentation/pages/calendar/calendar_month_view.h"
@@ -506,9 +507,10 @@ private slots:
         QVERIFY(place.width() >= CalendarWeekView::kMinEntryWidth - 2);
         for (const QString& line : week->foldNames(folds[0]).split('\n')) QVERIFY(names.contains(line));
         QCOMPARE(week->foldAt(place.center().toPoint()), 0);
-        CalendarWeekView::setFoldMenuChooser([](QMenu* menu) { return menu->actions().last(); });
+        Get::putInstance(std::make_unique<CalendarWeekView::FoldMenuChooser>(
+            CalendarWeekView::FoldMenuChooser{[](QMenu* menu) { return menu->actions().last(); }}));
         week->tapTimeline(place.center().toPoint());
-        CalendarWeekView::setFoldMenuChooser({});
+        Get::remove<CalendarWeekView::FoldMenuChooser>();
         QCOMPARE(editors_.opened.size(), 1);
         QCOMPARE(editors_.opened[0], week->foldNames(folds[0]).split('\n').last());
         week->scrollToHour(4);

@@ -46,7 +46,6 @@ public:
         TarnvelManager::store(TarnvelManager::kTaskStore).clear();
         startNotifications();
         CurrentUser::clear();
-        TomatoBridge::reset();
         TranslationService::setLanguage(QStringLiteral("en"));
     }
 

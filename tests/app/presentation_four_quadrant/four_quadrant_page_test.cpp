@@ -544,9 +544,10 @@ private slots:
     // Shown as a screen of its own on another navigator (the personal
     // page's), the board opens everything there.
     void ownScreenOpensOnItsNavigator() {
-        TomatoBridge::setStartTomato([](const Task&) {});
-        TomatoBridge::setIsCounting([] { return false; });
-        TomatoBridge::setTomatoPage([] { return new PlaceholderPage(QStringLiteral("tomato_clock")); });
+        Get::putInstance(std::make_unique<TomatoBridge::Timer>(TomatoBridge::Timer{
+            .counting = [] { return false; },
+            .start = [](const Task&) {},
+            .page = []() -> QWidget* { return new PlaceholderPage(QStringLiteral("tomato_clock")); }}));
         f_.add("A:0:0");
         auto* board = new FourQuadrantPage(true);
         nav_ = std::make_unique<Navigator>(99907, board);
@@ -649,7 +650,8 @@ private slots:
     // and going back from the board opened to choose.
     void pickTaskFlag() {
         QList<QString> started;
-        TomatoBridge::setStartTomato([&](const Task& t) { started << t.name(); });
+        Get::putInstance(std::make_unique<TomatoBridge::Timer>(
+            TomatoBridge::Timer{.start = [&](const Task& t) { started << t.name(); }}));
         f_.add("A:0:0");
         nav_ = std::make_unique<Navigator>(FourQuadrantPage::kNavigatorId, new QWidget);
         nav_->resize(800, 600);
@@ -680,8 +682,8 @@ private slots:
     void swipeActions() {
         QList<QString> started;
         bool counting = true;
-        TomatoBridge::setStartTomato([&](const Task& t) { started << t.name(); });
-        TomatoBridge::setIsCounting([&] { return counting; });
+        Get::putInstance(std::make_unique<TomatoBridge::Timer>(TomatoBridge::Timer{
+            .counting = [&] { return counting; }, .start = [&](const Task& t) { started << t.name(); }}));
         f_.add("A:0:0,B:0:1");
         QVERIFY(show());
         FourQuadrantTaskItem* row = page_->rows(0)[0];

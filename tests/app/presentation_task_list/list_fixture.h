@@ -41,7 +41,6 @@ public:
         Wiring::taskLists();
         startNotifications();
         CurrentUser::clear();
-        TomatoBridge::reset();
         TranslationService::setLanguage(QStringLiteral("en"));
     }
 

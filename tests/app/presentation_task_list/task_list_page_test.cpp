@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "core/theme/app_colors.h"
+#include "core/get/get.h"
 #include "data/manager/task_queries.h"
 #include "data/providers/storage_controller.h"
 #include "list_fixture.h"
@@ -313,7 +314,8 @@ private slots:
         nav_->push(new QWidget);  // something to go back from
         nav_->setCurrentIndex(0);
         QList<Task> started;
-        TomatoBridge::setStartTomato([&](const Task& t) { started << t; });
+        Get::putInstance(
+            std::make_unique<TomatoBridge::Timer>(TomatoBridge::Timer{.start = [&](const Task& t) { started << t; }}));
         TomatoBridge::setSelectingTomatoTask(true);
         item(0, 0)->tap();
         QCOMPARE(started.size(), 1);

@@ -133,7 +133,7 @@ private slots:
         f_.clock->advance(10 * 60 * 1000);
         // The program ends at 10:10 and starts again at 13:00.
         Get::remove<TomatoController>();
-        TomatoBridge::reset();
+        Get::remove<TomatoBridge::Timer>();
         NotificationUtils::stop();
         f_.clock->setNow(local("2026-06-01T13:00:00"));
         const QString path = f_.dir->filePath("pending.json");

@@ -45,7 +45,6 @@ public:
         TarnvelManager::store(TarnvelManager::kTomatoStore).clear();
         startNotifications();
         CurrentUser::clear();
-        TomatoBridge::reset();
         TranslationService::setLanguage(QStringLiteral("en"));
         TomatoController::progressController().setElapsedSeconds(0);
     }
@@ -64,7 +63,6 @@ public:
     // anew over the same database.
     TomatoController& restartAt(const char* now) {
         Get::remove<TomatoController>();
-        TomatoBridge::reset();
         clock->setNow(local(now));
         Wiring::tomato();
         return TomatoController::self();

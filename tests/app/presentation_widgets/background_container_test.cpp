@@ -19,7 +19,8 @@ class BackgroundContainerTest : public QObject {
     QString redPicture;
 
     void usePicture(const QString& name, int mask) {
-        Container::setSettingsSource([name, mask] { return Container::Settings{name, mask}; });
+        Get::putInstance(std::make_unique<Container::SettingsSource>(
+            Container::SettingsSource{[name, mask] { return Container::Settings{name, mask}; }}));
     }
 
     static QPalette palette(bool dark) {
@@ -36,7 +37,7 @@ private slots:
         img.fill(Qt::red);
         QVERIFY(img.save(redPicture));
     }
-    void cleanup() { Container::setSettingsSource({}); }
+    void cleanup() { Get::remove<Container::SettingsSource>(); }
 
     // clang-format off
     void layers_data() {

@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "core/get/get.h"
 #include "core/icons/icon_utils.h"
 #include "core/translations/translation_service.h"
 #include "core/utils/date_time_utils.h"
@@ -269,15 +270,7 @@ QDate CalendarWeekView::dayAtX(int x) const {
 }
 
 namespace {
-std::function<QAction*(QMenu*)>& foldMenuChooser() {
-    static std::function<QAction*(QMenu*)> chooser;
-    return chooser;
-}
 }  // namespace
-
-void CalendarWeekView::setFoldMenuChooser(std::function<QAction*(QMenu*)> chooser) {
-    foldMenuChooser() = std::move(chooser);
-}
 
 int CalendarWeekView::shownColumns(const TimedPiece& piece) const {
     return std::min(piece.columns, std::max(1, int(dayWidth() / kMinEntryWidth)));
@@ -392,8 +385,10 @@ void CalendarWeekView::tapTimeline(const QPoint& at) {
         menu.setObjectName(QStringLiteral("calendarFoldMenu"));
         for (int occurrence : f.occurrences)
             menu.addAction(entries_.at(occurrences_.at(occurrence).entry).subject)->setData(occurrence);
-        QAction* chosen = foldMenuChooser() ? foldMenuChooser()(&menu)
-                                            : menu.exec(timeline_->mapToGlobal(foldRect(f).topLeft().toPoint()));
+        const FoldMenuChooser* chooser = Get::find<FoldMenuChooser>();
+        QAction* chosen = chooser && chooser->choose
+                              ? chooser->choose(&menu)
+                              : menu.exec(timeline_->mapToGlobal(foldRect(f).topLeft().toPoint()));
         if (!chosen) return;
         hit = chosen->data().toInt();
     }

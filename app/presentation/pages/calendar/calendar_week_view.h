@@ -141,9 +141,12 @@ public:
     int foldAt(const QPoint& at) const;
     // The names a fold stands for, one a line.
     QString foldNames(const Fold& fold) const;
-    // Picks from the menu a tap on a fold opens, in place of showing it
-    // (tests); an empty function shows it again.
-    static void setFoldMenuChooser(std::function<QAction*(QMenu*)> chooser);
+    // Picks from the menu a tap on a fold opens, in place of showing it,
+    // found in the registry (Get): a test registers one; with none
+    // registered the menu is shown.
+    struct FoldMenuChooser {
+        std::function<QAction*(QMenu*)> choose;
+    };
 
     // One all-day band across the days it covers in this week.
     struct Band {

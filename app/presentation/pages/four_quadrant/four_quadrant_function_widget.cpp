@@ -1,4 +1,5 @@
 #include "presentation/pages/four_quadrant/four_quadrant_function_widget.h"
+#include "core/get/get.h"
 #include "presentation/widgets/layout_utils.h"
 
 #include <QHBoxLayout>
@@ -24,11 +25,6 @@
 namespace {
 
 constexpr int kBoardNavigator = 99901;
-
-std::function<QWidget*()>& searchFactory() {
-    static std::function<QWidget*()> factory;
-    return factory;
-}
 
 QWidget* iconFace(const char* identifier, const QColor& color) {
     auto* l = new QLabel;
@@ -122,10 +118,6 @@ FourQuadrantFunctionWidget::FourQuadrantFunctionWidget(bool inSettingPage, QWidg
     // New tag choices after a sign-in, a filter set elsewhere.
     connect(&FourQuadrantController::self(), &FourQuadrantController::filtersChanged, this, [this] { rebuild(); });
     rebuild();
-}
-
-void FourQuadrantFunctionWidget::setSearchPageFactory(std::function<QWidget*()> factory) {
-    searchFactory() = std::move(factory);
 }
 
 bool FourQuadrantFunctionWidget::showsTools() const {
@@ -223,7 +215,8 @@ void FourQuadrantFunctionWidget::rebuild() {
     search_->setAccessibleName(TranslationService::tr("search_hint"));
     search_->setToolTip(TranslationService::tr("search_hint"));
     connect(search_, &QAbstractButton::clicked, this, [this] {
-        const auto factory = searchFactory();
+        const SearchPage* search = Get::find<SearchPage>();
+        const std::function<QWidget*()> factory = search ? search->build : nullptr;
         // On the navigator the bar is in; panes are built lazily.
         AppGetNavigation::to2(
             factory ? factory : [] { return new PlaceholderPage(QStringLiteral("search_hint")); },

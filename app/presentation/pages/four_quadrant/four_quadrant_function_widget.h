@@ -40,8 +40,12 @@ public:
     // How far above its button's bottom a menu of `choices` entries opens.
     static int menuOffset(int choices) { return choices * kMenuItemHeight + 64; }
 
-    // The search page the search button opens (the search screen sets it).
-    static void setSearchPageFactory(std::function<QWidget*()> factory);
+    // The search page the search button opens, found in the registry (Get);
+    // start-up's wiring registers the search screen's. With none registered
+    // the button opens a placeholder.
+    struct SearchPage {
+        std::function<QWidget*()> build;
+    };
 
     // Builds the tools again from the controller and the profile.
     void rebuild();

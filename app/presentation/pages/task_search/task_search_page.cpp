@@ -14,7 +14,6 @@
 
 #include "core/icons/icon_utils.h"
 #include "core/translations/translation_service.h"
-#include "presentation/pages/four_quadrant/four_quadrant_function_widget.h"
 #include "presentation/pages/task_search/task_search_controller.h"
 #include "presentation/pages/task_search/task_search_history_widget.h"
 #include "presentation/routes/app_get_navigation.h"
@@ -112,10 +111,6 @@ TaskSearchPage::TaskSearchPage(QWidget* parent) : QWidget(parent), controller_(n
         back_->setToolTip(TranslationService::tr("cancel"));
     });
     rebuildBody();
-}
-
-void TaskSearchPage::installOnBoard() {
-    FourQuadrantFunctionWidget::setSearchPageFactory([]() -> QWidget* { return new TaskSearchPage; });
 }
 
 QWidget* TaskSearchPage::shownBody() const { return body_->currentWidget(); }

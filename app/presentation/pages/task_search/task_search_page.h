@@ -25,9 +25,6 @@ public:
 
     explicit TaskSearchPage(QWidget* parent = nullptr);
 
-    // Makes the board's search button open this page (start-up).
-    static void installOnBoard();
-
     TaskSearchController* controller() const { return controller_; }
     QLineEdit* field() const { return field_; }
     QToolButton* backButton() const { return back_; }

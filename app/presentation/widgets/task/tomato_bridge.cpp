@@ -1,42 +1,37 @@
 #include "presentation/widgets/task/tomato_bridge.h"
 
+#include "core/get/get.h"
 #include "core/log/log.h"
 #include "presentation/routes/placeholder_page.h"
 
 namespace {
 
-struct Hooks {
-    bool selecting = false;
-    std::function<bool()> counting;
-    std::function<void(const Task&)> start;
-    std::function<QWidget*()> page;
-};
-
-Hooks& hooks() {
-    static Hooks h;
-    return h;
-}
+TomatoBridge::Timer* timer() { return Get::find<TomatoBridge::Timer>(); }
 
 }  // namespace
 
-bool TomatoBridge::isSelectingTomatoTask() { return hooks().selecting; }
-void TomatoBridge::setSelectingTomatoTask(bool selecting) { hooks().selecting = selecting; }
+bool TomatoBridge::isSelectingTomatoTask() {
+    const Timer* t = timer();
+    return t && t->selecting;
+}
 
-bool TomatoBridge::isCounting() { return hooks().counting ? hooks().counting() : false; }
-void TomatoBridge::setIsCounting(std::function<bool()> counting) { hooks().counting = std::move(counting); }
+void TomatoBridge::setSelectingTomatoTask(bool selecting) {
+    if (Timer* t = timer()) t->selecting = selecting;
+}
+
+bool TomatoBridge::isCounting() {
+    const Timer* t = timer();
+    return t && t->counting && t->counting();
+}
 
 void TomatoBridge::startTomato(const Task& task) {
-    if (hooks().start)
-        hooks().start(task);
+    if (Timer* t = timer(); t && t->start)
+        t->start(task);
     else
         Log::i(QStringLiteral("No focus timer to start for %1").arg(task.objectId()));
 }
-void TomatoBridge::setStartTomato(std::function<void(const Task&)> start) { hooks().start = std::move(start); }
 
 QWidget* TomatoBridge::tomatoPage() {
-    if (hooks().page) return hooks().page();
+    if (Timer* t = timer(); t && t->page) return t->page();
     return new PlaceholderPage(QStringLiteral("tomato_clock"));
 }
-void TomatoBridge::setTomatoPage(std::function<QWidget*()> build) { hooks().page = std::move(build); }
-
-void TomatoBridge::reset() { hooks() = Hooks(); }
