@@ -11,8 +11,7 @@
 #include "presentation/widgets/view_updates.h"
 
 EditorPageFrame::EditorPageFrame(const QString& titleKey, QWidget* parent) : QWidget(parent), titleKey_(titleKey) {
-    // The desktop layout draws the picture under its panes.
-    const PageFrame frame = buildPageFrame(this, QString(), PageFrameLook().withBackground(false).withTitleBar(false));
+    const PageFrame frame = buildPageFrame(this, QString(), PageFrameLook::pane());
     QWidget* inner = frame.body;
     QVBoxLayout* column = frame.column;
     auto* bar = new QWidget(inner);

@@ -61,6 +61,10 @@ struct PageFrameLook {
     // The title row's own margins; none keeps the bar's.
     std::optional<QMargins> barMargins;
 
+    // A page inside the desktop layout's panes: the layout draws the
+    // picture, and the page has a title row of its own or none.
+    static PageFrameLook pane() { return PageFrameLook().withBackground(false).withTitleBar(false); }
+
     PageFrameLook& withBackground(bool draws) {
         background = draws;
         return *this;

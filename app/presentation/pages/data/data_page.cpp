@@ -16,10 +16,8 @@
 
 DataPage::DataPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("dataPage"));
-    // The desktop layout draws the picture.
-    const PageFrame frame = buildPageFrame(
-        this, QString(),
-        PageFrameLook().withBackground(false).withTitleBar(false).withMargins(0, 8, 0, 0).withSpacing(4));
+    const PageFrame frame = buildPageFrame(this, QString(),
+                                           PageFrameLook::pane().withMargins(0, 8, 0, 0).withSpacing(4));
     QWidget* page = frame.body;
     QVBoxLayout* column = frame.column;
     tabBar_ = new QTabBar(page);

@@ -40,12 +40,9 @@ TaskSearchPage::TaskSearchPage(QWidget* parent) : QWidget(parent), controller_(n
     setObjectName(QStringLiteral("taskSearchPage"));
     controller_->onInit();
 
-    // The desktop layout draws the picture under its panes.
-    const PageFrame frame = buildPageFrame(this, QString(), PageFrameLook().withBackground(false).withTitleBar(false));
-    QWidget* inner = frame.body;
-    QVBoxLayout* column = frame.column;
+    const PageFrame frame = buildPageFrame(this, QString(), PageFrameLook::pane());
 
-    auto* bar = new QWidget(inner);
+    auto* bar = new QWidget(frame.body);
     bar->setFixedHeight(56);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 16, 0);
@@ -68,9 +65,9 @@ TaskSearchPage::TaskSearchPage(QWidget* parent) : QWidget(parent), controller_(n
     auto* searchIcon = field_->addAction(QIcon(), QLineEdit::LeadingPosition);
     field_->installEventFilter(this);
     row->addWidget(field_, 1);
-    column->addWidget(bar);
+    frame.column->addWidget(bar);
 
-    body_ = new QStackedWidget(inner);
+    body_ = new QStackedWidget(frame.body);
     history_ = new TaskSearchHistoryWidget(controller_, body_);
     results_ = new LazyRowList(TaskListItem::kCellHeight, body_);
     results_->setObjectName(QStringLiteral("taskSearchResults"));
@@ -87,7 +84,7 @@ TaskSearchPage::TaskSearchPage(QWidget* parent) : QWidget(parent), controller_(n
     body_->addWidget(history_);
     body_->addWidget(results_);
     body_->addWidget(nothing_);
-    column->addWidget(body_, 1);
+    frame.column->addWidget(body_, 1);
 
     connect(field_, &QLineEdit::returnPressed, this, [this] { controller_->submit(field_->text()); });
     connect(history_, &TaskSearchHistoryWidget::chipTapped, this, [this](const QString& text) {
