@@ -34,10 +34,6 @@ User userFrom(const parse::ParseUser& user) { return User::fromJson(user.toJson(
 const QString UserController::kWeChatState = QStringLiteral("morvik_wechat_login");
 
 UserController::UserController(QObject* parent) : UserAccount(parent) {
-    QPointer<UserController> guard(this);
-    CurrentUser::setSavedUserHandler([guard](const User& saved) {
-        if (guard) guard->takeSavedUser(saved);
-    });
     // Every successful sign-in replaces the local records by the account's.
     DataService::followSignIns(this);
 }

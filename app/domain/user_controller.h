@@ -71,6 +71,9 @@ public:
     // False when the server did not answer with the user (nobody signed in
     // counts as done).
     QCoro::Task<bool> updateUserFromServer() override;
+    // A user that saved itself: taken unless another user (or nobody) has
+    // signed in since.
+    void takeSavedUser(const User& saved) override;
     // Asks the backend to mail a password-reset link; true on success.
     QCoro::Task<bool> requestPasswordReset(QString email);
 
@@ -101,9 +104,6 @@ private:
     // Steps shared by every successful sign-in, once the client holds the
     // new session. False when the client has no stored user.
     bool completeSignIn(LoginType type, const std::function<void(User&)>& fill, const std::function<void()>& afterSave);
-    // A user that saved itself: taken unless another user (or nobody) has
-    // signed in since.
-    void takeSavedUser(const User& saved);
     void signOutLocally();
 
     std::optional<User> user_;

@@ -19,11 +19,6 @@ CurrentUser::LeavingHandler& leavingHandler() {
     return handler;
 }
 
-CurrentUser::SavedUserHandler& storedHandler() {
-    static CurrentUser::SavedUserHandler handler;
-    return handler;
-}
-
 }  // namespace
 
 std::optional<QString> CurrentUser::objectId() { return storedId(); }
@@ -49,11 +44,3 @@ std::optional<parse::ParseACL> CurrentUser::acl() {
 }
 
 void CurrentUser::setLeavingHandler(LeavingHandler handler) { leavingHandler() = std::move(handler); }
-
-void CurrentUser::setSavedUserHandler(SavedUserHandler handler) { storedHandler() = std::move(handler); }
-
-void CurrentUser::publishSavedUser(const User& user) {
-    // A copy, so a handler that replaces itself cannot pull the rug.
-    const SavedUserHandler handler = storedHandler();
-    if (handler) handler(user);
-}

@@ -1,8 +1,7 @@
 #pragma once
 // Who is signed in, as far as the records need to know: the access list of a
-// new record and the hand-over of a user that has saved itself. The account
-// controller keeps it up to date: it calls set() at every change of its user
-// and installs the saved-user handler once, at its start.
+// new record. The account controller keeps it up to date: it calls set() at
+// every change of its user.
 
 #include <QString>
 #include <QtGlobal>
@@ -10,8 +9,6 @@
 #include <optional>
 
 #include "parse/parse_acl.h"
-
-class User;
 
 class CurrentUser {
 public:
@@ -34,10 +31,4 @@ public:
     // another account signing in), before the change takes effect.
     using LeavingHandler = std::function<void(const QString& objectId)>;
     static void setLeavingHandler(LeavingHandler handler);
-
-    // Called with a user that has just saved itself on the server.
-    using SavedUserHandler = std::function<void(const User&)>;
-    static void setSavedUserHandler(SavedUserHandler handler);
-    // Hands `user` to the handler; nothing happens when none is installed.
-    static void publishSavedUser(const User& user);
 };

@@ -5,6 +5,7 @@
 
 #include "core/log/log.h"
 #include "data/models/current_user.h"
+#include "data/models/user_account.h"
 
 User User::fromJson(const boost::json::object& json) {
     User u;
@@ -29,7 +30,7 @@ QCoro::Task<parse::ParseResponse<User>> User::save(User user, std::shared_ptr<pa
     auto answer = co_await client->save(std::move(user));
     if (answer.success()) {
         Log::s(QStringLiteral("User Save Success!"));
-        CurrentUser::publishSavedUser(answer.result());
+        if (UserAccount* account = UserAccount::registered()) account->takeSavedUser(answer.result());
     } else {
         Log::e(QStringList{QStringLiteral("User Save Failure!"), answer.errorMessage()});
     }

@@ -49,7 +49,7 @@ public:
     static QString platformText(const QString& system, const QString& version, const QString& locale);
 
     // Saves `user` on the server. On success logs "User Save Success!" and
-    // hands the saved user to CurrentUser::publishSavedUser; on failure logs
+    // hands the saved user to the registered account; on failure logs
     // "User Save Failure!" with the reason. Answers the server's response.
     static QCoro::Task<parse::ParseResponse<User>> save(User user, std::shared_ptr<parse::ParseClient> client);
 

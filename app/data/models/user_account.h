@@ -1,8 +1,8 @@
 #pragma once
 // The account as the records and their synchronisation need it: the
 // synchronisation refreshes the signed-in user, the backend client's start
-// restores the stored one, and every successful sign-in hands the records
-// over to the account. The account controller implements it and start-up's
+// restores the stored one, a user that saved itself is handed to it, and
+// every successful sign-in hands the records over to the account. The account controller implements it and start-up's
 // wiring makes the registry (Get) find it under this type, so nothing in the
 // data layer depends on the layer that signs users in.
 
@@ -24,6 +24,8 @@ public:
     // Refreshes the signed-in user from the server; false when the server
     // did not answer with the user (nobody signed in counts as done).
     virtual QCoro::Task<bool> updateUserFromServer() = 0;
+    // A user that has just saved itself on the server.
+    virtual void takeSavedUser(const User& saved) = 0;
 
     // The registered account, built now if needed; null when none is.
     static UserAccount* registered();

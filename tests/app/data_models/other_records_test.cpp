@@ -11,6 +11,7 @@
 #include "data/models/user.h"
 #include "jsonutil/json_util.h"
 #include "support/capture_stderr.h"
+#include "support/saved_users.h"
 #include "support/test_values.h"
 #include "timebase/clock.h"
 
@@ -93,7 +94,7 @@ private slots:
     void cleanup() {
         timebase::Clock::setInstance(nullptr);
         CurrentUser::clear();
-        CurrentUser::setSavedUserHandler(nullptr);
+        Get::remove<UserAccount>();
     }
 
     // clang-format off
@@ -382,15 +383,14 @@ private slots:
     }
 
     void saveWithoutBackendFailsAndSaysSo() {
-        int published = 0;
-        CurrentUser::setSavedUserHandler([&](const User&) { ++published; });
+        const testsupport::SavedUsers& account = testsupport::SavedUsers::putAsAccount();
         auto client = parse::ParseClient::create(parse::ParseClientSettings{});
         parse::ParseResponse<User> answer;
         const QByteArray log = captureStderr([&] { answer = QCoro::waitFor(User::save(User("a", "b"), client)); });
         QVERIFY(!answer.success());
         QCOMPARE(answer.errorCode(), parse::ErrorCode::NotInitialized);
         QVERIFY(log.contains("User Save Failure!"));
-        QCOMPARE(published, 0);
+        QCOMPARE(account.count, 0);
         const QByteArray log2 = captureStderr([&] { answer = QCoro::waitFor(User::save(User(), nullptr)); });
         QVERIFY(!answer.success());
         QVERIFY(log2.contains("User Save Failure!"));

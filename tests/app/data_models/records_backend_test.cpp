@@ -9,6 +9,7 @@
 #include "jsonutil/json_util.h"
 #include "parse/parse_client.h"
 #include "support/capture_stderr.h"
+#include "support/saved_users.h"
 #include "support/test_backend.h"
 
 namespace json = boost::json;
@@ -47,7 +48,7 @@ class RecordsBackendTest : public QObject {
 private slots:
     void cleanup() {
         CurrentUser::clear();
-        CurrentUser::setSavedUserHandler(nullptr);
+        Get::remove<UserAccount>();
     }
 
     void eventOnTheServer() {
@@ -153,8 +154,7 @@ private slots:
         REQUIRE_TEST_BACKEND();
         parse::ParseUser signedUp;
         auto client = signedIn(&signedUp);
-        std::optional<User> published;
-        CurrentUser::setSavedUserHandler([&](const User& u) { published = u; });
+        const testsupport::SavedUsers& account = testsupport::SavedUsers::putAsAccount();
         User user = User::fromJson(client->currentUser()->toJson());
         QVERIFY(!user.sessionToken().isEmpty());
         user.setNickname("Nick");
@@ -165,8 +165,8 @@ private slots:
         QVERIFY2(answer.success(), qPrintable(answer.errorMessage()));
         QVERIFY(log.contains("User Save Success!"));
         QVERIFY(!log.contains(user.sessionToken().toUtf8()));
-        QVERIFY(published);
-        QCOMPARE(published->nickname(), QString("Nick"));
+        QVERIFY(account.last);
+        QCOMPARE(account.last->nickname(), QString("Nick"));
 
         auto me = QCoro::waitFor(client->fetchCurrentUser());
         QVERIFY(me.success());
