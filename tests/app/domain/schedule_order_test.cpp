@@ -1,20 +1,10 @@
 #include <QTest>
 
 #include "domain/schedule_order.h"
+#include "support/schedule_items.h"
 
-namespace {
-
-ScheduleItem at(int hour, int minute, const QString& content) {
-    return ScheduleItem{QDateTime(QDate(2024, 3, 5), QTime(hour, minute)), content, 3.0};
-}
-
-QStringList contentsOf(const QList<ScheduleItem>& items) {
-    QStringList out;
-    for (const ScheduleItem& item : items) out << item.content;
-    return out;
-}
-
-}  // namespace
+using testsupport::contentsOf;
+using testsupport::scheduleAt;
 
 Q_DECLARE_METATYPE(QList<ScheduleItem>)
 
@@ -29,9 +19,11 @@ private slots:
         QTest::addColumn<QList<ScheduleItem>>("items");
         QTest::addColumn<QTime>("now");
         QTest::addColumn<int>("expected");  // -1: none has begun
-        const QList<ScheduleItem> defaults{at(5, 20, "a"), at(6, 20, "b"), at(7, 0, "c"), at(20, 0, "d")};
-        const QList<ScheduleItem> shuffled{at(20, 0, "d"), at(6, 20, "b"), at(5, 20, "a"), at(7, 0, "c")};
-        const QList<ScheduleItem> tie{at(6, 0, "first"), at(7, 0, "later"), at(6, 0, "second")};
+        const QList<ScheduleItem> defaults{scheduleAt(5, 20, "a"), scheduleAt(6, 20, "b"), scheduleAt(7, 0, "c"),
+                                           scheduleAt(20, 0, "d")};
+        const QList<ScheduleItem> shuffled{scheduleAt(20, 0, "d"), scheduleAt(6, 20, "b"), scheduleAt(5, 20, "a"),
+                                           scheduleAt(7, 0, "c")};
+        const QList<ScheduleItem> tie{scheduleAt(6, 0, "first"), scheduleAt(7, 0, "later"), scheduleAt(6, 0, "second")};
         QTest::newRow("05:00 before all") << defaults << QTime(5, 0) << -1;
         QTest::newRow("06:20 exactly") << defaults << QTime(6, 20) << 1;
         QTest::newRow("06:30") << defaults << QTime(6, 30) << 1;
@@ -51,7 +43,8 @@ private slots:
     }
 
     void timeOrderKeepsTiesInStoredOrder() {
-        const QList<ScheduleItem> items{at(7, 0, "b1"), at(6, 0, "a"), at(7, 0, "b2"), at(6, 59, "a2"), at(7, 0, "b3")};
+        const QList<ScheduleItem> items{scheduleAt(7, 0, "b1"), scheduleAt(6, 0, "a"), scheduleAt(7, 0, "b2"),
+                                        scheduleAt(6, 59, "a2"), scheduleAt(7, 0, "b3")};
         QCOMPARE(contentsOf(scheduleItemsInTimeOrder(items)), (QStringList{"a", "a2", "b1", "b2", "b3"}));
     }
 };

@@ -3,23 +3,16 @@
 
 #include "schedule_fixture.h"
 #include "support/dead_server.h"
+#include "support/schedule_items.h"
 
 using scheduletest::ScheduleFixture;
 using scheduletest::wednesdayAt;
+using testsupport::contentsOf;
+using testsupport::scheduleAt;
 
 namespace {
 
 const QStringList kDefaultContents{"Schedule - examples", "Morning exercise", "To learn English", "Read"};
-
-ScheduleItem at(int hour, int minute, const QString& content) {
-    return ScheduleItem{QDateTime(QDate(2024, 3, 5), QTime(hour, minute)), content, 3.0};
-}
-
-QStringList contentsOf(const QList<ScheduleItem>& items) {
-    QStringList out;
-    for (const ScheduleItem& item : items) out << item.content;
-    return out;
-}
 
 // A pending notification of `id`, if any.
 std::optional<notify::NotificationRequest> pending(qint64 id) {
@@ -85,7 +78,7 @@ private slots:
     // A stored every-day schedule of the user's own seeds the weekdays and
     // goes only then; its notifications go with it.
     void storedEveryDayScheduleSeedsTheWeekdays() {
-        const QList<ScheduleItem> own{at(9, 0, "Stand-up"), at(12, 30, "Lunch")};
+        const QList<ScheduleItem> own{scheduleAt(9, 0, "Stand-up"), scheduleAt(12, 30, "Lunch")};
         f_.signIn();
         QCoro::waitFor(ScheduleManager::instance().createSchedule(Schedule::init(own, {.notice = true})));
         QCOMPARE(f_.pendingIds(), (QList<qint64>{10000, 10001}));
@@ -112,7 +105,7 @@ private slots:
         f_.signIn();
         ScheduleController& c = f_.controller();
         Schedule friday = *f_.storedFor(ScheduleWeekly::FRI);
-        friday.setItems({at(18, 0, "Friday drinks")});
+        friday.setItems({scheduleAt(18, 0, "Friday drinks")});
         QCoro::waitFor(ScheduleManager::instance().updateSchedule(friday));
 
         c.setSelectedWeeklyIndex(5);
@@ -151,7 +144,7 @@ private slots:
         f_.signIn();
         ScheduleController& c = f_.controller();
         Schedule thursday = *f_.storedFor(ScheduleWeekly::THU);
-        thursday.setItems({at(8, 0, "Thursday")});
+        thursday.setItems({scheduleAt(8, 0, "Thursday")});
         QCoro::waitFor(ScheduleManager::instance().updateSchedule(thursday));
         QCOMPARE(c.currentSchedule()->weekly(), ScheduleWeekly::WED);
 
