@@ -116,8 +116,11 @@ public:
 
     // Drops every registration and instance, newest built first (tests).
     // An object that looks another up while it goes finds it still there
-    // when it was built earlier.
+    // when it was built earlier, and nothing otherwise: nothing is built
+    // while the registry is being emptied (a copy made then would start
+    // against what is already gone).
     static void reset() {
+        for (auto& [type, slot] : table()) slot.builder = nullptr;
         std::vector<std::type_index> order;
         order.swap(builtOrder());
         for (auto it = order.rbegin(); it != order.rend(); ++it) {

@@ -24,6 +24,14 @@ struct Square : Shape {
     int sides() const override { return 4; }
 };
 
+// Looks both others up while it goes.
+struct C {
+    ~C() {
+        events << QStringLiteral("C gone, A %1, B %2")
+                      .arg(Get::find<A>() ? "there" : "absent", Get::find<B>() ? "there" : "absent");
+    }
+};
+
 constexpr char kLookUpMissing[] = "GET_TEST_LOOK_UP_MISSING";
 }  // namespace
 
@@ -94,6 +102,20 @@ private slots:
         Get::put<A>([] { return std::make_unique<A>(); });
         QVERIFY(!Get::isBuilt<A>());
         QCOMPARE(Get::find<A>()->value, 1);
+    }
+
+    // Newest first: an object that goes finds the ones built before it, and
+    // one registered but not built (or already gone) is not built for it.
+    void resetDropsNewestFirstAndBuildsNothing() {
+        Get::put<A>();
+        Get::put<B>();
+        Get::put<C>([] { return std::make_unique<C>(); });
+        Get::find<A>();
+        Get::find<C>();
+        events.clear();
+        Get::reset();
+        QCOMPARE(events, QStringList({"C gone, A there, B absent", "A gone"}));
+        QVERIFY(!Get::isRegistered<B>());
     }
 };
 
