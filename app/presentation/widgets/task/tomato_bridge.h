@@ -14,9 +14,9 @@
 class TomatoBridge {
 public:
     struct Timer {
-        std::function<bool()> counting;
-        std::function<void(const Task&)> start;
-        std::function<QWidget*()> page;
+        std::function<bool()> counting{};
+        std::function<void(const Task&)> start{};
+        std::function<QWidget*()> page{};
         bool selecting = false;
     };
 
