@@ -191,7 +191,7 @@ void prepareBoardData() {
     Wiring::managers();
     NotificationUtils::start(data.filePath("pending.json"), std::make_shared<testsupport::SilentNotifier>());
     TaskListManager& tasks = TaskListManager::instance();
-    tasks.deleteLocalAll();
+    if (!tasks.deleteLocalAll()) qFatal("the tour cannot clear the events it starts from");
     struct Fixture {
         const char* name;
         TaskLevel level;
@@ -679,7 +679,7 @@ void buildBells(QWidget* canvas, bool server) {
 void buildTomatoList(QWidget* canvas) {
     TomatoController::self().stop();
     TomatoManager& tomatoes = TomatoManager::instance();
-    tomatoes.deleteLocalAll();
+    if (!tomatoes.deleteLocalAll()) qFatal("the tour cannot clear the focus periods it starts from");
     const EventList list = FourQuadrantController::self().list4IU();
     const QDateTime today(QDate::currentDate(), QTime(9, 0));
     struct Period {
@@ -951,7 +951,7 @@ void fillDataFixture() {
         tasks.createTask(Task::init(TaskLevel::IMP_NO_UGT, opts), true);
     }
     TomatoManager& tomatoes = TomatoManager::instance();
-    tomatoes.deleteLocalAll();
+    if (!tomatoes.deleteLocalAll()) qFatal("the tour cannot clear the focus periods it starts from");
     const EventList focus = FourQuadrantController::self().list4IU();
     const int perDay[14] = {3, 5, 2, 0, 4, 7, 1, 3, 0, 2, 5, 4, 1, 2};
     for (int day = 0; day < 14; ++day)

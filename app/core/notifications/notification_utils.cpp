@@ -158,11 +158,8 @@ void NotificationUtils::schedule(qint64 id, const QString& title, const QString&
     request.timeZoneId = QString::fromUtf8(QTimeZone::systemTimeZoneId());
     request.repeat = toSchedulerRepeat(repeat);
     if (request.fireAtMs < timebase::Clock::instance().nowMs()) return;
-    try {
-        s->schedule(std::move(request));
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("notification %1 not scheduled: %2").arg(id).arg(QString::fromUtf8(e.what())));
-    }
+    // Throws nothing: a pending list it could not save is logged there.
+    s->schedule(std::move(request));
 }
 
 NotificationUtils::Batch::Batch() : scheduler_(current()) {

@@ -94,9 +94,12 @@ QCoro::Task<> DailySummaryManager::update(DailySummary summary) {
     }
 }
 
-void DailySummaryManager::deleteLocalAll() {
-    const std::size_t count = store.clear();
-    Log::s(QStringLiteral("You have deleted all %1 pieces of data about daily summary!").arg(count));
+StoreWrite DailySummaryManager::deleteLocalAll() {
+    std::size_t count = 0;
+    const StoreWrite result = writeTransaction(store.database(), QStringLiteral("Deleting all local daily summaries"),
+                                               [&] { count = store.clear(); });
+    if (result) Log::s(QStringLiteral("You have deleted all %1 pieces of data about daily summary!").arg(count));
+    return result;
 }
 
 json::object DailySummaryManager::convertParseObjectToTarnvel(const parse::ParseObject& object) {

@@ -49,8 +49,9 @@ public:
     // Replaces the summaries by the server's, keeping "local_" ones and
     // those with an unsent change.
     QCoro::Task<bool> syncDataFromServerToLocal();
-    // Empties the store and logs how many records went.
-    void deleteLocalAll();
+    // Empties the store in one write and logs how many records went; a
+    // refused write leaves every record in place.
+    StoreWrite deleteLocalAll();
 
     // The store record of a summary; an empty object for any other class.
     static boost::json::object convertParseObjectToTarnvel(const parse::ParseObject& object);

@@ -206,9 +206,12 @@ QCoro::Task<> NoteManager::remove(Note note) {
     }
 }
 
-void NoteManager::deleteLocalAll() {
-    const std::size_t count = store.clear();
-    Log::s(QStringLiteral("You have deleted all %1 pieces of data about note!").arg(count));
+StoreWrite NoteManager::deleteLocalAll() {
+    std::size_t count = 0;
+    const StoreWrite result = writeTransaction(store.database(), QStringLiteral("Deleting all local notes"),
+                                               [&] { count = store.clear(); });
+    if (result) Log::s(QStringLiteral("You have deleted all %1 pieces of data about note!").arg(count));
+    return result;
 }
 
 json::object NoteManager::convertParseObjectToTarnvel(const parse::ParseObject& object) {

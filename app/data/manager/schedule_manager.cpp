@@ -179,9 +179,12 @@ int ScheduleManager::planAllNotifications() const {
     return int(stored.size());
 }
 
-void ScheduleManager::deleteLocalAll() {
-    const std::size_t n = store.clear();
-    Log::s(QStringLiteral("You have deleted all %1 pieces of data about schedule!").arg(n));
+StoreWrite ScheduleManager::deleteLocalAll() {
+    std::size_t n = 0;
+    const StoreWrite result = writeTransaction(store.database(), QStringLiteral("Deleting all local schedules"),
+                                               [&] { n = store.clear(); });
+    if (result) Log::s(QStringLiteral("You have deleted all %1 pieces of data about schedule!").arg(n));
+    return result;
 }
 
 json::object ScheduleManager::convertParseObjectToTarnvel(const parse::ParseObject& object) {

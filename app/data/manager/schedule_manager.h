@@ -78,8 +78,9 @@ public:
     // those with an unsent change.
     QCoro::Task<bool> syncDataFromServerToLocal();
 
-    // Empties the store; logs how many records went.
-    void deleteLocalAll();
+    // Empties the store in one write and logs how many records went; a
+    // refused write leaves every record in place.
+    StoreWrite deleteLocalAll();
 
     // The stored record of a schedule; an empty object for any other class.
     static boost::json::object convertParseObjectToTarnvel(const parse::ParseObject& object);

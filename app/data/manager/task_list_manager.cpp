@@ -180,7 +180,7 @@ bool TaskListManager::deleteTask2(Task task) {
     return true;
 }
 
-std::size_t TaskListManager::deleteLocalAll() {
+StoreWrite TaskListManager::deleteLocalAll() {
     // The reminders of removed events would ring for events that no longer
     // exist, so they go with them.
     std::set<qint64> ids;
@@ -188,16 +188,13 @@ std::size_t TaskListManager::deleteLocalAll() {
         if (auto id = recordCreatedSecond(record.value)) ids.insert(*id);
     }
     std::size_t removed = 0;
-    try {
-        removed = store.clear();
-    } catch (const std::exception& e) {
-        Log::e(QStringList{QStringLiteral("Deleting all local tasks failed"), QString::fromUtf8(e.what())});
-        return 0;
-    }
+    const StoreWrite result = writeTransaction(store.database(), QStringLiteral("Deleting all local tasks"),
+                                               [&] { removed = store.clear(); });
+    if (!result) return result;
     const NotificationUtils::Batch batch;
     for (qint64 id : ids) NotificationUtils::cancelNotification(id);
     Log::s(QStringLiteral("You have deleted all %1 pieces of data about task list!").arg(removed));
-    return removed;
+    return result;
 }
 
 void TaskListManager::createSampleTasks() {

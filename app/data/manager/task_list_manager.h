@@ -82,9 +82,9 @@ public:
     // server delete that fails stays queued, so a pull does not bring the
     // event back.
     bool deleteTask2(Task task);
-    // Empties the store and cancels the reminders of the removed events.
-    // Answers the number of removed records.
-    std::size_t deleteLocalAll();
+    // Empties the store in one write and cancels the reminders of the
+    // removed events; a refused write leaves every event and reminder.
+    StoreWrite deleteLocalAll();
     // The events that explain the board, once per installation.
     void createSampleTasks();
     // Makes the pending event reminders match the store: each stored event

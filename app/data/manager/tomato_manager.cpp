@@ -178,9 +178,12 @@ void TomatoManager::cancelTomatoes() {
     }
 }
 
-void TomatoManager::deleteLocalAll() {
-    const std::size_t n = store.clear();
-    Log::s(QStringLiteral("You have deleted all %1 pieces of data about tomato!").arg(n));
+StoreWrite TomatoManager::deleteLocalAll() {
+    std::size_t n = 0;
+    const StoreWrite result = writeTransaction(store.database(), QStringLiteral("Deleting all local focus periods"),
+                                               [&] { n = store.clear(); });
+    if (result) Log::s(QStringLiteral("You have deleted all %1 pieces of data about tomato!").arg(n));
+    return result;
 }
 
 QList<Tomato> TomatoManager::readAll(const docdb::Finder& finder, Events events) const {

@@ -70,8 +70,9 @@ public:
     // Sets every INIT or START period to CANCEL.
     void cancelTomatoes();
 
-    // Empties the store; logs how many records went.
-    void deleteLocalAll();
+    // Empties the store in one write and logs how many records went; a
+    // refused write leaves every record in place.
+    StoreWrite deleteLocalAll();
 
     // The stored record of a focus period; an empty object for any other class.
     static boost::json::object convertParseObjectToTarnvel(const parse::ParseObject& object);

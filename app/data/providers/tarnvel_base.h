@@ -1,10 +1,12 @@
 #pragma once
 // What every record manager holds: the one open database, its own store in
-// it, and the records it last fetched from the server.
+// it, and the records it last fetched from the server. Its local writes
+// answer a StoreWrite.
 
 #include <QList>
 #include <memory>
 
+#include "data/providers/store_write.h"
 #include "data/providers/tarnvel_manager.h"
 
 template <class Record>

@@ -1,8 +1,7 @@
 #include "data/providers/tarnvel_state_store.h"
 
-#include <exception>
-
 #include "core/log/log.h"
+#include "data/providers/store_write.h"
 #include "jsonutil/json_util.h"
 
 namespace json = boost::json;
@@ -24,23 +23,15 @@ std::optional<QString> TarnvelStateStore::get(const QString& key) const {
 }
 
 bool TarnvelStateStore::set(const QString& key, const QString& value) {
-    try {
-        store_.put(keyOf(key), json::value(jsonutil::toJsonString(value)));
-        return true;
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("Parse state: \"%1\" not written: %2").arg(key, QString::fromUtf8(e.what())));
-        return false;
-    }
+    return writeTransaction(store_.database(), QStringLiteral("Parse state: writing \"%1\"").arg(key),
+                            [&] { store_.put(keyOf(key), json::value(jsonutil::toJsonString(value))); })
+        .ok();
 }
 
 bool TarnvelStateStore::remove(const QString& key) {
-    try {
-        store_.remove(keyOf(key));
-        return true;
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("Parse state: \"%1\" not removed: %2").arg(key, QString::fromUtf8(e.what())));
-        return false;
-    }
+    return writeTransaction(store_.database(), QStringLiteral("Parse state: removing \"%1\"").arg(key),
+                            [&] { store_.remove(keyOf(key)); })
+        .ok();
 }
 
 std::optional<QStringList> TarnvelStateStore::getList(const QString& key) const {
@@ -65,11 +56,7 @@ bool TarnvelStateStore::setList(const QString& key, const QStringList& values) {
     json::array list;
     list.reserve(values.size());
     for (const auto& v : values) list.emplace_back(jsonutil::toJsonString(v));
-    try {
-        store_.put(keyOf(key), json::value(std::move(list)));
-        return true;
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("Parse state: \"%1\" not written: %2").arg(key, QString::fromUtf8(e.what())));
-        return false;
-    }
+    return writeTransaction(store_.database(), QStringLiteral("Parse state: writing \"%1\"").arg(key),
+                            [&] { store_.put(keyOf(key), json::value(std::move(list))); })
+        .ok();
 }

@@ -15,7 +15,8 @@ public:
 
     // Nothing when absent; a value that is not text is logged and ignored.
     std::optional<QString> get(const QString& key) const override;
-    // False (logged) when the database could not write the change.
+    // False (logged) when the database could not write the change; the
+    // answer is the parse library's, so these stay plain booleans.
     bool set(const QString& key, const QString& value) override;
     bool remove(const QString& key) override;
     // Lists are kept as JSON arrays of texts.

@@ -1,8 +1,10 @@
 #include "data/service/data_service.h"
 
-#include <coroutine>
 #include <QPointer>
+#include <coroutine>
 #include <exception>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/get/get.h"
@@ -21,7 +23,9 @@
 
 namespace {
 
-// Manager calls that may throw (a database that failed) become a failed step.
+// A manager's push or pull answers false when it failed. The catch stays as
+// the edge of a run nobody awaits: anything thrown past it would end the run
+// without marking it finished, and no synchronisation would start again.
 template <class F>
 QCoro::Task<bool> guarded(const char* name, F call) {
     if (!TarnvelManager::database()) {
@@ -101,12 +105,9 @@ void DataService::matchNotificationsToStore() {
         Log::e(QStringLiteral("The notifications cannot be matched to the records: the database is not open"));
         return;
     }
-    try {
-        TaskListManager().planAllReminders();
-        if (CurrentUser::isSignedIn()) ScheduleManager().planAllNotifications();
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("Matching the notifications to the records failed: %1").arg(QString::fromUtf8(e.what())));
-    }
+    // Readers only: a record that cannot be read is logged and left out.
+    TaskListManager().planAllReminders();
+    if (CurrentUser::isSignedIn()) ScheduleManager().planAllNotifications();
 }
 
 void DataService::setSteps(Steps steps) {
@@ -220,12 +221,11 @@ QCoro::Task<bool> DataService::runOnce(bool full) {
 
     // Another account's unsent records (a create that was answered after a
     // change of user) wait aside for their owner instead of being shown here.
+    // When that is refused (logged) they stay in place; the pushes leave
+    // them alone all the same.
     if (const auto user = CurrentUser::objectId(); user && TarnvelManager::database()) {
-        try {
-            UnsentRecords::setAsideForOthers(*user);
-        } catch (const std::exception& e) {
-            Log::e(QStringLiteral("Other accounts' unsent records stay in place: %1").arg(QString::fromUtf8(e.what())));
-        }
+        if (!UnsentRecords::setAsideForOthers(*user))
+            Log::w(QStringLiteral("Other accounts' unsent records stay in place"));
     }
 
     const std::vector<TypeSteps> types = typeSteps(s, full);
@@ -268,25 +268,27 @@ QCoro::Task<bool> DataService::runOnce(bool full) {
 
 // Managers are made for each step and dropped after it: the service holds
 // nothing of the database between runs.
-QCoro::Task<> DataService::deleteAllLocalData() {
+QCoro::Task<StoreWrite> DataService::deleteAllLocalData() {
     if (!TarnvelManager::database()) {
         Log::e(QStringLiteral("Deleting the local data: the database is not open"));
-        co_return;
+        co_return StoreWrite::closed();
     }
-    try {
-        note(QStringLiteral("delete.task"));
-        TaskListManager().deleteLocalAll();
-        note(QStringLiteral("delete.schedule"));
-        ScheduleManager().deleteLocalAll();
-        note(QStringLiteral("delete.note"));
-        NoteManager().deleteLocalAll();
-        note(QStringLiteral("delete.summary"));
-        DailySummaryManager().deleteLocalAll();
-        note(QStringLiteral("delete.tomato"));
-        TomatoManager().deleteLocalAll();
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("Deleting the local data failed: %1").arg(QString::fromUtf8(e.what())));
+    const std::pair<const char*, std::function<StoreWrite()>> stores[] = {
+        {"delete.task", [] { return TaskListManager().deleteLocalAll(); }},
+        {"delete.schedule", [] { return ScheduleManager().deleteLocalAll(); }},
+        {"delete.note", [] { return NoteManager().deleteLocalAll(); }},
+        {"delete.summary", [] { return DailySummaryManager().deleteLocalAll(); }},
+        {"delete.tomato", [] { return TomatoManager().deleteLocalAll(); }},
+    };
+    for (const auto& [step, deleteAll] : stores) {
+        note(QString::fromLatin1(step));
+        if (StoreWrite result = deleteAll(); !result) {
+            Log::e(QStringLiteral("Deleting the local data stops at %1; the later stores keep their records")
+                       .arg(QLatin1String(step)));
+            co_return result;
+        }
     }
+    co_return StoreWrite::done();
 }
 
 QCoro::Task<bool> DataService::syncUserData() {
@@ -336,13 +338,8 @@ QCoro::Task<bool> DataService::handOverUnsent() {
         return false;
     };
     if (user && TarnvelManager::database()) {
-        QString problem;
-        try {
-            UnsentRecords::setAsideForOthers(*user);
-        } catch (const std::exception& e) {
-            problem = QString::fromUtf8(e.what());
-        }
-        if (!problem.isEmpty()) co_return failed(problem);
+        if (const StoreWrite setAside = UnsentRecords::setAsideForOthers(*user); !setAside)
+            co_return failed(setAside.reason());
     }
     const Steps s = instance().stepsSet_ ? instance().steps_ : defaultSteps();
     const int refusedBefore = RecordSync::refusals();
@@ -374,7 +371,10 @@ QCoro::Task<> DataService::afterSignIn() {
     // are emptied only when it has arrived.
     const bool handedOver = co_await handOverUnsent();
     if (!handedOver) co_return;
-    co_await deleteAllLocalData();
+    // What a store kept was handed over to the account just now, and the
+    // pulls replace it with the account's records: the synchronisation goes
+    // on, and the user is told.
+    if (const StoreWrite emptied = co_await deleteAllLocalData(); !emptied) emit instance().localWriteFailed(emptied);
     co_await syncParseData();
 }
 

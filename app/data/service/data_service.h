@@ -37,6 +37,8 @@
 #include <memory>
 #include <vector>
 
+#include "data/providers/store_write.h"
+
 class UserAccount;
 
 class DataService : public QObject {
@@ -70,8 +72,9 @@ public:
     // Resumes when no synchronisation runs (at once when none does).
     static QCoro::Task<> waitUntilIdle();
     // Empties every local record store: events, schedules, notes, daily
-    // summaries, focus periods, in this order.
-    static QCoro::Task<> deleteAllLocalData();
+    // summaries, focus periods, in this order. The first store that cannot
+    // be emptied ends it there; its failure is answered.
+    static QCoro::Task<StoreWrite> deleteAllLocalData();
     // Makes the pending notifications of events, and of schedules while a
     // user is signed in (a signed-out user's schedule is the schedule
     // screen's, kept in memory), match the local store. Nothing happens before the notification service has
@@ -92,8 +95,8 @@ public:
     // that belong to the account signing in or to nobody are pushed to it
     // (other accounts' are set aside for their owners, UnsentRecords); when
     // that failed `handOverFailed` is emitted (start-up shows an error toast
-    // on it) and nothing is deleted; else deleteAllLocalData, then
-    // syncParseData.
+    // on it) and nothing is deleted; else deleteAllLocalData (a store left
+    // as it was is told by `localWriteFailed`), then syncParseData.
     static QCoro::Task<> afterSignIn();
     // The first part of that; false when a push failed.
     static QCoro::Task<bool> handOverUnsent();
@@ -119,6 +122,10 @@ signals:
     // tried again by later runs); emitted once for each that was not told
     // before, at the end of a run.
     void recordsNotSent(int count);
+    // A local write the user's own step led to was not kept: the stores
+    // emptied after a sign-in, the owners of unsent records noted at a
+    // sign-out. Start-up shows it with showStoreFailure.
+    void localWriteFailed(StoreWrite result);
 
 private:
     DataService() = default;

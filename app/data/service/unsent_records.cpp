@@ -2,13 +2,13 @@
 
 #include <QHash>
 #include <QSet>
-#include <exception>
 
 #include "core/log/log.h"
 #include "data/manager/record_owners.h"
 #include "data/models/current_user.h"
 #include "data/models/local_object_id.h"
 #include "data/providers/tarnvel_manager.h"
+#include "data/service/data_service.h"
 #include "jsonutil/json_util.h"
 
 namespace json = boost::json;
@@ -19,13 +19,13 @@ QStringList UnsentRecords::recordStores() {
             QString::fromLatin1(TarnvelManager::kTomatoStore)};
 }
 
-void UnsentRecords::leaving(const QString& userId) {
+StoreWrite UnsentRecords::leaving(const QString& userId) {
     auto database = TarnvelManager::database();
-    if (!database || userId.isEmpty()) return;
-    try {
-        docdb::Store ownerStore = TarnvelManager::store(kOwnerStore);
-        int noted = 0;
-        database->transaction([&] {
+    if (!database || userId.isEmpty()) return StoreWrite::done();
+    docdb::Store ownerStore = TarnvelManager::store(kOwnerStore);
+    int noted = 0;
+    const StoreWrite result = writeTransaction(
+        *database, QStringLiteral("Noting the owners of the unsent records"), [&] {
             const QHash<QString, QString> known = RecordOwners::all();
             QStringList unnoted;
             for (const QString& name : recordStores()) {
@@ -40,61 +40,60 @@ void UnsentRecords::leaving(const QString& userId) {
                 if (RecordOwners::note(ownerStore, id, userId)) ++noted;
             }
         });
-        if (noted > 0) Log::i(QStringLiteral("%1 unsent record(s) kept for their account").arg(noted));
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("The owners of the unsent records were not noted: %1").arg(QString::fromUtf8(e.what())));
-    }
+    if (result && noted > 0) Log::i(QStringLiteral("%1 unsent record(s) kept for their account").arg(noted));
+    return result;
 }
 
-int UnsentRecords::setAsideForOthers(const QString& userId) {
+StoreWrite UnsentRecords::setAsideForOthers(const QString& userId) {
     auto database = TarnvelManager::database();
-    if (!database) return 0;
+    if (!database) return StoreWrite::closed();
     docdb::Store held = TarnvelManager::store(kHeldStore);
     int asideCount = 0;
     int back = 0;
-    // Throws when the database cannot write; nothing is moved then.
-    database->transaction([&] {
-        const QHash<QString, QString> owners = RecordOwners::all();
-        for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
-            if (!RecordOwners::ownedByAnother(owners, it.key(), userId)) continue;
-            for (const QString& name : recordStores()) {
-                docdb::Store store = TarnvelManager::store(name.toLatin1().constData());
-                for (const auto& key : store.keysWhere("objectId", it.key().toStdString())) {
-                    auto record = store.get(key);
-                    if (!record || !record->is_object()) continue;
-                    held.add(json::object{{"owner", jsonutil::toJsonString(it.value())},
-                                          {"store", jsonutil::toJsonString(name)},
-                                          {"record", std::move(*record)}});
-                    store.remove(key);
-                    ++asideCount;
+    const StoreWrite result = writeTransaction(
+        *database, QStringLiteral("Setting aside other accounts' unsent records"), [&] {
+            const QHash<QString, QString> owners = RecordOwners::all();
+            for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
+                if (!RecordOwners::ownedByAnother(owners, it.key(), userId)) continue;
+                for (const QString& name : recordStores()) {
+                    docdb::Store store = TarnvelManager::store(name.toLatin1().constData());
+                    for (const auto& key : store.keysWhere("objectId", it.key().toStdString())) {
+                        auto record = store.get(key);
+                        if (!record || !record->is_object()) continue;
+                        held.add(json::object{{"owner", jsonutil::toJsonString(it.value())},
+                                              {"store", jsonutil::toJsonString(name)},
+                                              {"record", std::move(*record)}});
+                        store.remove(key);
+                        ++asideCount;
+                    }
                 }
             }
-        }
-        for (const auto& r : held.find()) {
-            if (!r.value.is_object()) continue;
-            const json::object& entry = r.value.get_object();
-            if (RecordOwners::textOf(entry, "owner") != userId) continue;
-            const QString name = RecordOwners::textOf(entry, "store");
-            const auto* record = entry.if_contains("record");
-            if (record && record->is_object() && recordStores().contains(name)) {
-                TarnvelManager::store(name.toLatin1().constData()).add(*record);
-                ++back;
+            for (const auto& r : held.find()) {
+                if (!r.value.is_object()) continue;
+                const json::object& entry = r.value.get_object();
+                if (RecordOwners::textOf(entry, "owner") != userId) continue;
+                const QString name = RecordOwners::textOf(entry, "store");
+                const auto* record = entry.if_contains("record");
+                if (record && record->is_object() && recordStores().contains(name)) {
+                    TarnvelManager::store(name.toLatin1().constData()).add(*record);
+                    ++back;
+                }
+                held.remove(r.key);
             }
-            held.remove(r.key);
-        }
-    });
+        });
+    if (!result) return result;
     if (asideCount > 0)
         Log::i(QStringLiteral("%1 unsent record(s) of other accounts set aside for their owners").arg(asideCount));
     if (back > 0) Log::i(QStringLiteral("%1 unsent record(s) of this account brought back to be sent").arg(back));
-    return asideCount;
+    return result;
 }
 
 void UnsentRecords::forgetSent() {
     auto database = TarnvelManager::database();
     if (!database) return;
-    try {
-        docdb::Store ownerStore = TarnvelManager::store(kOwnerStore);
-        database->transaction([&] {
+    docdb::Store ownerStore = TarnvelManager::store(kOwnerStore);
+    const StoreWrite result = writeTransaction(
+        *database, QStringLiteral("Forgetting the owners of records sent meanwhile"), [&] {
             QSet<QString> held;
             TarnvelManager::store(kHeldStore).forEach([&](const docdb::RecordKey&, const json::value& value) {
                 const auto* record = value.is_object() ? value.get_object().if_contains("record") : nullptr;
@@ -115,11 +114,14 @@ void UnsentRecords::forgetSent() {
                     ownerStore.remove(r.key);
             }
         });
-    } catch (const std::exception& e) {
-        Log::w(QStringLiteral("Old owner notes of unsent records stay: %1").arg(QString::fromUtf8(e.what())));
-    }
+    // Logged where it failed; the notes stay and the next run tries again.
+    Q_UNUSED(result);
 }
 
 void UnsentRecords::follow() {
-    CurrentUser::setLeavingHandler([](const QString& userId) { leaving(userId); });
+    CurrentUser::setLeavingHandler([](const QString& userId) {
+        // The user is leaving whatever came of it; they learn that the notes
+        // were not kept.
+        if (const StoreWrite noted = leaving(userId); !noted) emit DataService::instance().localWriteFailed(noted);
+    });
 }

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include "data/manager/record_owners.h"
+#include "data/providers/store_write.h"
 
 class UnsentRecords {
 public:
@@ -29,13 +30,17 @@ public:
     // The record stores that hold synchronised records, in push order.
     static QStringList recordStores();
 
-    // Notes every unsent record that has no owner yet as `userId`'s.
-    static void leaving(const QString& userId);
+    // Notes every unsent record that has no owner yet as `userId`'s, in one
+    // transaction. Nothing to do (done) without a database or a user.
+    static StoreWrite leaving(const QString& userId);
     // Moves other accounts' unsent records aside and brings `userId`'s held
-    // records back, in one transaction. Answers how many were set aside.
-    static int setAsideForOthers(const QString& userId);
-    // Forgets the owners of records that are neither unsent nor held any more.
+    // records back, in one transaction; a refused write moves nothing.
+    static StoreWrite setAsideForOthers(const QString& userId);
+    // Forgets the owners of records that are neither unsent nor held any
+    // more. Housekeeping: a refused write is logged and the notes stay for
+    // the next run.
     static void forgetSent();
-    // Installs leaving() as CurrentUser's handler for a user who leaves.
+    // Installs leaving() as CurrentUser's handler for a user who leaves; a
+    // failure is told through DataService::localWriteFailed.
     static void follow();
 };

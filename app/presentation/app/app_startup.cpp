@@ -104,6 +104,7 @@ QCoro::Task<void> AppStartup::run() {
     } catch (const StartupFailure& e) {
         failed = e;
     } catch (const std::exception& e) {
+        // Stays: the edge of start-up, whose own screen tells any failure.
         // Not a file the user could set aside: say so and offer to quit.
         Log::e(QStringLiteral("start-up failed: %1").arg(QString::fromUtf8(e.what())));
         failed = StartupFailure(StartupFailure::Step::Database, QString::fromUtf8(e.what()), {});

@@ -25,6 +25,7 @@
 #include "presentation/app/startup_failure.h"
 #include "presentation/app/wiring.h"
 #include "presentation/pages/tomato/tomato_controller.h"
+#include "presentation/widgets/store_failure_toast.h"
 #include "presentation/widgets/toast_utils.h"
 #include "timebase/clock.h"
 
@@ -110,6 +111,8 @@ void Initiator::openDatabase() {
         throw StartupFailure(StartupFailure::Step::Database, reason,
                              {path, info.dir().filePath(QLatin1Char('~') + info.fileName())});
     } catch (const std::exception& e) {
+        // Stays: whatever else the opening throws ends start-up on its own
+        // failure screen, as a database that cannot be read does.
         const QString reason = QString::fromUtf8(e.what());
         Log::e(QStringLiteral("start-up: the database %1 cannot be opened: %2").arg(path, reason));
         // A compaction left behind would be taken for the database once the
@@ -133,14 +136,16 @@ void Initiator::registerSharedControllers() {
                          [] { ToastUtils::showToast(TranslationService::tr("save_failure")); });
         return storage;
     });
-    // The records' service tells of a failed hand-over and of records the
-    // server would not take here.
+    // The records' service tells of a failed hand-over, of records the
+    // server would not take and of its own local writes not kept here.
     static const bool toastsFollowHandOvers = [] {
         QObject::connect(&DataService::instance(), &DataService::handOverFailed, &DataService::instance(),
                          [] { ToastUtils::showToast(TranslationService::tr("upload_failure")); });
         // Some records stay on this device: the server would not take them.
         QObject::connect(&DataService::instance(), &DataService::recordsNotSent, &DataService::instance(),
                          [](int) { ToastUtils::showToast(TranslationService::tr("upload_failure")); });
+        QObject::connect(&DataService::instance(), &DataService::localWriteFailed, &DataService::instance(),
+                         [](const StoreWrite& result) { showStoreFailure(result); });
         return true;
     }();
     Q_UNUSED(toastsFollowHandOvers);
@@ -174,7 +179,8 @@ QCoro::Task<void> Initiator::initBackend(PackageInfo identity) {
         throw StartupFailure(StartupFailure::Step::Database, QString::fromUtf8(e.what()),
                              {TarnvelManager::databasePath()});
     } catch (const std::exception& e) {
-        // The local data still works without the backend client.
+        // Stays, around the backend client's own set-up: the local data
+        // still works without it.
         Log::e(QStringLiteral("backend client set-up failed: %1").arg(QString::fromUtf8(e.what())));
     }
 }
@@ -269,18 +275,15 @@ void Initiator::rebuildPendingNotifications() {
     int events = 0;
     int schedules = 0;
     int reminders = 0;
-    try {
-        if (TarnvelManager::database()) {
-            events = TaskListManager::instance().planAllReminders();
-            for (const Schedule& schedule : ScheduleManager::instance().readSchedulesFromLocal()) {
-                ScheduleManager::updateNotification(schedule);
-                ++schedules;
-            }
-        } else {
-            Log::e(QStringLiteral("the database is not open; the events' and schedules' notifications stay unplanned"));
+    // Readers only: a record that cannot be read is logged and left out.
+    if (TarnvelManager::database()) {
+        events = TaskListManager::instance().planAllReminders();
+        for (const Schedule& schedule : ScheduleManager::instance().readSchedulesFromLocal()) {
+            ScheduleManager::updateNotification(schedule);
+            ++schedules;
         }
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("planning the notifications again failed: %1").arg(QString::fromUtf8(e.what())));
+    } else {
+        Log::e(QStringLiteral("the database is not open; the events' and schedules' notifications stay unplanned"));
     }
     if (auto* storage = Get::find<StorageController>()) {
         const auto profile = storage->profile();

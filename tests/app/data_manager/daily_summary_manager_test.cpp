@@ -248,7 +248,7 @@ private slots:
     void deleteLocalAllLogsTheCount() {
         store().add(record("a", 1));
         store().add(record("b", 2));
-        const QByteArray log = captureStderr([&] { manager().deleteLocalAll(); });
+        const QByteArray log = captureStderr([&] { QVERIFY(manager().deleteLocalAll()); });
         QVERIFY2(log.contains("You have deleted all 2 pieces of data about daily summary!"), log.constData());
         QCOMPARE(store().count(), 0u);
     }

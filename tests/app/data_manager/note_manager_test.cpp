@@ -209,7 +209,7 @@ private slots:
         QCoro::waitFor(manager().create(Note::init("a")));
         QCoro::waitFor(manager().create(Note::init("b")));
         QCoro::waitFor(manager().create(Note::init("c")));
-        const QByteArray log = captureStderr([&] { manager().deleteLocalAll(); });
+        const QByteArray log = captureStderr([&] { QVERIFY(manager().deleteLocalAll()); });
         QVERIFY2(log.contains("You have deleted all 3 pieces of data about note!"), log.constData());
         QCOMPARE(store().count(), 0u);
     }

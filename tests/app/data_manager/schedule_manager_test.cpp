@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(pendingIds(), QList<qint64>{12000});
 
         QCoro::waitFor(m.createSchedule(stranger));
-        m.deleteLocalAll();
+        QVERIFY(m.deleteLocalAll());
         QVERIFY(storedIds().isEmpty());
     }
 };

@@ -45,8 +45,8 @@ private slots:
     void cleanup() {
         NoteManager::instance().setClient(nullptr);
         DailySummaryManager::instance().setClient(nullptr);
-        NoteManager::instance().deleteLocalAll();
-        DailySummaryManager::instance().deleteLocalAll();
+        QVERIFY(NoteManager::instance().deleteLocalAll());
+        QVERIFY(DailySummaryManager::instance().deleteLocalAll());
         CurrentUser::clear();
     }
 

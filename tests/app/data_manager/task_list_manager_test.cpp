@@ -312,7 +312,7 @@ private slots:
         store().add(json::object{{"objectId", "broken"}, {"createdTime", "not a time"}});
         NotificationUtils::schedule(NotificationUtils::kMorningReminderId, "m", "m", clock_->now().addSecs(60));
 
-        QCOMPARE(manager_->deleteLocalAll(), size_t(3));
+        QVERIFY(manager_->deleteLocalAll());
         QCOMPARE(store().count(), size_t(0));
         const auto left = NotificationUtils::checkPendingNotificationRequests();
         QCOMPARE(left.size(), qsizetype(1));

@@ -139,7 +139,7 @@ private slots:
         } else if (path == "delete2") {
             manager_->deleteTask2(stored(q, "b"));
         } else if (path == "deleteLocalAll") {
-            manager_->deleteLocalAll();
+            QVERIFY(manager_->deleteLocalAll());
         } else if (path == "pull") {
             db->transaction([&] {
                 docdb::Finder b;

@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(all[0].updatedTime(), std::optional(madeAt));
         QCOMPARE(all[1].status(), TomatoState::INIT);
 
-        m.deleteLocalAll();
+        QVERIFY(m.deleteLocalAll());
         QCOMPARE(store().count(), std::size_t(0));
     }
 };

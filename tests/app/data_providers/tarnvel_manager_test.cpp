@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -6,7 +7,9 @@
 #include "core/config/app_config.h"
 #include "data/providers/tarnvel_base.h"
 #include "data/providers/tarnvel_manager.h"
+#include "data/providers/tarnvel_state_store.h"
 #include "docdb/xxtea_codec.h"
+#include "support/file_faults.h"
 
 namespace json = boost::json;
 
@@ -101,6 +104,24 @@ private slots:
         QFile f(TarnvelManager::databasePath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
+    }
+
+    // The backend client's own state (its session, installation) on a full
+    // disk: each write answers false and the stored value stays.
+    void fullDiskRefusesTheClientState() {
+        TarnvelManager::init();
+        TarnvelStateStore state(TarnvelManager::mainStore());
+        QVERIFY(state.set(QStringLiteral("session"), QStringLiteral("r:first")));
+        QVERIFY(state.setList(QStringLiteral("queue"), {QStringLiteral("a")}));
+        withFileSizeLimit(QFileInfo(TarnvelManager::databasePath()).size(), [&] {
+            QVERIFY(!state.set(QStringLiteral("session"), QStringLiteral("r:second")));
+            QVERIFY(!state.setList(QStringLiteral("queue"), {QStringLiteral("a"), QStringLiteral("b")}));
+            QVERIFY(!state.remove(QStringLiteral("session")));
+        });
+        QCOMPARE(state.get(QStringLiteral("session")), std::optional(QStringLiteral("r:first")));
+        QCOMPARE(state.getList(QStringLiteral("queue")), std::optional(QStringList{QStringLiteral("a")}));
+        QVERIFY(state.remove(QStringLiteral("session")));
+        QCOMPARE(state.get(QStringLiteral("session")), std::nullopt);
     }
 };
 

@@ -1,4 +1,5 @@
 #include <QCoroSignal>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,10 +18,12 @@
 #include "data/providers/tarnvel_manager.h"
 #include "data/providers/tarnvel_state_store.h"
 #include "data/service/data_service.h"
+#include "data/service/unsent_records.h"
 #include "domain/user_controller.h"
 #include "presentation/app/wiring.h"
 #include "support/app_fixture.h"
 #include "support/fake_http_server.h"
+#include "support/file_faults.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -245,6 +248,56 @@ private slots:
         QCOMPARE(order.mid(10, 1), QStringList({"user"}));
         QCOMPARE(TarnvelManager::store(TarnvelManager::kTaskStore).count(), size_t(0));
         QCOMPARE(TarnvelManager::store(TarnvelManager::kTomatoStore).count(), size_t(0));
+    }
+
+    // A full disk when the stores are emptied after a sign-in: the user is
+    // told, the records stay, and the synchronisation still starts (what the
+    // stores held was handed over first).
+    void fullDiskAtSignInIsTold() {
+        Wiring::storage(StorageController::openIn(app_.dir->path()));
+        Wiring::user();
+        UserController& users = UserController::self();
+        auto script = std::make_shared<Script>();
+        DataService::setSteps(scripted(script));
+        QObject context;
+        QList<StoreWrite> told;
+        connect(&DataService::instance(), &DataService::localWriteFailed, &context,
+                [&told](const StoreWrite& result) { told.append(result); });
+        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("kept")}), true);
+
+        const QStringList handOver{"task.push", "schedule.push", "note.push", "summary.push", "tomato.push"};
+        withFileSizeLimit(QFileInfo(TarnvelManager::databasePath()).size(), [&] {
+            emit users.signedIn(LoginType::email);
+            QTRY_COMPARE(starts(script->calls), handOver + kBackground);
+        });
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told[0].failure(), StoreWrite::Failure::Refused);
+        QCOMPARE(TarnvelManager::store(TarnvelManager::kTaskStore).count(), size_t(1));
+    }
+
+    // A sign-out that cannot note whose the unsent records are tells the
+    // user; the next one notes them.
+    void fullDiskAtSignOutIsTold() {
+        UnsentRecords::follow();
+        QObject context;
+        QList<StoreWrite> told;
+        connect(&DataService::instance(), &DataService::localWriteFailed, &context,
+                [&told](const StoreWrite& result) { told.append(result); });
+        // Made by a version that noted no owners.
+        TarnvelManager::store(TarnvelManager::kTaskStore).add(boost::json::object{{"objectId", "local_old"}});
+        docdb::Store owners = TarnvelManager::store(UnsentRecords::kOwnerStore);
+        owners.clear();
+
+        CurrentUser::set(QStringLiteral("userA"));
+        withFileSizeLimit(QFileInfo(TarnvelManager::databasePath()).size(), [] { CurrentUser::clear(); });
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told[0].failure(), StoreWrite::Failure::Refused);
+        QCOMPARE(owners.count(), size_t(0));
+
+        CurrentUser::set(QStringLiteral("userA"));
+        CurrentUser::clear();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(owners.count(), size_t(1));
     }
 
     // A push that fails at a sign-in stops there: nothing is deleted and no
