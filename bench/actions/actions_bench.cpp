@@ -152,8 +152,9 @@ int runChild(int argc, char** argv) {
         for (int i = 0; i < kRepeats + 1; ++i) {
             const int from = i % 2, to = 1 - from;
             v.push_back(run.timed([&] {
-                FourQuadrantController::self().onItemReorder(0, from, 0, to, board->quadrantLists(),
-                                                             board->quadrantLevels());
+                if (!FourQuadrantController::self().onItemReorder(0, from, 0, to, board->quadrantLists(),
+                                                                  board->quadrantLevels()))
+                    qFatal("the drag was not stored");
             }));
         }
         report("drag", v);

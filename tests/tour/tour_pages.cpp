@@ -225,7 +225,7 @@ void prepareBoardData() {
         Task task = Task::init(f.level, opts);
         if (f.done) task.setCompleted(true);
         if (QByteArray(f.name).startsWith("Morning")) task.setRepeatRule(QStringLiteral("FREQ=DAILY"));
-        tasks.createTask(task, true);
+        if (!tasks.createTask(task, true)) qWarning("tour: an event of the board was not stored");
     }
 }
 
@@ -472,7 +472,7 @@ void removeCalendarEvents() {
     for (const QString& id : calendarEventIds()) {
         Task gone;
         gone.setObjectId(id);
-        TaskListManager::instance().deleteTask2(gone);
+        if (!TaskListManager::instance().deleteTask2(gone)) qWarning("tour: a calendar event was not removed");
     }
     calendarEventIds().clear();
 }
@@ -870,7 +870,7 @@ void buildRecycleBin(QWidget* canvas) {
             TaskInit opts;
             opts.name = QString::fromUtf8(name);
             if (auto stored = TaskListManager::instance().createTask(Task::init(TaskLevel::UGT_NO_IMP, opts), true))
-                TaskListManager::instance().deleteTask(*stored);
+                if (!TaskListManager::instance().deleteTask(*stored)) qWarning("tour: an event was not binned");
         }
     }
     auto* layout = new QVBoxLayout(canvas);
@@ -939,7 +939,7 @@ void fillDataFixture() {
             if (auto stored = tasks.createTask(Task::init(TaskLevel((day + n) % 4), opts), true)) {
                 Task done = *stored;
                 done.setCompletedAt(QDateTime(today.addDays(-day), QTime(18, 0)), true);
-                tasks.updateTask(done);
+                if (!tasks.updateTask(done)) qWarning("tour: a finished event was not stored");
             }
         }
     }
@@ -948,7 +948,8 @@ void fillDataFixture() {
         opts.name = QStringLiteral("Review the week");
         opts.repeatRule = QString::fromLatin1(rule);
         opts.startTime = QDateTime(today, QTime(17, 0));
-        tasks.createTask(Task::init(TaskLevel::IMP_NO_UGT, opts), true);
+        if (!tasks.createTask(Task::init(TaskLevel::IMP_NO_UGT, opts), true))
+            qWarning("tour: a repeating event was not stored");
     }
     TomatoManager& tomatoes = TomatoManager::instance();
     if (!tomatoes.deleteLocalAll()) qFatal("the tour cannot clear the focus periods it starts from");

@@ -1,7 +1,6 @@
 #include "data/manager/task_list_manager.h"
 
 #include <set>
-#include <stdexcept>
 
 #include "core/get/get.h"
 #include "core/log/log.h"
@@ -68,62 +67,57 @@ TaskListManager& TaskListManager::instance() { return Get::require<TaskListManag
 std::optional<Task> TaskListManager::createTask(Task task, bool onlyLocal) {
     const QString localId = task.objectId();
     takeFreeCreationSecond(task);
-    try {
+    const StoreWrite added = writeTransaction(*database, QStringLiteral("Task create"), [&] {
         RecordOwners::add(store, TaskStoreConversion::convertParseObjectToTarnvel(task), CurrentUser::objectId());
-    } catch (const std::exception& e) {
-        Log::e(QStringList{QStringLiteral("Task create failed locally"), QString::fromUtf8(e.what())});
-        return std::nullopt;
-    }
+    });
+    if (!added) return std::nullopt;
     reloadBoard();
     updateNotification(task);
     if (!onlyLocal) sendCreate(task, localId);
     return task;
 }
 
-bool TaskListManager::updateTask(Task task, bool refresh) {
+StoreWrite TaskListManager::updateTask(Task task, bool refresh) {
     task.setUpdatedTime(timebase::Clock::instance().now());
     std::optional<Task> before;
-    if (!replaceRecord(task, &before)) return false;
+    if (StoreWrite written = replaceRecord(task, &before); !written) return written;
     sendUpdate(task, std::move(before));
     if (refresh) reloadBoard();
     updateNotification(task);
-    return true;
+    return StoreWrite::done();
 }
 
-bool TaskListManager::placeTasks(const QList<BoardPlace>& places) {
-    if (places.isEmpty()) return true;
+StoreWrite TaskListManager::placeTasks(const QList<BoardPlace>& places) {
+    if (places.isEmpty()) return StoreWrite::done();
     const qint64 now = timebase::Clock::instance().nowMs();
     const bool sending = isSendingToServer();
     // The records whose level changed, and those to send with the event as
     // it was (so only the changed fields go).
     std::vector<docdb::RecordKey> replanned, touched;
     std::vector<std::optional<Task>> before;
-    try {
-        database->transaction([&] {
-            for (const BoardPlace& place : places) {
-                const auto keys = keysOf(place.objectId);
-                if (keys.empty()) throw std::runtime_error("no local task " + place.objectId.toStdString());
-                for (const auto& key : keys) {
-                    const json::value* old = store.peek(key);
-                    const json::value* level = old ? docdb::Filter::field(*old, "level") : nullptr;
-                    const auto was = level ? jsonutil::exactInteger(*level) : std::nullopt;
-                    if (!was || *was != toIndex(place.level)) replanned.push_back(key);
-                    if (sending)
-                        before.push_back(old && old->is_object() ? std::optional<Task>(
-                                                                       TaskStoreConversion::convertTarnvelToParseObject(
-                                                                           old->get_object()))
-                                                                 : std::nullopt);
-                    store.update(key, json::object{{"level", toIndex(place.level)},
-                                                   {"sortIndex", place.sortIndex},
-                                                   {"updateTime", now}});
-                    touched.push_back(key);
-                }
+    const StoreWrite placed = writeTransaction(*database, QStringLiteral("Task places"), [&]() -> StoreWrite {
+        for (const BoardPlace& place : places) {
+            const auto keys = keysOf(place.objectId);
+            if (keys.empty()) return StoreWrite::missing(QStringLiteral("no local task ") + place.objectId);
+            for (const auto& key : keys) {
+                const json::value* old = store.peek(key);
+                const json::value* level = old ? docdb::Filter::field(*old, "level") : nullptr;
+                const auto was = level ? jsonutil::exactInteger(*level) : std::nullopt;
+                if (!was || *was != toIndex(place.level)) replanned.push_back(key);
+                if (sending)
+                    before.push_back(old && old->is_object() ? std::optional<Task>(
+                                                                   TaskStoreConversion::convertTarnvelToParseObject(
+                                                                       old->get_object()))
+                                                             : std::nullopt);
+                store.update(key, json::object{{"level", toIndex(place.level)},
+                                               {"sortIndex", place.sortIndex},
+                                               {"updateTime", now}});
+                touched.push_back(key);
             }
-        });
-    } catch (const std::exception& e) {
-        Log::e(QStringList{QStringLiteral("Task places failed locally; none is written"), QString::fromUtf8(e.what())});
-        return false;
-    }
+        }
+        return StoreWrite::done();
+    });
+    if (!placed) return placed;
     const auto stored = [this](const docdb::RecordKey& key) -> std::optional<Task> {
         const json::value* value = store.peek(key);
         if (!value || !value->is_object()) return std::nullopt;
@@ -136,48 +130,42 @@ bool TaskListManager::placeTasks(const QList<BoardPlace>& places) {
     const NotificationUtils::Batch batch;
     for (const auto& key : replanned)
         if (const auto task = stored(key)) updateNotification(*task);
-    return true;
+    return StoreWrite::done();
 }
 
-bool TaskListManager::deleteTask(Task task) {
+StoreWrite TaskListManager::deleteTask(Task task) {
     task.setDeleted(true);
     task.setUpdatedTime(timebase::Clock::instance().now());
     std::optional<Task> before;
-    if (!replaceRecord(task, &before)) return false;
+    if (StoreWrite written = replaceRecord(task, &before); !written) return written;
     sendUpdate(task, std::move(before));
     reloadBoard();
     cancelNotification(task);
-    return true;
+    return StoreWrite::done();
 }
 
-bool TaskListManager::restoreTask(Task task) {
+StoreWrite TaskListManager::restoreTask(Task task) {
     task.setDeleted(false);
     task.setUpdatedTime(timebase::Clock::instance().now());
     std::optional<Task> before;
-    if (!replaceRecord(task, &before)) return false;
+    if (StoreWrite written = replaceRecord(task, &before); !written) return written;
     sendUpdate(task, std::move(before));
     reloadBoard();
     updateNotification(task);
-    return true;
+    return StoreWrite::done();
 }
 
-bool TaskListManager::deleteTask2(Task task) {
-    const auto keys = keysOf(task.objectId());
-    if (keys.empty()) {
-        Log::w(QStringList{QStringLiteral("No local task to delete"), task.objectId()});
-        return false;
-    }
-    try {
-        database->transaction([&] {
-            for (const auto& key : keys) store.remove(key);
-        });
-    } catch (const std::exception& e) {
-        Log::e(QStringList{QStringLiteral("Task delete failed locally"), QString::fromUtf8(e.what())});
-        return false;
-    }
+StoreWrite TaskListManager::deleteTask2(Task task) {
+    const StoreWrite removed = writeTransaction(*database, QStringLiteral("Task delete"), [&]() -> StoreWrite {
+        const auto keys = keysOf(task.objectId());
+        if (keys.empty()) return StoreWrite::missing(QStringLiteral("no local task to delete: ") + task.objectId());
+        for (const auto& key : keys) store.remove(key);
+        return StoreWrite::done();
+    });
+    if (!removed) return removed;
     sendDelete(task);
     cancelNotification(task);
-    return true;
+    return StoreWrite::done();
 }
 
 StoreWrite TaskListManager::deleteLocalAll() {
@@ -223,7 +211,8 @@ void TaskListManager::createSampleTasks() {
             init.reminder = TaskReminder::BEFORE_MIN5;
         }
         if (i == 6) init.tags = QStringList{QString::fromUtf8("工作")};
-        createTask(Task::init(sample.level, init), true);
+        // A store that refused one (logged) would refuse the rest as well.
+        if (!createTask(Task::init(sample.level, init), true)) return;
     }
 }
 
@@ -304,36 +293,27 @@ std::vector<docdb::RecordKey> TaskListManager::keysOf(const QString& objectId) c
     return RecordSync::keysOf(store, objectId);
 }
 
-bool TaskListManager::replaceRecord(const Task& task, std::optional<Task>* before) {
-    const auto keys = keysOf(task.objectId());
-    if (keys.empty()) {
-        Log::w(QStringList{QStringLiteral("No local task to update"), task.objectId()});
-        return false;
-    }
+StoreWrite TaskListManager::replaceRecord(const Task& task, std::optional<Task>* before) {
     json::object record = TaskStoreConversion::convertParseObjectToTarnvel(task);
-    try {
-        database->transaction([&] {
-            for (const auto& key : keys) {
-                json::object next = record;
-                // The event in hand does not carry the server's own times;
-                // keep the stored ones.
-                if (const json::value* old = store.peek(key); old && old->is_object()) {
-                    if (before && !*before)
-                        *before = TaskStoreConversion::convertTarnvelToParseObject(old->as_object());
-                    for (const char* serverKey : {"createdAt", "updatedAt"}) {
-                        const json::value* was = old->as_object().if_contains(serverKey);
-                        json::value* now = next.if_contains(serverKey);
-                        if (was && !was->is_null() && now && now->is_null()) *now = *was;
-                    }
+    return writeTransaction(*database, QStringLiteral("Task update"), [&]() -> StoreWrite {
+        const auto keys = keysOf(task.objectId());
+        if (keys.empty()) return StoreWrite::missing(QStringLiteral("no local task to update: ") + task.objectId());
+        for (const auto& key : keys) {
+            json::object next = record;
+            // The event in hand does not carry the server's own times;
+            // keep the stored ones.
+            if (const json::value* old = store.peek(key); old && old->is_object()) {
+                if (before && !*before) *before = TaskStoreConversion::convertTarnvelToParseObject(old->as_object());
+                for (const char* serverKey : {"createdAt", "updatedAt"}) {
+                    const json::value* was = old->as_object().if_contains(serverKey);
+                    json::value* now = next.if_contains(serverKey);
+                    if (was && !was->is_null() && now && now->is_null()) *now = *was;
                 }
-                store.put(key, std::move(next));
             }
-        });
-    } catch (const std::exception& e) {
-        Log::e(QStringList{QStringLiteral("Task update failed locally"), QString::fromUtf8(e.what())});
-        return false;
-    }
-    return true;
+            store.put(key, std::move(next));
+        }
+        return StoreWrite::done();
+    });
 }
 
 void TaskListManager::takeFreeCreationSecond(Task& task) const {

@@ -4,7 +4,9 @@
 // client is set, it is then mirrored to the server without waiting. Each
 // event's reminder notification follows its record, and the board is asked
 // to reload after every change it shows; every view that shows events hears
-// the same changes through `eventsChanged`.
+// the same changes through `eventsChanged`. A write answers what it came to
+// (StoreWrite): a failure of the database is logged here, once, and never
+// goes on to the caller as an exception.
 //
 // Reminder notifications use the event's creation time in whole seconds as
 // their id, so creation times are kept one second apart: an event created in
@@ -22,6 +24,7 @@
 
 #include "data/manager/board_reloader.h"
 #include "data/models/task.h"
+#include "data/providers/store_write.h"
 #include "data/providers/tarnvel_base.h"
 
 namespace parse {
@@ -54,11 +57,11 @@ public:
     // `onlyLocal`, creates it on the server. When the server answers, the
     // local record takes the server's id (keeping any change made since).
     // Answers the event as stored (its creation time may have moved to a free
-    // second); nothing when the store refused it.
-    std::optional<Task> createTask(Task task, bool onlyLocal = false);
-    // Stamps the update time and rewrites the record. False (nothing written
-    // or sent) when no record has the event's id.
-    bool updateTask(Task task, bool refresh = true);
+    // second); nothing when the store refused it (logged).
+    [[nodiscard]] std::optional<Task> createTask(Task task, bool onlyLocal = false);
+    // Stamps the update time and rewrites the record. Missing (nothing
+    // written or sent) when no record has the event's id.
+    StoreWrite updateTask(Task task, bool refresh = true);
     // An event's new place on the board: its level and order index.
     struct BoardPlace {
         QString objectId;
@@ -66,26 +69,28 @@ public:
         int sortIndex = 0;
     };
     // Gives each event its place and stamps its update time, all in one
-    // transaction (one append, one sync): all are written or none (false).
+    // transaction (one append, one sync): all are written or none (a
+    // failure; Missing when one of the events is gone).
     // Only those three values of the stored records change, so nothing else
     // is decoded or written again. The server's copies follow; the reminder
     // of an event whose level changed (its title is the level's) is planned
     // again. Neither reloads the board nor tells the listeners.
-    bool placeTasks(const QList<BoardPlace>& places);
+    StoreWrite placeTasks(const QList<BoardPlace>& places);
     // Moves the event to the recycle bin and cancels its reminder.
-    bool deleteTask(Task task);
+    StoreWrite deleteTask(Task task);
     // Takes the event out of the recycle bin and plans its reminder again.
-    bool restoreTask(Task task);
+    StoreWrite restoreTask(Task task);
     // Deletes the event for good, locally and on the server; the board is not
-    // reloaded (the recycle bin updates its own list). False (nothing sent)
-    // when no record has the event's id or the store refused the removal; a
-    // server delete that fails stays queued, so a pull does not bring the
-    // event back.
-    bool deleteTask2(Task task);
+    // reloaded (the recycle bin updates its own list). A failure (nothing
+    // sent) when no record has the event's id or the store refused the
+    // removal; a server delete that fails stays queued, so a pull does not
+    // bring the event back.
+    StoreWrite deleteTask2(Task task);
     // Empties the store in one write and cancels the reminders of the
     // removed events; a refused write leaves every event and reminder.
     StoreWrite deleteLocalAll();
-    // The events that explain the board, once per installation.
+    // The events that explain the board, once per installation. A store that
+    // refuses one is logged and the rest are not tried.
     void createSampleTasks();
     // Makes the pending event reminders match the store: each stored event
     // whose reminder is still ahead has it planned; a pending event reminder
@@ -131,9 +136,9 @@ private:
     static void cancelNotification(const Task& task);
     // The record keys whose "objectId" is `objectId`.
     std::vector<docdb::RecordKey> keysOf(const QString& objectId) const;
-    // Rewrites the record with the event's id; false when there is none.
+    // Rewrites the record with the event's id; Missing when there is none.
     // `before` gets the event as it was stored.
-    bool replaceRecord(const Task& task, std::optional<Task>* before = nullptr);
+    StoreWrite replaceRecord(const Task& task, std::optional<Task>* before = nullptr);
     // Moves the creation time forward to a second no stored event uses.
     void takeFreeCreationSecond(Task& task) const;
 

@@ -90,7 +90,7 @@ private slots:
         const Task task = Task::init(TaskLevel::IMP_UGT, opts);
         QVERIFY(task.hasLocalId());
 
-        manager_->createTask(task);
+        QVERIFY(manager_->createTask(task));
         QCOMPARE(reloader_.reloads, 1);
         QTRY_VERIFY(!storedId().isEmpty() && !storedId().startsWith("local_"));
         QCOMPARE(reloader_.reloads, 2);
@@ -120,7 +120,7 @@ private slots:
         TaskInit opts;
         opts.name = QStringLiteral("First name");
         Task task = Task::init(TaskLevel::IMP_NO_UGT, opts);
-        manager_->createTask(task);
+        QVERIFY(manager_->createTask(task));
         task.setName(QStringLiteral("Second name"));
         QVERIFY(manager_->updateTask(task));
 
@@ -138,8 +138,8 @@ private slots:
         TaskInit opts;
         opts.name = QStringLiteral("Short-lived");
         Task task = Task::init(TaskLevel::IMP_NO_UGT, opts);
-        manager_->createTask(task);
-        manager_->deleteTask2(task);
+        QVERIFY(manager_->createTask(task));
+        QVERIFY(manager_->deleteTask2(task));
         QCOMPARE(store().count(), size_t(0));
 
         parse::ParseQuery query(QStringLiteral("Task"));
@@ -162,7 +162,7 @@ private slots:
         for (const char* name : {"Kept", "Deleted offline"}) {
             TaskInit opts;
             opts.name = QString::fromLatin1(name);
-            manager_->createTask(Task::init(TaskLevel::IMP_UGT, opts));
+            QVERIFY(manager_->createTask(Task::init(TaskLevel::IMP_UGT, opts)));
         }
         QTRY_VERIFY(RecordSync::localIds(store()).isEmpty());
         std::optional<Task> gone;
@@ -201,7 +201,7 @@ private slots:
         manager_->setParseClient(client);
         TaskInit opts;
         opts.name = QStringLiteral("From the server");
-        manager_->createTask(Task::init(TaskLevel::IMP_UGT, opts));
+        QVERIFY(manager_->createTask(Task::init(TaskLevel::IMP_UGT, opts)));
         QTRY_VERIFY(!storedId().isEmpty() && !storedId().startsWith("local_"));
         const QString serverId = storedId();
 
@@ -211,7 +211,7 @@ private slots:
             TaskInit init;
             init.objectId = id;
             init.name = QStringLiteral("Local ") + id;
-            manager_->createTask(Task::init(TaskLevel::IMP_UGT, init), true);
+            QVERIFY(manager_->createTask(Task::init(TaskLevel::IMP_UGT, init), true));
         }
         QCOMPARE(store().count(), size_t(1 + kept.size() + gone.size()));
 

@@ -162,11 +162,11 @@ private slots:
 
     void updateRewritesTheRecordAndFollowsTheReminder() {
         Task task = event("Call", TaskReminder::START_TIME, 3600);
-        manager_->createTask(task);
+        QVERIFY(manager_->createTask(task));
         Task other = event("Other", TaskReminder::START_TIME, 7200);
         clock_->advance(1000);
         other.setCreatedTime(clock_->now());
-        manager_->createTask(other);
+        QVERIFY(manager_->createTask(other));
         reloader_.reloads = 0;
 
         clock_->advance(60'000);
@@ -189,7 +189,7 @@ private slots:
     }
 
     void updateOfAnUnknownEventWritesNothing() {
-        manager_->createTask(event("Kept", TaskReminder::NONE, 3600));
+        QVERIFY(manager_->createTask(event("Kept", TaskReminder::NONE, 3600)));
         reloader_.reloads = 0;
         const auto before = records();
         Task stranger = event("Stranger", TaskReminder::START_TIME, 3600);
@@ -203,7 +203,7 @@ private slots:
 
     void recycleBinEventsDoNotRing() {
         Task task = event("Dentist", TaskReminder::BEFORE_MIN30, 7200);
-        manager_->createTask(task);
+        QVERIFY(manager_->createTask(task));
         QVERIFY(pending(idOf(task)));
 
         QVERIFY(manager_->deleteTask(task));
@@ -230,11 +230,11 @@ private slots:
         Task gone = event("Gone", TaskReminder::START_TIME, 3600);
         Task kept = event("Kept", TaskReminder::START_TIME, 3600);
         kept.setCreatedTime(clock_->now().addSecs(2));
-        manager_->createTask(gone);
-        manager_->createTask(kept);
+        QVERIFY(manager_->createTask(gone));
+        QVERIFY(manager_->createTask(kept));
         reloader_.reloads = 0;
 
-        manager_->deleteTask2(gone);
+        QVERIFY(manager_->deleteTask2(gone));
         QCOMPARE(reloader_.reloads, 0);
         QCOMPARE(records().size(), size_t(1));
         QVERIFY(recordOf(kept.objectId()));
@@ -248,7 +248,7 @@ private slots:
         second.setCreatedTime(first.createdTime()->addMSecs(500));
         QCOMPARE(idOf(first), idOf(second));
 
-        manager_->createTask(first);
+        QVERIFY(manager_->createTask(first));
         const auto stored = manager_->createTask(second);
         QVERIFY(stored);
         QCOMPARE(idOf(*stored), idOf(first) + 1);
@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(pending(idOf(*stored))->body, QStringLiteral("Second"));
 
         // Deleting one leaves the other's reminder.
-        manager_->deleteTask(*stored);
+        QVERIFY(manager_->deleteTask(*stored));
         QVERIFY(pending(idOf(first)));
     }
 
@@ -305,10 +305,10 @@ private slots:
     }
 
     void deleteLocalAllEmptiesTheStoreAndItsReminders() {
-        manager_->createTask(event("A", TaskReminder::START_TIME, 3600));
+        QVERIFY(manager_->createTask(event("A", TaskReminder::START_TIME, 3600)));
         Task b = event("B", TaskReminder::START_TIME, 3600);
         b.setCreatedTime(clock_->now().addSecs(3));
-        manager_->createTask(b);
+        QVERIFY(manager_->createTask(b));
         store().add(json::object{{"objectId", "broken"}, {"createdTime", "not a time"}});
         NotificationUtils::schedule(NotificationUtils::kMorningReminderId, "m", "m", clock_->now().addSecs(60));
 
@@ -372,18 +372,18 @@ private slots:
 
     // The badge's count: today's open events only.
     void openTodayCountsOnlyTodaysOpenEvents() {
-        manager_->createTask(event("Open today", TaskReminder::NONE, 3600));
+        QVERIFY(manager_->createTask(event("Open today", TaskReminder::NONE, 3600)));
         Task done = event("Done today", TaskReminder::NONE, 3600);
         done.setCreatedTime(clock_->now().addSecs(1));
         QVERIFY(done.setCompletedAt(clock_->now(), true));
-        manager_->createTask(done);
+        QVERIFY(manager_->createTask(done));
         Task binned = event("Binned", TaskReminder::NONE, 3600);
         binned.setCreatedTime(clock_->now().addSecs(2));
         binned.setDeleted(true);
-        manager_->createTask(binned);
+        QVERIFY(manager_->createTask(binned));
         Task tomorrow = event("Tomorrow", TaskReminder::NONE, 86400);
         tomorrow.setCreatedTime(clock_->now().addSecs(3));
-        manager_->createTask(tomorrow);
+        QVERIFY(manager_->createTask(tomorrow));
         QCOMPARE(manager_->openTodayCount(), 1);
     }
 
@@ -447,14 +447,14 @@ private slots:
         if (signedIn) CurrentUser::set(QStringLiteral("someone"));
 
         Task task = event("Secret", TaskReminder::NONE, 3600);
-        manager_->createTask(task);
+        QVERIFY(manager_->createTask(task));
         Task known = event("Known", TaskReminder::NONE, 3600);
         known.setObjectId(QStringLiteral("Srv12345"));
         known.setCreatedTime(clock_->now().addSecs(5));
-        manager_->createTask(known, true);
-        manager_->updateTask(known);
-        manager_->deleteTask(known);
-        manager_->deleteTask2(known);
+        QVERIFY(manager_->createTask(known, true));
+        QVERIFY(manager_->updateTask(known));
+        QVERIFY(manager_->deleteTask(known));
+        QVERIFY(manager_->deleteTask2(known));
 
         if (signedIn && withClient) {
             // The create and the two sends for the server's id; none for the
@@ -490,7 +490,7 @@ private slots:
 
         Task task = event("Offline", TaskReminder::START_TIME, 3600);
         const auto before = TaskStoreConversion::convertParseObjectToTarnvel(task);
-        manager_->createTask(task);
+        QVERIFY(manager_->createTask(task));
         if (serverUp) QTRY_VERIFY(server.requestCount() > 0);
         QTest::qWait(300);
         QCOMPARE(records().size(), size_t(1));
@@ -533,12 +533,12 @@ private slots:
         QVERIFY(task.hasLocalId());
         const json::object before = TaskStoreConversion::convertParseObjectToTarnvel(task);
         if (byPush) {
-            manager_->createTask(task, true);
+            QVERIFY(manager_->createTask(task, true));
             manager_->setParseClient(client);
             QCOMPARE(QCoro::waitFor(manager_->syncDataFromLocalToServer()), !storedId.isEmpty());
         } else {
             manager_->setParseClient(client);
-            manager_->createTask(task);
+            QVERIFY(manager_->createTask(task));
             QTRY_COMPARE(createsSeenBy(*backend), 1);
             QTest::qWait(200);
         }
@@ -569,7 +569,7 @@ private slots:
 
         const Task task = event("Outlived", TaskReminder::NONE, 3600);
         const json::object before = TaskStoreConversion::convertParseObjectToTarnvel(task);
-        manager_->createTask(task);
+        QVERIFY(manager_->createTask(task));
         manager_.reset();
         QTRY_COMPARE(createsSeenBy(*backend), 1);
         QTest::qWait(200);

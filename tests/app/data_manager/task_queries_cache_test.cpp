@@ -93,7 +93,7 @@ private slots:
         CurrentUser::clear();
         manager_ = std::make_unique<TaskListManager>();
         manager_->setBoardReloader(&reloader_);
-        for (const char* name : {"a", "b", "c"}) manager_->createTask(event(name, int(name[0])), true);
+        for (const char* name : {"a", "b", "c"}) QVERIFY(manager_->createTask(event(name, int(name[0])), true));
     }
 
     void cleanup() {
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(seen(q), QString("a,b,c | "));
         auto db = TarnvelManager::database();
         if (path == "create") {
-            manager_->createTask(event("d", 100), true);
+            QVERIFY(manager_->createTask(event("d", 100), true));
         } else if (path == "update") {
             Task b = stored(q, "b");
             b.setName("b2");
@@ -137,7 +137,7 @@ private slots:
             QCOMPARE(seen(q), QString("a,c | b"));
             QVERIFY(manager_->restoreTask(stored(q, "b")));
         } else if (path == "delete2") {
-            manager_->deleteTask2(stored(q, "b"));
+            QVERIFY(manager_->deleteTask2(stored(q, "b")));
         } else if (path == "deleteLocalAll") {
             QVERIFY(manager_->deleteLocalAll());
         } else if (path == "pull") {
@@ -181,7 +181,7 @@ private slots:
         const int single = cache->recordReads();
         Task a = stored(q, "a");
         a.setName("a2");
-        manager_->updateTask(a);
+        QVERIFY(manager_->updateTask(a));
         QCOMPARE(seen(q), QString("a2,b,c | "));
         QCOMPARE(cache->fullReads(), full);
         QCOMPARE(cache->recordReads(), single + 1);

@@ -234,8 +234,8 @@ private slots:
         QStringList order;
         DataService::setStepObserver([&order](const QString& step) { order.append(step); });
 
-        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("before")}),
-                                               true);
+        QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("before")}),
+                                               true));
         TomatoManager::instance().create(Tomato::init({}));
         QCOMPARE(TarnvelManager::store(TarnvelManager::kTaskStore).count(), size_t(1));
 
@@ -263,7 +263,8 @@ private slots:
         QList<StoreWrite> told;
         connect(&DataService::instance(), &DataService::localWriteFailed, &context,
                 [&told](const StoreWrite& result) { told.append(result); });
-        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("kept")}), true);
+        QVERIFY(
+            TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("kept")}), true));
 
         const QStringList handOver{"task.push", "schedule.push", "note.push", "summary.push", "tomato.push"};
         withFileSizeLimit(QFileInfo(TarnvelManager::databasePath()).size(), [&] {
@@ -311,7 +312,8 @@ private slots:
         DataService::setSteps(scripted(script));
         QStringList order;
         DataService::setStepObserver([&order](const QString& step) { order.append(step); });
-        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("kept")}), true);
+        QVERIFY(
+            TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("kept")}), true));
 
         emit users.signedIn(LoginType::email);
         QTRY_COMPARE(starts(script->calls), QStringList({"task.push", "schedule.push", "note.push"}));
@@ -331,8 +333,8 @@ private slots:
             parse::ParseClient::create(settings, std::make_shared<TarnvelStateStore>(TarnvelManager::mainStore())));
         ParseManager::client()->setSessionToken(QStringLiteral("r:stale"));
 
-        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("private")}),
-                                               true);
+        QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("private")}),
+                                               true));
         TomatoManager::instance().create(Tomato::init({}));
         const auto before = TarnvelManager::store(TarnvelManager::kTaskStore).find();
         QCoro::waitFor(DataService::forceSyncParseData());

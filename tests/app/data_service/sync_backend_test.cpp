@@ -392,7 +392,7 @@ private slots:
         ParseManager::setClient(appClient(proxy.url()));
         changing->setName(QStringLiteral("changed offline"));
         QVERIFY(TaskListManager::instance().updateTask(*changing));
-        TaskListManager::instance().deleteTask2(*deleting);
+        QVERIFY(TaskListManager::instance().deleteTask2(*deleting));
         QTRY_VERIFY_WITH_TIMEOUT(proxy.broken >= 2, kBackendWait);
         QTRY_COMPARE_WITH_TIMEOUT(queued(parse::ParseStateStore::kObjectsKey).value_or(QStringList()).size(),
                                   qsizetype(1), kBackendWait);
@@ -441,7 +441,7 @@ private slots:
         TaskInit init;
         init.name = QStringLiteral("known");
         init.objectId = QStringLiteral("Known00001");
-        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, init), true);
+        QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, init), true));
         const Task unsent = localTask(QStringLiteral("not sent yet"));
         // Created on the server at once: the pull keeps it.
         QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("kept"), {.objectId = "KnownNote1"})));
@@ -503,8 +503,8 @@ private slots:
         QCoro::waitFor(users.emailSignup(email, password));
         QVERIFY(users.user());
         QTRY_VERIFY_WITH_TIMEOUT(steps_.contains("summary.pull"), kBackendWait);
-        TaskListManager::instance().createTask(
-            Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("on the account")}));
+        QVERIFY(TaskListManager::instance().createTask(
+            Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("on the account")})));
         QTRY_VERIFY_WITH_TIMEOUT(
             !idsIn(TarnvelManager::kTaskStore).isEmpty() && !idsIn(TarnvelManager::kTaskStore)[0].startsWith("local_"),
             kBackendWait);
@@ -640,7 +640,7 @@ private slots:
         // Made while signed in to `email`, with the server out of reach.
         auto makeOffline = [&](const QString& name) {
             ParseManager::setClient(appClient(testsupport::deadServerUrl()));
-            TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = name}));
+            QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = name})));
             QTest::qWait(300);  // the create has failed
             QCOMPARE(idsIn(TarnvelManager::kTaskStore).filter("local_").size(), qsizetype(1));
             QCoro::waitFor(users.logout());
@@ -717,7 +717,7 @@ private slots:
     void createAnsweredAfterAChangeOfUserIsDropped() {
         REQUIRE_TEST_BACKEND();
         const QString user = signUpNew();
-        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("in flight")}));
+        QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("in flight")})));
         // The stores are emptied by the sign-in meanwhile.
         CurrentUser::clear();
         storeOf(TarnvelManager::kTaskStore).clear();

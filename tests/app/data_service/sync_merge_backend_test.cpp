@@ -254,9 +254,9 @@ private slots:
         QFETCH(QString, expected);
         newAccountInBothHomes();
         enter(*homeA_);
-        TaskListManager::instance().createTask(
+        QVERIFY(TaskListManager::instance().createTask(
             Task::init(TaskLevel::IMP_NO_UGT, {.name = QStringLiteral("event"), .note = QStringLiteral("typed")}),
-            true);
+            true));
         QVERIFY(sync());
         const QString id = onlyTask().objectId();
         QVERIFY(!id.startsWith("local_"));
@@ -310,7 +310,7 @@ private slots:
         auto makeOne = [&] {
             const QDateTime now = QDateTime::currentDateTime();
             const QList<ScheduleItem> items{{QDateTime(QDate::currentDate(), QTime(9, 0)), "Plan", 4.0}};
-            if (type == "task") TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {}), true);
+            if (type == "task") QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {}), true));
             if (type == "tomato") {
                 TomatoInit init;
                 init.startDate = now.addSecs(-1500);
@@ -369,7 +369,7 @@ private slots:
             Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("planted"), .note = QString::fromUtf8("a\0b", 3)}),
             true);
         QVERIFY(made);
-        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("fine")}), true);
+        QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("fine")}), true));
         QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("a note"))));
         const QList<ScheduleItem> items{{QDateTime(QDate::currentDate(), QTime(9, 0)), "Plan", 4.0}};
         TarnvelManager::store(TarnvelManager::kDailySummaryStore)
@@ -406,7 +406,7 @@ private slots:
         REQUIRE_TEST_BACKEND();
         newAccountInBothHomes();
         enter(*homeA_);
-        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("event")}), true);
+        QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("event")}), true));
         QVERIFY(sync());
         const QString id = onlyTask().objectId();
 
@@ -456,7 +456,7 @@ private slots:
         json::object record = tasks.find()[0].value.as_object();
         record[key.toStdString()] = value == double(qint64(value)) ? json::value(qint64(value)) : json::value(value);
         tasks.put(key0, record);
-        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("fine")}), true);
+        QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("fine")}), true));
 
         QVERIFY(sync());
         QCOMPARE(idsIn(TarnvelManager::kTaskStore).filter("local_"), QStringList{made->objectId()});
@@ -502,8 +502,8 @@ private slots:
         QCoro::waitFor(users.logout());
         signIn(emailA, true);
         ParseManager::setClient(clientOn(testsupport::deadServerUrl()));
-        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("A's one")}));
-        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("A's two")}));
+        QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("A's one")})));
+        QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("A's two")})));
         QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("A's note"))));
         QTest::qWait(300);
         QCOMPARE(idsIn(TarnvelManager::kTaskStore).filter("local_").size(), qsizetype(2));
@@ -593,7 +593,7 @@ private slots:
             return out;
         };
         auto makeTaskAndNote = [](const QString& who) {
-            TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.note = who}));
+            QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.note = who})));
             QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("title"), {.note = who})));
         };
         auto schedule = [](const QString& who) { return Schedule::init({}, {.note = who}); };

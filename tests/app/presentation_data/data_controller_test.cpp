@@ -60,7 +60,7 @@ Task addEvent(const QString& name, TaskLevel level = TaskLevel::IMP_UGT, const Q
 
 Task finish(Task task, const QDateTime& day) {
     task.setCompletedAt(day, true);
-    TaskListManager::instance().updateTask(task);
+    if (!TaskListManager::instance().updateTask(task)) QTest::qFail("the finished event was not stored", __FILE__, __LINE__);
     return task;
 }
 
@@ -229,7 +229,7 @@ const QMap<QString, Fill>& stores() {
              finish(addEvent("done 2 yesterday", TaskLevel::UGT_NO_IMP, {}, now().addDays(-1)), now().addDays(-1));
              addEvent("open 3", TaskLevel::NO_IMP_NO_UGT, {}, now().addDays(3));
              // Finished today, then moved to the recycle bin.
-             TaskListManager::instance().deleteTask(finish(addEvent("gone", TaskLevel::IMP_NO_UGT), now()));
+             QVERIFY(TaskListManager::instance().deleteTask(finish(addEvent("gone", TaskLevel::IMP_NO_UGT), now())));
          }},
         {"repeat done yesterday",
          [] {

@@ -37,7 +37,7 @@ Task addEvent(const QString& name, TaskLevel level, const QDateTime& start) {
 
 void done(Task task, const QDateTime& day) {
     task.setCompletedAt(day, true);
-    TaskListManager::instance().updateTask(task);
+    QVERIFY(TaskListManager::instance().updateTask(task));
 }
 
 void period(const QDateTime& start, int minutes, TomatoType type, TomatoState status) {
@@ -97,7 +97,7 @@ class StatisticsPageTest : public QObject {
         done(addEvent("Quarterly report", TaskLevel::IMP_UGT, today.addSecs(3600)), today);
         addEvent("Reply to Mia", TaskLevel::UGT_NO_IMP, today.addSecs(7200));
         done(addEvent("Plan the trip", TaskLevel::IMP_NO_UGT, today.addDays(-7)), today.addDays(-6));
-        TaskListManager::instance().deleteTask(addEvent("Old draft", TaskLevel::IMP_UGT, today.addSecs(60)));
+        QVERIFY(TaskListManager::instance().deleteTask(addEvent("Old draft", TaskLevel::IMP_UGT, today.addSecs(60))));
     }
 
 private slots:

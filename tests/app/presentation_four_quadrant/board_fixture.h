@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "core/config/app_config.h"
@@ -69,7 +70,8 @@ public:
                 if (parts[i].startsWith("tag=")) task.setTags({parts[i].mid(4)});
                 if (parts[i] == "note") task.setNote(QStringLiteral("a note"));
             }
-            TaskListManager::instance().createTask(task, onlyLocal);
+            if (!TaskListManager::instance().createTask(task, onlyLocal))
+                QTest::qFail("the fixture's event was not stored", __FILE__, __LINE__);
             clock->advance(1000);
             names << parts[0];
         }

@@ -123,7 +123,7 @@ private slots:
         const QDateTime dropTime = f_.clock->now();
         QSignalSpy reloads(&board, &FourQuadrantController::fourQuadrantMapChanged);
         QSignalSpy changed(&TaskListManager::instance(), &TaskListManager::eventsChanged);
-        board.onItemReorder(drop[0], drop[1], drop[2], drop[3], shownLists(board), kLeftTop);
+        QVERIFY(board.onItemReorder(drop[0], drop[1], drop[2], drop[3], shownLists(board), kLeftTop));
 
         QCOMPARE(reloads.count(), 1);
         // The other views hear the batch once.
@@ -145,8 +145,8 @@ private slots:
         f_.add("A:0:0");
         FourQuadrantController& board = f_.board();
         QSignalSpy reloads(&board, &FourQuadrantController::fourQuadrantMapChanged);
-        board.onItemReorder(5, 0, 0, 1, shownLists(board), kLeftTop);
-        board.onItemReorder(0, 7, 0, 1, shownLists(board), kLeftTop);
+        QVERIFY(board.onItemReorder(5, 0, 0, 1, shownLists(board), kLeftTop));
+        QVERIFY(board.onItemReorder(0, 7, 0, 1, shownLists(board), kLeftTop));
         QCOMPARE(reloads.count(), 2);
         QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("A0"));
     }
@@ -167,8 +167,10 @@ private slots:
         const QList<QByteArray> lines = file.readAll().split('\n');
         const qint64 lineSize = lines.size() >= 2 ? lines[lines.size() - 2].size() + 1 : 0;
         QVERIFY(lineSize > 0);
+        StoreWrite placed;
         withFileSizeLimit(QFileInfo(path).size() + lineSize * 3 / 2,
-                          [&] { board.onItemReorder(3, 0, 0, 0, shownLists(board), kLeftTop); });
+                          [&] { placed = board.onItemReorder(3, 0, 0, 0, shownLists(board), kLeftTop); });
+        QCOMPARE(placed.failure(), StoreWrite::Failure::Refused);
         QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("A0 B1 C2 D3"));
     }
 

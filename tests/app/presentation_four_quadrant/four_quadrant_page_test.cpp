@@ -34,6 +34,7 @@
 #include <QScopeGuard>
 #include "presentation/widgets/setting_list_item_widget.h"
 #include "presentation/widgets/window_caption_bar.h"
+#include "support/file_faults.h"
 #include "support/memory_theme.h"
 #include <QVBoxLayout>
 
@@ -739,6 +740,49 @@ private slots:
         QCOMPARE(names(page_->rows(0)), (QStringList{"A", "X", "B"}));
         QVERIFY(page_->rows(3).isEmpty());
         QVERIFY(opened_.isEmpty());
+    }
+
+    // A change the disk refuses is told, and the board shows what is stored:
+    // the dragged or moved event in its old place, the deleted one still there.
+    void refusedChangesAreTold_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("drag") << "drag";
+        QTest::newRow("keyboard move") << "move";
+        QTest::newRow("delete") << "delete";
+    }
+    void refusedChangesAreTold() {
+        QFETCH(QString, action);
+        f_.add("A:0:0,B:0:1,X:3:0");
+        QVERIFY(show());
+        const auto act = [&] {
+            if (action == "drag") {
+                QTest::mousePress(page_->rows(3)[0], Qt::LeftButton, {}, QPoint(100, 25));
+                f_.clock->advance(500);
+                const QPoint over = page_->rows(0)[1]->mapTo(page_->dragLists(), QPoint(100, 25));
+                QTest::mouseMove(page_->dragLists(), over);
+                QTest::mouseRelease(page_->dragLists(), Qt::LeftButton, {}, over);
+            } else {
+                FourQuadrantTaskItem* b = page_->rows(0)[1];
+                b->setFocus();
+                if (action == "move")
+                    QTest::keyClick(b, Qt::Key_Up, Qt::ControlModifier);
+                else
+                    QTest::keyClick(b, Qt::Key_Delete);
+            }
+        };
+        withFileSizeLimit(QFileInfo(TarnvelManager::databasePath()).size(), act);
+        settle();
+        QVERIFY(ToastUtils::toastOverlay());
+        QCOMPARE(ToastUtils::toastOverlay()->message(), QStringLiteral("Save failed"));
+        QCOMPARE(f_.describe(TaskLevel::IMP_UGT), QStringLiteral("A0 B1"));
+        QCOMPARE(f_.describe(TaskLevel::NO_IMP_NO_UGT), QStringLiteral("X0"));
+        QCOMPARE(names(page_->rows(0)), (QStringList{"A", "B"}));
+        QCOMPARE(names(page_->rows(3)), QStringList{"X"});
+
+        // With room again the same change is stored.
+        act();
+        settle();
+        QVERIFY(names(page_->rows(0)) != (QStringList{"A", "B"}));
     }
 
     // Ctrl+Up and Ctrl+Down move the focused open event; done events and

@@ -29,7 +29,7 @@ class RecycleBinPageTest : public QObject {
     // Stores an event and moves it into the bin.
     Task binned(const QString& name) {
         Task task = f_.add(name);
-        TaskListManager::instance().deleteTask(task);
+        if (!TaskListManager::instance().deleteTask(task)) QTest::qFail("the event was not binned", __FILE__, __LINE__);
         f_.clock->advance(1000);
         return TaskQueries(TarnvelManager::store(TarnvelManager::kTaskStore)).readTaskWithId(task.objectId()).value();
     }

@@ -20,10 +20,13 @@
 #include "presentation/routes/task_details_opener.h"
 #include "presentation/widgets/circle_button.h"
 #include "presentation/widgets/lazy_row_list.h"
+#include "presentation/widgets/loading_overlay.h"
 #include "presentation/widgets/select_icon_button.h"
 #include "presentation/widgets/setting_list_item_widget.h"
 #include "presentation/widgets/swipe_action_row.h"
 #include "presentation/widgets/task/task_list_item.h"
+#include "presentation/widgets/toast_utils.h"
+#include "support/file_faults.h"
 
 using listtest::ListFixture;
 using listtest::local;
@@ -85,20 +88,20 @@ class TaskListPageTest : public QObject {
         later.name = QStringLiteral("Tomorrow");
         later.startTime = local("2026-06-02T09:00:00");
         later.endTime = local("2026-06-02T10:00:00");
-        TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_NO_UGT, later), true);
+        QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_NO_UGT, later), true));
         f_.clock->advance(1000);
         TaskInit daily;
         daily.name = QStringLiteral("Daily");
         daily.startTime = local("2026-05-20T08:00:00");
         daily.endTime = local("2026-05-20T08:30:00");
         daily.repeatRule = QStringLiteral("FREQ=DAILY;INTERVAL=1");
-        TaskListManager::instance().createTask(Task::init(TaskLevel::UGT_NO_IMP, daily), true);
+        QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::UGT_NO_IMP, daily), true));
         f_.clock->advance(1000);
         TaskInit old;
         old.name = QStringLiteral("Old");
         old.startTime = local("2026-05-25T08:00:00");
         old.endTime = local("2026-05-25T09:00:00");
-        TaskListManager::instance().createTask(Task::init(TaskLevel::NO_IMP_NO_UGT, old), true);
+        QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::NO_IMP_NO_UGT, old), true));
         f_.clock->advance(1000);
     }
 
@@ -210,7 +213,7 @@ private slots:
         // Done today: open again on the next day.
         Task daily = TaskQueries(TarnvelManager::store(TarnvelManager::kTaskStore)).readTasksMatchName("Daily").value(0);
         daily.setCompletedAt(f_.clock->now(), true);
-        TaskListManager::instance().updateTask(daily);
+        QVERIFY(TaskListManager::instance().updateTask(daily));
         TaskListPage& page = open();
         const QStringList before = shown(0);
         QWidget* firstRow = row(0, 0);
@@ -240,7 +243,7 @@ private slots:
         f_.add("Open");
         Task done = f_.add("Finished");
         done.setCompleted(true);
-        TaskListManager::instance().updateTask(done);
+        QVERIFY(TaskListManager::instance().updateTask(done));
         auto profile = StorageController::self().profile();
         profile->taskConfig.hideDoneTasks = true;
         StorageController::self().setProfile(profile);
@@ -304,6 +307,25 @@ private slots:
         QCOMPARE(ListFixture::names(TaskListController::self().getListByFilter("TaskListDeleted")),
                  QStringList{"Bin me"});
         QCOMPARE(subject.count(), 1);
+    }
+
+    // A deletion the disk refuses is told; the row stays, nothing is binned
+    // and the calendar is not told of a change.
+    void refusedDeleteIsTold() {
+        f_.add("Keep");
+        open();
+        QSignalSpy subject(&TaskListController::self(), &TaskListController::taskSubject);
+        SwipeActionRow* r = row(0, 0);
+        QVERIFY(r);
+        r->content()->setFocus();
+        withFileSizeLimit(QFileInfo(TarnvelManager::databasePath()).size(),
+                          [&] { QTest::keyClick(r->content(), Qt::Key_Delete); });
+        settle();
+        QVERIFY(ToastUtils::toastOverlay());
+        QCOMPARE(ToastUtils::toastOverlay()->message(), QStringLiteral("Save failed"));
+        QCOMPARE(shown(0), QStringList{"Keep"});
+        QVERIFY(TaskListController::self().getListByFilter("TaskListDeleted").isEmpty());
+        QCOMPARE(subject.count(), 0);
     }
 
     // A tap opens the editor on the page's own navigator; while the focus

@@ -182,7 +182,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, found);
         for (const char* name : {"call (mum)", "x*y", "100% done", "a\\b", "snake_case", "plain"}) f_.add(name);
-        TaskListManager::instance().deleteTask(f_.add("binned"));
+        QVERIFY(TaskListManager::instance().deleteTask(f_.add("binned")));
         QCOMPARE(names(TaskSearchController::searchTask(text)), found);
     }
 };

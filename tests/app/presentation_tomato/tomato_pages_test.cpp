@@ -313,7 +313,7 @@ private slots:
         addFinished("2026-06-01T08:25:00", "2026-06-01T08:30:00", TomatoType::RESTING, kept);
         addFinished("2026-06-01T08:30:00", "2026-06-01T08:55:00", TomatoType::WORKING, kept);
         addFinished("2026-06-01T08:55:00", "2026-06-01T09:00:00", TomatoType::RESTING, std::nullopt);
-        TaskListManager::instance().deleteTask2(gone);
+        QVERIFY(TaskListManager::instance().deleteTask2(gone));
         TomatoListPage page;
         QStringList lines;
         for (const auto& e : page.shown())

@@ -7,6 +7,7 @@
 #include "core/translations/translation_service.h"
 #include "core/utils/date_time_utils.h"
 #include "presentation/pages/task_list/task_list_controller.h"
+#include "presentation/widgets/store_failure_toast.h"
 #include "presentation/widgets/toast_utils.h"
 
 CalendarTick::Change CalendarTick::decide(const Task& task, const QDate& day) {
@@ -55,11 +56,7 @@ CalendarTick::Outcome CalendarTick::apply(const Task& task, const QDate& day, QW
         Log::e(QStringLiteral("No event-list controller to save the calendar's tick"));
         return Outcome::NotSaved;
     }
-    if (!lists->updateTask(change.task)) {
-        Log::e(QStringLiteral("The calendar's tick of %1 was not saved").arg(task.objectId()));
-        ToastUtils::showToast(TranslationService::tr("save_failure"), ToastUtils::kDefaultToastMs, context);
-        return Outcome::NotSaved;
-    }
+    if (showStoreFailure(lists->updateTask(change.task), context)) return Outcome::NotSaved;
     return Outcome::Saved;
 }
 

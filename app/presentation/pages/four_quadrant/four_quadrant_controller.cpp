@@ -36,13 +36,8 @@ FourQuadrantController::~FourQuadrantController() {
     // Once the application object is gone the process is ending: the
     // registry may outlive the manager and the database, so touch neither.
     if (!QCoreApplication::instance()) return;
-    if (databaseOpen()) {
-        try {
-            TaskListManager::instance().setBoardReloader(nullptr);
-        } catch (const std::exception&) {
-            // The manager could not be built; it never held us.
-        }
-    }
+    // A manager not built yet never held us.
+    if (databaseOpen() && Get::isBuilt<TaskListManager>()) TaskListManager::instance().setBoardReloader(nullptr);
 }
 
 FourQuadrantController& FourQuadrantController::self() { return Get::require<FourQuadrantController>(); }
@@ -54,13 +49,7 @@ void FourQuadrantController::onInit() {
     timeDDValue_ = config.showTimeScope;
     repeatDDValue_ = config.repeat;
     setupTags();
-    if (databaseOpen()) {
-        try {
-            TaskListManager::instance().setBoardReloader(this);
-        } catch (const std::exception& e) {
-            Log::e(QStringLiteral("The board cannot follow event changes: %1").arg(QString::fromUtf8(e.what())));
-        }
-    }
+    if (databaseOpen()) TaskListManager::instance().setBoardReloader(this);
     loadFourQuadrantList();
 
     connect(&StorageController::self(), &StorageController::profileChanged, this,
@@ -242,38 +231,31 @@ bool FourQuadrantController::isShowIcons(const Task& task) {
     return task.pinned() || task.isAllDay() || isRepeat(task) || isReminder(task) || isTag(task) || isNote(task);
 }
 
-bool FourQuadrantController::updateTask(const Task& task, bool refresh) {
-    try {
-        return TaskListManager::instance().updateTask(task, refresh);
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("The event could not be saved: %1").arg(QString::fromUtf8(e.what())));
-        return false;
-    }
+StoreWrite FourQuadrantController::updateTask(const Task& task, bool refresh) {
+    if (!databaseOpen()) return StoreWrite::closed();
+    return TaskListManager::instance().updateTask(task, refresh);
 }
 
-bool FourQuadrantController::deleteTask(const Task& task) {
-    try {
-        return TaskListManager::instance().deleteTask(task);
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("The event could not be deleted: %1").arg(QString::fromUtf8(e.what())));
-        return false;
-    }
+StoreWrite FourQuadrantController::deleteTask(const Task& task) {
+    if (!databaseOpen()) return StoreWrite::closed();
+    return TaskListManager::instance().deleteTask(task);
 }
 
-void FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, int newItemIndex, int newListIndex,
-                                           const QList<EventList>& shown, const QList<TaskLevel>& levels) {
+StoreWrite FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, int newItemIndex,
+                                                 int newListIndex, const QList<EventList>& shown,
+                                                 const QList<TaskLevel>& levels) {
     Log::d(QStringLiteral("%1 - %2 - %3 - %4").arg(oldItemIndex).arg(oldListIndex).arg(newItemIndex).arg(newListIndex));
     const auto valid = [&](int list) { return list >= 0 && list < shown.size() && list < levels.size(); };
     if (!valid(oldListIndex) || !valid(newListIndex) || oldItemIndex < 0 ||
         oldItemIndex >= shown[oldListIndex].size()) {
         Log::e(QStringLiteral("A drop outside the board's lists is ignored"));
         loadFourQuadrantList();
-        return;
+        return StoreWrite::done();
     }
     const bool sameList = oldListIndex == newListIndex;
     if (sameList && oldItemIndex == newItemIndex) {
         loadFourQuadrantList();
-        return;
+        return StoreWrite::done();
     }
     const EventList& sourceList = shown[oldListIndex];
     const QString movedId = sourceList.objectId(oldItemIndex);
@@ -349,21 +331,13 @@ void FourQuadrantController::onItemReorder(int oldItemIndex, int oldListIndex, i
             change.row == BoardOrder::NewIndex::kMoved ? movedId : quadrant.objectId(open[change.row]);
         writes.append({id, targetLevel, change.sortIndex});
     }
-    // One transaction: the drop is written whole or not at all.
-    if (!writes.isEmpty() && databaseOpen()) {
-        try {
-            if (!TaskListManager::instance().placeTasks(writes))
-                Log::e(QStringLiteral("The reorder was not saved; the board shows what is stored"));
-        } catch (const std::exception& e) {
-            Log::e(QStringLiteral("The reorder could not be saved: %1").arg(QString::fromUtf8(e.what())));
-        }
-    }
+    // One transaction: the drop is written whole or not at all; the board
+    // shows what is stored either way.
+    const StoreWrite placed = writes.isEmpty()   ? StoreWrite::done()
+                              : !databaseOpen() ? StoreWrite::closed()
+                                                : TaskListManager::instance().placeTasks(writes);
     loadFourQuadrantList();
-    if (writes.isEmpty() || !databaseOpen()) return;
     // The other views that show events hear the batch once.
-    try {
-        TaskListManager::instance().notifyEventsChanged();
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("The reorder could not be announced: %1").arg(QString::fromUtf8(e.what())));
-    }
+    if (placed && !writes.isEmpty()) TaskListManager::instance().notifyEventsChanged();
+    return placed;
 }

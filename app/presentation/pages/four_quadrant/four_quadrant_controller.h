@@ -19,6 +19,7 @@
 #include "data/manager/task_queries.h"
 #include "data/models/quadrant_config.h"
 #include "data/models/task.h"
+#include "data/providers/store_write.h"
 #include "presentation/pages/four_quadrant/move_controller.h"
 
 class ProfileModel;
@@ -98,9 +99,10 @@ public:
     static bool isRepeat(const Task& task);
 
     // Through the event manager; `refresh` false leaves the board as it is.
-    bool updateTask(const Task& task, bool refresh = true);
+    // Closed when no database is open.
+    StoreWrite updateTask(const Task& task, bool refresh = true);
     // Soft delete into the recycle bin.
-    bool deleteTask(const Task& task);
+    StoreWrite deleteTask(const Task& task);
 
     // A drop on the board: the moved event is `shown[oldListIndex]
     // [oldItemIndex]`, dropped before `newItemIndex` of `shown[newListIndex]`
@@ -111,8 +113,9 @@ public:
     // events keep their place); when they leave no room the target's open
     // events are renumbered in their new order (see BoardOrder). Only events
     // whose index or level changed are written, in one transaction, and the
-    // board reloads once.
-    void onItemReorder(int oldItemIndex, int oldListIndex, int newItemIndex, int newListIndex,
+    // board reloads once, showing what is stored. Answers what the write
+    // came to (done when nothing needed writing).
+    StoreWrite onItemReorder(int oldItemIndex, int oldListIndex, int newItemIndex, int newListIndex,
                        const QList<EventList>& shown, const QList<TaskLevel>& levels);
 
     // The filters that select a quadrant regardless of the board's own.

@@ -35,6 +35,7 @@
 #include "presentation/widgets/circle_button.h"
 #include "presentation/widgets/drag_list/drag_and_drop_list_wrapper.h"
 #include "presentation/widgets/drag_list/drag_and_drop_lists.h"
+#include "presentation/widgets/store_failure_toast.h"
 #include "presentation/widgets/task/quadrant_levels.h"
 #include "presentation/widgets/task/tomato_bridge.h"
 #include "presentation/widgets/toast_utils.h"
@@ -161,8 +162,10 @@ void FourQuadrantPage::rebuildPage() {
     MoveController* move = controller_.moveController();
     dragLists_ = new DragAndDropLists([this](const DragAndDropBuilderParameters& p) { return buildLists(p); },
                                       [this](int oldItem, int oldList, int newItem, int newList) {
-                                          controller_.onItemReorder(oldItem, oldList, newItem, newList, quadrantLists_,
-                                                                    quadrantLevels_);
+                                          showStoreFailure(controller_.onItemReorder(oldItem, oldList, newItem,
+                                                                                     newList, quadrantLists_,
+                                                                                     quadrantLevels_),
+                                                           this);
                                       },
                                       [](int, int) {}, body_);
     dragLists_->setObjectName(QStringLiteral("fourQuadrantDragLists"));
@@ -553,7 +556,9 @@ void FourQuadrantPage::moveByKeyboard(const Task& task, int step) {
         // Only among the open events, which come first.
         if (task.isCompleted() || to < 0 || to >= list.size() || list.isCompleted(to)) return;
         const QString id = task.objectId();
-        controller_.onItemReorder(i, position, to, position, quadrantLists_, quadrantLevels_);
+        if (showStoreFailure(controller_.onItemReorder(i, position, to, position, quadrantLists_, quadrantLevels_),
+                             this))
+            return;
         // The rebuilt board may not have made the moved row yet.
         buildRows(position, to + 1);
         for (FourQuadrantTaskItem* row : rows(position))
@@ -585,8 +590,7 @@ void FourQuadrantPage::onCheckPressed(const Task& task) {
     Task changed = task;
     changed.setCompleted(!task.isCompleted());
     // The board shows the stored state either way; a refused write is told.
-    if (!controller_.updateTask(changed))
-        ToastUtils::showToast(TranslationService::tr("save_failure"), ToastUtils::kDefaultToastMs, this);
+    showStoreFailure(controller_.updateTask(changed), this);
 }
 
 void FourQuadrantPage::onTomatoAction(const Task& task) {
@@ -598,4 +602,4 @@ void FourQuadrantPage::onTomatoAction(const Task& task) {
     AppGetNavigation::to2([] { return TomatoBridge::tomatoPage(); }, navigatorId());
 }
 
-void FourQuadrantPage::onDeleteAction(const Task& task) { controller_.deleteTask(task); }
+void FourQuadrantPage::onDeleteAction(const Task& task) { showStoreFailure(controller_.deleteTask(task), this); }

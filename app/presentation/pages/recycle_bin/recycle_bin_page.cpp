@@ -96,12 +96,13 @@ void RecycleBinPage::deleteForGood(const Task& task) {
     act([this, task] { return controller_.deleteTask2(task); }, "unknown_error");
 }
 
-void RecycleBinPage::act(const std::function<bool()>& step, const char* failureKey) {
+void RecycleBinPage::act(const std::function<StoreWrite()>& step, const char* failureKey) {
     ToastUtils::showLoading(this);
-    const bool done = step();
+    const StoreWrite done = step();
     // Dismissed whatever the outcome: a failed step must not leave the
     // window blocked.
     ToastUtils::dismiss();
+    // The bin says which of its actions failed, in its own words.
     if (!done) {
         ToastUtils::showToast(TranslationService::tr(failureKey), ToastUtils::kDefaultToastMs, this);
         return;

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "data/manager/event_list.h"
+#include "data/providers/store_write.h"
 
 class EditorPageFrame;
 class LazyRowList;
@@ -41,7 +42,7 @@ private:
     void updateTitle();
     // Runs `step` under the loading overlay; on success the count follows
     // the reloaded list, else `failureKey` is shown.
-    void act(const std::function<bool()>& step, const char* failureKey);
+    void act(const std::function<StoreWrite()>& step, const char* failureKey);
     QWidget* buildRow(int index);
 
     TaskListController& controller_;

@@ -8,6 +8,7 @@
 #include "core/translations/translation_service.h"
 #include "core/utils/date_time_utils.h"
 #include "data/manager/task_list_manager.h"
+#include "data/providers/tarnvel_manager.h"
 #include "domain/user_controller.h"
 #include "recurrence/repeat_description.h"
 #include "recurrence/rule_fit.h"
@@ -319,14 +320,17 @@ void TaskController::repeatEndRule(std::optional<QDateTime> end) {
     update([&](Task& t) { t.setRepeatRule(text); });
 }
 
-bool TaskController::saveTask(bool isNew) {
-    if (!task_) return false;
+StoreWrite TaskController::saveTask(bool isNew) {
+    if (!task_) return StoreWrite::missing(QStringLiteral("the editor holds no event"));
+    if (!TarnvelManager::database()) return StoreWrite::closed();
     TaskListManager& manager = TaskListManager::instance();
-    if (isNew) return manager.createTask(*task_).has_value();
-    return manager.updateTask(*task_);
+    if (!isNew) return manager.updateTask(*task_);
+    // The manager logged why the store refused it.
+    return manager.createTask(*task_) ? StoreWrite::done() : StoreWrite::refused(QStringLiteral("not stored"));
 }
 
-bool TaskController::deleteTask() {
-    if (!task_) return false;
+StoreWrite TaskController::deleteTask() {
+    if (!task_) return StoreWrite::missing(QStringLiteral("the editor holds no event"));
+    if (!TarnvelManager::database()) return StoreWrite::closed();
     return TaskListManager::instance().deleteTask(*task_);
 }

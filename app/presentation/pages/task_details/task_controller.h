@@ -15,6 +15,7 @@
 
 #include "core/constants/app_enums.h"
 #include "data/models/task.h"
+#include "data/providers/store_write.h"
 #include "presentation/widgets/setting_item_model.h"
 
 class TaskController : public QObject {
@@ -127,11 +128,11 @@ public:
     std::optional<QDateTime> repeatEndDate() const { return repeatEndDate_; }
 
     // ---- saving ----------------------------------------------------------------------
-    // Creates (isNew) or updates the event through the event manager. False
-    // when the manager refused it.
-    bool saveTask(bool isNew);
+    // Creates (isNew) or updates the event through the event manager;
+    // answers what the write came to.
+    StoreWrite saveTask(bool isNew);
     // Moves the event to the recycle bin.
-    bool deleteTask();
+    StoreWrite deleteTask();
 
 signals:
     void taskChanged();

@@ -53,6 +53,7 @@
 #include "presentation/widgets/network_image_view.h"
 #include "presentation/widgets/normal_button.h"
 #include "presentation/widgets/picture_picker.h"
+#include "presentation/widgets/store_failure_toast.h"
 #include "presentation/widgets/task/quadrant_levels.h"
 #include "presentation/widgets/task/task_change_publisher.h"
 #include "presentation/widgets/toast_utils.h"
@@ -787,10 +788,7 @@ bool TaskDetailsPage::done() {
     takeFocus();
     // Written before the editor closes: what the store refused (a full disk)
     // stays on the screen to be saved again.
-    if (!controller_->saveTask(isNew_)) {
-        showSaveFailure();
-        return false;
-    }
+    if (showStoreFailure(controller_->saveTask(isNew_), this)) return false;
     QPointer<TaskDetailsPage> self(this);
     close();
     publishChange();
@@ -801,18 +799,11 @@ bool TaskDetailsPage::done() {
 void TaskDetailsPage::remove() {
     if (isNew_) return;
     takeFocus();
-    if (!controller_->deleteTask()) {
-        showSaveFailure();
-        return;
-    }
+    if (showStoreFailure(controller_->deleteTask(), this)) return;
     QPointer<TaskDetailsPage> self(this);
     close();
     publishChange();
     if (self) emit self->taskChangePublished();
-}
-
-void TaskDetailsPage::showSaveFailure() {
-    ToastUtils::showToast(TranslationService::tr("save_failure"), ToastUtils::kDefaultToastMs, this);
 }
 
 void TaskDetailsPage::pickStart() {

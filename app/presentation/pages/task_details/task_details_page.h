@@ -92,7 +92,6 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
-    void showSaveFailure();
     TaskConfig config() const;
     void storeConfig(const TaskConfig& config);
     void rebuildSections();

@@ -355,40 +355,24 @@ std::optional<Task> TaskListController::readTask(const QString& objectId) const 
     }
 }
 
-bool TaskListController::deleteTask2(const Task& task) {
-    try {
-        return TaskListManager::instance().deleteTask2(task);
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("The event could not be removed: %1").arg(QString::fromUtf8(e.what())));
-        return false;
-    }
+StoreWrite TaskListController::deleteTask2(const Task& task) {
+    if (!databaseOpen()) return StoreWrite::closed();
+    return TaskListManager::instance().deleteTask2(task);
 }
 
-bool TaskListController::restoreTask(const Task& task) {
-    try {
-        return TaskListManager::instance().restoreTask(task);
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("The event could not be restored: %1").arg(QString::fromUtf8(e.what())));
-        return false;
-    }
+StoreWrite TaskListController::restoreTask(const Task& task) {
+    if (!databaseOpen()) return StoreWrite::closed();
+    return TaskListManager::instance().restoreTask(task);
 }
 
-bool TaskListController::updateTask(const Task& task) {
-    try {
-        return TaskListManager::instance().updateTask(task);
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("The event could not be saved: %1").arg(QString::fromUtf8(e.what())));
-        return false;
-    }
+StoreWrite TaskListController::updateTask(const Task& task) {
+    if (!databaseOpen()) return StoreWrite::closed();
+    return TaskListManager::instance().updateTask(task);
 }
 
-bool TaskListController::deleteTask(const Task& task) {
-    try {
-        return TaskListManager::instance().deleteTask(task);
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("The event could not be deleted: %1").arg(QString::fromUtf8(e.what())));
-        return false;
-    }
+StoreWrite TaskListController::deleteTask(const Task& task) {
+    if (!databaseOpen()) return StoreWrite::closed();
+    return TaskListManager::instance().deleteTask(task);
 }
 
 void TaskListController::updateTaskSubject() {

@@ -18,6 +18,7 @@
 #include "data/manager/event_list.h"
 #include "data/models/task.h"
 #include "data/models/task_filter_model.h"
+#include "data/providers/store_write.h"
 #include "presentation/widgets/task/task_appointment.h"
 #include "presentation/widgets/task/task_change_publisher.h"
 
@@ -105,13 +106,13 @@ public:
     QList<TaskAppointment> getAppointments(const QDate& first, const QDate& last) const;
     // The stored event with that id, as the calendar opens or ticks it.
     std::optional<Task> readTask(const QString& objectId) const;
-    // Removes an event for good / brings it back from the recycle bin; false
-    // when the event manager could not.
-    bool deleteTask2(const Task& task);
-    bool restoreTask(const Task& task);
+    // Removes an event for good / brings it back from the recycle bin,
+    // through the event manager; Closed when no database is open.
+    StoreWrite deleteTask2(const Task& task);
+    StoreWrite restoreTask(const Task& task);
     // Through the event manager: completes or reopens, moves to the bin.
-    bool updateTask(const Task& task);
-    bool deleteTask(const Task& task);
+    StoreWrite updateTask(const Task& task);
+    StoreWrite deleteTask(const Task& task);
 
     // Publishes the task change signal.
     void updateTaskSubject() override;

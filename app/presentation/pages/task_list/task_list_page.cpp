@@ -25,6 +25,7 @@
 #include "presentation/routes/task_details_opener.h"
 #include "presentation/widgets/circle_button.h"
 #include "presentation/widgets/lazy_row_list.h"
+#include "presentation/widgets/store_failure_toast.h"
 #include "presentation/widgets/swipe_action_row.h"
 #include "presentation/widgets/task/task_list_item.h"
 #include "presentation/widgets/task/tomato_bridge.h"
@@ -250,7 +251,8 @@ QWidget* TaskListPage::buildRow(int tab, int index) {
     row->setAction(SwipeActionRow::Side::End, {QStringLiteral("delete"), QString(), TranslationService::tr("delete"),
                                                QColor::fromRgba(AppColors::colorRed), [self, task] {
                                                    if (!self) return;
-                                                   self->controller_.deleteTask(task);
+                                                   if (showStoreFailure(self->controller_.deleteTask(task), self))
+                                                       return;
                                                    self->controller_.updateTaskSubject();
                                                }});
     return row;

@@ -18,19 +18,16 @@
 #include "presentation/routes/navigator.h"
 #include "presentation/routes/task_details_opener.h"
 #include "presentation/widgets/select_icon_button.h"
+#include "presentation/widgets/store_failure_toast.h"
 #include "presentation/widgets/task/tomato_bridge.h"
 #include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
 
 namespace {
 
-bool save(const Task& task) {
-    try {
-        return TaskListManager::instance().updateTask(task);
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("The event could not be saved: %1").arg(QString::fromUtf8(e.what())));
-        return false;
-    }
+StoreWrite save(const Task& task) {
+    if (!TarnvelManager::database()) return StoreWrite::closed();
+    return TaskListManager::instance().updateTask(task);
 }
 
 QLabel* chip(QWidget* parent) {
@@ -220,10 +217,10 @@ void TaskListItem::toggleDone() {
     // The change may rebuild the list this row is in.
     QPointer<TaskListItem> self(this);
     const std::function<void()> onChanged = onChanged_;
-    if (!save(changed)) {
+    if (const StoreWrite saved = save(changed); !saved) {
         // Nothing was stored: the row keeps showing the stored state.
         if (self) {
-            ToastUtils::showToast(TranslationService::tr("save_failure"), ToastUtils::kDefaultToastMs, self);
+            showStoreFailure(saved, self);
             self->refresh();
         }
         return;
