@@ -1,4 +1,3 @@
-#include "data/service/data_service.h"
 #include "support/app_fixture.h"
 
 #include "core/config/app_config.h"
@@ -44,7 +43,6 @@ void AppFixture::tearDown() {
     // before the database closes.
     Get::reset();
     NotificationUtils::stop();
-    DataService::reset();
     ParseManager::reset();
     TarnvelManager::close();
     CurrentUser::clear();

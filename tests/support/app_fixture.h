@@ -2,9 +2,10 @@
 // The process-wide state of the application around one test. setUp() notes
 // what a test may change (the language and the default locale), gives the
 // test a folder of its own and, when asked, a manual clock; tearDown() drops
-// every registered controller, the managers, the notifications, the
-// synchronisation's steps and observer, the backend client, the database, the signed-in user, the navigation and board
-// hooks and the clock, puts back what setUp() noted and the built-in configuration.
+// every registered controller, the managers and their synchronisation, the
+// notifications, the backend client, the database, the signed-in user, the
+// navigation and board hooks and the clock, puts back what setUp() noted and
+// the built-in configuration.
 
 #include <QDateTime>
 #include <QLocale>

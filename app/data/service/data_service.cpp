@@ -60,12 +60,9 @@ std::vector<TypeSteps> typeSteps(const DataService::Steps& s, bool full) {
 
 }  // namespace
 
-void DataService::RunWaiter::await_suspend(std::coroutine_handle<> handle) { instance().waiters_.push_back(handle); }
+DataService::DataService(Steps steps) : steps_(std::move(steps)) {}
 
-DataService& DataService::instance() {
-    static DataService* service = new DataService();
-    return *service;
-}
+DataService& DataService::instance() { return Get::require<DataService>(); }
 
 DataService::Steps DataService::defaultSteps() {
     Steps s;
@@ -110,41 +107,19 @@ void DataService::matchNotificationsToStore() {
     if (CurrentUser::isSignedIn()) ScheduleManager().planAllNotifications();
 }
 
-void DataService::setSteps(Steps steps) {
-    instance().steps_ = std::move(steps);
-    instance().stepsSet_ = true;
-}
+void DataService::setStepObserver(std::function<void(const QString&)> observer) { observer_ = std::move(observer); }
 
-void DataService::setStepObserver(std::function<void(const QString&)> observer) {
-    instance().observer_ = std::move(observer);
-}
-
-void DataService::reset() {
-    DataService& d = instance();
-    d.steps_ = {};
-    d.stepsSet_ = false;
-    d.observer_ = nullptr;
-    d.running_ = false;
-    d.holds_ = 0;
-    d.fullWanted_ = false;
-    d.requested_ = d.completed_ = 0;
-    d.lastOk_ = true;
-    d.waiters_.clear();
-    // A run still going belongs to the state just dropped: when it ends it
-    // must not mark the requests made from now on as done.
-    ++d.epoch_;
-}
-
-void DataService::note(const QString& step) {
+void DataService::note(const QPointer<DataService>& self, const QString& step) {
     Log::d(QStringLiteral("Synchronisation: %1").arg(step));
+    if (!self) return;
     // A copy: an observer may replace itself.
-    const auto observer = instance().observer_;
+    const auto observer = self->observer_;
     if (observer) observer(step);
 }
 
-QCoro::Task<bool> DataService::syncParseData() { co_return co_await request(false); }
+QCoro::Task<bool> DataService::syncParseData() { co_return co_await request(&instance(), false); }
 
-QCoro::Task<bool> DataService::forceSyncParseData() { co_return co_await request(true); }
+QCoro::Task<bool> DataService::forceSyncParseData() { co_return co_await request(&instance(), true); }
 
 void DataService::resumeWaiters() {
     // The waiting requests go on from the event loop, not from inside the
@@ -158,40 +133,33 @@ void DataService::resumeWaiters() {
 
 std::shared_ptr<void> DataService::hold() {
     QPointer<DataService> self(&instance());
-    const quint64 epoch = self->epoch_;
     ++self->holds_;
-    return std::shared_ptr<void>(nullptr, [self, epoch](void*) {
-        if (!self || self->epoch_ != epoch) return;
-        if (--self->holds_ == 0) self->resumeWaiters();
+    return std::shared_ptr<void>(nullptr, [self](void*) {
+        if (self && --self->holds_ == 0) self->resumeWaiters();
     });
 }
 
 QCoro::Task<> DataService::waitUntilIdle() {
     QPointer<DataService> self(&instance());
-    const quint64 epoch = self->epoch_;
-    while (self && self->epoch_ == epoch && self->running_) co_await RunWaiter{};
+    while (self && self->running_) co_await RunWaiter{self.data()};
 }
 
-QCoro::Task<bool> DataService::request(bool full) {
-    QPointer<DataService> self(&instance());
-    const quint64 epoch = self->epoch_;
+QCoro::Task<bool> DataService::request(QPointer<DataService> self, bool full) {
     const quint64 ticket = ++self->requested_;
     if (full) self->fullWanted_ = true;
-    while (self && self->epoch_ == epoch && self->completed_ < ticket) {
+    while (self && self->completed_ < ticket) {
         if (self->running_ || self->holds_ > 0) {
-            co_await RunWaiter{};
+            co_await RunWaiter{self.data()};
             continue;
         }
         self->running_ = true;
         const quint64 covered = self->requested_;
         const bool runFull = self->fullWanted_;
         self->fullWanted_ = false;
-        const bool ok = co_await runOnce(runFull);
+        const bool ok = co_await runOnce(self, runFull);
         if (!self) co_return false;
-        if (self->epoch_ != epoch) co_return ok;
         // Whatever the run brought, removed or left, and however far it got.
-        const Steps s = self->stepsSet_ ? self->steps_ : defaultSteps();
-        if (s.afterRun) s.afterRun();
+        if (self->steps_.afterRun) self->steps_.afterRun();
         self->running_ = false;
         self->completed_ = std::max(self->completed_, covered);
         self->lastOk_ = ok;
@@ -202,8 +170,8 @@ QCoro::Task<bool> DataService::request(bool full) {
     co_return self ? self->lastOk_ : false;
 }
 
-QCoro::Task<bool> DataService::runOnce(bool full) {
-    const Steps s = instance().stepsSet_ ? instance().steps_ : defaultSteps();
+QCoro::Task<bool> DataService::runOnce(QPointer<DataService> self, bool full) {
+    const Steps s = self->steps_;
     const quint64 generation = CurrentUser::generation();
     const char* kind = full ? "full" : "background";
     auto stillCurrent = [generation, kind] {
@@ -212,7 +180,7 @@ QCoro::Task<bool> DataService::runOnce(bool full) {
         return false;
     };
 
-    note(QStringLiteral("user"));
+    note(self, QStringLiteral("user"));
     if (!co_await s.user()) {
         Log::e(
             QStringLiteral("The %1 synchronisation stops: the user could not be refreshed").arg(QLatin1String(kind)));
@@ -238,7 +206,7 @@ QCoro::Task<bool> DataService::runOnce(bool full) {
             break;
         }
         const QString name = QString::fromLatin1(type.name);
-        note(name + QStringLiteral(".push"));
+        note(self, name + QStringLiteral(".push"));
         if (!co_await type.push()) {
             Log::e(QStringLiteral("The %1 synchronisation stops at the push of %2").arg(QLatin1String(kind), name));
             ok = false;
@@ -248,7 +216,7 @@ QCoro::Task<bool> DataService::runOnce(bool full) {
             ok = false;
             break;
         }
-        note(name + QStringLiteral(".pull"));
+        note(self, name + QStringLiteral(".pull"));
         if (full) {
             if (!co_await type.pull()) {
                 Log::e(QStringLiteral("The full synchronisation stops at the pull of %1").arg(name));
@@ -273,6 +241,7 @@ QCoro::Task<StoreWrite> DataService::deleteAllLocalData() {
         Log::e(QStringLiteral("Deleting the local data: the database is not open"));
         co_return StoreWrite::closed();
     }
+    const QPointer<DataService> self(&instance());
     const std::pair<const char*, std::function<StoreWrite()>> stores[] = {
         {"delete.task", [] { return TaskListManager().deleteLocalAll(); }},
         {"delete.schedule", [] { return ScheduleManager().deleteLocalAll(); }},
@@ -281,7 +250,7 @@ QCoro::Task<StoreWrite> DataService::deleteAllLocalData() {
         {"delete.tomato", [] { return TomatoManager().deleteLocalAll(); }},
     };
     for (const auto& [step, deleteAll] : stores) {
-        note(QString::fromLatin1(step));
+        note(self, QString::fromLatin1(step));
         if (StoreWrite result = deleteAll(); !result) {
             Log::e(QStringLiteral("Deleting the local data stops at %1; the later stores keep their records")
                        .arg(QLatin1String(step)));
@@ -292,8 +261,9 @@ QCoro::Task<StoreWrite> DataService::deleteAllLocalData() {
 }
 
 QCoro::Task<bool> DataService::syncUserData() {
-    const Steps s = instance().stepsSet_ ? instance().steps_ : defaultSteps();
-    note(QStringLiteral("user"));
+    const QPointer<DataService> self(&instance());
+    const Steps s = self->steps_;
+    note(self, QStringLiteral("user"));
     co_return co_await s.user();
 }
 
@@ -309,39 +279,40 @@ QCoro::Task<bool> pushThenStartPull(DataService::Step push, DataService::Step pu
 }  // namespace
 
 QCoro::Task<bool> DataService::syncTaskData() {
-    const Steps s = instance().stepsSet_ ? instance().steps_ : defaultSteps();
+    const Steps& s = instance().steps_;
     return pushThenStartPull(s.taskPush, s.taskPull);
 }
 
 QCoro::Task<bool> DataService::syncScheduleData() {
-    const Steps s = instance().stepsSet_ ? instance().steps_ : defaultSteps();
+    const Steps& s = instance().steps_;
     return pushThenStartPull(s.schedulePush, s.schedulePull);
 }
 
 QCoro::Task<bool> DataService::syncNoteData() {
-    const Steps s = instance().stepsSet_ ? instance().steps_ : defaultSteps();
+    const Steps& s = instance().steps_;
     return pushThenStartPull(s.notePush, s.notePull);
 }
 
 QCoro::Task<bool> DataService::syncDailySummaryData() {
-    const Steps s = instance().stepsSet_ ? instance().steps_ : defaultSteps();
+    const Steps& s = instance().steps_;
     return pushThenStartPull(s.summaryPush, s.summaryPull);
 }
 
 QCoro::Task<bool> DataService::handOverUnsent() {
+    const QPointer<DataService> self(&instance());
     const auto user = CurrentUser::objectId();
     const quint64 generation = CurrentUser::generation();
-    auto failed = [](const QString& why) {
+    auto failed = [&self](const QString& why) {
         Log::e(QStringLiteral("Sign-in: the records not on the server yet could not be sent; nothing is deleted: %1")
                    .arg(why));
-        emit instance().handOverFailed();
+        if (self) emit self->handOverFailed();
         return false;
     };
     if (user && TarnvelManager::database()) {
         if (const StoreWrite setAside = UnsentRecords::setAsideForOthers(*user); !setAside)
             co_return failed(setAside.reason());
     }
-    const Steps s = instance().stepsSet_ ? instance().steps_ : defaultSteps();
+    const Steps s = self->steps_;
     const int refusedBefore = RecordSync::refusals();
     const std::vector<TypeSteps> pushes{{"task", s.taskPush, nullptr},
                                         {"schedule", s.schedulePush, nullptr},
@@ -350,8 +321,9 @@ QCoro::Task<bool> DataService::handOverUnsent() {
                                         {"tomato", s.tomatoPush, nullptr}};
     for (std::size_t i = 0; i < pushes.size(); ++i) {
         const QString name = QString::fromLatin1(pushes[i].name);
-        note(QStringLiteral("handover.") + name);
+        note(self, QStringLiteral("handover.") + name);
         const bool sent = co_await pushes[i].push();
+        if (!self) co_return false;
         if (!sent) co_return failed(QStringLiteral("the push of %1 failed").arg(name));
         if (CurrentUser::generation() != generation) {
             Log::w(QStringLiteral("Sign-in: the signed-in user changed while the unsent records were sent"));
@@ -367,19 +339,22 @@ QCoro::Task<bool> DataService::handOverUnsent() {
 }
 
 QCoro::Task<> DataService::afterSignIn() {
+    const QPointer<DataService> self(&instance());
     // What only this device holds goes to the account first; the stores
     // are emptied only when it has arrived.
     const bool handedOver = co_await handOverUnsent();
-    if (!handedOver) co_return;
+    if (!handedOver || !self) co_return;
     // What a store kept was handed over to the account just now, and the
     // pulls replace it with the account's records: the synchronisation goes
     // on, and the user is told.
-    if (const StoreWrite emptied = co_await deleteAllLocalData(); !emptied) emit instance().localWriteFailed(emptied);
+    if (const StoreWrite emptied = co_await deleteAllLocalData(); !emptied) emit self->localWriteFailed(emptied);
     co_await syncParseData();
 }
 
 void DataService::followSignIns(UserAccount* users) {
     if (!users) return;
     UnsentRecords::follow();
-    QObject::connect(users, &UserAccount::signedIn, &instance(), [] { afterSignIn(); });
+    // The service is looked up at each sign-in: the account may be built
+    // before it is.
+    QObject::connect(users, &UserAccount::signedIn, users, [] { afterSignIn(); });
 }

@@ -28,9 +28,16 @@
 // on the server yet that belong to that account (or to nobody) are pushed to
 // it, then every local store is emptied and the background synchronisation starts once
 // that has completed, so the account's records replace those kept before.
+//
+// One instance, in the registry: start-up's wiring registers it with the
+// record managers (Wiring::managers); the static calls below go to it. A
+// test registers its own with the steps it scripts:
+//
+//   Get::putInstance(std::make_unique<DataService>(steps));
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <coroutine>
 #include <functional>
@@ -57,6 +64,10 @@ public:
         std::function<void()> afterRun;
     };
 
+    // The real managers' steps, or a test's.
+    explicit DataService(Steps steps = defaultSteps());
+
+    // The registered one (Get::require).
     static DataService& instance();
 
     // The background synchronisation; callers need not await it. True when
@@ -103,14 +114,11 @@ public:
     // Makes every successful sign-in of `users` run afterSignIn.
     static void followSignIns(UserAccount* users);
 
-    // The steps in use: the real managers unless replaced (tests).
+    // The steps of the real managers.
     static Steps defaultSteps();
-    static void setSteps(Steps steps);
     // Told the name of every step as it starts ("user", "task.push",
     // "task.pull", ..., "delete.task", ...); tests record the order with it.
-    static void setStepObserver(std::function<void(const QString&)> observer);
-    // Back to the real steps, no observer, no run state (tests).
-    static void reset();
+    void setStepObserver(std::function<void(const QString&)> observer);
 
 signals:
     // A synchronisation run has finished (successfully or not).
@@ -128,23 +136,24 @@ signals:
     void localWriteFailed(StoreWrite result);
 
 private:
-    DataService() = default;
-
     // Suspends a request until the running synchronisation has finished.
     struct RunWaiter {
+        DataService* service;
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle);
+        void await_suspend(std::coroutine_handle<> handle) { service->waiters_.push_back(handle); }
         void await_resume() const noexcept {}
     };
 
-    static QCoro::Task<bool> request(bool full);
-    static QCoro::Task<bool> runOnce(bool full);
-    static void note(const QString& step);
+    // The coroutines hold the service by QPointer: one dropped from the
+    // registry meanwhile (a test's end) ends them at their next step.
+    static QCoro::Task<bool> request(QPointer<DataService> self, bool full);
+    static QCoro::Task<bool> runOnce(QPointer<DataService> self, bool full);
+    // Logs the step and tells the observer of `self`, when it is still there.
+    static void note(const QPointer<DataService>& self, const QString& step);
     // Lets every waiting request and idle waiter look again, from the event loop.
     void resumeWaiters();
 
-    Steps steps_;
-    bool stepsSet_ = false;
+    const Steps steps_;
     std::function<void(const QString&)> observer_;
     bool running_ = false;
     int holds_ = 0;
@@ -153,6 +162,4 @@ private:
     quint64 completed_ = 0;
     bool lastOk_ = true;
     std::vector<std::coroutine_handle<>> waiters_;
-    // Goes up at every reset.
-    quint64 epoch_ = 0;
 };

@@ -138,17 +138,14 @@ void Initiator::registerSharedControllers() {
     });
     // The records' service tells of a failed hand-over, of records the
     // server would not take and of its own local writes not kept here.
-    static const bool toastsFollowHandOvers = [] {
-        QObject::connect(&DataService::instance(), &DataService::handOverFailed, &DataService::instance(),
-                         [] { ToastUtils::showToast(TranslationService::tr("upload_failure")); });
-        // Some records stay on this device: the server would not take them.
-        QObject::connect(&DataService::instance(), &DataService::recordsNotSent, &DataService::instance(),
-                         [](int) { ToastUtils::showToast(TranslationService::tr("upload_failure")); });
-        QObject::connect(&DataService::instance(), &DataService::localWriteFailed, &DataService::instance(),
-                         [](const StoreWrite& result) { showStoreFailure(result); });
-        return true;
-    }();
-    Q_UNUSED(toastsFollowHandOvers);
+    DataService& sync = DataService::instance();
+    QObject::connect(&sync, &DataService::handOverFailed, &sync,
+                     [] { ToastUtils::showToast(TranslationService::tr("upload_failure")); });
+    // Some records stay on this device: the server would not take them.
+    QObject::connect(&sync, &DataService::recordsNotSent, &sync,
+                     [](int) { ToastUtils::showToast(TranslationService::tr("upload_failure")); });
+    QObject::connect(&sync, &DataService::localWriteFailed, &sync,
+                     [](const StoreWrite& result) { showStoreFailure(result); });
 }
 
 void Initiator::registerScreenControllers() {

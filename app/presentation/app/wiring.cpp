@@ -63,6 +63,7 @@ void Wiring::managers() {
     Get::put<TomatoManager>();
     Get::put<NoteManager>();
     Get::put<DailySummaryManager>();
+    Get::put<DataService>();
 }
 
 void Wiring::storageIn(const QString& folder) {

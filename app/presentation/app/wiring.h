@@ -14,17 +14,18 @@ class StorageController;
 
 class Wiring {
 public:
-    // In this order: the record managers, the settings (from `storage`), the
-    // account, the language, the theme.
+    // In this order: the record managers and their synchronisation, the
+    // settings (from `storage`), the account, the language, the theme.
     static void sharedControllers(Get::Builder<StorageController> storage);
     // In this order: the tabs, the board, the event lists, the schedule, the
     // focus timer, the data tab, the personal page, the notes, the
     // statistics.
     static void screenControllers();
 
-    // One manager per record type, each built at its first use; the
-    // database must be open by then. Registering them again drops those
-    // built (a test that reopened the database).
+    // One manager per record type, each built at its first use (the
+    // database must be open by then), and the synchronisation that drives
+    // them. Registering them again drops those built (a test that reopened
+    // the database).
     static void managers();
     // The settings controller `storage` builds; core finds it as its
     // SettingsStore.

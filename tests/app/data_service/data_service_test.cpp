@@ -96,7 +96,6 @@ private slots:
     void init() {
         app_.setUp();
         Get::reset();
-        DataService::reset();
         CurrentUser::clear();
         TarnvelManager::init();
         Wiring::managers();
@@ -122,7 +121,7 @@ private slots:
         QFETCH(QStringList, expected);
         auto script = std::make_shared<Script>();
         script->gated = {"task.pull"};
-        DataService::setSteps(scripted(script));
+        Get::putInstance(std::make_unique<DataService>(scripted(script)));
         auto running = full ? DataService::forceSyncParseData() : DataService::syncParseData();
         if (full) {
             // Every step is awaited: nothing after the held pull has started.
@@ -159,7 +158,7 @@ private slots:
         QFETCH(QStringList, expected);
         auto script = std::make_shared<Script>();
         script->failing = failing;
-        DataService::setSteps(scripted(script));
+        Get::putInstance(std::make_unique<DataService>(scripted(script)));
         QSignalSpy finished(&DataService::instance(), &DataService::runFinished);
         const bool ok = QCoro::waitFor(full ? DataService::forceSyncParseData() : DataService::syncParseData());
         QCOMPARE(starts(script->calls), expected);
@@ -174,7 +173,7 @@ private slots:
     void holdWaitsForTheRunAndKeepsOthersBack() {
         auto script = std::make_shared<Script>();
         script->gated = {"task.push"};
-        DataService::setSteps(scripted(script));
+        Get::putInstance(std::make_unique<DataService>(scripted(script)));
         auto running = DataService::syncParseData();
         auto held = DataService::hold();
         auto idle = DataService::waitUntilIdle();
@@ -196,7 +195,7 @@ private slots:
     void requestsDuringARunWaitAndMerge() {
         auto script = std::make_shared<Script>();
         script->gated = {"task.push"};
-        DataService::setSteps(scripted(script));
+        Get::putInstance(std::make_unique<DataService>(scripted(script)));
         QSignalSpy finished(&DataService::instance(), &DataService::runFinished);
 
         auto first = DataService::syncParseData();
@@ -216,7 +215,7 @@ private slots:
     void changeOfUserStopsTheRun() {
         auto script = std::make_shared<Script>();
         script->gated = {"task.push"};
-        DataService::setSteps(scripted(script));
+        Get::putInstance(std::make_unique<DataService>(scripted(script)));
         CurrentUser::set(QStringLiteral("userA"));
         auto running = DataService::forceSyncParseData();
         CurrentUser::set(QStringLiteral("userB"));
@@ -230,9 +229,9 @@ private slots:
         Wiring::user();
         UserController& users = UserController::self();
         auto script = std::make_shared<Script>();
-        DataService::setSteps(scripted(script));
+        Get::putInstance(std::make_unique<DataService>(scripted(script)));
         QStringList order;
-        DataService::setStepObserver([&order](const QString& step) { order.append(step); });
+        DataService::instance().setStepObserver([&order](const QString& step) { order.append(step); });
 
         QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("before")}),
                                                true));
@@ -258,7 +257,7 @@ private slots:
         Wiring::user();
         UserController& users = UserController::self();
         auto script = std::make_shared<Script>();
-        DataService::setSteps(scripted(script));
+        Get::putInstance(std::make_unique<DataService>(scripted(script)));
         QObject context;
         QList<StoreWrite> told;
         connect(&DataService::instance(), &DataService::localWriteFailed, &context,
@@ -309,9 +308,9 @@ private slots:
         UserController& users = UserController::self();
         auto script = std::make_shared<Script>();
         script->failing = QStringLiteral("note.push");
-        DataService::setSteps(scripted(script));
+        Get::putInstance(std::make_unique<DataService>(scripted(script)));
         QStringList order;
-        DataService::setStepObserver([&order](const QString& step) { order.append(step); });
+        DataService::instance().setStepObserver([&order](const QString& step) { order.append(step); });
         QVERIFY(
             TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("kept")}), true));
 

@@ -149,7 +149,6 @@ private slots:
 
     void cleanupTestCase() {
         NotificationUtils::stop();
-        DataService::reset();
         ParseManager::reset();
         CurrentUser::clear();
         Get::remove<TaskListManager>();

@@ -229,7 +229,6 @@ private slots:
         settings_ = std::make_unique<QTemporaryDir>();
         Get::reset();
         ParseManager::reset();
-        DataService::reset();
         CurrentUser::clear();
         clearStores();
         AppConfig config;
@@ -239,11 +238,10 @@ private slots:
         Wiring::storageIn(settings_->path());
         Wiring::user();
         steps_.clear();
-        DataService::setStepObserver([this](const QString& step) { steps_.append(step); });
+        DataService::instance().setStepObserver([this](const QString& step) { steps_.append(step); });
     }
 
     void cleanup() {
-        DataService::reset();
         CurrentUser::clear();
         Get::reset();
         ParseManager::reset();

@@ -205,7 +205,6 @@ private slots:
         settings_ = std::make_unique<QTemporaryDir>();
         Get::reset();
         ParseManager::reset();
-        DataService::reset();
         RecordSync::resetRefusals();
         CurrentUser::clear();
         userId_.clear();
@@ -217,7 +216,6 @@ private slots:
     }
 
     void cleanup() {
-        DataService::reset();
         CurrentUser::clear();
         Get::reset();
         ParseManager::reset();
@@ -480,7 +478,7 @@ private slots:
         const QString emailA = QStringLiteral("owner_%1_a@example.com").arg(run_);
         const QString emailB = QStringLiteral("owner_%1_b@example.com").arg(run_);
         QStringList steps;
-        DataService::setStepObserver([&](const QString& step) { steps.append(step); });
+        DataService::instance().setStepObserver([&](const QString& step) { steps.append(step); });
         auto signIn = [&](const QString& email, bool signUp) {
             steps.clear();
             ParseManager::setClient(clientOn(testsupport::parseUrl()));
@@ -556,12 +554,11 @@ private slots:
         auto start = [&] {
             enter(*homeA_);
             UserController::self();
-            DataService::setStepObserver([&](const QString& step) { steps.append(step); });
+            DataService::instance().setStepObserver([&](const QString& step) { steps.append(step); });
         };
         // The process ends at once: nobody is told that the user leaves.
         auto restart = [&] {
             CurrentUser::setLeavingHandler(nullptr);
-            DataService::reset();
             Get::reset();
             ParseManager::reset();
             CurrentUser::clear();

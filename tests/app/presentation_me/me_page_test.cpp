@@ -179,7 +179,7 @@ private Q_SLOTS:
     // backend.
     void syncSignedOutShowsTheLoginBar() {
         auto steps = std::make_shared<CountedSteps>();
-        DataService::setSteps(counted(steps));
+        Get::putInstance(std::make_unique<DataService>(counted(steps)));
         Window w;
         w.page->onTap(MeController::kSync);
         QTRY_VERIFY(w.window.findChild<LoginMessageBar*>());
@@ -213,7 +213,7 @@ private Q_SLOTS:
     void secondTapWhileSyncingIsIgnored() {
         auto steps = std::make_shared<CountedSteps>();
         steps->hold = true;
-        DataService::setSteps(counted(steps));
+        Get::putInstance(std::make_unique<DataService>(counted(steps)));
         signIn(user({{"email", "ann@example.com"}}), LoginType::email);
         Window w;
         SettingListItemWidget* row = w.page->item(MeController::kSync);
