@@ -38,6 +38,18 @@ void AppFixture::startNotifications() {
     NotificationUtils::start(dir->filePath("pending.json"), std::make_shared<SilentNotifier>());
 }
 
+void AppFixture::setUpRecords(const QDateTime& now, std::initializer_list<const char*> emptied) {
+    setUp(now);
+    AppConfig::setCurrent(AppConfig());
+    Get::reset();
+    openSettings();
+    TarnvelManager::init();
+    Wiring::managers();
+    for (const char* store : emptied) TarnvelManager::store(store).clear();
+    CurrentUser::clear();
+    TranslationService::setLanguage(QStringLiteral("en"));
+}
+
 void AppFixture::tearDown() {
     // The registry drops the controllers, then the managers they hold,
     // before the database closes.

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QString>
 #include <QTemporaryDir>
+#include <initializer_list>
 #include <memory>
 
 #include "timebase/clock.h"
@@ -29,6 +30,13 @@ public:
     // With a valid `now`, the clock stands at `now` until the test moves it.
     void setUp(const QDateTime& now = QDateTime());
     void tearDown();
+
+    // setUp(now), then the records as start-up leaves them for a screen: the
+    // built-in configuration, a registry holding only the settings (in the
+    // test's folder) and the record managers over the open database, whose
+    // `emptied` stores are cleared; nobody signed in; English. The database
+    // lies under the test program's home (a testsupport::TempHome).
+    void setUpRecords(const QDateTime& now, std::initializer_list<const char*> emptied);
 
     // A settings store in the test's folder, registered for Get.
     StorageController& openSettings();

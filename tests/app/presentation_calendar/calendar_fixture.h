@@ -28,18 +28,10 @@ using testsupport::local;
 class CalendarFixture : public testsupport::AppFixture {
 public:
     void setUp() {
-        AppFixture::setUp(local(QStringLiteral("2026-06-10 10:00")));
-        AppConfig::setCurrent(AppConfig());
-        Get::reset();
-        openSettings();
-        TarnvelManager::init();
-        Wiring::managers();
-        TarnvelManager::store(TarnvelManager::kTaskStore).clear();
+        setUpRecords(local(QStringLiteral("2026-06-10 10:00")), {TarnvelManager::kTaskStore});
         Wiring::board();
         Wiring::taskLists();
         startNotifications();
-        CurrentUser::clear();
-        TranslationService::setLanguage(QStringLiteral("en"));
     }
 
     // Stores an event, one second after the last.

@@ -37,17 +37,9 @@ using testsupport::local;
 class BoardFixture : public testsupport::AppFixture {
 public:
     void setUp() {
-        AppFixture::setUp(local("2026-06-01T10:00:00"));
-        AppConfig::setCurrent(AppConfig());
-        Get::reset();
-        openSettings();
+        setUpRecords(local("2026-06-01T10:00:00"), {TarnvelManager::kTaskStore});
         Wiring::board();
-        TarnvelManager::init();
-        Wiring::managers();
-        TarnvelManager::store(TarnvelManager::kTaskStore).clear();
         startNotifications();
-        CurrentUser::clear();
-        TranslationService::setLanguage(QStringLiteral("en"));
     }
 
     FourQuadrantController& board() { return FourQuadrantController::self(); }

@@ -28,15 +28,7 @@ inline QString doc(const QString& text) { return QStringLiteral("[{\"insert\":\"
 class NoteFixture : public testsupport::AppFixture {
 public:
     void setUp() {
-        AppFixture::setUp(kNow);
-        AppConfig::setCurrent(AppConfig());
-        Get::reset();
-        openSettings();
-        TarnvelManager::init();
-        Wiring::managers();
-        notes().clear();
-        CurrentUser::clear();
-        TranslationService::setLanguage(QStringLiteral("en"));
+        setUpRecords(kNow, {TarnvelManager::kNoteStore});
         Wiring::notes();
     }
 

@@ -28,19 +28,10 @@ inline QDateTime wednesdayAt(int hour, int minute) { return QDateTime(QDate(2026
 class ScheduleFixture : public testsupport::AppFixture {
 public:
     void setUp(const QDateTime& now = wednesdayAt(8, 0)) {
-        AppFixture::setUp(now);
-        AppConfig::setCurrent(AppConfig());
-        Get::reset();
-        openSettings();
-        TarnvelManager::init();
-        Wiring::managers();
-        TarnvelManager::store(TarnvelManager::kScheduleStore).clear();
-        TarnvelManager::store(TarnvelManager::kDailySummaryStore).clear();
+        setUpRecords(now, {TarnvelManager::kScheduleStore, TarnvelManager::kDailySummaryStore});
         DailySummaryManager::instance().setClient(nullptr);
         startNotifications();
-        CurrentUser::clear();
         Wiring::user();
-        TranslationService::setLanguage(QStringLiteral("en"));
     }
 
     void signIn(const QString& id = QStringLiteral("user1")) {

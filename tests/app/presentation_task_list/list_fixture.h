@@ -30,18 +30,10 @@ using testsupport::local;
 class ListFixture : public testsupport::AppFixture {
 public:
     void setUp() {
-        AppFixture::setUp(local("2026-06-01T10:00:00"));
-        AppConfig::setCurrent(AppConfig());
-        Get::reset();
-        openSettings();
-        TarnvelManager::init();
-        Wiring::managers();
-        TarnvelManager::store(TarnvelManager::kTaskStore).clear();
+        setUpRecords(local("2026-06-01T10:00:00"), {TarnvelManager::kTaskStore});
         Wiring::board();
         Wiring::taskLists();
         startNotifications();
-        CurrentUser::clear();
-        TranslationService::setLanguage(QStringLiteral("en"));
     }
 
     TaskListController& lists() { return TaskListController::self(); }

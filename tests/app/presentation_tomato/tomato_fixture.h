@@ -34,18 +34,9 @@ using testsupport::local;
 class TomatoFixture : public testsupport::AppFixture {
 public:
     void setUp(const char* now = "2026-06-01T10:00:00") {
-        AppFixture::setUp(local(now));
-        AppConfig::setCurrent(AppConfig());
-        Get::reset();
-        openSettings();
+        setUpRecords(local(now), {TarnvelManager::kTaskStore, TarnvelManager::kTomatoStore});
         Wiring::board();
-        TarnvelManager::init();
-        Wiring::managers();
-        TarnvelManager::store(TarnvelManager::kTaskStore).clear();
-        TarnvelManager::store(TarnvelManager::kTomatoStore).clear();
         startNotifications();
-        CurrentUser::clear();
-        TranslationService::setLanguage(QStringLiteral("en"));
         TomatoController::progressController().setElapsedSeconds(0);
     }
 
