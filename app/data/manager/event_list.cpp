@@ -1,10 +1,8 @@
 #include "data/manager/event_list.h"
 
 #include <climits>
-#include <exception>
 #include <string_view>
 
-#include "core/log/log.h"
 #include "data/manager/task_event_cache.h"
 #include "jsonutil/json_util.h"
 
@@ -26,12 +24,9 @@ const Task& EventList::at(qsizetype i) const {
     const std::size_t row = std::size_t(i);
     if (const Task* task = rows_->task(row)) return *task;
     std::shared_ptr<const Task> task;
-    try {
-        const TaskEventCache::Entry* entry = cache_ ? cache_->find(rows_->key(row)) : nullptr;
-        if (entry && entry->stored->is_object()) task = cache_->decode(*entry);
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("An event record could not be read: %1").arg(QString::fromUtf8(e.what())));
-    }
+    // A record gone or unreadable (logged) shows as an empty event.
+    if (const TaskEventCache::Entry* entry = cache_ ? cache_->find(rows_->key(row)) : nullptr)
+        task = cache_->decode(*entry);
     if (!task) task = std::make_shared<const Task>();
     const Task& out = *task;
     rows_->tasks.emplace(row, std::move(task));

@@ -13,6 +13,7 @@
 #include <QString>
 #include "docdb/database.h"
 #include "docdb/parallel_ranges.h"
+#include "core/log/log.h"
 #include "jsonutil/json_util.h"
 
 namespace json = boost::json;
@@ -132,11 +133,28 @@ const TaskEventCache::Entry* TaskEventCache::find(const docdb::RecordKey& key) {
     return at != all.end() && at->key == key ? &*at : nullptr;
 }
 
+std::shared_ptr<const Task> TaskEventCache::read(const docdb::RecordKey& key, const json::value& value) {
+    const QString where = QString::fromStdString(docdb::keyToString(key));
+    if (!value.is_object()) {
+        Log::e(QStringLiteral("Skipped an unreadable event record (not an object) under key %1").arg(where));
+        return nullptr;
+    }
+    // The one place an event record is decoded for the readers: a record
+    // the conversion cannot read is left out, never handed up as a throw.
+    try {
+        return std::make_shared<const Task>(TaskStoreConversion::convertTarnvelToParseObject(value.get_object()));
+    } catch (const std::exception& e) {
+        Log::e(QStringLiteral("Skipped an unreadable event record under key %1: %2")
+                   .arg(where, QString::fromUtf8(e.what())));
+        return nullptr;
+    }
+}
+
 std::shared_ptr<const Task> TaskEventCache::decode(const Entry& entry) {
     if (entry.decoded) return entry.decoded;
     ++decodes_;
-    auto task = std::make_shared<const Task>(
-        TaskStoreConversion::convertTarnvelToParseObject(entry.stored->as_object()));
+    auto task = read(entry.key, *entry.stored);
+    if (!task) return nullptr;
     if (entry.indexed) {
         entry.decoded = task;
         if (kept_.size() < kKeptDecoded) {

@@ -68,9 +68,12 @@ public:
     const std::vector<Entry>& entries();
     // The entry of `key` after catching up; nullptr when there is none.
     const Entry* find(const docdb::RecordKey& key);
-    // The event of an entry of the current `entries()`. Throws what the
-    // conversion throws for an unreadable record.
+    // The event of an entry of the current `entries()`; null (logged) for a
+    // record that cannot be read.
     std::shared_ptr<const Task> decode(const Entry& entry);
+    // The event of the record stored under `key`, converted now; null
+    // (logged) when it is no object or cannot be read.
+    static std::shared_ptr<const Task> read(const docdb::RecordKey& key, const boost::json::value& value);
 
     // Drops the decoded event of `entry` when nobody but the cache holds it
     // or a copy of it.

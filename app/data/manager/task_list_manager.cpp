@@ -120,8 +120,9 @@ StoreWrite TaskListManager::placeTasks(const QList<BoardPlace>& places) {
     if (!placed) return placed;
     const auto stored = [this](const docdb::RecordKey& key) -> std::optional<Task> {
         const json::value* value = store.peek(key);
-        if (!value || !value->is_object()) return std::nullopt;
-        return TaskStoreConversion::convertTarnvelToParseObject(value->get_object());
+        const auto task = value ? TaskEventCache::read(key, *value) : nullptr;
+        if (!task) return std::nullopt;
+        return *task;
     };
     if (sending) {
         for (std::size_t i = 0; i < touched.size(); ++i)
@@ -253,11 +254,13 @@ int TaskListManager::planAllReminders() {
     std::set<qint64> wanted;
     int planned = 0;
     const NotificationUtils::Batch batch;
-    store.forEach([&](const docdb::RecordKey&, const json::value& value) {
+    store.forEach([&](const docdb::RecordKey& key, const json::value& value) {
         // Most events have no reminder: those are not decoded.
         const json::value* reminder = docdb::Filter::field(value, "reminder");
         if (!value.is_object() || !reminder || !reminder->is_number() || reminder->to_number<double>() < 1) return;
-        const Task task = TaskStoreConversion::convertTarnvelToParseObject(value.get_object());
+        const auto read = TaskEventCache::read(key, value);
+        if (!read) return;
+        const Task& task = *read;
         const auto created = task.createdTime();
         if (!created || !wantsReminder(task)) return;
         const qint64 id = NotificationUtils::taskReminderId(created->toMSecsSinceEpoch());

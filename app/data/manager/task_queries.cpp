@@ -6,7 +6,6 @@
 #include <deque>
 #include <functional>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <numeric>
 #include <string_view>
@@ -15,9 +14,9 @@
 #include "core/log/log.h"
 #include "core/utils/date_time_utils.h"
 #include "data/manager/task_event_cache.h"
+#include "data/providers/tarnvel_manager.h"
 #include <memory>
 #include <string>
-#include "data/models/task_store_conversion.h"
 #include "docdb/sort_by_fields.h"
 #include "jsonutil/json_util.h"
 #include "recurrence/recurrence_rule.h"
@@ -280,14 +279,8 @@ public:
             if (!tagsTaken(e.keys.tags)) return;
             row.done = TaskEventCache::doneOn(e, today_);
         } else {
-            try {
-                row.task = std::make_shared<const Task>(
-                    TaskStoreConversion::convertTarnvelToParseObject(value.get_object()));
-            } catch (const std::exception& ex) {
-                Log::e(QStringLiteral("Skipped an unreadable event record under key %1: %2")
-                           .arg(QString::fromStdString(docdb::keyToString(e.key)), QString::fromUtf8(ex.what())));
-                return;
-            }
+            row.task = TaskEventCache::read(e.key, value);
+            if (!row.task) return;
             if (!tagsTaken(row.task->tags().value_or(QStringList()))) return;
             row.done = row.task->isCompleted();
         }
@@ -306,13 +299,7 @@ public:
                 out.append(*row.task);
                 continue;
             }
-            try {
-                out.append(*cache_->decode(*row.entry));
-            } catch (const std::exception& ex) {
-                Log::e(
-                    QStringLiteral("Skipped an unreadable event record under key %1: %2")
-                        .arg(QString::fromStdString(docdb::keyToString(row.entry->key)), QString::fromUtf8(ex.what())));
-            }
+            if (const auto task = cache_->decode(*row.entry)) out.append(*task);
         }
         return out;
     }
@@ -422,6 +409,11 @@ QString TaskQueries::markOfLevel(TaskLevel level) {
 bool TaskQueries::isDeletedMark(const QString& mark) { return mark.startsWith(QLatin1String(kDeleted)); }
 
 TaskQueries::TaskQueries(docdb::Store store) : store_(std::move(store)), cache_(TaskEventCache::of(store_)) {}
+
+std::optional<TaskQueries> TaskQueries::local() {
+    if (!TarnvelManager::database()) return std::nullopt;
+    return TaskQueries(TarnvelManager::store(TarnvelManager::kTaskStore));
+}
 
 Filter TaskQueries::listFilter(const QString& mark) { return asFilter(listSelection(mark)); }
 
@@ -592,15 +584,8 @@ void TaskQueries::tallyEvents(const Selection& selection, const std::function<vo
         }
         // It converts differently at each reading (a missing time, id or
         // tag list): converted here, as a list would convert it.
-        std::optional<Task> task;
-        try {
-            task = TaskStoreConversion::convertTarnvelToParseObject(value.get_object());
-        } catch (const std::exception& ex) {
-            Log::e(QStringLiteral("Skipped an unreadable event record under key %1: %2")
-                       .arg(QString::fromStdString(docdb::keyToString(e.key)), QString::fromUtf8(ex.what())));
-            return;
-        }
-        visit(Tallied(e.keys, nullptr, &*task, task->isCompleted()));
+        const auto task = TaskEventCache::read(e.key, value);
+        if (task) visit(Tallied(e.keys, nullptr, task.get(), task->isCompleted()));
     });
 }
 

@@ -64,6 +64,9 @@ public:
     using Selection = std::function<bool(const StoredEventKeys&)>;
 
     explicit TaskQueries(docdb::Store store);
+    // The queries of the open database's event store; none while no
+    // database is open (a failed start-up), when a screen shows no events.
+    static std::optional<TaskQueries> local();
 
     // The level of a quadrant mark; none for any other mark.
     static std::optional<TaskLevel> levelOfMark(const QString& mark);

@@ -142,13 +142,8 @@ CalendarPage::CalendarPage(bool showAppBar, QWidget* parent) : QWidget(parent), 
     // ticks, the board, the recycle bin and synchronisation.
     if (auto* lists = Get::find<TaskListController>())
         connect(lists, &TaskListController::taskSubject, this, &CalendarPage::scheduleReload);
-    if (TarnvelManager::database()) {
-        try {
-            connect(&TaskListManager::instance(), &TaskListManager::eventsChanged, this, &CalendarPage::scheduleReload);
-        } catch (const std::exception& e) {
-            Log::e(QStringLiteral("The calendar cannot follow event changes: %1").arg(QString::fromUtf8(e.what())));
-        }
-    }
+    if (TarnvelManager::database())
+        connect(&TaskListManager::instance(), &TaskListManager::eventsChanged, this, &CalendarPage::scheduleReload);
     followLanguage(this, [this] {
         refreshHeader();
         refreshViews();

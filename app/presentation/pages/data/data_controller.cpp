@@ -88,6 +88,8 @@ DataController& DataController::self() { return Get::require<DataController>(); 
 
 template <class Step>
 bool DataController::runStep(const char* name, Step&& step) {
+    // The tab reads every record manager and the settings: a reader that
+    // fails costs only its own figures, which the next refresh tries again.
     try {
         step();
         return true;

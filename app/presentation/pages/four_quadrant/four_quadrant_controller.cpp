@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 
 #include "core/constants/app_constants.h"
 #include "core/get/get.h"
@@ -131,14 +130,9 @@ QuadrantConfig FourQuadrantController::unfilteredConfig() {
 }
 
 EventList FourQuadrantController::readQuadrant(TaskLevel level, const QuadrantConfig& config) const {
-    if (!databaseOpen()) return {};
-    try {
-        TaskQueries queries(TarnvelManager::store(TarnvelManager::kTaskStore));
-        return queries.readFourQuadrantEventsFromLocal(TaskQueries::markOfLevel(level), config);
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("The board cannot read its events: %1").arg(QString::fromUtf8(e.what())));
-        return {};
-    }
+    const auto queries = TaskQueries::local();
+    if (!queries) return {};
+    return queries->readFourQuadrantEventsFromLocal(TaskQueries::markOfLevel(level), config);
 }
 
 TaskQueries::TagChoice FourQuadrantController::tagChoice() const {
@@ -153,14 +147,7 @@ void FourQuadrantController::loadFourQuadrantList() {
     if (!databaseOpen()) Log::w(QStringLiteral("The board shows no events: the database is not open"));
     const QuadrantConfig config = StorageController::self().profile()->quadrantConfig;
     std::array<EventList, 4> read;
-    if (databaseOpen()) {
-        try {
-            TaskQueries queries(TarnvelManager::store(TarnvelManager::kTaskStore));
-            read = queries.readFourQuadrantsFromLocal(config, tagChoice());
-        } catch (const std::exception& e) {
-            Log::e(QStringLiteral("The board cannot read its events: %1").arg(QString::fromUtf8(e.what())));
-        }
-    }
+    if (const auto queries = TaskQueries::local()) read = queries->readFourQuadrantsFromLocal(config, tagChoice());
     QuadrantMap map;
     for (int i = 0; i < 4; ++i) {
         lists_[i] = read[std::size_t(toIndex(kLevels[i]))];

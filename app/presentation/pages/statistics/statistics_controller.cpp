@@ -34,18 +34,15 @@ void StatisticsController::onInit() {
     if (!TarnvelManager::database()) {
         Log::w(QStringLiteral("statistics: the database is not open; only the days of use are counted"));
     } else {
-        // Each half on its own: a failing one leaves the other's counts.
+        // The focus periods' reader may throw; the events are counted
+        // whatever it does (their readers leave out what they cannot read).
         try {
             countFocus();
         } catch (const std::exception& e) {
             Log::e(QStringLiteral("statistics: the focus periods could not be counted: %1")
                        .arg(QString::fromUtf8(e.what())));
         }
-        try {
-            countEvents();
-        } catch (const std::exception& e) {
-            Log::e(QStringLiteral("statistics: the events could not be counted: %1").arg(QString::fromUtf8(e.what())));
-        }
+        countEvents();
     }
     emit changed();
 }

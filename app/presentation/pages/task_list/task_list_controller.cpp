@@ -1,7 +1,6 @@
 #include "presentation/pages/task_list/task_list_controller.h"
 
 #include <QCoreApplication>
-#include <exception>
 #include <limits>
 #include <optional>
 
@@ -261,17 +260,12 @@ void TaskListController::updateShowDoneTasks() {
 }
 
 EventList TaskListController::getListByFilter(const QString& mark) const {
-    if (!databaseOpen()) {
+    const auto queries = TaskQueries::local();
+    if (!queries) {
         Log::w(QStringLiteral("The event list shows no events: the database is not open"));
         return {};
     }
-    try {
-        TaskQueries queries(TarnvelManager::store(TarnvelManager::kTaskStore));
-        return queries.readListEventsFromLocal(mark, StorageController::self().profile()->taskConfig);
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("The event list cannot read its events: %1").arg(QString::fromUtf8(e.what())));
-        return {};
-    }
+    return queries->readListEventsFromLocal(mark, StorageController::self().profile()->taskConfig);
 }
 
 namespace {
@@ -319,15 +313,11 @@ std::optional<TaskAppointment> appointmentOf(const json::object& record) {
 
 QList<TaskAppointment> appointmentsBetween(qint64 fromMs, qint64 toMs) {
     QList<TaskAppointment> out;
-    try {
-        TaskQueries queries(TarnvelManager::store(TarnvelManager::kTaskStore));
-        queries.visitCalendarRecords(fromMs, toMs, [&out](const json::object& record) {
-            if (auto a = appointmentOf(record)) out.append(std::move(*a));
-        });
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("The calendar cannot read the events: %1").arg(QString::fromUtf8(e.what())));
-        return {};
-    }
+    const auto queries = TaskQueries::local();
+    if (!queries) return out;
+    queries->visitCalendarRecords(fromMs, toMs, [&out](const json::object& record) {
+        if (auto a = appointmentOf(record)) out.append(std::move(*a));
+    });
     return out;
 }
 
@@ -346,13 +336,9 @@ QList<TaskAppointment> TaskListController::getAppointments(const QDate& first, c
 }
 
 std::optional<Task> TaskListController::readTask(const QString& objectId) const {
-    if (!databaseOpen() || objectId.isEmpty()) return std::nullopt;
-    try {
-        return TaskQueries(TarnvelManager::store(TarnvelManager::kTaskStore)).readTaskWithId(objectId);
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("The event %1 cannot be read: %2").arg(objectId, QString::fromUtf8(e.what())));
-        return std::nullopt;
-    }
+    const auto queries = TaskQueries::local();
+    if (!queries || objectId.isEmpty()) return std::nullopt;
+    return queries->readTaskWithId(objectId);
 }
 
 StoreWrite TaskListController::deleteTask2(const Task& task) {

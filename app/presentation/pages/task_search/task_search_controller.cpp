@@ -3,7 +3,6 @@
 #include "core/log/log.h"
 #include "data/manager/task_queries.h"
 #include "data/providers/storage_controller.h"
-#include "data/providers/tarnvel_manager.h"
 
 TaskSearchController::TaskSearchController(QObject* parent) : QObject(parent) {}
 
@@ -19,16 +18,12 @@ void TaskSearchController::setIsSubmit(bool submit) {
 }
 
 EventList TaskSearchController::searchTask(const QString& text) {
-    if (!TarnvelManager::database()) {
+    const auto queries = TaskQueries::local();
+    if (!queries) {
         Log::w(QStringLiteral("The search finds nothing: the database is not open"));
         return {};
     }
-    try {
-        return TaskQueries(TarnvelManager::store(TarnvelManager::kTaskStore)).readEventsMatchName(text);
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("The search cannot read the events: %1").arg(QString::fromUtf8(e.what())));
-        return {};
-    }
+    return queries->readEventsMatchName(text);
 }
 
 void TaskSearchController::addTextToHistories(const QString& text) {
