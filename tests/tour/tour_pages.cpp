@@ -596,7 +596,7 @@ void countCycle(int pairs, double minutesIn, bool withEvent = true) {
             args.which = i + 1;
             args.task = event;
             args.workDuration = to - from;
-            TomatoManager::instance().create(Tomato::init(std::move(args)));
+            static_cast<void>(TomatoManager::instance().create(Tomato::init(std::move(args))));
         }
     }
     timer.exeTomato();
@@ -711,7 +711,7 @@ void buildTomatoList(QWidget* canvas) {
         args.which = 1;
         if (p.event >= 0 && p.event < list.size()) args.task = list.at(p.event);
         args.workDuration = qint64(p.minutes) * 60000;
-        tomatoes.create(Tomato::init(std::move(args)));
+        static_cast<void>(tomatoes.create(Tomato::init(std::move(args))));
     }
     auto* layout = new QVBoxLayout(canvas);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -772,7 +772,7 @@ void prepareNotes() {
         opts.createdTime = base.addDays(-f.daysAgo);
         opts.updatedTime = base.addDays(-f.daysAgo).addSecs(3600);
         opts.content = QStringLiteral("[{\"insert\":\"%1\\n\"}]").arg(QString::fromUtf8(f.text));
-        QCoro::waitFor(NoteManager::instance().create(Note::init(QString::fromUtf8(f.title), opts)));
+        static_cast<void>(QCoro::waitFor(NoteManager::instance().create(Note::init(QString::fromUtf8(f.title), opts))));
     }
     NoteInit rich;
     rich.createdTime = base;
@@ -785,7 +785,8 @@ void prepareNotes() {
         "{\"insert\":\"Call the bank\"},{\"insert\":\"\\n\",\"attributes\":{\"list\":\"checked\"}},"
         "{\"insert\":\"Water the plants\"},{\"insert\":\"\\n\",\"attributes\":{\"list\":\"unchecked\"}},"
         "{\"insert\":{\"timeStamp\":\"2026-03-05 09:30:00 Thursday\"}},{\"insert\":\" started\\n\"}]");
-    QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("Weekly review"), rich)));
+    static_cast<void>(
+        QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("Weekly review"), rich))));
     if (Get::isBuilt<NoteController>()) NoteController::self().refreshList();
 }
 
@@ -967,7 +968,7 @@ void fillDataFixture() {
             args.which = 1;
             if (focus.size() > 0) args.task = focus.at(n % 3 == 2 && focus.size() > 1 ? 1 : 0);
             args.workDuration = 25 * 60000;
-            tomatoes.create(Tomato::init(std::move(args)));
+            static_cast<void>(tomatoes.create(Tomato::init(std::move(args))));
         }
     TarnvelManager::store(TarnvelManager::kScheduleStore).clear();
     QList<ScheduleItem> day;

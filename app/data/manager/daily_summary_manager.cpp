@@ -51,38 +51,54 @@ std::optional<DailySummary> DailySummaryManager::readToday() const {
     return found.first();
 }
 
-QCoro::Task<> DailySummaryManager::create(DailySummary summary) {
+QCoro::Task<StoreWrite> DailySummaryManager::create(DailySummary summary) {
     // Held by value: the manager may be gone when the server answers.
     docdb::Store local = store;
+    std::shared_ptr<docdb::Database> db = database;
     const auto claim = RecordSync::takeFreeCreatedTime(local, summary);
     // Made under this user, whoever is signed in when the server answers.
     const auto owner = CurrentUser::objectId();
+    std::optional<json::object> fromServer;
     if (auto client = activeClient()) {
         DailySummary toSend = summary;
         // The server gives the id; a "local_" one would be taken for an update.
         toSend.setObjectId({});
         RecordSync::giveUserAcl(toSend);
         const auto saved = co_await client->save(std::move(toSend));
-        if (saved) {
-            local.add(convertParseObjectToTarnvel(saved.result()));
-            co_return;
-        }
-        Log::w(QStringLiteral("Daily summary kept locally, the server refused it: %1").arg(saved.errorMessage()));
+        if (saved)
+            fromServer = convertParseObjectToTarnvel(saved.result());
+        else
+            Log::w(QStringLiteral("Daily summary kept locally, the server refused it: %1").arg(saved.errorMessage()));
     }
-    RecordOwners::add(local, convertParseObjectToTarnvel(summary), owner);
+    co_return writeTransaction(*db, QStringLiteral("create of daily summary ") + summary.objectId(), [&] {
+        if (fromServer)
+            local.add(std::move(*fromServer));
+        else
+            RecordOwners::add(local, convertParseObjectToTarnvel(summary), owner);
+    });
 }
 
-QCoro::Task<> DailySummaryManager::update(DailySummary summary) {
-    if (summary.className() != QLatin1String(DailySummary::kClassName)) co_return;
+StoreWrite DailySummaryManager::createLocally(DailySummary& summary) {
+    const auto claim = RecordSync::takeFreeCreatedTime(store, summary);
+    const auto owner = CurrentUser::objectId();
+    return writeTransaction(*database, QStringLiteral("create of daily summary ") + summary.objectId(),
+                            [&] { RecordOwners::add(store, convertParseObjectToTarnvel(summary), owner); });
+}
+
+StoreWrite DailySummaryManager::updateLocally(DailySummary& summary, std::optional<DailySummary>& before) {
     summary.setUpdatedTime(timebase::Clock::instance().now());
     const json::object record = convertParseObjectToTarnvel(summary);
-    std::optional<DailySummary> before = RecordSync::stored<DailySummary>(store, summary.objectId(),
-                                                                          &convertTarnvelToParseObject);
+    before = RecordSync::stored<DailySummary>(store, summary.objectId(), &convertTarnvelToParseObject);
     const auto keys = RecordSync::keysOf(store, summary.objectId());
-    database->transaction([&] {
+    return writeTransaction(*database, QStringLiteral("update of daily summary ") + summary.objectId(), [&] {
+        if (keys.empty())
+            return StoreWrite::missing(QStringLiteral("no such daily summary is stored; nothing is written"));
         for (const auto& key : keys) store.put(key, record);
+        return StoreWrite::done();
     });
+}
 
+QCoro::Task<> DailySummaryManager::sendUpdated(DailySummary summary, std::optional<DailySummary> before) {
     // A summary the server never confirmed is sent by the next push instead.
     if (summary.hasLocalId()) co_return;
     if (auto client = activeClient()) {
@@ -92,6 +108,16 @@ QCoro::Task<> DailySummaryManager::update(DailySummary summary) {
                                              std::move(before)))
             Log::e(QStringLiteral("update failure = daily summary %1 not acknowledged by the server").arg(id));
     }
+}
+
+QCoro::Task<StoreWrite> DailySummaryManager::update(DailySummary summary) {
+    if (summary.className() != QLatin1String(DailySummary::kClassName))
+        co_return StoreWrite::refused(QStringLiteral("not a daily summary"));
+    std::optional<DailySummary> before;
+    const StoreWrite written = updateLocally(summary, before);
+    if (written || written.failure() == StoreWrite::Failure::Missing)
+        co_await sendUpdated(std::move(summary), std::move(before));
+    co_return written;
 }
 
 StoreWrite DailySummaryManager::deleteLocalAll() {

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "data/models/daily_summary.h"
+#include "data/providers/store_write.h"
 #include "data/providers/tarnvel_base.h"
 #include "parse/parse_client.h"
 
@@ -37,12 +38,24 @@ public:
     std::optional<DailySummary> readToday() const;
 
     // Server first (when signed in), then the store: with the server's id
-    // and times on success, with the given "local_" id otherwise.
-    QCoro::Task<> create(DailySummary summary);
-    // New update time; written over the stored record of the same id (none:
-    // nothing changes locally), then sent to the server when it knows the
-    // summary. A failure there is logged; the local change stands.
-    QCoro::Task<> update(DailySummary summary);
+    // and times on success, with the given "local_" id otherwise. Answers
+    // what the store did: Refused (logged) when it kept nothing.
+    QCoro::Task<StoreWrite> create(DailySummary summary);
+    // Stores a new summary at once under its "local_" id, for a screen that
+    // cannot wait for the server; the next push creates it there. `summary`
+    // takes the creation time it is stored with.
+    StoreWrite createLocally(DailySummary& summary);
+    // updateLocally, then (when written) sendUpdated; answers the local
+    // outcome.
+    QCoro::Task<StoreWrite> update(DailySummary summary);
+    // The local half of update, done when it returns: new update time,
+    // written over the stored record of the same id; `before` gets the record
+    // as it was. Missing when no record has the id (nothing changes),
+    // Refused (logged) when the store kept nothing.
+    StoreWrite updateLocally(DailySummary& summary, std::optional<DailySummary>& before);
+    // The server half, for a summary updateLocally has written: sent when the
+    // server knows it; a failure there is logged and stays queued.
+    QCoro::Task<> sendUpdated(DailySummary summary, std::optional<DailySummary> before);
     // Creates every "local_" summary on the server, each then replaced
     // locally by the server's copy; false when the server was not reached.
     QCoro::Task<bool> syncDataFromLocalToServer();

@@ -37,17 +37,12 @@ QList<Note> NoteManager::readFromLocal() const {
     return out;
 }
 
-std::optional<Note> NoteManager::createLocally(Note note) {
+StoreWrite NoteManager::createLocally(Note& note) {
     // Released once the record is stored: the store then holds the time.
     const auto claim = RecordSync::takeFreeCreatedTime(store, note);
-    try {
-        RecordOwners::add(store, convertParseObjectToTarnvel(note), CurrentUser::objectId());
-    } catch (const std::exception& e) {
-        Log::e(
-            QStringLiteral("create of note %1 failed locally: %2").arg(note.objectId(), QString::fromUtf8(e.what())));
-        return std::nullopt;
-    }
-    return note;
+    const auto owner = CurrentUser::objectId();
+    return writeTransaction(*database, QStringLiteral("create of note ") + note.objectId(),
+                            [&] { RecordOwners::add(store, convertParseObjectToTarnvel(note), owner); });
 }
 
 QCoro::Task<> NoteManager::sendCreated(Note stored) {
@@ -110,10 +105,10 @@ QCoro::Task<> NoteManager::sendCreated(Note stored) {
         co_await RecordSync::sendUpdate(client, std::move(*now), QStringLiteral("note ") + serverId);
 }
 
-QCoro::Task<> NoteManager::create(Note note) {
-    auto stored = createLocally(std::move(note));
-    if (!stored) co_return;
-    co_await sendCreated(std::move(*stored));
+QCoro::Task<StoreWrite> NoteManager::create(Note note) {
+    const StoreWrite stored = createLocally(note);
+    if (stored) co_await sendCreated(std::move(note));
+    co_return stored;
 }
 
 QString NoteManager::currentId(const QString& objectId) {
@@ -138,38 +133,33 @@ void NoteManager::noteIdReplaced(const QString& localId, const QString& serverId
     emit shared->objectIdChanged(localId, serverId);
 }
 
-NoteManager::LocalWrite NoteManager::updateLocally(Note& note, std::optional<Note>& before) {
+StoreWrite NoteManager::updateLocally(Note& note, std::optional<Note>& before) {
     note.setObjectId(currentId(note.objectId()));
     note.setUpdatedTime(timebase::Clock::instance().now());
     json::object record = convertParseObjectToTarnvel(note);
     const auto keys = keysOf(note.objectId());
+    // Deleted (or never stored): a save must not bring it back.
     if (keys.empty()) {
-        // Deleted (or never stored): a save must not bring it back.
-        Log::w(QStringLiteral("update of note %1: no such note is stored; nothing is written").arg(note.objectId()));
-        return LocalWrite::Missing;
+        const QString why =
+            QStringLiteral("update of note %1: no such note is stored; nothing is written").arg(note.objectId());
+        Log::w(why);
+        return StoreWrite::missing(why);
     }
     before = RecordSync::stored<Note>(store, note.objectId(), &convertTarnvelToParseObject);
-    try {
-        database->transaction([&] {
-            for (const auto& key : keys) {
-                json::object next = record;
-                // A copy held since before the server's answer has no server
-                // times; the stored ones stay.
-                if (const json::value* was = store.peek(key); was && was->is_object()) {
-                    for (const char* serverKey : {"createdAt", "updatedAt"}) {
-                        const json::value* stored = was->get_object().if_contains(serverKey);
-                        if (stored && !stored->is_null() && next.at(serverKey).is_null()) next[serverKey] = *stored;
-                    }
+    return writeTransaction(*database, QStringLiteral("update of note ") + note.objectId(), [&] {
+        for (const auto& key : keys) {
+            json::object next = record;
+            // A copy held since before the server's answer has no server
+            // times; the stored ones stay.
+            if (const json::value* was = store.peek(key); was && was->is_object()) {
+                for (const char* serverKey : {"createdAt", "updatedAt"}) {
+                    const json::value* stored = was->get_object().if_contains(serverKey);
+                    if (stored && !stored->is_null() && next.at(serverKey).is_null()) next[serverKey] = *stored;
                 }
-                store.put(key, std::move(next));
             }
-        });
-    } catch (const std::exception& e) {
-        Log::e(
-            QStringLiteral("update of note %1 failed locally: %2").arg(note.objectId(), QString::fromUtf8(e.what())));
-        return LocalWrite::Failed;
-    }
-    return LocalWrite::Written;
+            store.put(key, std::move(next));
+        }
+    });
 }
 
 QCoro::Task<> NoteManager::sendUpdated(Note note, std::optional<Note> before) {
@@ -184,18 +174,23 @@ QCoro::Task<> NoteManager::sendUpdated(Note note, std::optional<Note> before) {
     }
 }
 
-QCoro::Task<> NoteManager::update(Note note) {
+QCoro::Task<StoreWrite> NoteManager::update(Note note) {
     std::optional<Note> before;
-    if (updateLocally(note, before) != LocalWrite::Written) co_return;
+    const StoreWrite written = updateLocally(note, before);
+    if (!written) co_return written;
     co_await sendUpdated(std::move(note), std::move(before));
+    co_return written;
 }
 
-QCoro::Task<> NoteManager::remove(Note note) {
+StoreWrite NoteManager::removeLocally(Note& note) {
     note.setObjectId(currentId(note.objectId()));
     const auto keys = keysOf(note.objectId());
-    database->transaction([&] {
+    return writeTransaction(*database, QStringLiteral("delete of note ") + note.objectId(), [&] {
         for (const auto& key : keys) store.remove(key);
     });
+}
+
+QCoro::Task<> NoteManager::sendRemoved(Note note) {
     // A create still on its way deletes the server's object when it answers.
     if (note.hasLocalId() || note.objectId().isEmpty()) co_return;
     if (auto client = activeClient()) {
@@ -204,6 +199,12 @@ QCoro::Task<> NoteManager::remove(Note note) {
                                              QStringLiteral("note ") + id))
             Log::e(QStringLiteral(">>> delete failure = note %1 not acknowledged by the server").arg(id));
     }
+}
+
+QCoro::Task<StoreWrite> NoteManager::remove(Note note) {
+    const StoreWrite removed = removeLocally(note);
+    if (removed) co_await sendRemoved(std::move(note));
+    co_return removed;
 }
 
 StoreWrite NoteManager::deleteLocalAll() {

@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "data/models/note.h"
+#include "data/providers/store_write.h"
 #include "data/providers/tarnvel_base.h"
 #include "parse/parse_client.h"
 
@@ -42,34 +43,41 @@ public:
 
     // Stores a new note at once under its id; its creation time moves on to
     // a free millisecond when another note holds it, so a push can tell the
-    // notes apart. Answers the note as stored; nothing (logged) when the
-    // store refused it.
-    std::optional<Note> createLocally(Note note);
+    // notes apart, and `note` takes it. Refused (logged) when the store kept
+    // nothing.
+    StoreWrite createLocally(Note& note);
     // Creates the stored note `stored` on the server (while signed in). On
     // the answer the record takes the server's id and times and keeps every
     // change made since; a record deleted meanwhile is deleted there too. A
     // failure is logged and the note stays "local_" for the next push.
     QCoro::Task<> sendCreated(Note stored);
-    // createLocally, then sendCreated; ends when the server has answered.
-    QCoro::Task<> create(Note note);
-    // New update time; written over the stored record of the same id (one
-    // that took the server's id in place of this "local_" one counts),
-    // keeping the server's times, then sent to the server when it knows the
-    // note. Nothing is written or sent when no record has the id (the note
-    // was deleted). A server failure is logged; the local change stands.
-    QCoro::Task<> update(Note note);
-    // The local half of update: `note` takes the id and update time it is
-    // stored with. Missing when no record has the id, Failed when the store
-    // refused the write (a full disk; logged), and then nothing changed.
-    // `before` gets the note as it was stored, so that only what changed
-    // is sent.
-    enum class LocalWrite { Written, Missing, Failed };
-    LocalWrite updateLocally(Note& note, std::optional<Note>& before);
-    // The server half of update, for a note updateLocally has written.
+    // createLocally, then sendCreated; ends when the server has answered and
+    // answers the local outcome.
+    QCoro::Task<StoreWrite> create(Note note);
+    // updateLocally, then (when written) sendUpdated; answers the local
+    // outcome.
+    QCoro::Task<StoreWrite> update(Note note);
+    // The local half of update: new update time; written over the stored
+    // record of the same id (one that took the server's id in place of this
+    // "local_" one counts), keeping the server's times, and `note` takes the
+    // id and update time it is stored with. Missing when no record has the
+    // id (the note was deleted), Refused when the store refused the write (a
+    // full disk; logged), and then nothing changed. `before` gets the note
+    // as it was stored, so that only what changed is sent.
+    StoreWrite updateLocally(Note& note, std::optional<Note>& before);
+    // The server half of update, for a note updateLocally has written. A
+    // server failure is logged; the local change stands.
     QCoro::Task<> sendUpdated(Note note, std::optional<Note> before);
-    // Removes the stored record of the same id (followed like update's),
-    // then the server's object.
-    QCoro::Task<> remove(Note note);
+    // removeLocally, then (when removed) sendRemoved; answers the local
+    // outcome.
+    QCoro::Task<StoreWrite> remove(Note note);
+    // The local half of remove: the stored record of the same id (followed
+    // like update's) goes, and `note` takes that id. Refused (logged) when
+    // the store kept it.
+    StoreWrite removeLocally(Note& note);
+    // The server half of remove: deletes the server's object of a note
+    // removeLocally has removed.
+    QCoro::Task<> sendRemoved(Note note);
     // Creates every "local_" note on the server, each then replaced locally
     // by the server's copy; false when the server was not reached.
     QCoro::Task<bool> syncDataFromLocalToServer();

@@ -74,9 +74,10 @@ std::optional<Schedule> ScheduleManager::readTodayScheduleFromLocal() const {
     return std::nullopt;
 }
 
-QCoro::Task<> ScheduleManager::createSchedule(Schedule schedule) {
+QCoro::Task<StoreWrite> ScheduleManager::createSchedule(Schedule schedule) {
     // Held by value: the manager may be gone when the server answers (tests).
     docdb::Store local = store;
+    std::shared_ptr<docdb::Database> db = database;
     const auto claim = RecordSync::takeFreeCreatedTime(local, schedule);
     // Made under this user, whoever is signed in when the server answers.
     const auto owner = CurrentUser::objectId();
@@ -95,19 +96,27 @@ QCoro::Task<> ScheduleManager::createSchedule(Schedule schedule) {
         }
     }
     if (record.empty()) record = convertParseObjectToTarnvel(schedule);
-    RecordOwners::add(local, std::move(record), owner);
-    updateNotification(schedule);
+    const StoreWrite written = writeTransaction(*db, QStringLiteral("create of schedule ") + schedule.objectId(),
+                                                [&] { RecordOwners::add(local, std::move(record), owner); });
+    if (written) updateNotification(schedule);
+    co_return written;
 }
 
-QCoro::Task<> ScheduleManager::updateSchedule(Schedule schedule) {
-    docdb::Store local = store;
-    const auto client = RecordSync::activeClient(client_);
+StoreWrite ScheduleManager::updateLocally(Schedule& schedule, std::optional<Schedule>& before) {
     // A copy made before a push gave the record the server's id.
     schedule.setObjectId(currentId(schedule.objectId()));
     schedule.setUpdatedTime(timebase::Clock::instance().now());
-    std::optional<Schedule> before = RecordSync::stored<Schedule>(local, schedule.objectId(),
-                                                                  &convertTarnvelToParseObject);
-    local.update(sameId(schedule.objectId()), convertParseObjectToTarnvel(schedule));
+    before = RecordSync::stored<Schedule>(store, schedule.objectId(), &convertTarnvelToParseObject);
+    const QString what = QStringLiteral("update of schedule ") + schedule.objectId();
+    return writeTransaction(*database, what, [&] {
+        if (store.update(sameId(schedule.objectId()), convertParseObjectToTarnvel(schedule)) == 0)
+            return StoreWrite::missing(QStringLiteral("no such schedule is stored; nothing is written"));
+        return StoreWrite::done();
+    });
+}
+
+QCoro::Task<> ScheduleManager::sendUpdated(Schedule schedule, std::optional<Schedule> before) {
+    const auto client = RecordSync::activeClient(client_);
     // A "local_" record is not on the server yet; the next push creates it.
     // A failed update stays queued for the next synchronisation.
     if (client && !schedule.hasLocalId())
@@ -116,15 +125,28 @@ QCoro::Task<> ScheduleManager::updateSchedule(Schedule schedule) {
     updateNotification(schedule);
 }
 
-QCoro::Task<> ScheduleManager::deleteSchedule(Schedule schedule) {
-    docdb::Store local = store;
+QCoro::Task<StoreWrite> ScheduleManager::updateSchedule(Schedule schedule) {
+    std::optional<Schedule> before;
+    const StoreWrite written = updateLocally(schedule, before);
+    // A schedule not stored here may still be the server's (it is sent,
+    // and its notifications planned); one the store refused stays as it was.
+    if (written || written.failure() == StoreWrite::Failure::Missing)
+        co_await sendUpdated(std::move(schedule), std::move(before));
+    co_return written;
+}
+
+QCoro::Task<StoreWrite> ScheduleManager::deleteSchedule(Schedule schedule) {
     const auto client = RecordSync::activeClient(client_);
     schedule.setObjectId(currentId(schedule.objectId()));
+    const StoreWrite removed = writeTransaction(*database, QStringLiteral("delete of schedule ") + schedule.objectId(),
+                                                [&] { store.remove(sameId(schedule.objectId())); });
+    // Still stored: it keeps ringing, and the server keeps it too.
+    if (!removed) co_return removed;
     cancelWeekdayBlock(toIndex(schedule.weekly()));
-    local.remove(sameId(schedule.objectId()));
     if (client && !schedule.hasLocalId())
         co_await RecordSync::sendDelete(client, parse::ParseObject(schedule.className(), schedule.objectId()),
                                         QStringLiteral("schedule ") + schedule.objectId());
+    co_return removed;
 }
 
 void ScheduleManager::cancelWeekdayBlock(int weekdayIndex) {

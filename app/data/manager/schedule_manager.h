@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "data/models/schedule.h"
+#include "data/providers/store_write.h"
 #include "data/providers/tarnvel_base.h"
 
 namespace parse {
@@ -45,15 +46,29 @@ public:
 
     // With a client: created on the server first and stored with the
     // server's id, or with its "local_" id when the server fails; without
-    // one stored with its "local_" id. Then its notifications are planned.
-    QCoro::Task<> createSchedule(Schedule schedule);
-    // New update time, written over the stored record of the same id (one
-    // that took the server's id in place of this "local_" one counts), sent
-    // to the server (when it has a server id), then notifications planned.
-    QCoro::Task<> updateSchedule(Schedule schedule);
-    // Cancels the weekday's notifications, deletes locally and on the server
-    // (the id followed as update's).
-    QCoro::Task<> deleteSchedule(Schedule schedule);
+    // one stored with its "local_" id. Then, once stored, its notifications
+    // are planned. Answers what the store did: Refused (logged) when it
+    // kept nothing, and then nothing is planned.
+    QCoro::Task<StoreWrite> createSchedule(Schedule schedule);
+    // updateLocally, then (unless the store refused it) sendUpdated; answers
+    // the local outcome.
+    QCoro::Task<StoreWrite> updateSchedule(Schedule schedule);
+    // The local half of updateSchedule, done when it returns: `schedule`
+    // takes a new update time and the id it is stored under (one that took
+    // the server's id in place of this "local_" one counts) and is written
+    // over that record; `before` gets the record as it was. Missing when no
+    // record has the id (nothing changes locally), Refused (logged) when the
+    // store kept nothing.
+    StoreWrite updateLocally(Schedule& schedule, std::optional<Schedule>& before);
+    // The server half, for a schedule updateLocally has handled: sent when
+    // it has a server id (a failure stays queued), then its notifications
+    // planned.
+    QCoro::Task<> sendUpdated(Schedule schedule, std::optional<Schedule> before);
+    // Deletes locally (the id followed as update's), cancels the weekday's
+    // notifications and deletes on the server. When the store refuses the
+    // deletion (logged) the schedule and its notifications stay and nothing
+    // is sent.
+    QCoro::Task<StoreWrite> deleteSchedule(Schedule schedule);
 
     // The id a schedule now has: the server's id that replaced a "local_"
     // one by a push while the shared manager lived, else `objectId` itself.

@@ -105,26 +105,48 @@ TomatoManager& TomatoManager::instance() { return Get::require<TomatoManager>();
 
 TomatoManager::TomatoManager() : TarnvelBase(TarnvelManager::kTomatoStore) {}
 
-void TomatoManager::create(const Tomato& given) {
-    // A cycle's periods are made in one loop.
-    Tomato tomato = given;
-    RecordSync::takeFreeCreatedTime(store, tomato);
-    RecordOwners::add(store, convertParseObjectToTarnvel(tomato), CurrentUser::objectId());
+StoreWrite TomatoManager::create(const Tomato& tomato) { return create(QList<Tomato>{tomato}); }
+
+StoreWrite TomatoManager::create(const QList<Tomato>& cycle) {
+    // Released once the records are stored: the store then holds the times.
+    std::vector<RecordSync::CreatedTimeClaim> claims;
+    QList<Tomato> periods = cycle;
+    // A cycle's periods are made in one loop: each takes a time of its own.
+    for (Tomato& period : periods) claims.push_back(RecordSync::takeFreeCreatedTime(store, period));
+    const auto owner = CurrentUser::objectId();
+    return writeTransaction(*database, QStringLiteral("create of %1 focus period(s)").arg(periods.size()), [&] {
+        for (const Tomato& period : periods) RecordOwners::add(store, convertParseObjectToTarnvel(period), owner);
+    });
 }
 
-void TomatoManager::update(const Tomato& tomato) {
-    std::optional<Tomato> before = RecordSync::stored<Tomato>(
-        store, tomato.objectId(), [](const json::object& record) { return convertTarnvelToParseObject(record); });
+std::optional<Tomato> TomatoManager::storedCopy(const Tomato& tomato) const {
+    return RecordSync::stored<Tomato>(store, tomato.objectId(),
+                                      [](const json::object& record) { return convertTarnvelToParseObject(record); });
+}
+
+StoreWrite TomatoManager::replaceStored(const Tomato& tomato) {
     // Every key is in the map, so the stored record becomes the map.
     const json::object record = convertParseObjectToTarnvel(tomato);
     const auto keys = RecordSync::keysOf(store, tomato.objectId());
-    database->transaction([&] {
-        for (const auto& key : keys) store.update(key, record);
-    });
+    if (keys.empty()) return StoreWrite::missing(QStringLiteral("no such focus period is stored"));
+    for (const auto& key : keys) store.update(key, record);
+    return StoreWrite::done();
+}
+
+void TomatoManager::sendChange(const Tomato& tomato, std::optional<Tomato> before) {
     // A "local_" period is not on the server yet; the next push creates it.
     if (tomato.objectId().isEmpty() || tomato.hasLocalId()) return;
     if (auto client = activeClient())
         RecordSync::sendUpdate(client, tomato, QStringLiteral("tomato ") + tomato.objectId(), std::move(before));
+}
+
+StoreWrite TomatoManager::update(const Tomato& tomato) {
+    std::optional<Tomato> before = storedCopy(tomato);
+    const StoreWrite written = writeTransaction(*database,
+                                                QStringLiteral("update of focus period ") + tomato.objectId(),
+                                                [&] { return replaceStored(tomato); });
+    if (written) sendChange(tomato, std::move(before));
+    return written;
 }
 
 std::shared_ptr<parse::ParseClient> TomatoManager::activeClient() const { return RecordSync::activeClient(client_); }
@@ -171,11 +193,25 @@ QList<Tomato> TomatoManager::readStartedWithin(const QDateTime& from, const QDat
     return readAll({startedWithin(from, to), kEarliestStartFirst, 0, 0});
 }
 
-void TomatoManager::cancelTomatoes() {
-    for (Tomato t : findStartedTomato()) {
-        t.setStatus(TomatoState::CANCEL);
-        update(t);
-    }
+StoreWrite TomatoManager::cancelTomatoes() {
+    struct Cancelled {
+        Tomato period;
+        std::optional<Tomato> before;
+    };
+    std::vector<Cancelled> cancelled;
+    const StoreWrite written = writeTransaction(*database, QStringLiteral("cancel of the started focus periods"), [&] {
+        cancelled.clear();
+        for (Tomato t : findStartedTomato()) {
+            std::optional<Tomato> before = storedCopy(t);
+            t.setStatus(TomatoState::CANCEL);
+            // One whose id finds no record is left as it is.
+            if (replaceStored(t)) cancelled.push_back({std::move(t), std::move(before)});
+        }
+    });
+    // The server hears of them once every one is stored as cancelled.
+    if (written)
+        for (Cancelled& c : cancelled) sendChange(c.period, std::move(c.before));
+    return written;
 }
 
 StoreWrite TomatoManager::deleteLocalAll() {

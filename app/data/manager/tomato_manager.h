@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "data/models/tomato.h"
+#include "data/providers/store_write.h"
 #include "data/providers/tarnvel_base.h"
 #include "docdb/finder.h"
 
@@ -37,12 +38,16 @@ public:
     const std::shared_ptr<parse::ParseClient>& backendClient() const { return client_; }
 
     // Adds the record under a new database key; nothing goes to the server.
-    void create(const Tomato& tomato);
+    // Refused (logged) when the store kept nothing.
+    StoreWrite create(const Tomato& tomato);
+    // Adds every period of one cycle, all or none, in this order.
+    StoreWrite create(const QList<Tomato>& cycle);
     // Replaces the stored record of the same object id; the record keeps the
     // "updateTime" it holds. A period the server knows is then updated there
     // (not awaited; a failure stays queued for the next synchronisation).
-    void update(const Tomato& tomato);
-
+    // Missing when no record has the id, Refused (logged) when the store kept
+    // nothing; then nothing is sent.
+    StoreWrite update(const Tomato& tomato);
     // Creates every "local_" period on the server, each then replaced
     // locally by the server's copy; false when the server was not reached.
     QCoro::Task<bool> syncDataFromLocalToServer();
@@ -67,8 +72,8 @@ public:
     QList<Tomato> findStartedTomato() const;
     // Every period that started within [from, to), earliest start first.
     QList<Tomato> readStartedWithin(const QDateTime& from, const QDateTime& to) const;
-    // Sets every INIT or START period to CANCEL.
-    void cancelTomatoes();
+    // Sets every INIT or START period to CANCEL, all or none.
+    StoreWrite cancelTomatoes();
 
     // Empties the store in one write and logs how many records went; a
     // refused write leaves every record in place.
@@ -106,6 +111,13 @@ private:
     friend class DataService;
 
     QList<Tomato> readAll(const docdb::Finder& finder, Events events = Events::Whole) const;
+    // The stored record of the period's id, read; nothing when none.
+    std::optional<Tomato> storedCopy(const Tomato& tomato) const;
+    // Writes `tomato` over its stored record, inside the caller's
+    // transaction; Missing when none has its id.
+    StoreWrite replaceStored(const Tomato& tomato);
+    // Sends a stored change to the server when it knows the period.
+    void sendChange(const Tomato& tomato, std::optional<Tomato> before);
     std::shared_ptr<parse::ParseClient> activeClient() const;
 
     std::shared_ptr<parse::ParseClient> client_;

@@ -190,7 +190,7 @@ private slots:
 
     void createWithoutBackendKeepsTheLocalId() {
         DailySummary d = DailySummary::init({}, ScheduleWeekly::NONE, {.rating = 5});
-        const QByteArray log = captureStderr([&] { QCoro::waitFor(manager().create(d)); });
+        const QByteArray log = captureStderr([&] { QVERIFY(QCoro::waitFor(manager().create(d)).ok()); });
         QVERIFY2(log.isEmpty(), log.constData());
         const auto all = manager().readFromLocal();
         QCOMPARE(all.size(), 1);
@@ -204,7 +204,7 @@ private slots:
         client->setSessionToken("r:test");
         manager().setClient(client);
         DailySummary d = DailySummary::init({}, ScheduleWeekly::MON);
-        QCoro::waitFor(manager().create(d));
+        QVERIFY(QCoro::waitFor(manager().create(d)).ok());
         const auto all = manager().readFromLocal();
         QCOMPARE(objectIds(all), QStringList({d.objectId()}));
     }
@@ -212,15 +212,15 @@ private slots:
     void updateWritesOverTheStoredRecordOnly() {
         DailySummary a = DailySummary::init({}, ScheduleWeekly::MON, {.objectId = "A"});
         DailySummary b = DailySummary::init({}, ScheduleWeekly::TUE, {.objectId = "B"});
-        QCoro::waitFor(manager().create(a));
-        QCoro::waitFor(manager().create(b));
+        QVERIFY(QCoro::waitFor(manager().create(a)).ok());
+        QVERIFY(QCoro::waitFor(manager().create(b)).ok());
 
         clock_->advance(3600 * 1000);
         a.setSummary("written");
         a.setRating(1.5);
-        QCoro::waitFor(manager().update(a));
+        QVERIFY(QCoro::waitFor(manager().update(a)).ok());
         DailySummary ghost = DailySummary::init({}, ScheduleWeekly::WED, {.objectId = "ghost"});
-        QCoro::waitFor(manager().update(ghost));
+        QCOMPARE(QCoro::waitFor(manager().update(ghost)).failure(), StoreWrite::Failure::Missing);
 
         const auto all = manager().readFromLocal();
         QCOMPARE(objectIds(all), QStringList({"A", "B"}));
@@ -238,8 +238,8 @@ private slots:
         auto client = parse::ParseClient::create(settingsFor(server.url()));
         manager().setClient(client);
         DailySummary d = DailySummary::init({}, ScheduleWeekly::MON, {.objectId = "X1"});
-        QCoro::waitFor(manager().create(d));
-        QCoro::waitFor(manager().update(d));
+        QVERIFY(QCoro::waitFor(manager().create(d)).ok());
+        QVERIFY(QCoro::waitFor(manager().update(d)).ok());
         QTest::qWait(50);
         QCOMPARE(server.connections(), 0);
         QCOMPARE(objectIds(manager().readFromLocal()), QStringList({"X1"}));

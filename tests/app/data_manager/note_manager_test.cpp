@@ -125,22 +125,22 @@ private slots:
     void createUpdateRemoveLocally() {
         Note a = Note::init("A", {.objectId = "A"});
         Note b = Note::init("B", {.objectId = "B"});
-        QCoro::waitFor(manager().create(a));
-        QCoro::waitFor(manager().create(b));
+        QVERIFY(QCoro::waitFor(manager().create(a)).ok());
+        QVERIFY(QCoro::waitFor(manager().create(b)).ok());
         QCOMPARE(objectIds(manager().readFromLocal()), QStringList({"A", "B"}));
 
         clock_->advance(5000);
         a.setContent(QStringLiteral("[{\"insert\":\"x\\n\"}]"));
-        QCoro::waitFor(manager().update(a));
+        QVERIFY(QCoro::waitFor(manager().update(a)).ok());
         auto all = manager().readFromLocal();
         QCOMPARE(all[0].content(), std::optional<QString>("[{\"insert\":\"x\\n\"}]"));
         QCOMPARE(all[0].updatedTime(), clock_->now());
         QCOMPARE(all[1].updatedTime(), kNow);
 
-        QCoro::waitFor(manager().remove(a));
+        QVERIFY(QCoro::waitFor(manager().remove(a)).ok());
         QCOMPARE(objectIds(manager().readFromLocal()), QStringList({"B"}));
         // A deleted note stays deleted when its editor saves once more.
-        QCoro::waitFor(manager().update(a));
+        QCOMPARE(QCoro::waitFor(manager().update(a)).failure(), StoreWrite::Failure::Missing);
         QCOMPARE(objectIds(manager().readFromLocal()), QStringList({"B"}));
     }
 
@@ -148,7 +148,7 @@ private slots:
     // through the old id reach the record under the new one, which keeps
     // the server's times.
     void writesFollowTheReplacedId() {
-        QCoro::waitFor(manager().create(Note::init("draft")));
+        QVERIFY(QCoro::waitFor(manager().create(Note::init("draft"))).ok());
         Note held = manager().readFromLocal().first();
         const QString local = held.objectId();
         QVERIFY(held.hasLocalId());
@@ -160,12 +160,12 @@ private slots:
         QCOMPARE(NoteManager::currentId(local), QStringLiteral("srvA"));
 
         held.setContent(QStringLiteral("[{\"insert\":\"kept\\n\"}]"));
-        QCoro::waitFor(manager().update(held));
+        QVERIFY(QCoro::waitFor(manager().update(held)).ok());
         QCOMPARE(objectIds(manager().readFromLocal()), QStringList({"srvA"}));
         QCOMPARE(manager().readFromLocal().first().content(), held.content());
         QCOMPARE(store().find().front().value.as_object().at("createdAt"), json::value(1234));
 
-        QCoro::waitFor(manager().remove(held));
+        QVERIFY(QCoro::waitFor(manager().remove(held)).ok());
         QVERIFY(manager().readFromLocal().isEmpty());
     }
 
@@ -176,18 +176,18 @@ private slots:
         manager().setClient(client);
 
         Note fresh = Note::init("offline");
-        QByteArray log = captureStderr([&] { QCoro::waitFor(manager().create(fresh)); });
+        QByteArray log = captureStderr([&] { QVERIFY(QCoro::waitFor(manager().create(fresh)).ok()); });
         QVERIFY2(log.contains("create save failure = "), log.constData());
         QCOMPARE(objectIds(manager().readFromLocal()), QStringList({fresh.objectId()}));
 
         Note known = Note::init("known", {.objectId = "srv1"});
         store().add(NoteManager::convertParseObjectToTarnvel(known));
         known.setTitle("edited");
-        log = captureStderr([&] { QCoro::waitFor(manager().update(known)); });
+        log = captureStderr([&] { QVERIFY(QCoro::waitFor(manager().update(known)).ok()); });
         QVERIFY2(log.contains(">>> update failure = "), log.constData());
         QCOMPARE(manager().readFromLocal().last().title(), QStringLiteral("edited"));
 
-        log = captureStderr([&] { QCoro::waitFor(manager().remove(known)); });
+        log = captureStderr([&] { QVERIFY(QCoro::waitFor(manager().remove(known)).ok()); });
         QVERIFY2(log.contains(">>> delete failure = "), log.constData());
         QCOMPARE(objectIds(manager().readFromLocal()), QStringList({fresh.objectId()}));
     }
@@ -198,17 +198,17 @@ private slots:
         auto client = parse::ParseClient::create(settingsFor(server.url()));
         manager().setClient(client);
         Note n = Note::init("t", {.objectId = "S1"});
-        QCoro::waitFor(manager().create(n));
-        QCoro::waitFor(manager().update(n));
-        QCoro::waitFor(manager().remove(n));
+        QVERIFY(QCoro::waitFor(manager().create(n)).ok());
+        QVERIFY(QCoro::waitFor(manager().update(n)).ok());
+        QVERIFY(QCoro::waitFor(manager().remove(n)).ok());
         QTest::qWait(50);
         QCOMPARE(server.connections(), 0);
     }
 
     void deleteLocalAllLogsTheCount() {
-        QCoro::waitFor(manager().create(Note::init("a")));
-        QCoro::waitFor(manager().create(Note::init("b")));
-        QCoro::waitFor(manager().create(Note::init("c")));
+        QVERIFY(QCoro::waitFor(manager().create(Note::init("a"))).ok());
+        QVERIFY(QCoro::waitFor(manager().create(Note::init("b"))).ok());
+        QVERIFY(QCoro::waitFor(manager().create(Note::init("c"))).ok());
         const QByteArray log = captureStderr([&] { QVERIFY(manager().deleteLocalAll()); });
         QVERIFY2(log.contains("You have deleted all 3 pieces of data about note!"), log.constData());
         QCOMPARE(store().count(), 0u);

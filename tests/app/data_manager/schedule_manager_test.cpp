@@ -228,11 +228,11 @@ private slots:
     void shorterScheduleLeavesNoStaleNotification() {
         auto& m = ScheduleManager::instance();
         Schedule s = schedule(ScheduleWeekly::SAT, 5, true);
-        QCoro::waitFor(m.createSchedule(s));
+        QVERIFY(QCoro::waitFor(m.createSchedule(s)).ok());
         QCOMPARE(pendingIds(), (QList<qint64>{16000, 16001, 16002, 16003, 16004}));
 
         s.setItems({item(6, 30, "run"), item(12, 0, "lunch")});
-        QCoro::waitFor(m.updateSchedule(s));
+        QVERIFY(QCoro::waitFor(m.updateSchedule(s)).ok());
         QCOMPARE(pendingIds(), (QList<qint64>{16000, 16001}));
         const auto pending = NotificationUtils::checkPendingNotificationRequests();
         QCOMPARE(pending[0].body, QString("run"));
@@ -262,14 +262,14 @@ private slots:
         auto& m = ScheduleManager::instance();
         QVERIFY(!m.backendClient());
         Schedule s = schedule(ScheduleWeekly::NONE, 2, true);
-        QCoro::waitFor(m.createSchedule(s));
+        QVERIFY(QCoro::waitFor(m.createSchedule(s)).ok());
         QCOMPARE(storedIds(), QStringList{s.objectId()});
         QVERIFY(s.hasLocalId());
         QCOMPARE(pendingIds(), (QList<qint64>{10000, 10001}));
 
         clock_->advance(60 * 1000);
         s.setNote("changed");
-        QCoro::waitFor(m.updateSchedule(s));
+        QVERIFY(QCoro::waitFor(m.updateSchedule(s)).ok());
         const auto after = m.readSchedulesFromLocal();
         QCOMPARE(after.size(), 1);
         QCOMPARE(after[0].note(), QString("changed"));
@@ -278,15 +278,15 @@ private slots:
         // Updating a schedule that was never stored changes nothing locally
         // but still plans its notifications.
         Schedule stranger = schedule(ScheduleWeekly::TUE, 1, true);
-        QCoro::waitFor(m.updateSchedule(stranger));
+        QCOMPARE(QCoro::waitFor(m.updateSchedule(stranger)).failure(), StoreWrite::Failure::Missing);
         QCOMPARE(storedIds(), QStringList{s.objectId()});
         QVERIFY(pendingIds().contains(12000));
 
-        QCoro::waitFor(m.deleteSchedule(s));
+        QVERIFY(QCoro::waitFor(m.deleteSchedule(s)).ok());
         QVERIFY(storedIds().isEmpty());
         QCOMPARE(pendingIds(), QList<qint64>{12000});
 
-        QCoro::waitFor(m.createSchedule(stranger));
+        QVERIFY(QCoro::waitFor(m.createSchedule(stranger)).ok());
         QVERIFY(m.deleteLocalAll());
         QVERIFY(storedIds().isEmpty());
     }

@@ -56,7 +56,7 @@ private slots:
         auto& notes = NoteManager::instance();
         notes.setClient(client);
 
-        QCoro::waitFor(notes.create(Note::init("On the server")));
+        QVERIFY(QCoro::waitFor(notes.create(Note::init("On the server"))).ok());
         auto stored = notes.readFromLocal();
         QCOMPARE(stored.size(), 1);
         Note note = stored.first();
@@ -64,7 +64,7 @@ private slots:
 
         note.setTitle("Edited");
         note.setContent(QStringLiteral("[{\"insert\":\"x\\n\"}]"));
-        QCoro::waitFor(notes.update(note));
+        QVERIFY(QCoro::waitFor(notes.update(note)).ok());
         Note probe;
         probe.setObjectId(note.objectId());
         auto fetched = QCoro::waitFor(client->fetch(probe));
@@ -76,7 +76,7 @@ private slots:
         auto other = signedIn();
         QVERIFY(!QCoro::waitFor(other->fetch(probe)).success());
 
-        QCoro::waitFor(notes.remove(note));
+        QVERIFY(QCoro::waitFor(notes.remove(note)).ok());
         QVERIFY(notes.readFromLocal().isEmpty());
         QVERIFY(!QCoro::waitFor(client->fetch(probe)).success());
     }
@@ -91,8 +91,8 @@ private slots:
         notes.setClient(client);
         QSignalSpy ids(&notes, &NoteManager::objectIdChanged);
 
-        const auto made = notes.createLocally(Note::init("Default Title"));
-        QVERIFY(made);
+        std::optional<Note> made = Note::init("Default Title");
+        QVERIFY(notes.createLocally(*made).ok());
         const QString localId = made->objectId();
         QVERIFY(made->hasLocalId());
         auto answer = notes.sendCreated(*made);
@@ -100,7 +100,7 @@ private slots:
         Note typed = *made;
         typed.setTitle("Trip");
         typed.setContent(QStringLiteral("[{\"insert\":\"typed while waiting\\n\"}]"));
-        QCoro::waitFor(notes.update(typed));
+        QVERIFY(QCoro::waitFor(notes.update(typed)).ok());
         QCoro::waitFor(std::move(answer));
 
         auto stored = notes.readFromLocal();
@@ -122,7 +122,7 @@ private slots:
 
         // The editor still holds the "local_" id.
         typed.setContent(QStringLiteral("[{\"insert\":\"later\\n\"}]"));
-        QCoro::waitFor(notes.update(typed));
+        QVERIFY(QCoro::waitFor(notes.update(typed)).ok());
         stored = notes.readFromLocal();
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.first().objectId(), serverId);
@@ -137,7 +137,7 @@ private slots:
         fetched = QCoro::waitFor(client->fetch(probe));
         QCOMPARE(fetched.result().content(), typed.content());
 
-        QCoro::waitFor(notes.remove(typed));
+        QVERIFY(QCoro::waitFor(notes.remove(typed)).ok());
         QVERIFY(notes.readFromLocal().isEmpty());
         QVERIFY(!QCoro::waitFor(client->fetch(probe)).success());
     }
@@ -149,10 +149,10 @@ private slots:
         auto client = signedIn();
         auto& notes = NoteManager::instance();
         notes.setClient(client);
-        const auto made = notes.createLocally(Note::init("Gone soon"));
-        QVERIFY(made);
+        std::optional<Note> made = Note::init("Gone soon");
+        QVERIFY(notes.createLocally(*made).ok());
         auto answer = notes.sendCreated(*made);
-        QCoro::waitFor(notes.remove(*made));
+        QVERIFY(QCoro::waitFor(notes.remove(*made)).ok());
         QCoro::waitFor(std::move(answer));
         QVERIFY(notes.readFromLocal().isEmpty());
         const auto left = QCoro::waitFor(client->find<parse::ParseObject>(parse::ParseQuery("Note")));
@@ -165,7 +165,7 @@ private slots:
     void offlineNoteSurvivesRestartAndPush() {
         REQUIRE_TEST_BACKEND();
         const QString content = QStringLiteral("[{\"insert\":\"written on the train\\n\"}]");
-        QCoro::waitFor(NoteManager::instance().create(Note::init("Offline", {.content = content})));
+        QVERIFY(QCoro::waitFor(NoteManager::instance().create(Note::init("Offline", {.content = content}))).ok());
         const QString localId = NoteManager::instance().readFromLocal().first().objectId();
         QVERIFY(localId.startsWith("local_"));
 
@@ -203,14 +203,14 @@ private slots:
         summaries.setClient(client);
 
         const QList<ScheduleItem> items{{QDateTime(QDate::currentDate(), QTime(9, 0)), "Plan", 4.0}};
-        QCoro::waitFor(summaries.create(DailySummary::init(items, ScheduleWeekly::MON, {.rating = 4})));
+        QVERIFY(QCoro::waitFor(summaries.create(DailySummary::init(items, ScheduleWeekly::MON, {.rating = 4}))).ok());
         auto today = summaries.readToday();
         QVERIFY(today);
         QVERIFY2(!today->hasLocalId(), qPrintable(today->objectId()));
         QCOMPARE(today->items(), items);
 
         today->setSummary("Good day");
-        QCoro::waitFor(summaries.update(*today));
+        QVERIFY(QCoro::waitFor(summaries.update(*today)).ok());
         DailySummary probe;
         probe.setObjectId(today->objectId());
         auto fetched = QCoro::waitFor(client->fetch(probe));

@@ -299,7 +299,7 @@ private slots:
     void cancelLeavesEndedPeriodsAlone() {
         addFixture();
         auto& m = TomatoManager::instance();
-        m.cancelTomatoes();
+        QVERIFY(m.cancelTomatoes().ok());
         QVERIFY(m.findStartedTomato().isEmpty());
         QMap<QString, TomatoState> states;
         for (const auto& t : m.read()) states[t.objectId()] = t.status();
@@ -316,15 +316,15 @@ private slots:
         Tomato t = Tomato::init(
             TomatoInit{.endDate = kNow.addSecs(1500), .startDate = kNow, .type = TomatoType::WORKING});
         const QDateTime madeAt = *t.updatedTime();
-        m.create(t);
+        QVERIFY(m.create(t).ok());
         Tomato other = Tomato::init(
             TomatoInit{.endDate = kNow.addSecs(300), .startDate = kNow.addSecs(-600), .type = TomatoType::RESTING});
-        m.create(other);
+        QVERIFY(m.create(other).ok());
         QCOMPARE(store().count(), std::size_t(2));
 
         t.setStatus(TomatoState::FINISH);
         t.setIsInterrupt(false);
-        m.update(t);
+        QVERIFY(m.update(t).ok());
         const auto all = m.read();
         QCOMPARE(idsOf(all), (QStringList{t.objectId(), other.objectId()}));
         QCOMPARE(all[0].status(), TomatoState::FINISH);

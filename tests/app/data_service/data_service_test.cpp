@@ -235,7 +235,7 @@ private slots:
 
         QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("before")}),
                                                true));
-        TomatoManager::instance().create(Tomato::init({}));
+        QVERIFY(TomatoManager::instance().create(Tomato::init({})).ok());
         QCOMPARE(TarnvelManager::store(TarnvelManager::kTaskStore).count(), size_t(1));
 
         emit users.signedIn(LoginType::email);
@@ -334,7 +334,7 @@ private slots:
 
         QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("private")}),
                                                true));
-        TomatoManager::instance().create(Tomato::init({}));
+        QVERIFY(TomatoManager::instance().create(Tomato::init({})).ok());
         const auto before = TarnvelManager::store(TarnvelManager::kTaskStore).find();
         QCoro::waitFor(DataService::forceSyncParseData());
         QTest::qWait(100);

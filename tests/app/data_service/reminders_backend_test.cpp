@@ -185,8 +185,8 @@ private slots:
         const Task bank = *storedEvent("Call the bank");
         const Task dentist = *storedEvent("Dentist");
         const Task walk = *storedEvent("Walk");
-        QCoro::waitFor(ScheduleManager::instance().createSchedule(weekday(ScheduleWeekly::MON, 2)));
-        QCoro::waitFor(ScheduleManager::instance().createSchedule(weekday(ScheduleWeekly::TUE, 1)));
+        QVERIFY(QCoro::waitFor(ScheduleManager::instance().createSchedule(weekday(ScheduleWeekly::MON, 2))).ok());
+        QVERIFY(QCoro::waitFor(ScheduleManager::instance().createSchedule(weekday(ScheduleWeekly::TUE, 1))).ok());
         const QList<qint64> expected =
             QList<qint64>{11000, 11001, 12000, reminderIdOf(bank), reminderIdOf(dentist), reminderIdOf(walk)};
         QCOMPARE(pendingIds(), expected);
@@ -206,10 +206,10 @@ private slots:
         QCOMPARE(pendingIds(), expected);
         QVERIFY(TaskListManager::instance().deleteTask(bank));
         QVERIFY(TaskListManager::instance().deleteTask2(dentist));
-        QCoro::waitFor(ScheduleManager::instance().deleteSchedule(*storedSchedule(ScheduleWeekly::TUE)));
+        QVERIFY(QCoro::waitFor(ScheduleManager::instance().deleteSchedule(*storedSchedule(ScheduleWeekly::TUE))).ok());
         Schedule monday = *storedSchedule(ScheduleWeekly::MON);
         monday.setNotice(false);
-        QCoro::waitFor(ScheduleManager::instance().updateSchedule(monday));
+        QVERIFY(QCoro::waitFor(ScheduleManager::instance().updateSchedule(monday)).ok());
         QTRY_VERIFY_WITH_TIMEOUT(onServer(bank).contains("deleted") && onServer(bank).at("deleted") == true,
                                  kBackendWait);
         QTRY_VERIFY_WITH_TIMEOUT(onServer(dentist).empty(), kBackendWait);

@@ -257,10 +257,14 @@ private slots:
     void offlineRecordsSurvivePushAndPull() {
         REQUIRE_TEST_BACKEND();
         const Task task = localTask(QStringLiteral("made offline"));
-        TomatoManager::instance().create(focusPeriodOf(task, QDateTime::currentDateTime().addSecs(-3600)));
-        QCoro::waitFor(ScheduleManager::instance().createSchedule(Schedule::init({}, {.weekly = ScheduleWeekly::MON})));
-        QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("offline note"))));
-        QCoro::waitFor(DailySummaryManager::instance().create(DailySummary::init({}, ScheduleWeekly::MON)));
+        QVERIFY(
+            TomatoManager::instance().create(focusPeriodOf(task, QDateTime::currentDateTime().addSecs(-3600))).ok());
+        QVERIFY(QCoro::waitFor(
+                    ScheduleManager::instance().createSchedule(Schedule::init({}, {.weekly = ScheduleWeekly::MON})))
+                    .ok());
+        QVERIFY(QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("offline note")))).ok());
+        QVERIFY(
+            QCoro::waitFor(DailySummaryManager::instance().create(DailySummary::init({}, ScheduleWeekly::MON))).ok());
         for (const char* s : {TarnvelManager::kTaskStore, TarnvelManager::kTomatoStore, TarnvelManager::kScheduleStore,
                               TarnvelManager::kNoteStore, TarnvelManager::kDailySummaryStore})
             QVERIFY2(idsIn(s).size() == 1 && idsIn(s)[0].startsWith("local_"), s);
@@ -322,7 +326,7 @@ private slots:
         REQUIRE_TEST_BACKEND();
         signUpNew();
         localTask(QStringLiteral("offline"));
-        QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("kept"))));
+        QVERIFY(QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("kept")))).ok());
         ParseManager::setClient(appClient(testsupport::deadServerUrl()));
         const auto tasks = storeOf(TarnvelManager::kTaskStore).find();
         const auto notes = storeOf(TarnvelManager::kNoteStore).find();
@@ -442,7 +446,9 @@ private slots:
         QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, init), true));
         const Task unsent = localTask(QStringLiteral("not sent yet"));
         // Created on the server at once: the pull keeps it.
-        QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("kept"), {.objectId = "KnownNote1"})));
+        QVERIFY(QCoro::waitFor(
+                    NoteManager::instance().create(Note::init(QStringLiteral("kept"), {.objectId = "KnownNote1"})))
+                    .ok());
         const auto notes = storeOf(TarnvelManager::kNoteStore).find();
 
         QVERIFY(QCoro::waitFor(TaskListManager::instance().syncDataFromServerToLocal()));
@@ -531,8 +537,9 @@ private slots:
         const QDateTime shared = QDateTime::currentDateTime().addSecs(-600);
         for (int day = 1; day <= 7; ++day) {
             const QList<ScheduleItem> items{ScheduleItem{shared, QStringLiteral("day %1").arg(day), 3.0}};
-            QCoro::waitFor(ScheduleManager::instance().createSchedule(
-                Schedule::init(items, {.createdTime = shared, .weekly = ScheduleWeekly(day)})));
+            QVERIFY(QCoro::waitFor(ScheduleManager::instance().createSchedule(
+                                       Schedule::init(items, {.createdTime = shared, .weekly = ScheduleWeekly(day)})))
+                        .ok());
         }
         for (TomatoType type : {TomatoType::WORKING, TomatoType::RESTING}) {
             TomatoInit init;
@@ -542,7 +549,7 @@ private slots:
             init.type = type;
             init.workDuration = 300 * 1000;
             init.createdTime = shared;
-            TomatoManager::instance().create(Tomato::init(init));
+            QVERIFY(TomatoManager::instance().create(Tomato::init(init)).ok());
         }
         for (const char* title : {"first note", "second note"}) {
             Note note = Note::init(QString::fromLatin1(title), {.createdTime = shared});
@@ -589,8 +596,9 @@ private slots:
         REQUIRE_TEST_BACKEND();
         signUpNew();
         const QDateTime shared = QDateTime::currentDateTime().addSecs(-60);
-        QCoro::waitFor(
-            NoteManager::instance().create(Note::init(QStringLiteral("on the server"), {.createdTime = shared})));
+        QVERIFY(QCoro::waitFor(NoteManager::instance().create(
+                                   Note::init(QStringLiteral("on the server"), {.createdTime = shared})))
+                    .ok());
         QCOMPARE(idsIn(TarnvelManager::kNoteStore).filter("local_").size(), qsizetype(0));
         Note lost = Note::init(QStringLiteral("answer lost"), {.createdTime = shared});
         storeOf(TarnvelManager::kNoteStore).add(NoteManager::convertParseObjectToTarnvel(lost));
@@ -690,7 +698,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(steps_.contains("summary.pull"), kBackendWait);
         QCoro::waitFor(users.logout());
         localTask(QStringLiteral("kept"));
-        QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("kept note"))));
+        QVERIFY(QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("kept note")))).ok());
         const auto before = storeOf(TarnvelManager::kTaskStore).find();
 
         FaultyProxy proxy(QUrl(testsupport::parseUrl()), FaultyProxy::Fault::FailCreates);

@@ -316,10 +316,12 @@ private slots:
                 init.status = TomatoState::FINISH;
                 init.type = TomatoType::WORKING;
                 init.workDuration = 1500 * 1000;
-                TomatoManager::instance().create(Tomato::init(init));
+                QVERIFY(TomatoManager::instance().create(Tomato::init(init)).ok());
             }
-            if (type == "schedule") QCoro::waitFor(ScheduleManager::instance().createSchedule(Schedule::init(items)));
-            if (type == "note") QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("a note"))));
+            if (type == "schedule")
+                QVERIFY(QCoro::waitFor(ScheduleManager::instance().createSchedule(Schedule::init(items))).ok());
+            if (type == "note")
+                QVERIFY(QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("a note")))).ok());
             // What a create that could not reach the server leaves.
             if (type == "summary")
                 TarnvelManager::store(TarnvelManager::kDailySummaryStore)
@@ -368,7 +370,7 @@ private slots:
             true);
         QVERIFY(made);
         QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("fine")}), true));
-        QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("a note"))));
+        QVERIFY(QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("a note")))).ok());
         const QList<ScheduleItem> items{{QDateTime(QDate::currentDate(), QTime(9, 0)), "Plan", 4.0}};
         TarnvelManager::store(TarnvelManager::kDailySummaryStore)
             .add(DailySummaryManager::convertParseObjectToTarnvel(DailySummary::init(items, ScheduleWeekly::MON)));
@@ -502,7 +504,7 @@ private slots:
         ParseManager::setClient(clientOn(testsupport::deadServerUrl()));
         QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("A's one")})));
         QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.name = QStringLiteral("A's two")})));
-        QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("A's note"))));
+        QVERIFY(QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("A's note")))).ok());
         QTest::qWait(300);
         QCOMPARE(idsIn(TarnvelManager::kTaskStore).filter("local_").size(), qsizetype(2));
         QCoro::waitFor(users.logout());
@@ -591,7 +593,8 @@ private slots:
         };
         auto makeTaskAndNote = [](const QString& who) {
             QVERIFY(TaskListManager::instance().createTask(Task::init(TaskLevel::IMP_UGT, {.note = who})));
-            QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("title"), {.note = who})));
+            QVERIFY(QCoro::waitFor(NoteManager::instance().create(Note::init(QStringLiteral("title"), {.note = who})))
+                        .ok());
         };
         auto schedule = [](const QString& who) { return Schedule::init({}, {.note = who}); };
         auto summary = [](const QString& who) { return DailySummary::init({}, ScheduleWeekly::NONE, {.note = who}); };
@@ -601,15 +604,17 @@ private slots:
         auto makeOwnersOffline = [&] {
             ParseManager::setClient(clientOn(testsupport::deadServerUrl()));
             makeTaskAndNote(owners);
-            QCoro::waitFor(ScheduleManager::instance().createSchedule(schedule(owners)));
-            QCoro::waitFor(DailySummaryManager::instance().create(summary(owners)));
+            QVERIFY(QCoro::waitFor(ScheduleManager::instance().createSchedule(schedule(owners))).ok());
+            QVERIFY(QCoro::waitFor(DailySummaryManager::instance().create(summary(owners))).ok());
             const QDateTime start = QDateTime::currentDateTime().addSecs(-3600);
-            TomatoManager::instance().create(Tomato::init({.endDate = start.addSecs(1500),
-                                                           .startDate = start,
-                                                           .status = TomatoState::FINISH,
-                                                           .type = TomatoType::WORKING,
-                                                           .workDuration = 1500 * 1000,
-                                                           .note = owners}));
+            QVERIFY(TomatoManager::instance()
+                        .create(Tomato::init({.endDate = start.addSecs(1500),
+                                              .startDate = start,
+                                              .status = TomatoState::FINISH,
+                                              .type = TomatoType::WORKING,
+                                              .workDuration = 1500 * 1000,
+                                              .note = owners}))
+                        .ok());
             QTest::qWait(300);  // the event's create has failed
             QCOMPARE(idsIn(TarnvelManager::kTaskStore).filter("local_").size(), qsizetype(1));
             // As an older version left them: nothing says whose they are.
@@ -622,8 +627,8 @@ private slots:
         signIn(emailA, true);
 
         std::unique_ptr<FakeHttpServer> proxy;
-        std::optional<QCoro::Task<>> pendingSchedule;
-        std::optional<QCoro::Task<>> pendingSummary;
+        std::optional<QCoro::Task<StoreWrite>> pendingSchedule;
+        std::optional<QCoro::Task<StoreWrite>> pendingSummary;
         std::optional<QCoro::Task<>> signingIn;
         switch (Way(way)) {
         case Way::RestoredSession:

@@ -316,7 +316,8 @@ private slots:
         QCOMPARE(startup_->phase(), Phase::Running);
         const QList<ScheduleItem> items{
             ScheduleItem{QDateTime(kNow.date(), QTime(12, 30)), QStringLiteral("lunch"), 3.0}};
-        QCoro::waitFor(ScheduleManager::instance().createSchedule(Schedule::init(items, {.notice = true})));
+        QVERIFY(
+            QCoro::waitFor(ScheduleManager::instance().createSchedule(Schedule::init(items, {.notice = true}))).ok());
         QSet<qint64> before;
         for (const auto& r : NotificationUtils::checkPendingNotificationRequests()) before.insert(r.id);
         const qint64 scheduleId = NotificationUtils::scheduleItemId(0, 0);

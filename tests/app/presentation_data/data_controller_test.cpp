@@ -67,12 +67,14 @@ Task finish(Task task, const QDateTime& day) {
 // A focus period of `minutes` starting at `start`.
 void period(const QDateTime& start, int minutes, TomatoType type = TomatoType::WORKING,
             TomatoState status = TomatoState::FINISH, std::optional<Task> task = std::nullopt) {
-    TomatoManager::instance().create(Tomato::init({.endDate = start.addSecs(minutes * 60),
-                                                   .startDate = start,
-                                                   .status = status,
-                                                   .task = task,
-                                                   .type = type,
-                                                   .workDuration = qint64(minutes) * 60 * 1000}));
+    QVERIFY(TomatoManager::instance()
+                .create(Tomato::init({.endDate = start.addSecs(minutes * 60),
+                                      .startDate = start,
+                                      .status = status,
+                                      .task = task,
+                                      .type = type,
+                                      .workDuration = qint64(minutes) * 60 * 1000}))
+                .ok());
 }
 
 QString ints(const QList<int>& list) {
@@ -169,7 +171,7 @@ void schedule(const QList<std::pair<QTime, QString>>& entries) {
         item.content = content;
         items.append(item);
     }
-    QCoro::waitFor(ScheduleManager::instance().createSchedule(Schedule::init(items)));
+    QVERIFY(QCoro::waitFor(ScheduleManager::instance().createSchedule(Schedule::init(items))).ok());
 }
 
 using Fill = std::function<void()>;

@@ -61,12 +61,14 @@ Task addEvent(const QString& name, TaskLevel level = TaskLevel::IMP_UGT) {
 }
 
 void workPeriod(const QDateTime& start, int minutes, std::optional<Task> task) {
-    TomatoManager::instance().create(Tomato::init({.endDate = start.addSecs(minutes * 60),
-                                                   .startDate = start,
-                                                   .status = TomatoState::FINISH,
-                                                   .task = task,
-                                                   .type = TomatoType::WORKING,
-                                                   .workDuration = qint64(minutes) * 60 * 1000}));
+    QVERIFY(TomatoManager::instance()
+                .create(Tomato::init({.endDate = start.addSecs(minutes * 60),
+                                      .startDate = start,
+                                      .status = TomatoState::FINISH,
+                                      .task = task,
+                                      .type = TomatoType::WORKING,
+                                      .workDuration = qint64(minutes) * 60 * 1000}))
+                .ok());
 }
 
 // The data pane as the desktop layout holds it: the data page on its navigator.

@@ -41,11 +41,13 @@ void done(Task task, const QDateTime& day) {
 }
 
 void period(const QDateTime& start, int minutes, TomatoType type, TomatoState status) {
-    TomatoManager::instance().create(Tomato::init({.endDate = start.addSecs(minutes * 60),
-                                                   .startDate = start,
-                                                   .status = status,
-                                                   .type = type,
-                                                   .workDuration = qint64(minutes) * 60 * 1000}));
+    QVERIFY(TomatoManager::instance()
+                .create(Tomato::init({.endDate = start.addSecs(minutes * 60),
+                                      .startDate = start,
+                                      .status = status,
+                                      .type = type,
+                                      .workDuration = qint64(minutes) * 60 * 1000}))
+                .ok());
 }
 
 QString figuresText(const QList<Figure>& figures) {

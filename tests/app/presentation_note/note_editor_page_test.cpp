@@ -202,7 +202,7 @@ private slots:
         auto* editor = qobject_cast<NoteEditorPage*>(page.detailNavigator()->top());
         QVERIFY(editor);
         NoteFixture::type(editor->editor(), QStringLiteral(" typed"));
-        NoteController::self().deleteNote(0);
+        QVERIFY(NoteController::self().deleteNote(0).ok());
         QCOMPARE(page.detailNavigator()->top(), editor);
         QVERIFY(editor->isDeleted());
         NoteFixture::type(editor->editor(), QStringLiteral(" more"));

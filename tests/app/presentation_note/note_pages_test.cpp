@@ -152,7 +152,7 @@ private slots:
 
         QSignalSpy deleted(&controller(), &NoteController::noteDeleted);
         const QString newer = controller().noteList().at(1).objectId();
-        controller().deleteNote(1);
+        QVERIFY(controller().deleteNote(1).ok());
         QCOMPARE(deleted.size(), 1);
         QCOMPARE(deleted.first().first().toString(), newer);
         QVERIFY(!app_.stored(newer));
@@ -174,7 +174,7 @@ private slots:
         NoteManager::noteIdReplaced(local, QStringLiteral("srvNote1"));
         QCOMPARE(controller().noteList().first().objectId(), QStringLiteral("srvNote1"));
         QCOMPARE(controller().indexOf(local), 0);
-        controller().deleteNote(0);
+        QVERIFY(controller().deleteNote(0).ok());
         QVERIFY(app_.records().isEmpty());
     }
 

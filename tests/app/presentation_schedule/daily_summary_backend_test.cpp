@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(f_.summaries().size(), 1);
         QCOMPARE(f_.summaries().first().objectId(), c.dailySummary()->objectId());
 
-        QCoro::waitFor(c.updateSummary(document(QStringLiteral("Written on the server\n"))));
+        QVERIFY(QCoro::waitFor(c.updateSummary(document(QStringLiteral("Written on the server\n")))).ok());
         QCOMPARE(f_.summaries().size(), 1);
         QCOMPARE(f_.summaries().first().summary(), document(QStringLiteral("Written on the server\n")));
         const QList<DailySummary> remote = onServer(client);
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(f_.summaries().size(), 1);
         QVERIFY(!f_.summaries().first().hasLocalId());
 
-        QCoro::waitFor(c->updateSummary(document(QStringLiteral("After the push\n"))));
+        QVERIFY(QCoro::waitFor(c->updateSummary(document(QStringLiteral("After the push\n")))).ok());
         QCOMPARE(f_.summaries().size(), 1);
         QCOMPARE(f_.summaries().first().summary(), document(QStringLiteral("After the push\n")));
         const QList<DailySummary> remote = onServer(client);

@@ -150,7 +150,7 @@ private slots:
         ScheduleController& c = f_.controller();
         Schedule friday = *f_.storedFor(ScheduleWeekly::FRI);
         friday.setItems({{wednesdayAt(18, 0), QStringLiteral("Friday drinks"), 3.0}});
-        QCoro::waitFor(ScheduleManager::instance().updateSchedule(friday));
+        QVERIFY(QCoro::waitFor(ScheduleManager::instance().updateSchedule(friday)).ok());
         c.setSelectedWeeklyIndex(5);
         QCoro::waitFor(c.updateCurSchedule());
         QCOMPARE(f_.shownContents(), QStringList{"Friday drinks"});
@@ -163,7 +163,7 @@ private slots:
 
         Schedule wednesday = *f_.storedFor(ScheduleWeekly::WED);
         wednesday.setItems({{wednesdayAt(9, 0), QStringLiteral("Stand-up"), 4.0}});
-        QCoro::waitFor(ScheduleManager::instance().updateSchedule(wednesday));
+        QVERIFY(QCoro::waitFor(ScheduleManager::instance().updateSchedule(wednesday)).ok());
         QCoro::waitFor(c.createDailySummary());
         QCOMPARE(f_.summaries().size(), 1);
         QCOMPARE(contentsOf(f_.summaries().first().items()), QStringList{"Stand-up"});

@@ -66,7 +66,7 @@ private slots:
         ScheduleController& c = f_.controller();
         QVERIFY(c.currentSchedule() && c.currentSchedule()->hasLocalId());
         const int weekday = toIndex(c.currentSchedule()->weekly());
-        c.addPlanItem(QTime(12, 0), QStringLiteral("Lunch"));
+        QVERIFY(c.addPlanItem(QTime(12, 0), QStringLiteral("Lunch")).ok());
         const auto storedItems = [&] {
             for (const Schedule& stored : f_.stored())
                 if (toIndex(stored.weekly()) == weekday) return int(stored.items().size());

@@ -80,7 +80,7 @@ private slots:
     void storedEveryDayScheduleSeedsTheWeekdays() {
         const QList<ScheduleItem> own{scheduleAt(9, 0, "Stand-up"), scheduleAt(12, 30, "Lunch")};
         f_.signIn();
-        QCoro::waitFor(ScheduleManager::instance().createSchedule(Schedule::init(own, {.notice = true})));
+        QVERIFY(QCoro::waitFor(ScheduleManager::instance().createSchedule(Schedule::init(own, {.notice = true}))).ok());
         QCOMPARE(f_.pendingIds(), (QList<qint64>{10000, 10001}));
         Get::remove<ScheduleController>();
 
@@ -106,7 +106,7 @@ private slots:
         ScheduleController& c = f_.controller();
         Schedule friday = *f_.storedFor(ScheduleWeekly::FRI);
         friday.setItems({scheduleAt(18, 0, "Friday drinks")});
-        QCoro::waitFor(ScheduleManager::instance().updateSchedule(friday));
+        QVERIFY(QCoro::waitFor(ScheduleManager::instance().updateSchedule(friday)).ok());
 
         c.setSelectedWeeklyIndex(5);
         QCoro::waitFor(c.updateCurSchedule());
@@ -145,7 +145,7 @@ private slots:
         ScheduleController& c = f_.controller();
         Schedule thursday = *f_.storedFor(ScheduleWeekly::THU);
         thursday.setItems({scheduleAt(8, 0, "Thursday")});
-        QCoro::waitFor(ScheduleManager::instance().updateSchedule(thursday));
+        QVERIFY(QCoro::waitFor(ScheduleManager::instance().updateSchedule(thursday)).ok());
         QCOMPARE(c.currentSchedule()->weekly(), ScheduleWeekly::WED);
 
         f_.clock->advance(2000);
@@ -162,11 +162,11 @@ private slots:
         f_.signIn();
         ScheduleController& c = f_.controller();
         const qint64 base = NotificationUtils::scheduleItemId(3, 0);
-        c.updateNoticeState();
+        QVERIFY(c.updateNoticeState().ok());
         QVERIFY(c.notice());
         QCOMPARE(f_.pendingIds(), ScheduleFixture::idRange(base, 4));
 
-        c.addPlanItem(QTime(12, 0), "Lunch");
+        QVERIFY(c.addPlanItem(QTime(12, 0), "Lunch").ok());
         QCOMPARE(f_.shownContents(),
                  (QStringList{"Schedule - examples", "Morning exercise", "To learn English", "Lunch", "Read"}));
         const Schedule wed = *f_.storedFor(ScheduleWeekly::WED);
@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(f_.pendingIds(), ScheduleFixture::idRange(base, 5));
         QCOMPARE(pending(base + 4)->body, QStringLiteral("Lunch"));
 
-        c.deleteItem(1);  // 06:20
+        QVERIFY(c.deleteItem(1).ok());  // 06:20
         QCOMPARE(f_.shownContents(), (QStringList{"Schedule - examples", "To learn English", "Lunch", "Read"}));
         QCOMPARE(f_.pendingIds(), ScheduleFixture::idRange(base, 4));
         QCOMPARE(contentsOf(f_.storedFor(ScheduleWeekly::WED)->items()),
@@ -183,20 +183,20 @@ private slots:
 
         // A second 07:00 entry sorts after the first; deleting it leaves
         // the first.
-        c.addPlanItem(QTime(7, 0), "Vocabulary");
+        QVERIFY(c.addPlanItem(QTime(7, 0), "Vocabulary").ok());
         QCOMPARE(f_.shownContents().mid(1, 2), (QStringList{"To learn English", "Vocabulary"}));
-        c.deleteItem(2);
+        QVERIFY(c.deleteItem(2).ok());
         QCOMPARE(f_.shownContents(), (QStringList{"Schedule - examples", "To learn English", "Lunch", "Read"}));
-        c.deleteItem(1);
+        QVERIFY(c.deleteItem(1).ok());
         QCOMPARE(f_.shownContents(), (QStringList{"Schedule - examples", "Lunch", "Read"}));
 
         // Off: nothing of the weekday rings.
-        c.updateNoticeState();
+        QVERIFY(c.updateNoticeState().ok());
         QCOMPARE(f_.pendingIds(), QList<qint64>{});
         QVERIFY(!f_.storedFor(ScheduleWeekly::WED)->notice());
 
         // The last entry can go too.
-        while (!c.scheduleItems().isEmpty()) c.deleteItem(0);
+        while (!c.scheduleItems().isEmpty()) QVERIFY(c.deleteItem(0).ok());
         QVERIFY(f_.storedFor(ScheduleWeekly::WED)->items().isEmpty());
     }
 
@@ -230,7 +230,7 @@ private slots:
             c.setSelectedWeeklyIndex(tab);
             QCoro::waitFor(c.updateCurSchedule());
         }
-        c.updateNoticeState();
+        QVERIFY(c.updateNoticeState().ok());
         QCOMPARE(f_.pendingIds(), ScheduleFixture::idRange(base, 4));
         const auto r = pending(base);
         QCOMPARE(r->title, title);

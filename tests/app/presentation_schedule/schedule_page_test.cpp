@@ -218,7 +218,7 @@ private slots:
 
         Schedule friday = *f_.storedFor(ScheduleWeekly::FRI);
         friday.setItems({ScheduleItem{wednesdayAt(18, 0), "Friday drinks", 3.0}});
-        QCoro::waitFor(ScheduleManager::instance().updateSchedule(friday));
+        QVERIFY(QCoro::waitFor(ScheduleManager::instance().updateSchedule(friday)).ok());
         QTest::mouseClick(s.page->weekdayButton(5), Qt::LeftButton);
         QTRY_COMPARE(timelineNames(s.page), QStringList{"18:00 Friday drinks"});
         QVERIFY(s.page->weekdayButton(5)->property("selected").toBool());

@@ -204,7 +204,7 @@ private slots:
             args.type = TomatoType::WORKING;
             args.count = 1;
             args.which = 1;
-            TomatoManager::instance().create(Tomato::init(args));
+            QVERIFY(TomatoManager::instance().create(Tomato::init(args)).ok());
         } else {
             QVERIFY(timer.startTomato());
             if (state == "counting") f_.clock->advance(TomatoController::kStartDelayMs);

@@ -49,7 +49,7 @@ class TomatoPagesTest : public QObject {
         args.which = 1;
         args.task = event;
         args.workDuration = args.endDate.toMSecsSinceEpoch() - args.startDate.toMSecsSinceEpoch();
-        TomatoManager::instance().create(Tomato::init(args));
+        QVERIFY(TomatoManager::instance().create(Tomato::init(args)).ok());
     }
 
 private slots:

@@ -107,28 +107,38 @@ QString NoteController::noteTitle2(const Note& note) {
     return cutTitle(document ? document->plainText(QChar::ObjectReplacementCharacter) : content);
 }
 
-std::optional<Note> NoteController::createNewNote() {
-    if (!databaseOpen()) return std::nullopt;
+std::optional<Note> NoteController::createNewNote(StoreWrite* outcome) {
+    if (!databaseOpen()) {
+        if (outcome) *outcome = StoreWrite::closed();
+        return std::nullopt;
+    }
     NoteManager& manager = NoteManager::instance();
-    auto stored = manager.createLocally(Note::init(TranslationService::tr("default_title")));
+    Note note = Note::init(TranslationService::tr("default_title"));
+    const StoreWrite stored = manager.createLocally(note);
+    if (outcome) *outcome = stored;
     // Nothing to edit: what was typed could not be kept.
     if (!stored) return std::nullopt;
-    manager.sendCreated(*stored);
+    manager.sendCreated(note);
     QList<Note> list = noteList_;
-    list.prepend(*stored);
+    list.prepend(note);
     setNoteList(std::move(list));
-    return stored;
+    return note;
 }
 
-void NoteController::deleteNote(int position) {
-    if (position < 0 || position >= noteList_.size() || !databaseOpen()) return;
-    const Note note = noteList_.at(position);
-    const QString id = NoteManager::currentId(note.objectId());
-    // The local removal is done when this returns; the server's follows.
-    NoteManager::instance().remove(note);
+StoreWrite NoteController::deleteNote(int position) {
+    if (position < 0 || position >= noteList_.size()) return StoreWrite::done();
+    if (!databaseOpen()) return StoreWrite::closed();
+    Note note = noteList_.at(position);
+    NoteManager& manager = NoteManager::instance();
+    const StoreWrite removed = manager.removeLocally(note);
+    if (!removed) return removed;
+    const QString id = note.objectId();
+    // The local removal is done; the server's follows.
+    manager.sendRemoved(note);
     Log::d(QStringLiteral("NoteController deleteNote %1").arg(id));
     refreshList();
     emit noteDeleted(id);
+    return removed;
 }
 
 int NoteController::indexOf(const QString& objectId) const {

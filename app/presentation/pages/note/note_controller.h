@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "data/models/note.h"
+#include "data/providers/store_write.h"
 
 class NoteController : public QObject {
     Q_OBJECT
@@ -62,11 +63,13 @@ public:
 
     // Makes a note titled "default_title", stores it at once (it is listed
     // first) and sends it to the server without waiting. The highlight stays
-    // where it was. Nothing when the store refused it (logged).
-    std::optional<Note> createNewNote();
+    // where it was. Nothing when the store refused it (logged); `outcome`,
+    // when given, gets what the store did.
+    std::optional<Note> createNewNote(StoreWrite* outcome = nullptr);
     // Deletes the note at `position` by its id and reads the list again; the
-    // highlight stays where it was. Out of range: nothing happens.
-    void deleteNote(int position);
+    // highlight stays where it was. Out of range: nothing happens. Answers
+    // the local deletion: a refused one leaves the note listed.
+    StoreWrite deleteNote(int position);
 
     // The current position of the note `objectId` in the list; -1 for none.
     int indexOf(const QString& objectId) const;

@@ -25,7 +25,7 @@
 #include "presentation/routes/navigator.h"
 #include "presentation/widgets/my_quill/my_quill_editor.h"
 #include "presentation/widgets/page_title_bar.h"
-#include "presentation/widgets/toast_utils.h"
+#include "presentation/widgets/store_failure_toast.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
 #include "richtext/delta.h"
@@ -186,21 +186,22 @@ QCoro::Task<> NoteEditorPage::saveNote() {
     copy.setTitle(title);
     copy.setContent(text);
     std::optional<Note> before;
-    switch (NoteManager::instance().updateLocally(copy, before)) {
-    case NoteManager::LocalWrite::Missing:
+    const StoreWrite written = NoteManager::instance().updateLocally(copy, before);
+    if (written.failure() == StoreWrite::Failure::Missing) {
         // Deleted meanwhile: nothing brings it back, and nothing is retried.
         savedTitle_ = title;
         savedContent_ = text;
         return nothingToSave();
-    case NoteManager::LocalWrite::Failed:
+    }
+    if (!written) {
         // Not marked saved: every later save tries again. The user hears of
         // it once, when the writes start failing.
-        if (!saveFailed_) showSaveFailure();
-        saveFailed_ = true;
+        const bool told = saveFailed();
+        refused_ = written;
+        if (!told) showSaveFailure();
         return nothingToSave();
-    case NoteManager::LocalWrite::Written: break;
     }
-    saveFailed_ = false;
+    refused_ = StoreWrite::done();
     note_ = copy;
     savedTitle_ = title;
     savedContent_ = text;
@@ -212,13 +213,13 @@ QCoro::Task<> NoteEditorPage::saveNote() {
 
 void NoteEditorPage::showSaveFailure() {
     if (destroying_) return;
-    ToastUtils::showToast(TranslationService::tr("save_failure"), ToastUtils::kDefaultToastMs, this);
+    showStoreFailure(refused_, this);
 }
 
 void NoteEditorPage::done() {
     saveNote();
     // Closing now would throw away what the store refused: the editor stays.
-    if (saveFailed_) {
+    if (saveFailed()) {
         showSaveFailure();
         return;
     }

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "data/models/note.h"
+#include "data/providers/store_write.h"
 
 class MyQuillEditor;
 class QAbstractButton;
@@ -48,7 +49,7 @@ public:
     bool isDeleted() const { return deleted_; }
     // The last write was refused by the store (a full disk): what is shown
     // is not stored yet, and the next save tries again.
-    bool saveFailed() const { return saveFailed_; }
+    bool saveFailed() const { return !refused_.ok(); }
     bool autosaveActive() const;
 
     // The note's title, else the title made from its text.
@@ -81,7 +82,8 @@ private:
     bool hadContent_ = false;
     bool readOnly_ = false;
     bool deleted_ = false;
-    bool saveFailed_ = false;
+    // The last write, when the store refused it; done otherwise.
+    StoreWrite refused_;
     bool destroying_ = false;
     bool focusedOnce_ = false;
 

@@ -25,8 +25,8 @@
 #include "presentation/widgets/list_item_divider_container.h"
 #include "presentation/widgets/page_title_bar.h"
 #include "presentation/widgets/personalized_background_container.h"
+#include "presentation/widgets/store_failure_toast.h"
 #include "presentation/widgets/swipe_action_row.h"
-#include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
 
@@ -238,7 +238,7 @@ QWidget* NoteListPage::buildRow(int position) {
                                              QColor::fromRgba(AppColors::colorRed), [self, id] {
                                                  if (!self) return;
                                                  const int at = self->controller_.indexOf(id);
-                                                 if (at >= 0) self->controller_.deleteNote(at);
+                                                 if (at >= 0) showStoreFailure(self->controller_.deleteNote(at), self);
                                              }});
     return r;
 }
@@ -273,9 +273,10 @@ bool NoteListPage::leaveOpenEditor() {
 
 void NoteListPage::addNote() {
     if (!leaveOpenEditor()) return;
-    const auto note = controller_.createNewNote();
+    StoreWrite stored;
+    const auto note = controller_.createNewNote(&stored);
     if (!note) {
-        ToastUtils::showToast(TranslationService::tr("save_failure"), ToastUtils::kDefaultToastMs, this);
+        showStoreFailure(stored, this);
         return;
     }
     openDetail([n = *note] { return new NoteEditorPage(n); });

@@ -12,6 +12,7 @@
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/widgets/my_quill/my_quill_editor.h"
 #include "presentation/widgets/page_title_bar.h"
+#include "presentation/widgets/store_failure_toast.h"
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
 #include "presentation/widgets/wave_indicator.h"
@@ -110,9 +111,11 @@ void DailySummaryPage::onDone() {
     if (!done_ || !done_->isEnabled() || !editor_ || editor_->loadFailed() || !controller_) return;
     // The empty editor is stored too: a document holding one line break.
     const QString text = editor_->delta().normalized().toJsonQString();
+    // Refused: the page stays with the text, and Done tries again.
+    if (showStoreFailure(controller_->storeSummary(text), this)) return;
     Log::d(QStringLiteral("DailySummaryPage: today's summary is stored (%1 characters)").arg(text.size()));
-    // Not awaited: the controller stores it and lists the summaries again
+    // Not awaited: the controller sends it and lists the summaries again
     // after this page has gone.
-    controller_->updateSummary(text);
+    controller_->sendSummary();
     AppGetNavigation::back2(this);
 }

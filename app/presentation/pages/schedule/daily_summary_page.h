@@ -36,8 +36,9 @@ public:
     // Today's only.
     QToolButton* doneButton() const { return done_; }
 
-    // Stores the editor's document as today's summary (in the background)
-    // and goes back.
+    // Stores the editor's document as today's summary and goes back (the
+    // server hears of it in the background); stays, with the failure toast,
+    // when the store refused it.
     void onDone();
 
 signals:

@@ -16,6 +16,7 @@
 #include "data/manager/schedule_manager.h"
 #include "domain/schedule_order.h"
 #include "domain/user_controller.h"
+#include "presentation/widgets/store_failure_toast.h"
 #include "richtext/delta.h"
 #include "timebase/clock.h"
 
@@ -59,6 +60,12 @@ std::optional<DailySummary> storedCounterpart(const DailySummary& summary) {
     for (const DailySummary& s : all)
         if (s.createdTime() && s.createdTime()->toMSecsSinceEpoch() == created->toMSecsSinceEpoch()) return s;
     return std::nullopt;
+}
+
+// The store kept nothing of a write (a full disk, no database): what was
+// stored before stands. A record that is not stored is no such case.
+bool refusedByStore(const StoreWrite& written) {
+    return written.failure() == StoreWrite::Failure::Refused || written.failure() == StoreWrite::Failure::Closed;
 }
 
 qint64 updateMs(const DailySummary& summary) {
@@ -214,18 +221,24 @@ QCoro::Task<> ScheduleController::chooseSchedule() {
         if (s.weekly() == ScheduleWeekly::NONE) everyDay.append(s);
     const Schedule& source = everyDay.isEmpty() ? defaultSchedule_ : everyDay.first();
 
+    StoreWrite kept;
     for (ScheduleWeekly weekday : kWeekdays) {
         const bool have = std::any_of(stored.begin(), stored.end(),
                                       [weekday](const Schedule& s) { return s.weekly() == weekday; });
         if (have) continue;
-        co_await manager.createSchedule(weekdayCopy(source, weekday));
+        const StoreWrite made = co_await manager.createSchedule(weekdayCopy(source, weekday));
         if (!self) co_return;
+        if (!made) kept = made;
     }
     // Only once the weekdays hold its entries.
-    for (const Schedule& s : everyDay) {
-        co_await manager.deleteSchedule(s);
-        if (!self) co_return;
+    if (kept) {
+        for (const Schedule& s : everyDay) {
+            if (const StoreWrite gone = co_await manager.deleteSchedule(s); !gone) kept = gone;
+            if (!self) co_return;
+        }
     }
+    // The user learns that the week is not complete; the next run tries again.
+    showStoreFailure(kept);
 
     // Read again: a created schedule is stored under the server's id.
     stored = ScheduleManager::instance().readSchedulesFromLocal();
@@ -302,44 +315,55 @@ void ScheduleController::setSelfEvaluationType(SelfEvaluationType type) {
     emit selfEvaluationTypeChanged(type);
 }
 
-void ScheduleController::save(const Schedule& schedule) {
-    if (!signedIn()) signedOutSchedule_ = schedule;
-    // Not awaited: the screen shows the change at once; the manager logs a
-    // failed server call and keeps the local write.
-    ScheduleManager::instance().updateSchedule(schedule);
+StoreWrite ScheduleController::save(const Schedule& schedule) {
+    ScheduleManager& manager = ScheduleManager::instance();
+    Schedule stored = schedule;
+    std::optional<Schedule> before;
+    StoreWrite written = manager.updateLocally(stored, before);
+    // Signed out the schedule lives in memory only: none is stored to find.
+    if (!signedIn()) {
+        signedOutSchedule_ = schedule;
+        if (written.failure() == StoreWrite::Failure::Missing) written = StoreWrite::done();
+    }
+    if (refusedByStore(written)) return written;
+    // Not awaited: the manager logs a failed server call and keeps it queued.
+    manager.sendUpdated(std::move(stored), std::move(before));
+    return written;
 }
 
-void ScheduleController::addPlanItem(const QTime& time, const QString& text) {
-    if (!current_) return;
+StoreWrite ScheduleController::addPlanItem(const QTime& time, const QString& text) {
+    if (!current_) return StoreWrite::done();
     QList<ScheduleItem> items = items_;
     items.append({DateTimeUtils::resetWith(timebase::Clock::instance().now(), time.hour(), time.minute()), text,
                   ScheduleItem::kDefaultRating});
     Schedule changed = Schedule::reset(*current_);
     changed.setItems(items);
     showSchedule(changed);
-    save(changed);
+    return save(changed);
 }
 
-void ScheduleController::deleteItem(int position) {
-    if (!current_ || position < 0 || position >= items_.size()) return;
+StoreWrite ScheduleController::deleteItem(int position) {
+    if (!current_ || position < 0 || position >= items_.size()) return StoreWrite::done();
     QList<ScheduleItem> items = items_;
     const int before = int(items.size());
     items.removeAt(position);
-    // The save plans the remaining entries again from base + 0; the former
-    // last id would be left ringing.
-    NotificationUtils::cancelNotification(NotificationUtils::scheduleItemId(toIndex(current_->weekly()), before - 1));
     Schedule changed = Schedule::reset(*current_);
     changed.setItems(items);
     showSchedule(changed);
-    save(changed);
+    const StoreWrite written = save(changed);
+    // The save plans the remaining entries again from base + 0; the former
+    // last id would be left ringing. A refused save keeps it: it is stored.
+    if (!refusedByStore(written))
+        NotificationUtils::cancelNotification(NotificationUtils::scheduleItemId(toIndex(changed.weekly()), before - 1));
+    return written;
 }
 
-void ScheduleController::updateNoticeState() {
-    if (!current_) return;
+StoreWrite ScheduleController::updateNoticeState() {
+    if (!current_) return StoreWrite::done();
     Schedule changed = Schedule::reset(*current_);
     changed.setNotice(!notice_);
     showSchedule(changed);
-    save(changed);
+    return save(changed);
 }
 
 std::optional<int> ScheduleController::startScrollOffset(int count, int processIndex, int screenHeight, int maxOffset) {
@@ -409,8 +433,10 @@ QCoro::Task<> ScheduleController::createDailySummary() {
     if (!found) {
         const DailySummary made = DailySummary::init(schedule.items(), schedule.weekly());
         setDailySummary(made);
-        co_await manager.create(made);
-        if (!self) co_return;
+        // A summary the store refused (logged) is kept in memory: the text
+        // saved into it later stores it as a new summary.
+        const StoreWrite created = co_await manager.create(made);
+        if (!self || !created) co_return;
         // Stored under the server's id when the server took it: later
         // updates must find that record.
         setDailySummary(manager.readToday().value_or(made));
@@ -419,7 +445,10 @@ QCoro::Task<> ScheduleController::createDailySummary() {
     found->setItems(schedule.items());
     found->setWeekly(schedule.weekly());
     setDailySummary(*found);
-    co_await manager.update(*found);
+    // A refused refresh of the entries (logged) leaves the stored ones; the
+    // text's save writes them along.
+    const StoreWrite refreshed = co_await manager.update(*found);
+    Q_UNUSED(refreshed);
 }
 
 QCoro::Task<> ScheduleController::fetchSummaries() {
@@ -440,37 +469,59 @@ QCoro::Task<> ScheduleController::fetchSummaries() {
     emit dailySummaryListChanged();
 }
 
-QCoro::Task<> ScheduleController::updateSummary(QString text) {
-    QPointer<ScheduleController> self(this);
+StoreWrite ScheduleController::storeSummary(const QString& text) {
     if (!dailySummary_) {
         Log::e(QStringLiteral("ScheduleController: no summary of today has been read; the text is not stored"));
-        co_return;
+        return StoreWrite::missing(QStringLiteral("no summary of today has been read"));
     }
     DailySummaryManager& manager = DailySummaryManager::instance();
     DailySummary summary = *dailySummary_;
     summary.setSummary(text);
     if (const auto stored = storedCounterpart(summary)) {
         summary.setObjectId(stored->objectId());
+        std::optional<DailySummary> before;
+        const StoreWrite written = manager.updateLocally(summary, before);
+        if (!written) return written;
         setDailySummary(summary);
-        co_await manager.update(summary);
-    } else {
-        // Gone from the store since it was read (the stores are emptied at a
-        // sign-in): stored afresh, so the text is kept.
-        Log::w(QStringLiteral("Daily summary %1 is no longer stored; its text is stored as a new summary")
-                   .arg(summary.objectId()));
-        DailySummaryInit opts;
-        opts.createdTime = summary.createdTime();
-        opts.rating = summary.rating();
-        opts.summary = text;
-        opts.note = summary.note();
-        const DailySummary fresh = DailySummary::init(summary.items(), summary.weekly(), opts);
-        setDailySummary(fresh);
-        co_await manager.create(fresh);
-        if (!self) co_return;
-        if (const auto stored = storedCounterpart(fresh)) setDailySummary(*stored);
+        unsentSummary_ = UnsentSummary{summary, std::move(before), false};
+        return written;
+    }
+    // Gone from the store since it was read (the stores are emptied at a
+    // sign-in): stored afresh, so the text is kept.
+    Log::w(QStringLiteral("Daily summary %1 is no longer stored; its text is stored as a new summary")
+               .arg(summary.objectId()));
+    DailySummaryInit opts;
+    opts.createdTime = summary.createdTime();
+    opts.rating = summary.rating();
+    opts.summary = text;
+    opts.note = summary.note();
+    DailySummary fresh = DailySummary::init(summary.items(), summary.weekly(), opts);
+    const StoreWrite written = manager.createLocally(fresh);
+    if (!written) return written;
+    setDailySummary(fresh);
+    unsentSummary_ = UnsentSummary{fresh, std::nullopt, true};
+    return written;
+}
+
+QCoro::Task<> ScheduleController::sendSummary() {
+    QPointer<ScheduleController> self(this);
+    if (std::optional<UnsentSummary> unsent = std::exchange(unsentSummary_, std::nullopt)) {
+        DailySummaryManager& manager = DailySummaryManager::instance();
+        // A new one is created on the server by the push, which gives the
+        // stored record the server's id.
+        if (unsent->created)
+            co_await manager.syncDataFromLocalToServer();
+        else
+            co_await manager.sendUpdated(std::move(unsent->summary), std::move(unsent->before));
     }
     if (!self) co_return;
     co_await fetchSummaries();
+}
+
+QCoro::Task<StoreWrite> ScheduleController::updateSummary(QString text) {
+    const StoreWrite written = storeSummary(text);
+    if (written) co_await sendSummary();
+    co_return written;
 }
 
 bool ScheduleController::isReadableSummary(const QString& text) {

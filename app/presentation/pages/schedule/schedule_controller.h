@@ -33,6 +33,7 @@
 #include "data/models/daily_summary.h"
 #include "data/models/schedule.h"
 #include "data/models/user.h"
+#include "data/providers/store_write.h"
 
 namespace timebase {
 class ClockTimer;
@@ -116,14 +117,17 @@ public:
     // Sets `processIndex` from the clock; before the first entry it stays.
     void updateCurProcess();
 
-    // Appends an entry at `time` today with `text` (empty too) and saves in
-    // the background; the screen shows it at once.
-    void addPlanItem(const QTime& time, const QString& text);
-    // Removes the entry at `position` in time order and saves in the
-    // background.
-    void deleteItem(int position);
-    // Switches the notice flag of the schedule shown and saves it.
-    void updateNoticeState();
+    // Appends an entry at `time` today with `text` (empty too) and saves;
+    // the screen shows it at once, and the server hears of it in the
+    // background. Answers the local write: a refused one leaves the change
+    // shown but not stored, and the next save stores it with its own.
+    StoreWrite addPlanItem(const QTime& time, const QString& text);
+    // Removes the entry at `position` in time order and saves, as
+    // addPlanItem does.
+    StoreWrite deleteItem(int position);
+    // Switches the notice flag of the schedule shown and saves it, as
+    // addPlanItem does.
+    StoreWrite updateNoticeState();
 
     // Whether the highlight timer runs (one for the whole process).
     bool highlightRunning() const;
@@ -146,8 +150,14 @@ public:
     QCoro::Task<> createDailySummary();
     // Pulls the summaries and lists those with a written text.
     QCoro::Task<> fetchSummaries();
-    // Stores `text` as today's summary, then lists the summaries again.
-    QCoro::Task<> updateSummary(QString text);
+    // Stores `text` as today's summary at once (one no longer stored, as a
+    // new one); the server hears of it by sendSummary. Answers the local
+    // write: a refused one leaves today's summary as it was.
+    StoreWrite storeSummary(const QString& text);
+    // Sends what storeSummary stored, then lists the summaries again.
+    QCoro::Task<> sendSummary();
+    // storeSummary, then (when stored) sendSummary.
+    QCoro::Task<StoreWrite> updateSummary(QString text);
     // The summary as plain text, every embed as U+FFFC and every line ended
     // by a line break; a text that is not a document as it stands.
     static QString dailySummaryTitle(const QString& text);
@@ -180,8 +190,9 @@ private:
     void followDay();
     bool signedIn() const;
     // Saves the schedule shown: in memory while signed out, through the
-    // manager (in the background) otherwise.
-    void save(const Schedule& schedule);
+    // manager otherwise; the local write is done when this returns, the
+    // server's goes on in the background.
+    StoreWrite save(const Schedule& schedule);
     // The schedule that applies today, whatever tab is shown.
     Schedule todaysSchedule() const;
     void setDailySummary(const DailySummary& summary);
@@ -200,6 +211,14 @@ private:
     SelfEvaluationType selfEvaluationType_ = SelfEvaluationType::emtpy;
     bool initialized_ = false;
     std::optional<DailySummary> dailySummary_;
+    // What storeSummary stored and sendSummary has not sent yet.
+    struct UnsentSummary {
+        DailySummary summary;
+        // The record before the change; none for a new summary.
+        std::optional<DailySummary> before;
+        bool created = false;
+    };
+    std::optional<UnsentSummary> unsentSummary_;
     QList<DailySummary> dailySummaryList_;
 
     timebase::ClockTimer* highlight_ = nullptr;

@@ -35,6 +35,7 @@
 #include "presentation/widgets/view_palette.h"
 #include "presentation/widgets/view_updates.h"
 #include "presentation/widgets/page_title_bar.h"
+#include "presentation/widgets/store_failure_toast.h"
 #include "timebase/clock.h"
 
 namespace {
@@ -231,7 +232,8 @@ SchedulePage::SchedulePage(bool showAppBar, QWidget* parent)
     timeline_->setAutoFillBackground(false);
     scroll_->setWidget(timeline_);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    connect(timeline_, &ScheduleTimeline::deleteRequested, this, [this](int i) { controller_.deleteItem(i); });
+    connect(timeline_, &ScheduleTimeline::deleteRequested, this,
+            [this](int i) { showStoreFailure(controller_.deleteItem(i), this); });
     column->addWidget(scroll_, 1);
 
     auto* bar = new QWidget(body);
@@ -260,7 +262,8 @@ SchedulePage::SchedulePage(bool showAppBar, QWidget* parent)
     notice_ = new CircleButton(QString(), bar);
     notice_->setObjectName(QStringLiteral("scheduleNotice"));
     notice_->setAccessibleName(TranslationService::tr("remind"));
-    connect(notice_, &QAbstractButton::clicked, this, [this] { controller_.updateNoticeState(); });
+    connect(notice_, &QAbstractButton::clicked, this,
+            [this] { showStoreFailure(controller_.updateNoticeState(), this); });
     deleteMode_ = new CircleButton(QString(), bar);
     deleteMode_->setObjectName(QStringLiteral("scheduleDeleteMode"));
     deleteMode_->setAccessibleName(TranslationService::tr("delete"));
@@ -407,7 +410,7 @@ void SchedulePage::onAddPressed() {
     options.content = field;
     const QTime picked = *time;
     options.onConfirm = [guard, picked] {
-        if (guard) guard->controller_.addPlanItem(picked, guard->planText_);
+        if (guard) showStoreFailure(guard->controller_.addPlanItem(picked, guard->planText_), guard);
     };
     planDialog_ = AppWidgets::showAppDialog(TranslationService::tr("cancel"), TranslationService::tr("confirm"),
                                             TranslationService::tr("input_plan"), std::move(options), this);

@@ -19,6 +19,7 @@
 #include "data/providers/tarnvel_manager.h"
 #include "domain/user_controller.h"
 #include "presentation/pages/tomato/tomato_page.h"
+#include "presentation/widgets/store_failure_toast.h"
 #include "presentation/widgets/task/tomato_bridge.h"
 #include "presentation/widgets/toast_utils.h"
 #include "timebase/clock.h"
@@ -209,27 +210,25 @@ bool TomatoController::startTomato(const std::optional<Task>& task) {
         args.workDuration = to - from;
         return Tomato::init(std::move(args));
     };
-    starting_ = true;
-    try {
-        TomatoManager& manager = TomatoManager::instance();
-        for (const FocusCycle::Phase& phase : cycle.phases()) {
-            const int i = phase.which - 1;
-            manager.create(
-                record(phase.startMs, phase.endMs, phase.working ? TomatoType::WORKING : TomatoType::RESTING, phase.which));
-            // Each phase's end announces the next.
-            if (phase.working)
-                NotificationUtils::schedule(NotificationUtils::restStartId(i), restTitle, restBody,
-                                            QDateTime::fromMSecsSinceEpoch(phase.endMs));
-            else
-                NotificationUtils::schedule(NotificationUtils::workStartId(i), workTitle, workBody,
-                                            QDateTime::fromMSecsSinceEpoch(phase.endMs));
-        }
-    } catch (const std::exception& e) {
-        // Half a cycle would count later as if it were whole.
-        Log::e(QStringLiteral("the focus cycle could not be stored: %1").arg(QString::fromUtf8(e.what())));
-        starting_ = false;
+    QList<Tomato> periods;
+    for (const FocusCycle::Phase& phase : cycle.phases())
+        periods.append(
+            record(phase.startMs, phase.endMs, phase.working ? TomatoType::WORKING : TomatoType::RESTING, phase.which));
+    // All or none: half a cycle would count later as if it were whole.
+    if (showStoreFailure(TomatoManager::instance().create(periods))) {
         stop(StopReason::User);
         return false;
+    }
+    starting_ = true;
+    for (const FocusCycle::Phase& phase : cycle.phases()) {
+        const int i = phase.which - 1;
+        // Each phase's end announces the next.
+        if (phase.working)
+            NotificationUtils::schedule(NotificationUtils::restStartId(i), restTitle, restBody,
+                                        QDateTime::fromMSecsSinceEpoch(phase.endMs));
+        else
+            NotificationUtils::schedule(NotificationUtils::workStartId(i), workTitle, workBody,
+                                        QDateTime::fromMSecsSinceEpoch(phase.endMs));
     }
     startDelay_->start(kStartDelayMs);
     return true;
@@ -243,7 +242,8 @@ std::optional<Tomato> TomatoController::getGoingTomato() {
         const qint64 end = msOf(t.endDate());
         if (end <= now) {
             t.setStatus(TomatoState::FINISH);
-            manager.update(t);
+            // One the store refused (logged) is closed again at the next look-up.
+            static_cast<void>(manager.update(t));
             continue;
         }
         if (msOf(t.startDate()) <= now) return t;
@@ -263,7 +263,9 @@ void TomatoController::exeTomato() {
     // The event as it is now; none when it was deleted meanwhile.
     if (running.taskObjectId()) setTask(running.task());
     running.setStatus(TomatoState::START);
-    TomatoManager::instance().update(running);
+    // Started or not yet, it counts as running: a refused write (logged)
+    // changes nothing the user sees.
+    static_cast<void>(TomatoManager::instance().update(running));
     curTomato_ = running;
     cycle_ = cycleOf(running);
     start();
@@ -356,7 +358,8 @@ void TomatoController::naturalEnd() {
         for (Tomato t : manager.findStartedTomato()) {
             if (msOf(t.endDate()) > now) continue;
             t.setStatus(TomatoState::FINISH);
-            manager.update(t);
+            // The user learns that the period just ended is not on record.
+            showStoreFailure(manager.update(t));
         }
     }
     stop(StopReason::NaturalEnd);
@@ -376,7 +379,8 @@ void TomatoController::stop(StopReason reason) {
     cycle_.reset();
     if (task_) setTask(std::nullopt);
     cancelPhaseNotifications(reason == StopReason::NaturalEnd || reason == StopReason::NothingRunning);
-    if (databaseOpen()) TomatoManager::instance().cancelTomatoes();
+    // Periods still stored as running would come back at the next look-up.
+    if (databaseOpen()) showStoreFailure(TomatoManager::instance().cancelTomatoes());
 }
 
 void TomatoController::cancelPhaseNotifications(bool keepDue) {
