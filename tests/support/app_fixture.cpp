@@ -13,7 +13,6 @@
 #include "data/providers/tarnvel_manager.h"
 #include "presentation/app/wiring.h"
 #include "presentation/routes/app_get_navigation.h"
-#include "presentation/routes/task_details_opener.h"
 #include "presentation/widgets/task/tomato_bridge.h"
 #include "support/fake_notifiers.h"
 
@@ -59,7 +58,6 @@ void AppFixture::tearDown() {
     TarnvelManager::close();
     CurrentUser::clear();
     AppGetNavigation::reset();
-    TaskDetailsOpener::setFactory({});
     dir.reset();
     timebase::Clock::setInstance(nullptr);
     clock.reset();

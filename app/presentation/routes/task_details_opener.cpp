@@ -1,5 +1,6 @@
 #include "presentation/routes/task_details_opener.h"
 
+#include "core/get/get.h"
 #include "presentation/routes/app_get_navigation.h"
 #include "presentation/pages/task_details/task_details_page.h"
 
@@ -12,20 +13,16 @@ TaskDetailsOpener::Factory defaultFactory() {
         };
 }
 
-TaskDetailsOpener::Factory& slot() {
-    static TaskDetailsOpener::Factory factory = defaultFactory();
-    return factory;
-}
-
 }  // namespace
 
 NavigationFuture TaskDetailsOpener::open(std::optional<Task> task, std::optional<TaskLevel> level,
                                          std::optional<QDateTime> startTime, std::optional<int> navigatorId) {
-    const Factory build = slot();
+    const Factory build = factory();
     return AppGetNavigation::to2([build, task, level, startTime]() { return build(task, level, startTime); },
                                  navigatorId);
 }
 
-void TaskDetailsOpener::setFactory(Factory factory) { slot() = factory ? std::move(factory) : defaultFactory(); }
-
-const TaskDetailsOpener::Factory& TaskDetailsOpener::factory() { return slot(); }
+TaskDetailsOpener::Factory TaskDetailsOpener::factory() {
+    if (const Editor* editor = Get::find<Editor>(); editor && editor->build) return editor->build;
+    return defaultFactory();
+}

@@ -8,19 +8,13 @@
 
 #include "presentation/widgets/time_field.h"
 
+#include "core/get/get.h"
 #include "core/theme/theme_applier.h"
 #include "core/translations/translation_service.h"
 
 namespace {
 
-DateTimePicker::DateFn& dateFn() {
-    static DateTimePicker::DateFn fn;
-    return fn;
-}
-DateTimePicker::TimeFn& timeFn() {
-    static DateTimePicker::TimeFn fn;
-    return fn;
-}
+const DateTimePicker::Answers* answers() { return Get::find<DateTimePicker::Answers>(); }
 
 QDialogButtonBox* buttons(QDialog* dialog) {
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
@@ -34,7 +28,7 @@ QDialogButtonBox* buttons(QDialog* dialog) {
 }  // namespace
 
 std::optional<QDate> DateTimePicker::pickDate(QWidget* parent, QDate initial, QDate first, QDate last) {
-    if (dateFn()) return dateFn()(parent, initial, first, last);
+    if (const auto* a = answers(); a && a->date) return a->date(parent, initial, first, last);
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("date_picker"));
     auto* column = new QVBoxLayout(&dialog);
@@ -51,7 +45,7 @@ std::optional<QDate> DateTimePicker::pickDate(QWidget* parent, QDate initial, QD
 }
 
 std::optional<QTime> DateTimePicker::pickTime(QWidget* parent, QTime initial) {
-    if (timeFn()) return timeFn()(parent, initial);
+    if (const auto* a = answers(); a && a->time) return a->time(parent, initial);
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("time_picker"));
     theme4DateTimeDialog(&dialog);
@@ -66,6 +60,3 @@ std::optional<QTime> DateTimePicker::pickTime(QWidget* parent, QTime initial) {
     if (dialog.exec() != QDialog::Accepted || !field->time()) return std::nullopt;
     return field->time();
 }
-
-void DateTimePicker::setDatePicker(DateFn fn) { dateFn() = std::move(fn); }
-void DateTimePicker::setTimePicker(TimeFn fn) { timeFn() = std::move(fn); }

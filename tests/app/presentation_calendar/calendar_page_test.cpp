@@ -34,7 +34,7 @@ constexpr int kNavigatorId = 4343;
 struct OpenedEditors {
     QStringList opened;  // the event's name, or "new yyyy-MM-dd HH:mm +offset"
     void install() {
-        TaskDetailsOpener::setFactory(
+        Get::putInstance(std::make_unique<TaskDetailsOpener::Editor>(TaskDetailsOpener::Editor{
             [this](std::optional<Task> task, auto, std::optional<QDateTime> start) -> QWidget* {
                 if (task)
                     opened << task->name();
@@ -42,7 +42,7 @@ struct OpenedEditors {
                     opened << QStringLiteral("new ") +
                                   (start ? start->toString(QStringLiteral("yyyy-MM-dd HH:mm t")) : "-");
                 return new QWidget;
-            });
+            }}));
     }
 };
 
@@ -111,7 +111,6 @@ private slots:
         window_.reset();
         page_ = nullptr;
         nav_ = nullptr;
-        TaskDetailsOpener::setFactory({});
         f_.tearDown();
     }
 

@@ -113,11 +113,11 @@ private slots:
     void init() {
         f_.setUp();
         opened_.clear();
-        TaskDetailsOpener::setFactory(
+        Get::putInstance(std::make_unique<TaskDetailsOpener::Editor>(TaskDetailsOpener::Editor{
             [this](std::optional<Task> t, std::optional<TaskLevel> l, std::optional<QDateTime>) -> QWidget* {
                 opened_ << Opened{t, l};
                 return new PlaceholderPage(QStringLiteral("task_details"));
-            });
+            }}));
         setConfig([](QuadrantConfig& c) {
             c.quadrantDirection = QuadrantDirection::leftTop;
             c.titleStyle = QuadrantTitleStyle::SIMPLE;

@@ -61,10 +61,12 @@ class SchedulePageTest : public QObject {
 
     // The time picker answers `answer`.
     void pickTime(std::optional<QTime> answer) {
-        DateTimePicker::setTimePicker([this, answer](QWidget*, QTime) {
+        DateTimePicker::Answers answers;
+        answers.time = [this, answer](QWidget*, QTime) {
             ++pickerCalls_;
             return answer;
-        });
+        };
+        Get::putInstance(std::make_unique<DateTimePicker::Answers>(std::move(answers)));
     }
 
 private slots:
@@ -73,10 +75,7 @@ private slots:
         pickerCalls_ = 0;
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     }
-    void cleanup() {
-        DateTimePicker::setTimePicker({});
-        f_.tearDown();
-    }
+    void cleanup() { f_.tearDown(); }
 
     // The line pieces into and out of each node: the one leading into the
     // current entry fades from the entry before it; the others take the

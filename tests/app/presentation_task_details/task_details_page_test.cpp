@@ -74,6 +74,12 @@ struct CountingPublisher : TaskChangePublisher {
     int& count;
 };
 
+// The pickers answer with these instead of asking.
+void answerPickers(DateTimePicker::DateFn date, DateTimePicker::TimeFn time = {}) {
+    Get::putInstance(
+        std::make_unique<DateTimePicker::Answers>(DateTimePicker::Answers{std::move(date), std::move(time)}));
+}
+
 }  // namespace
 
 class TaskDetailsPageTest : public QObject {
@@ -155,8 +161,6 @@ private slots:
         ToastUtils::dismiss();
         window_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DateTimePicker::setDatePicker({});
-        DateTimePicker::setTimePicker({});
         app_.tearDown();
     }
 
@@ -483,7 +487,7 @@ private slots:
         c->setRepeatRule(TaskController::kRepeatDaily);
         QDate offeredFirst;
         std::optional<QDate> answer = QDate(2024, 3, 31);
-        DateTimePicker::setDatePicker([&](QWidget*, QDate, QDate first, QDate) {
+        answerPickers([&](QWidget*, QDate, QDate first, QDate) {
             offeredFirst = first;
             return answer;
         });
@@ -514,9 +518,8 @@ private slots:
         TaskController* c = page->controller().get();
         c->setRepeatRule(TaskController::kRepeatWeekly);
         c->repeatEndRule(QDateTime(QDate(2024, 3, 20), QTime(23, 59, 59)));
-        DateTimePicker::setDatePicker(
-            [](QWidget*, QDate, QDate, QDate) { return std::optional<QDate>(QDate(2024, 4, 2)); });
-        DateTimePicker::setTimePicker([](QWidget*, QTime) { return std::optional<QTime>(QTime(9, 0)); });
+        answerPickers([](QWidget*, QDate, QDate, QDate) { return std::optional<QDate>(QDate(2024, 4, 2)); },
+                      [](QWidget*, QTime) { return std::optional<QTime>(QTime(9, 0)); });
         page->pickStart();
         QCOMPARE(c->startTime(), QDateTime(QDate(2024, 4, 2), QTime(9, 0)));
         QCOMPARE(c->task()->repeatRule(), QString());
@@ -528,9 +531,8 @@ private slots:
         TaskDetailsPage* page = openEditor(nav);
         TaskController* c = page->controller().get();
         const QDateTime end = c->endTime();
-        DateTimePicker::setDatePicker(
-            [](QWidget*, QDate, QDate, QDate) { return std::optional<QDate>(QDate(2024, 3, 5)); });
-        DateTimePicker::setTimePicker([](QWidget*, QTime) { return std::optional<QTime>(QTime(9, 55)); });
+        answerPickers([](QWidget*, QDate, QDate, QDate) { return std::optional<QDate>(QDate(2024, 3, 5)); },
+                      [](QWidget*, QTime) { return std::optional<QTime>(QTime(9, 55)); });
         page->pickEnd();
         QCOMPARE(toastText(), QString("Ensure that the end time > start time."));
         QCOMPARE(c->endTime(), end);

@@ -39,10 +39,11 @@ constexpr int kNavigatorId = 4242;
 struct OpenedEditors {
     QStringList names;
     void install() {
-        TaskDetailsOpener::setFactory([this](std::optional<Task> task, auto, auto) -> QWidget* {
-            names << (task ? task->name() : QStringLiteral("(new)"));
-            return new QWidget;
-        });
+        Get::putInstance(std::make_unique<TaskDetailsOpener::Editor>(
+            TaskDetailsOpener::Editor{[this](std::optional<Task> task, auto, auto) -> QWidget* {
+                names << (task ? task->name() : QStringLiteral("(new)"));
+                return new QWidget;
+            }}));
     }
 };
 
@@ -114,7 +115,6 @@ private slots:
     void cleanup() {
         nav_.reset();
         page_ = nullptr;
-        TaskDetailsOpener::setFactory({});
         f_.tearDown();
     }
 
