@@ -1,5 +1,6 @@
 #include "core/host/motion_sensors.h"
 
+#include "core/get/get.h"
 #include "core/host/host_services.h"
 #include "core/log/log.h"
 
@@ -7,10 +8,7 @@ namespace {
 const QString kService = QString::fromLatin1(hostabi::keys::kMotionSensors);
 }
 
-MotionSensors& MotionSensors::instance() {
-    static MotionSensors* sensors = new MotionSensors();
-    return *sensors;
-}
+MotionSensors& MotionSensors::instance() { return Get::require<MotionSensors>(); }
 
 bool MotionSensors::isAvailable() { return HostServices::hasHandler(kService); }
 

@@ -5,10 +5,13 @@
 // in m/s² on three axes) under the "motion_sensors" service. The desktop
 // host links no sensor, so on this system the stream has no source: a watch
 // can be started and simply receives nothing. A host that has a sensor, or a
-// test, feeds the readings through `deliver`.
+// test, feeds the readings through `deliver`. The wiring registers the one
+// stream of the process in the registry (Get).
 class MotionSensors : public QObject {
     Q_OBJECT
 public:
+    MotionSensors() = default;
+    // The registered stream.
     static MotionSensors& instance();
 
     // Whether the host provides the service at all.
@@ -27,7 +30,6 @@ signals:
     void userAccelerometer(double x, double y, double z);
 
 private:
-    MotionSensors() = default;
     int watches_ = 0;
     bool toldMissing_ = false;
 };

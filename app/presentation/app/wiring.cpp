@@ -1,5 +1,6 @@
 #include "presentation/app/wiring.h"
 
+#include "core/host/motion_sensors.h"
 #include "core/theme/theme_controller.h"
 #include "core/translations/locale_controller.h"
 #include "data/manager/daily_summary_manager.h"
@@ -89,6 +90,8 @@ void Wiring::taskLists() {
 }
 
 void Wiring::tomato() {
+    // Strict mode watches the host's one stream, kept over a restart of the timer.
+    Get::putIfAbsent<MotionSensors>();
     Get::put<TomatoController>();
     auto timer = std::make_unique<TomatoBridge::Timer>();
     // The board refuses a start for the same reasons the timer does.

@@ -105,9 +105,7 @@ TomatoController::TomatoController(QObject* parent) : QObject(parent) {
     onUser();
 }
 
-TomatoController::~TomatoController() {
-    if (watching_) MotionSensors::instance().endWatch();
-}
+TomatoController::~TomatoController() { endWatch(); }
 
 TomatoController& TomatoController::self() { return Get::require<TomatoController>(); }
 
@@ -462,17 +460,17 @@ QString TomatoController::shownTimeText() const {
 
 void TomatoController::startWatch() {
     endWatch();
-    sensor_ = connect(&MotionSensors::instance(), &MotionSensors::userAccelerometer, this,
-                      &TomatoController::onUserAcceleration);
-    MotionSensors::instance().startWatch();
-    watching_ = true;
+    sensors_ = &MotionSensors::instance();
+    connect(sensors_, &MotionSensors::userAccelerometer, this, &TomatoController::onUserAcceleration);
+    sensors_->startWatch();
 }
 
 void TomatoController::endWatch() {
-    if (!watching_) return;
-    disconnect(sensor_);
-    MotionSensors::instance().endWatch();
-    watching_ = false;
+    // The stream may have gone first when the registry is emptied.
+    if (!sensors_) return;
+    disconnect(sensors_, nullptr, this, nullptr);
+    sensors_->endWatch();
+    sensors_ = nullptr;
 }
 
 void TomatoController::onUserAcceleration(double x, double y, double z) {

@@ -25,6 +25,7 @@
 #include "data/models/tomato.h"
 #include "domain/focus_cycle.h"
 
+class MotionSensors;
 namespace timebase {
 class ClockTimer;
 }
@@ -161,7 +162,6 @@ private:
     TomatoMode mode_ = TomatoMode::NORMAL;
     int groupCountOfTask_ = 1;
     int shakeState_ = 0;
-    bool watching_ = false;
     bool starting_ = false;
     bool paused_ = false;
     // A stop came before the notification service started; its
@@ -172,5 +172,6 @@ private:
     timebase::ClockTimer* tick_ = nullptr;
     timebase::ClockTimer* startDelay_ = nullptr;
     timebase::ClockTimer* strictPause_ = nullptr;
-    QMetaObject::Connection sensor_;
+    // The stream watched while a strict cycle runs.
+    QPointer<MotionSensors> sensors_;
 };
