@@ -45,7 +45,10 @@ UserController& UserController::self() { return Get::require<UserController>(); 
 void UserController::setUser(std::optional<User> user) {
     user_ = std::move(user);
     if (user_ && !user_->sessionToken().isEmpty()) ParseManager::client()->setSessionToken(user_->sessionToken());
-    CurrentUser::set(user_ ? std::optional<QString>(user_->objectId()) : std::nullopt);
+    std::optional<QString> id;
+    if (user_ && !user_->objectId().isEmpty()) id = user_->objectId();
+    if (const auto was = CurrentUser::objectId(); was && was != id) emit leaving(*was);
+    CurrentUser::set(std::move(id));
     emit userStream(user_);
 }
 

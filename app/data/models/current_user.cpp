@@ -14,24 +14,13 @@ quint64& storedGeneration() {
     return generation;
 }
 
-CurrentUser::LeavingHandler& leavingHandler() {
-    static CurrentUser::LeavingHandler handler;
-    return handler;
-}
-
 }  // namespace
 
 std::optional<QString> CurrentUser::objectId() { return storedId(); }
 
 void CurrentUser::set(std::optional<QString> objectId) {
     if (objectId && objectId->isEmpty()) objectId.reset();
-    if (objectId != storedId()) {
-        if (storedId()) {
-            const LeavingHandler handler = leavingHandler();
-            if (handler) handler(*storedId());
-        }
-        ++storedGeneration();
-    }
+    if (objectId != storedId()) ++storedGeneration();
     storedId() = std::move(objectId);
 }
 
@@ -42,5 +31,3 @@ std::optional<parse::ParseACL> CurrentUser::acl() {
     if (!id) return std::nullopt;
     return parse::ParseACL::forUser(*id);
 }
-
-void CurrentUser::setLeavingHandler(LeavingHandler handler) { leavingHandler() = std::move(handler); }

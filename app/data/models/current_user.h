@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QtGlobal>
-#include <functional>
 #include <optional>
 
 #include "parse/parse_acl.h"
@@ -26,9 +25,4 @@ public:
     // The access list a new record gets: read and write for the signed-in
     // user alone (no public entry); nothing while signed out.
     static std::optional<parse::ParseACL> acl();
-
-    // Called with the id of a signed-in user who is leaving (a sign-out, or
-    // another account signing in), before the change takes effect.
-    using LeavingHandler = std::function<void(const QString& objectId)>;
-    static void setLeavingHandler(LeavingHandler handler);
 };

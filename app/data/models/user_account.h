@@ -33,4 +33,7 @@ public:
 signals:
     // A sign-in succeeded.
     void signedIn(LoginType type);
+    // The signed-in user `objectId` is leaving (a sign-out, or another
+    // account signing in), before CurrentUser changes.
+    void leaving(const QString& objectId);
 };

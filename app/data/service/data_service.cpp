@@ -353,7 +353,12 @@ QCoro::Task<> DataService::afterSignIn() {
 
 void DataService::followSignIns(UserAccount* users) {
     if (!users) return;
-    UnsentRecords::follow();
+    QObject::connect(users, &UserAccount::leaving, users, [](const QString& userId) {
+        // The user is leaving whatever came of it; they learn that the notes
+        // were not kept.
+        if (const StoreWrite noted = UnsentRecords::leaving(userId); !noted)
+            emit DataService::instance().localWriteFailed(noted);
+    });
     // The service is looked up at each sign-in: the account may be built
     // before it is.
     QObject::connect(users, &UserAccount::signedIn, users, [] { afterSignIn(); });

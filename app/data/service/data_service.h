@@ -111,7 +111,8 @@ public:
     static QCoro::Task<> afterSignIn();
     // The first part of that; false when a push failed.
     static QCoro::Task<bool> handOverUnsent();
-    // Makes every successful sign-in of `users` run afterSignIn.
+    // Makes every successful sign-in of `users` run afterSignIn, and notes
+    // the unsent records of a user who leaves as theirs (UnsentRecords).
     static void followSignIns(UserAccount* users);
 
     // The steps of the real managers.

@@ -5,10 +5,8 @@
 
 #include "core/log/log.h"
 #include "data/manager/record_owners.h"
-#include "data/models/current_user.h"
 #include "data/models/local_object_id.h"
 #include "data/providers/tarnvel_manager.h"
-#include "data/service/data_service.h"
 #include "jsonutil/json_util.h"
 
 namespace json = boost::json;
@@ -116,12 +114,4 @@ void UnsentRecords::forgetSent() {
         });
     // Logged where it failed; the notes stay and the next run tries again.
     Q_UNUSED(result);
-}
-
-void UnsentRecords::follow() {
-    CurrentUser::setLeavingHandler([](const QString& userId) {
-        // The user is leaving whatever came of it; they learn that the notes
-        // were not kept.
-        if (const StoreWrite noted = leaving(userId); !noted) emit DataService::instance().localWriteFailed(noted);
-    });
 }

@@ -40,7 +40,4 @@ public:
     // more. Housekeeping: a refused write is logged and the notes stay for
     // the next run.
     static void forgetSent();
-    // Installs leaving() as CurrentUser's handler for a user who leaves; a
-    // failure is told through DataService::localWriteFailed.
-    static void follow();
 };

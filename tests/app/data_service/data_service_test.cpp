@@ -64,7 +64,7 @@ DataService::Steps scripted(const std::shared_ptr<Script>& s) {
     };
     return {step("user"),          step("task.push"),    step("task.pull"),   step("schedule.push"),
             step("schedule.pull"), step("tomato.push"),  step("tomato.pull"), step("note.push"),
-            step("note.pull"),     step("summary.push"), step("summary.pull")};
+            step("note.pull"),     step("summary.push"), step("summary.pull"), {}};
 }
 
 // Only the starts of the steps, in order.
@@ -278,7 +278,11 @@ private slots:
     // A sign-out that cannot note whose the unsent records are tells the
     // user; the next one notes them.
     void fullDiskAtSignOutIsTold() {
-        UnsentRecords::follow();
+        Wiring::storage(StorageController::openIn(app_.dir->path()));
+        Wiring::user();
+        UserController& users = UserController::self();
+        User userA;
+        userA.setObjectId(QStringLiteral("userA"));
         QObject context;
         QList<StoreWrite> told;
         connect(&DataService::instance(), &DataService::localWriteFailed, &context,
@@ -288,14 +292,15 @@ private slots:
         docdb::Store owners = TarnvelManager::store(UnsentRecords::kOwnerStore);
         owners.clear();
 
-        CurrentUser::set(QStringLiteral("userA"));
-        withFileSizeLimit(QFileInfo(TarnvelManager::databasePath()).size(), [] { CurrentUser::clear(); });
+        users.setUser(userA);
+        withFileSizeLimit(QFileInfo(TarnvelManager::databasePath()).size(), [&] { users.setUser(std::nullopt); });
         QCOMPARE(told.size(), 1);
         QCOMPARE(told[0].failure(), StoreWrite::Failure::Refused);
         QCOMPARE(owners.count(), size_t(0));
+        QVERIFY(!CurrentUser::isSignedIn());
 
-        CurrentUser::set(QStringLiteral("userA"));
-        CurrentUser::clear();
+        users.setUser(userA);
+        users.setUser(std::nullopt);
         QCOMPARE(told.size(), 1);
         QCOMPARE(owners.count(), size_t(1));
     }

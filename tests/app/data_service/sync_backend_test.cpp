@@ -623,7 +623,6 @@ private slots:
     // another account is never sent to this one and waits for its owner.
     void signInSendsTheUnsentRecordsFirst() {
         REQUIRE_TEST_BACKEND();
-        UnsentRecords::follow();
         const QString live = testsupport::parseUrl();
         ParseManager::setClient(appClient(live));
         UserController& users = UserController::self();
@@ -689,7 +688,6 @@ private slots:
     // deleted and the synchronisation does not start.
     void failedPushAtSignInDeletesNothing() {
         REQUIRE_TEST_BACKEND();
-        UnsentRecords::follow();
         ParseManager::setClient(appClient(testsupport::parseUrl()));
         UserController& users = UserController::self();
         const QString email = QStringLiteral("sync_%1_refused@example.com").arg(run_);

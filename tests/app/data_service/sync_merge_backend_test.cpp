@@ -474,7 +474,6 @@ private slots:
     void unsentRecordsStayTheirOwners() {
         REQUIRE_TEST_BACKEND();
         enter(*homeA_);
-        UnsentRecords::follow();
         UserController& users = UserController::self();
         const QString password = QStringLiteral("pw-") + run_;
         const QString emailA = QStringLiteral("owner_%1_a@example.com").arg(run_);
@@ -560,7 +559,6 @@ private slots:
         };
         // The process ends at once: nobody is told that the user leaves.
         auto restart = [&] {
-            CurrentUser::setLeavingHandler(nullptr);
             Get::reset();
             ParseManager::reset();
             CurrentUser::clear();
