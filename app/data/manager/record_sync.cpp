@@ -133,8 +133,8 @@ RecordSync::ServerCopy RecordSync::takeServerCopy(docdb::Database& database, doc
         out.outcome = ServerCopy::Outcome::Malformed;
         return out;
     }
-    try {
-        database.transaction([&] {
+    const StoreWrite written = writeTransaction(
+        database, QStringLiteral("Keeping the server's copy of %1").arg(localId), [&] {
             const auto now = keysOf(store, localId);
             if (now.empty()) {
                 // Either deleted meanwhile, or it already carries this
@@ -160,9 +160,9 @@ RecordSync::ServerCopy RecordSync::takeServerCopy(docdb::Database& database, doc
             if (idChanged) out.afterCommit = idChanged(localId, serverId);
             out.kept = std::move(next);
         });
-    } catch (const std::exception& e) {
+    if (!written) {
         out = ServerCopy{};
-        out.error = QString::fromUtf8(e.what());
+        out.error = written.reason();
     }
     return out;
 }

@@ -48,6 +48,7 @@
 #include "data/models/backend_record.h"
 #include "data/models/current_user.h"
 #include "data/models/local_object_id.h"
+#include "data/providers/store_write.h"
 #include "data/providers/tarnvel_manager.h"
 #include "jsonutil/json_util.h"
 #include "parse/parse_client.h"
@@ -417,8 +418,8 @@ QCoro::Task<bool> RecordSync::pull(Kind<Record> kind, std::shared_ptr<parse::Par
     }
 
     std::size_t taken = 0;
-    try {
-        database->transaction([&] {
+    const StoreWrite replaced = writeTransaction(
+        *database, QStringLiteral("Pull of %1: replacing the store").arg(QLatin1String(kind.label)), [&] {
             taken = 0;
             QSet<QString> keptIds;
             for (const auto& record : store.find()) {
@@ -439,11 +440,7 @@ QCoro::Task<bool> RecordSync::pull(Kind<Record> kind, std::shared_ptr<parse::Par
                 ++taken;
             }
         });
-    } catch (const std::exception& e) {
-        Log::e(QStringLiteral("Pull of %1: the store was not replaced: %2")
-                   .arg(QLatin1String(kind.label), QString::fromUtf8(e.what())));
-        co_return false;
-    }
+    if (!replaced) co_return false;
     Log::s(QStringLiteral("Pull of %1: %2 object(s) taken").arg(QLatin1String(kind.label)).arg(taken));
     co_return true;
 }

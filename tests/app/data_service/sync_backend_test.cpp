@@ -3,6 +3,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -27,6 +28,7 @@
 #include "parse/parse_state_store.h"
 #include "support/dead_server.h"
 #include "support/fake_http_server.h"
+#include "support/file_faults.h"
 #include "support/parse_master.h"
 #include "data/service/unsent_records.h"
 #include "presentation/app/wiring.h"
@@ -340,6 +342,31 @@ private slots:
         QCOMPARE(storeOf(TarnvelManager::kTaskStore).find().size(), tasks.size());
         QCOMPARE(storeOf(TarnvelManager::kTaskStore).find()[0].value, tasks[0].value);
         QCOMPARE(storeOf(TarnvelManager::kNoteStore).find()[0].value, notes[0].value);
+    }
+
+    // A full disk while the server's answers are stored: the push and the
+    // pull answer that they failed and the store keeps what it held; the
+    // next push with room takes the server's object over, made once.
+    void fullDiskKeepsTheStore() {
+        REQUIRE_TEST_BACKEND();
+        signUpNew();
+        localTask(QStringLiteral("made before the disk filled"));
+        const auto before = storeOf(TarnvelManager::kTaskStore).find();
+        bool pushed = true;
+        bool pulled = true;
+        withFileSizeLimit(QFileInfo(TarnvelManager::databasePath()).size(), [&] {
+            pushed = QCoro::waitFor(TaskListManager::instance().syncDataFromLocalToServer());
+            pulled = QCoro::waitFor(TaskListManager::instance().syncDataFromServerToLocal());
+        });
+        QVERIFY(!pushed);
+        QVERIFY(!pulled);
+        const auto kept = storeOf(TarnvelManager::kTaskStore).find();
+        QCOMPARE(kept.size(), before.size());
+        QCOMPARE(kept[0].value, before[0].value);
+
+        QVERIFY(QCoro::waitFor(TaskListManager::instance().syncDataFromLocalToServer()));
+        QCOMPARE(idsIn(TarnvelManager::kTaskStore).filter("local_").size(), qsizetype(0));
+        QCOMPARE(ownTexts("Task", "name", token_), QStringList({"made before the disk filled"}));
     }
 
     // The server makes the object but its answer is lost: the record stays
