@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -11,7 +12,10 @@
 #include "presentation/widgets/circle_button.h"
 #include "presentation/widgets/date_time_picker.h"
 #include "presentation/widgets/login_message_bar.h"
+#include "presentation/widgets/loading_overlay.h"
+#include "presentation/widgets/toast_utils.h"
 #include "schedule_fixture.h"
+#include "support/file_faults.h"
 
 using scheduletest::ScheduleFixture;
 using scheduletest::wednesdayAt;
@@ -202,6 +206,83 @@ private slots:
         QVERIFY(s.page->addButton()->isVisible());
         QTest::mouseClick(s.page->deleteModeButton(), Qt::LeftButton);
         QVERIFY(!s.page->controller().deleting());
+    }
+
+    // A change the disk refuses is told, and the timeline shows what is
+    // stored: no added entry, the deleted one still there, the reminder as
+    // it was. With room again the same change is stored.
+    void refusedChangesAreTold_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("add an entry") << "add";
+        QTest::newRow("delete an entry") << "delete";
+        QTest::newRow("switch the reminder") << "notice";
+    }
+    void refusedChangesAreTold() {
+        QFETCH(QString, action);
+        f_.signIn();
+        Shown s = showPage();
+        QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+        QTRY_VERIFY(f_.storedFor(ScheduleWeekly::WED));
+        const QStringList before{"05:20 Schedule - examples", "06:20 Morning exercise", "07:00 To learn English",
+                                 "20:00 Read"};
+        QTRY_COMPARE(timelineNames(s.page), before);
+        const Schedule stored = *f_.storedFor(ScheduleWeekly::WED);
+        QVERIFY(!stored.notice());
+        if (action == "delete") {
+            QTest::mouseClick(s.page->deleteModeButton(), Qt::LeftButton);
+            QTRY_VERIFY(s.page->timeline()->deleteButton(1) && s.page->timeline()->deleteButton(1)->isVisible());
+        }
+        pickTime(QTime(12, 0));
+        // Up to the last click: the dialog is open with the text typed, which
+        // it keeps for the next try.
+        const auto prepare = [&] {
+            if (action != "add") return;
+            QTest::mouseClick(s.page->addButton(), Qt::LeftButton);
+            QVERIFY(s.page->planDialog());
+            auto* field = s.page->planDialog()->findChild<QLineEdit*>("schedulePlanField");
+            QVERIFY(field);
+            if (field->text().isEmpty())
+                QTest::keyClicks(field, "Lunch");
+            else
+                QCOMPARE(field->text(), QStringLiteral("Lunch"));
+        };
+        const auto act = [&] {
+            if (action == "add")
+                QTest::mouseClick(s.page->planDialog()->confirmButton(), Qt::LeftButton);
+            else if (action == "delete")
+                QTest::mouseClick(s.page->timeline()->deleteButton(1), Qt::LeftButton);
+            else
+                QTest::mouseClick(s.page->noticeButton(), Qt::LeftButton);
+        };
+        prepare();
+        withFileSizeLimit(QFileInfo(TarnvelManager::databasePath()).size(), act);
+        QTRY_VERIFY(!s.page->planDialog());
+        QVERIFY(ToastUtils::toastOverlay());
+        QCOMPARE(ToastUtils::toastOverlay()->message(), QStringLiteral("Save failed"));
+        QCOMPARE(f_.storedFor(ScheduleWeekly::WED)->items(), stored.items());
+        QVERIFY(!f_.storedFor(ScheduleWeekly::WED)->notice());
+        QCOMPARE(timelineNames(s.page), before);
+        QVERIFY(!s.page->noticeButton()->property("noticeOn").toBool());
+        ToastUtils::toastOverlay()->dismiss();
+
+        prepare();
+        if (action == "delete")
+            QTRY_VERIFY(s.page->timeline()->deleteButton(1) && s.page->timeline()->deleteButton(1)->isVisible());
+        act();
+        QTRY_VERIFY(!s.page->planDialog());
+        QVERIFY(!ToastUtils::toastOverlay());
+        if (action == "add") {
+            QTRY_COMPARE(timelineNames(s.page), (QStringList{"05:20 Schedule - examples", "06:20 Morning exercise",
+                                                             "07:00 To learn English", "12:00 Lunch", "20:00 Read"}));
+            QCOMPARE(f_.storedFor(ScheduleWeekly::WED)->items().size(), 5);
+        } else if (action == "delete") {
+            QTRY_COMPARE(timelineNames(s.page),
+                         (QStringList{"05:20 Schedule - examples", "07:00 To learn English", "20:00 Read"}));
+            QCOMPARE(f_.storedFor(ScheduleWeekly::WED)->items().size(), 3);
+        } else {
+            QVERIFY(s.page->noticeButton()->property("noticeOn").toBool());
+            QVERIFY(f_.storedFor(ScheduleWeekly::WED)->notice());
+        }
     }
 
     // Pressing a weekday shows that weekday's schedule; today's label is

@@ -331,6 +331,14 @@ StoreWrite ScheduleController::save(const Schedule& schedule) {
     return written;
 }
 
+StoreWrite ScheduleController::saveAndShow(const Schedule& schedule) {
+    const StoreWrite written = save(schedule);
+    // The screen shows what is stored: a change the store refused is not
+    // shown, so the user does not take it for kept. Signed out, memory holds it.
+    if (!refusedByStore(written) || !signedIn()) showSchedule(schedule);
+    return written;
+}
+
 StoreWrite ScheduleController::addPlanItem(const QTime& time, const QString& text) {
     if (!current_) return StoreWrite::done();
     QList<ScheduleItem> items = items_;
@@ -338,8 +346,7 @@ StoreWrite ScheduleController::addPlanItem(const QTime& time, const QString& tex
                   ScheduleItem::kDefaultRating});
     Schedule changed = Schedule::reset(*current_);
     changed.setItems(items);
-    showSchedule(changed);
-    return save(changed);
+    return saveAndShow(changed);
 }
 
 StoreWrite ScheduleController::deleteItem(int position) {
@@ -349,8 +356,7 @@ StoreWrite ScheduleController::deleteItem(int position) {
     items.removeAt(position);
     Schedule changed = Schedule::reset(*current_);
     changed.setItems(items);
-    showSchedule(changed);
-    const StoreWrite written = save(changed);
+    const StoreWrite written = saveAndShow(changed);
     // The save plans the remaining entries again from base + 0; the former
     // last id would be left ringing. A refused save keeps it: it is stored.
     if (!refusedByStore(written))
@@ -362,8 +368,7 @@ StoreWrite ScheduleController::updateNoticeState() {
     if (!current_) return StoreWrite::done();
     Schedule changed = Schedule::reset(*current_);
     changed.setNotice(!notice_);
-    showSchedule(changed);
-    return save(changed);
+    return saveAndShow(changed);
 }
 
 std::optional<int> ScheduleController::startScrollOffset(int count, int processIndex, int screenHeight, int maxOffset) {

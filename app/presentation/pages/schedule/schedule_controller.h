@@ -119,8 +119,8 @@ public:
 
     // Appends an entry at `time` today with `text` (empty too) and saves;
     // the screen shows it at once, and the server hears of it in the
-    // background. Answers the local write: a refused one leaves the change
-    // shown but not stored, and the next save stores it with its own.
+    // background. Answers the local write: a refused one is not shown, the
+    // screen keeps what is stored.
     StoreWrite addPlanItem(const QTime& time, const QString& text);
     // Removes the entry at `position` in time order and saves, as
     // addPlanItem does.
@@ -193,6 +193,8 @@ private:
     // manager otherwise; the local write is done when this returns, the
     // server's goes on in the background.
     StoreWrite save(const Schedule& schedule);
+    // save, then shows the schedule unless the store refused it.
+    StoreWrite saveAndShow(const Schedule& schedule);
     // The schedule that applies today, whatever tab is shown.
     Schedule todaysSchedule() const;
     void setDailySummary(const DailySummary& summary);
