@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTextEdit>
@@ -12,10 +13,13 @@
 #include "presentation/routes/navigator.h"
 #include "presentation/widgets/circle_button.h"
 #include "presentation/widgets/lazy_row_list.h"
+#include "presentation/widgets/loading_overlay.h"
 #include "presentation/widgets/my_quill/my_quill_editor.h"
 #include "presentation/widgets/page_title_bar.h"
+#include "presentation/widgets/toast_utils.h"
 #include "schedule_fixture.h"
 #include "support/dead_server.h"
+#include "support/file_faults.h"
 
 using scheduletest::ScheduleFixture;
 using scheduletest::wednesdayAt;
@@ -126,6 +130,42 @@ private slots:
         QTest::keyClicks(page->editor()->textEdit(), QStringLiteral("never kept "));
         page->titleBar()->backButton()->click();
         QTRY_COMPARE(s.nav->depth(), 1);
+        QCOMPARE(f_.summaries().first().summary(), document(QStringLiteral("A good day\n")));
+    }
+
+    // A Done the disk refuses is told and keeps the page open with the text
+    // typed, whether today's summary is stored or has gone from the store
+    // since the page read it; the next Done with room stores the text.
+    void refusedDoneKeepsTheText_data() {
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("stored") << false;
+        QTest::newRow("no longer stored") << true;
+    }
+    void refusedDoneKeepsTheText() {
+        QFETCH(bool, gone);
+        Shown s = showNavigator();
+        AppGetNavigation::to2([] { return new DailySummaryPage; }, SchedulePage::kNavigatorId);
+        auto* page = topAs<DailySummaryPage>(s.nav);
+        QTRY_VERIFY(page->isReady());
+        QCOMPARE(f_.summaries().size(), 1);
+        if (gone) TarnvelManager::store(TarnvelManager::kDailySummaryStore).clear();
+        const QList<DailySummary> before = f_.summaries();
+        page->editor()->textEdit()->setFocus();
+        QTest::keyClicks(page->editor()->textEdit(), QStringLiteral("A good day"));
+
+        withFileSizeLimit(QFileInfo(TarnvelManager::databasePath()).size(), [&] { page->doneButton()->click(); });
+        QCoreApplication::processEvents();
+        QCOMPARE(s.nav->depth(), 2);
+        QCOMPARE(topAs<DailySummaryPage>(s.nav), page);
+        QCOMPARE(page->editor()->delta().plainText(), QStringLiteral("A good day\n"));
+        QVERIFY(ToastUtils::toastOverlay());
+        QCOMPARE(ToastUtils::toastOverlay()->message(), QStringLiteral("Save failed"));
+        QCOMPARE(f_.summaries().size(), before.size());
+        if (!gone) QCOMPARE(f_.summaries().first().summary(), QString());
+
+        page->doneButton()->click();
+        QTRY_COMPARE(s.nav->depth(), 1);
+        QCOMPARE(f_.summaries().size(), 1);
         QCOMPARE(f_.summaries().first().summary(), document(QStringLiteral("A good day\n")));
     }
 
