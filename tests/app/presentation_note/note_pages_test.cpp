@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -16,8 +17,11 @@
 #include "presentation/routes/navigator.h"
 #include "presentation/widgets/page_title_bar.h"
 #include "presentation/widgets/lazy_row_list.h"
+#include "presentation/widgets/loading_overlay.h"
 #include "presentation/widgets/setting_list_item_widget.h"
 #include "presentation/widgets/swipe_action_row.h"
+#include "presentation/widgets/toast_utils.h"
+#include "support/file_faults.h"
 
 using namespace notetest;
 
@@ -271,6 +275,59 @@ private slots:
         menu->actions().first()->trigger();
         QVERIFY(controller().noteList().isEmpty());
         QVERIFY(app_.records().isEmpty());
+    }
+
+    // A new note or a deletion the disk refuses is told: no editor opens and
+    // the note stays listed and stored. With room again the same step works.
+    void refusedAddAndDeleteAreTold_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("new note") << "add";
+        QTest::newRow("delete") << "delete";
+    }
+    void refusedAddAndDeleteAreTold() {
+        QFETCH(QString, action);
+        const Note n = app_.put("first", doc("one"));
+        NotePage page;
+        page.resize(1000, 700);
+        page.show();
+        QCoreApplication::processEvents();
+        Navigator* detail = page.detailNavigator();
+        QSignalSpy deleted(&controller(), &NoteController::noteDeleted);
+        const auto act = [&] {
+            if (action == "add") {
+                QTest::mouseClick(page.listPage()->addButton(), Qt::LeftButton);
+            } else {
+                SwipeActionRow* row = page.listPage()->row(0);
+                QVERIFY(row);
+                row->open(SwipeActionRow::Side::End);
+                QTest::mouseClick(row->paneButton(SwipeActionRow::Side::End), Qt::LeftButton);
+            }
+        };
+        withFileSizeLimit(QFileInfo(TarnvelManager::databasePath()).size(), act);
+        QVERIFY(ToastUtils::toastOverlay());
+        QCOMPARE(ToastUtils::toastOverlay()->message(), QStringLiteral("Save failed"));
+        QVERIFY(!qobject_cast<NoteEditorPage*>(detail->top()));
+        QCOMPARE(controller().noteList().size(), 1);
+        QCOMPARE(controller().noteList().first().objectId(), n.objectId());
+        QVERIFY(page.listPage()->row(0));
+        QVERIFY(!page.listPage()->row(1));
+        QCOMPARE(app_.records().size(), 1);
+        QCOMPARE(deleted.size(), 0);
+        ToastUtils::toastOverlay()->dismiss();
+
+        act();
+        QVERIFY(!ToastUtils::toastOverlay());
+        if (action == "add") {
+            auto* fresh = qobject_cast<NoteEditorPage*>(detail->top());
+            QVERIFY(fresh);
+            QCOMPARE(controller().noteList().size(), 2);
+            QCOMPARE(fresh->note().objectId(), controller().noteList().first().objectId());
+            QCOMPARE(app_.records().size(), 2);
+        } else {
+            QVERIFY(controller().noteList().isEmpty());
+            QVERIFY(app_.records().isEmpty());
+            QCOMPARE(deleted.size(), 1);
+        }
     }
 
     // The switch stores the flag; an editor built afterwards wraps its
