@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,9 +17,12 @@
 #include "presentation/widgets/app_dialog.h"
 #include "presentation/widgets/circle_button.h"
 #include "presentation/widgets/common_web_page.h"
+#include "presentation/widgets/loading_overlay.h"
 #include "presentation/widgets/login_message_bar.h"
 #include "presentation/widgets/setting_list_item_widget.h"
+#include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
+#include "support/file_faults.h"
 #include "tomato_fixture.h"
 
 using tomatotest::local;
@@ -129,6 +133,64 @@ private slots:
         f_.clock->advance(90 * 1000);
         QCOMPARE(page->timeLabel()->text(), QStringLiteral("01:30"));
         QCOMPARE(page->dial()->needleTarget(), 90.25 / 60);
+    }
+
+    // A start the disk refuses is told and does not count: no period of the
+    // cycle is stored, no phase is announced and the dial stays at rest.
+    // With room again the same start counts.
+    void refusedStartIsTold_data() {
+        QTest::addColumn<bool>("withEvent");
+        QTest::newRow("without an event") << false;
+        QTest::newRow("an event from the board") << true;
+    }
+    void refusedStartIsTold() {
+        QFETCH(bool, withEvent);
+        std::optional<Task> event;
+        if (withEvent) {
+            event = f_.event("Plan the trip");
+            FourQuadrantController::self().loadFourQuadrantList();
+        }
+        CurrentUser::set(QStringLiteral("someone"));
+        TomatoPage* page = showTimer();
+        QVERIFY(page);
+        // Up to the last step, which starts the cycle.
+        const auto prepare = [&] {
+            page->startOrStop();
+            QVERIFY(page->openDialog());
+            if (withEvent) {
+                page->openDialog()->confirmButton()->click();
+                QVERIFY(qobject_cast<FourQuadrantPage*>(nav_->top()));
+            }
+        };
+        const auto start = [&] {
+            if (withEvent)
+                qobject_cast<FourQuadrantPage*>(nav_->top())->onRowTapped(*event);
+            else
+                page->openDialog()->cancelButton()->click();
+        };
+        prepare();
+        withFileSizeLimit(QFileInfo(TarnvelManager::databasePath()).size(), start);
+        QCOMPARE(nav_->top(), page);
+        QVERIFY(ToastUtils::toastOverlay());
+        QCOMPARE(ToastUtils::toastOverlay()->message(), QStringLiteral("Save failed"));
+        f_.clock->advance(TomatoController::kStartDelayMs);
+        QVERIFY(!f_.timer().isCounting());
+        QVERIFY(!TomatoBridge::isCounting());
+        QVERIFY(f_.records().isEmpty());
+        QVERIFY(f_.pendingPhases().isEmpty());
+        QCOMPARE(f_.elapsed(), 0.0);
+        QCOMPARE(page->timeLabel()->text(), QStringLiteral("00:00"));
+        QCOMPARE(page->dial()->centerText(), QStringLiteral("Tomato clock Event"));
+        ToastUtils::toastOverlay()->dismiss();
+
+        prepare();
+        start();
+        QVERIFY(!ToastUtils::toastOverlay());
+        f_.clock->advance(TomatoController::kStartDelayMs);
+        QVERIFY(f_.timer().isCounting());
+        QCOMPARE(f_.describe(), (QStringList{"W1 10:00-10:25 START", "R1 10:25-10:30 INIT"}));
+        QCOMPARE(f_.pendingPhases().size(), 2);
+        QCOMPARE(f_.records().first().taskObjectId().value_or(QString()), event ? event->objectId() : QString());
     }
 
     void controlsFollowTheTimer() {
