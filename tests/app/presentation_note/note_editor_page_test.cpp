@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +8,9 @@
 #include <QVBoxLayout>
 
 #include "note_fixture.h"
+#include "core/translations/locale_controller.h"
+#include "core/translations/translation_service.h"
+#include "presentation/app/wiring.h"
 #include "presentation/pages/note/note_editor_page.h"
 #include "presentation/pages/note/note_list_page.h"
 #include "presentation/pages/note/note_page.h"
@@ -248,21 +252,39 @@ private slots:
         QCOMPARE(app_.stored(n.objectId())->content(), std::optional<QString>(doc("Monday rain")));
     }
 
-    // The creation and update times, with the weekday in the language shown.
-    void datesInTheLanguage_data() {
+    // The creation and update times, with the weekday in the language shown;
+    // the editor's texts follow a switch of language while the note is open.
+    void textsInTheLanguage_data() {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("English") << "en"
-                                 << "2026-03-28 14:25 Sat";
-        QTest::newRow("Chinese") << "zh" << QString::fromUtf8("2026-03-28 14:25 周六");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("English, then Chinese") << "en"
+                                               << "zh";
+        QTest::newRow("Chinese, then English") << "zh"
+                                               << "en";
     }
-    void datesInTheLanguage() {
+    void textsInTheLanguage() {
         QFETCH(QString, language);
-        QFETCH(QString, shown);
+        QFETCH(QString, other);
+        // The dates twice, the first heading and the title's placeholder.
+        const QHash<QString, QStringList> expected{
+            {"en", {"2026-03-28 14:25 Sat", "2026-03-28 14:25 Sat", "Normal", "Default Title"}},
+            {"zh",
+             {QString::fromUtf8("2026-03-28 14:25 周六"), QString::fromUtf8("2026-03-28 14:25 周六"),
+              QString::fromUtf8("正文"), QString::fromUtf8("无标题")}}};
+        auto texts = [](const Open& o) {
+            auto* heading = o.editor->editor()->findChild<QComboBox*>(QStringLiteral("quill_heading"));
+            auto* title = o.editor->findChild<QLineEdit*>(QStringLiteral("noteTitleField"));
+            return QStringList{o.editor->createdLabel()->text(), o.editor->updatedLabel()->text(),
+                               heading ? heading->itemText(0) : QString(),
+                               title ? title->placeholderText() : QString()};
+        };
         TranslationService::setLanguage(language);
+        Wiring::locale();
+        QVERIFY(LocaleController::self().setLocale(language));
         Open o = open(app_.put("x", doc("y")));
-        QCOMPARE(o.editor->createdLabel()->text(), shown);
-        QCOMPARE(o.editor->updatedLabel()->text(), shown);
+        QCOMPARE(texts(o), expected[language]);
+        QVERIFY(LocaleController::self().setLocale(other));
+        QCOMPARE(texts(o), expected[other]);
     }
 
     // Quitting writes the open note before the event loop ends.

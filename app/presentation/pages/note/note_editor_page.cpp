@@ -40,8 +40,8 @@ QCoro::Task<> nothingToSave() { co_return; }
 // The document of a single line break, as stored.
 QString emptyDocument() { return richtext::Delta().normalized().toJsonQString(); }
 
-QLabel* dateBox(const std::optional<QDateTime>& time, QWidget* parent) {
-    auto* box = new QLabel(DateTimeUtils::format(time, kDatePattern), parent);
+QLabel* dateBox(QWidget* parent) {
+    auto* box = new QLabel(parent);
     QFont f = box->font();
     f.setPixelSize(12);
     box->setFont(f);
@@ -65,7 +65,6 @@ NoteEditorPage::NoteEditorPage(Note note, QWidget* parent) : QWidget(parent), no
     title_->setObjectName(QStringLiteral("noteTitleField"));
     title_->setFrame(false);
     title_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-    title_->setPlaceholderText(TranslationService::tr("default_title"));
     QFont tf = title_->font();
     tf.setPixelSize(18);
     tf.setBold(true);
@@ -75,8 +74,6 @@ NoteEditorPage::NoteEditorPage(Note note, QWidget* parent) : QWidget(parent), no
     doneButton->setObjectName(QStringLiteral("noteDoneButton"));
     doneButton->setAutoRaise(true);
     doneButton->setIconSize(QSize(24, 24));
-    doneButton->setToolTip(TranslationService::tr("done"));
-    doneButton->setAccessibleName(TranslationService::tr("done"));
     done_ = doneButton;
     bar_->setTrailing(doneButton);
     connect(bar_, &PageTitleBar::backClicked, this, [this] { done(); });
@@ -88,12 +85,12 @@ NoteEditorPage::NoteEditorPage(Note note, QWidget* parent) : QWidget(parent), no
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(4);
     row->addWidget(new QLabel(QStringLiteral("创建于："), dates));
-    created_ = dateBox(note_.createdTime(), dates);
+    created_ = dateBox(dates);
     created_->setObjectName(QStringLiteral("noteCreatedTime"));
     row->addWidget(created_);
     row->addSpacing(20);
     row->addWidget(new QLabel(QStringLiteral("更新于："), dates));
-    updated_ = dateBox(note_.updatedTime(), dates);
+    updated_ = dateBox(dates);
     updated_->setObjectName(QStringLiteral("noteUpdatedTime"));
     row->addWidget(updated_);
     row->addStretch(1);
@@ -122,6 +119,18 @@ NoteEditorPage::NoteEditorPage(Note note, QWidget* parent) : QWidget(parent), no
     // not written again until it changes.
     hadContent_ = !note_.content().value_or(QString()).isEmpty();
     savedContent_ = editor_->getDocContent().value_or(hadContent_ ? emptyDocument() : QString());
+
+    // The texts, weekdays included, follow a switch of language while the
+    // note is open.
+    auto texts = [this, doneButton] {
+        title_->setPlaceholderText(TranslationService::tr("default_title"));
+        doneButton->setToolTip(TranslationService::tr("done"));
+        doneButton->setAccessibleName(TranslationService::tr("done"));
+        created_->setText(DateTimeUtils::format(note_.createdTime(), kDatePattern));
+        updated_->setText(DateTimeUtils::format(note_.updatedTime(), kDatePattern));
+    };
+    texts();
+    followLanguage(this, texts);
 
     auto paint = [this, doneButton] {
         doneButton->setIcon(IconUtils::icon(QStringLiteral("done_outline"), ViewPalette::onSurface(this), 24));

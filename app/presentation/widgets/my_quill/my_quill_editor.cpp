@@ -26,6 +26,7 @@
 #include "presentation/widgets/my_quill/embed_text_object.h"
 #include "presentation/widgets/my_quill/time_stamp_embed.h"
 #include "presentation/widgets/my_quill/time_stamp_embed_builder_widget.h"
+#include "presentation/widgets/view_updates.h"
 #include "richtext/color_value.h"
 #include "richtext/delta_document.h"
 #include "richtext/delta_highlighter.h"
@@ -101,6 +102,13 @@ private:
 namespace {
 
 QString trKeyText(const char* key) { return TranslationService::tr(key); }
+
+// Sets the texts now and again at every switch of language: an open note
+// follows the language as a new one would show it.
+void translated(QObject* context, const std::function<void()>& set) {
+    set();
+    followLanguage(context, set);
+}
 
 // The typing format without anything of an object character.
 QTextCharFormat typingFormat(const QTextCursor& c) {
@@ -355,7 +363,7 @@ MyQuillEditor::MyQuillEditor(std::optional<QString> docContent, QWidget* parent)
     failure_->hide();
     column_->addWidget(failure_);
     edit_ = new QuillTextEdit(document_, this);
-    edit_->setPlaceholderText(trKeyText("quill_placeholder"));
+    translated(edit_, [this] { edit_->setPlaceholderText(trKeyText("quill_placeholder")); });
     auto* objects = new EmbedTextObject(edit_);
     document_->documentLayout()->registerHandler(DeltaDocument::kEmbedObject, objects);
     document_->documentLayout()->registerHandler(DeltaDocument::kRawObject, objects);
@@ -392,7 +400,7 @@ void MyQuillEditor::setupDocument(const std::optional<QString>& docContent) {
     loadFailed_ = true;
     document_->setDelta(Delta().insert(*docContent));
     edit_->setReadOnly(true);
-    failure_->setText(trKeyText("quill_load_failed"));
+    translated(failure_, [this] { failure_->setText(trKeyText("quill_load_failed")); });
     failure_->show();
     bar_->setEnabled(false);
 }
@@ -409,8 +417,10 @@ QToolButton* MyQuillEditor::addButton(const char* name, const char* icon, const 
     b->setObjectName(QString::fromLatin1(name));
     b->setIcon(IconUtils::icon(QString::fromLatin1(icon)));
     b->setIconSize(QSize(20, 20));
-    b->setToolTip(trKeyText(tooltip));
-    b->setAccessibleName(b->toolTip());
+    translated(b, [b, tooltip] {
+        b->setToolTip(trKeyText(tooltip));
+        b->setAccessibleName(b->toolTip());
+    });
     b->setCheckable(checkable);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
@@ -446,7 +456,8 @@ QToolButton* MyQuillEditor::addColorButton(const char* name, const char* icon, c
     auto* action = new QWidgetAction(menu);
     action->setDefaultWidget(grid);
     menu->addAction(action);
-    QAction* none = menu->addAction(trKeyText("quill_no_color"));
+    QAction* none = menu->addAction(QString());
+    translated(none, [none] { none->setText(trKeyText("quill_no_color")); });
     connect(none, &QAction::triggered, this, [this, keyText] { setColor(keyText, std::nullopt); });
     b->setMenu(menu);
     return b;
@@ -494,12 +505,16 @@ void MyQuillEditor::buildToolbar() {
     addDivider();
     heading_ = new QComboBox(bar_);
     heading_->setObjectName(QStringLiteral("quill_heading"));
-    heading_->setToolTip(trKeyText("quill_heading"));
     heading_->setFocusPolicy(Qt::NoFocus);
-    heading_->addItem(IconUtils::icon(QStringLiteral("text_fields")), trKeyText("quill_heading_normal"));
-    heading_->addItem(IconUtils::icon(QStringLiteral("looks_one")), trKeyText("quill_heading_1"));
-    heading_->addItem(IconUtils::icon(QStringLiteral("looks_two")), trKeyText("quill_heading_2"));
-    heading_->addItem(IconUtils::icon(QStringLiteral("looks_3")), trKeyText("quill_heading_3"));
+    heading_->addItem(IconUtils::icon(QStringLiteral("text_fields")), QString());
+    heading_->addItem(IconUtils::icon(QStringLiteral("looks_one")), QString());
+    heading_->addItem(IconUtils::icon(QStringLiteral("looks_two")), QString());
+    heading_->addItem(IconUtils::icon(QStringLiteral("looks_3")), QString());
+    translated(heading_, [this] {
+        heading_->setToolTip(trKeyText("quill_heading"));
+        const char* const names[] = {"quill_heading_normal", "quill_heading_1", "quill_heading_2", "quill_heading_3"};
+        for (int i = 0; i < 4; ++i) heading_->setItemText(i, trKeyText(names[i]));
+    });
     connect(heading_, &QComboBox::activated, this, &MyQuillEditor::setHeader);
     flow_->addWidget(heading_);
     addDivider();
