@@ -120,13 +120,7 @@ QCoro::Task<StoreWrite> DailySummaryManager::update(DailySummary summary) {
     co_return written;
 }
 
-StoreWrite DailySummaryManager::deleteLocalAll() {
-    std::size_t count = 0;
-    const StoreWrite result = writeTransaction(store.database(), QStringLiteral("Deleting all local daily summaries"),
-                                               [&] { count = store.clear(); });
-    if (result) Log::s(QStringLiteral("You have deleted all %1 pieces of data about daily summary!").arg(count));
-    return result;
-}
+StoreWrite DailySummaryManager::deleteLocalAll() { return clearStore(store, QStringLiteral("daily summary")); }
 
 json::object DailySummaryManager::convertParseObjectToTarnvel(const parse::ParseObject& object) {
     if (object.className() != QLatin1String(DailySummary::kClassName)) return {};

@@ -207,13 +207,7 @@ QCoro::Task<StoreWrite> NoteManager::remove(Note note) {
     co_return removed;
 }
 
-StoreWrite NoteManager::deleteLocalAll() {
-    std::size_t count = 0;
-    const StoreWrite result = writeTransaction(store.database(), QStringLiteral("Deleting all local notes"),
-                                               [&] { count = store.clear(); });
-    if (result) Log::s(QStringLiteral("You have deleted all %1 pieces of data about note!").arg(count));
-    return result;
-}
+StoreWrite NoteManager::deleteLocalAll() { return clearStore(store, QStringLiteral("note")); }
 
 json::object NoteManager::convertParseObjectToTarnvel(const parse::ParseObject& object) {
     if (object.className() != QLatin1String(Note::kClassName)) return {};

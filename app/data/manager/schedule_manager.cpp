@@ -201,13 +201,7 @@ int ScheduleManager::planAllNotifications() const {
     return int(stored.size());
 }
 
-StoreWrite ScheduleManager::deleteLocalAll() {
-    std::size_t n = 0;
-    const StoreWrite result = writeTransaction(store.database(), QStringLiteral("Deleting all local schedules"),
-                                               [&] { n = store.clear(); });
-    if (result) Log::s(QStringLiteral("You have deleted all %1 pieces of data about schedule!").arg(n));
-    return result;
-}
+StoreWrite ScheduleManager::deleteLocalAll() { return clearStore(store, QStringLiteral("schedule")); }
 
 json::object ScheduleManager::convertParseObjectToTarnvel(const parse::ParseObject& object) {
     if (object.className() != QLatin1String(Schedule::kClassName)) return {};
@@ -280,9 +274,7 @@ RecordSync::Kind<Schedule> scheduleKind() {
     kind.reset = [](const Schedule& s) { return Schedule::reset(s); };
     kind.write = [](const parse::ParseObject& o) { return ScheduleManager::convertParseObjectToTarnvel(o); };
     kind.idChanged = [](const QString& localId, const QString& serverId) -> std::function<void()> {
-        return [localId, serverId] {
-            ScheduleManager::scheduleIdReplaced(localId, serverId);
-        };
+        return [localId, serverId] { ScheduleManager::scheduleIdReplaced(localId, serverId); };
     };
     return kind;
 }

@@ -105,13 +105,13 @@ StoreWrite TaskListManager::placeTasks(const QList<BoardPlace>& places) {
                 const auto was = level ? jsonutil::exactInteger(*level) : std::nullopt;
                 if (!was || *was != toIndex(place.level)) replanned.push_back(key);
                 if (sending)
-                    before.push_back(old && old->is_object() ? std::optional<Task>(
-                                                                   TaskStoreConversion::convertTarnvelToParseObject(
-                                                                       old->get_object()))
-                                                             : std::nullopt);
-                store.update(key, json::object{{"level", toIndex(place.level)},
-                                               {"sortIndex", place.sortIndex},
-                                               {"updateTime", now}});
+                    before.push_back(
+                        old && old->is_object()
+                            ? std::optional<Task>(TaskStoreConversion::convertTarnvelToParseObject(old->get_object()))
+                            : std::nullopt);
+                store.update(
+                    key,
+                    json::object{{"level", toIndex(place.level)}, {"sortIndex", place.sortIndex}, {"updateTime", now}});
                 touched.push_back(key);
             }
         }
@@ -176,13 +176,10 @@ StoreWrite TaskListManager::deleteLocalAll() {
     for (const auto& record : store.find()) {
         if (auto id = recordCreatedSecond(record.value)) ids.insert(*id);
     }
-    std::size_t removed = 0;
-    const StoreWrite result = writeTransaction(store.database(), QStringLiteral("Deleting all local tasks"),
-                                               [&] { removed = store.clear(); });
+    const StoreWrite result = clearStore(store, QStringLiteral("task list"));
     if (!result) return result;
     const NotificationUtils::Batch batch;
     for (qint64 id : ids) NotificationUtils::cancelNotification(id);
-    Log::s(QStringLiteral("You have deleted all %1 pieces of data about task list!").arg(removed));
     return result;
 }
 
@@ -275,7 +272,8 @@ int TaskListManager::planAllReminders() {
         NotificationUtils::cancelNotification(pending.id);
         ++cancelled;
     }
-    Log::i(QStringLiteral("event reminders matched to the store: %1 planned, %2 cancelled").arg(planned).arg(cancelled));
+    Log::i(
+        QStringLiteral("event reminders matched to the store: %1 planned, %2 cancelled").arg(planned).arg(cancelled));
     return planned;
 }
 

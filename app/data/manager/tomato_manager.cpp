@@ -16,7 +16,6 @@ namespace json = boost::json;
 
 namespace {
 
-
 constexpr int kStatusInit = toIndex(TomatoState::INIT);
 constexpr int kStatusStart = toIndex(TomatoState::START);
 constexpr int kStatusFinish = toIndex(TomatoState::FINISH);
@@ -214,13 +213,7 @@ StoreWrite TomatoManager::cancelTomatoes() {
     return written;
 }
 
-StoreWrite TomatoManager::deleteLocalAll() {
-    std::size_t n = 0;
-    const StoreWrite result = writeTransaction(store.database(), QStringLiteral("Deleting all local focus periods"),
-                                               [&] { n = store.clear(); });
-    if (result) Log::s(QStringLiteral("You have deleted all %1 pieces of data about tomato!").arg(n));
-    return result;
-}
+StoreWrite TomatoManager::deleteLocalAll() { return clearStore(store, QStringLiteral("tomato")); }
 
 QList<Tomato> TomatoManager::readAll(const docdb::Finder& finder, Events events) const {
     QList<Tomato> out;

@@ -14,8 +14,8 @@ struct Answered {
 
 }  // namespace
 
-StoreWrite runWriteTransaction(docdb::Database& database, const QString& what,
-                               const std::function<StoreWrite()>& body, const std::source_location& where) {
+StoreWrite runWriteTransaction(docdb::Database& database, const QString& what, const std::function<StoreWrite()>& body,
+                               const std::source_location& where) {
     try {
         database.transaction([&] {
             StoreWrite result = body();
@@ -30,4 +30,18 @@ StoreWrite runWriteTransaction(docdb::Database& database, const QString& what,
         Log::e(QStringList{what, QStringLiteral("failed locally; nothing is written"), why}, where);
         return StoreWrite::refused(why);
     }
+}
+
+StoreWrite clearStore(docdb::Store& store, const QString& subject, const std::source_location& where) {
+    std::size_t count = 0;
+    const StoreWrite result = runWriteTransaction(
+        store.database(), QStringLiteral("Deleting all local data about %1").arg(subject),
+        [&] {
+            count = store.clear();
+            return StoreWrite::done();
+        },
+        where);
+    if (result)
+        Log::s(QStringLiteral("You have deleted all %1 pieces of data about %2!").arg(count).arg(subject), where);
+    return result;
 }

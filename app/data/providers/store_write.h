@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "docdb/database.h"
+#include "docdb/store.h"
 
 class [[nodiscard]] StoreWrite {
 public:
@@ -50,8 +51,8 @@ private:
 // none. An exception from it (or from the commit) is logged with `what`, at
 // the caller's place, and answered as a Refused failure. `body` may answer a
 // StoreWrite itself (a Missing record); a failure then undoes what it wrote.
-StoreWrite runWriteTransaction(docdb::Database& database, const QString& what,
-                               const std::function<StoreWrite()>& body, const std::source_location& where);
+StoreWrite runWriteTransaction(docdb::Database& database, const QString& what, const std::function<StoreWrite()>& body,
+                               const std::source_location& where);
 
 template <class F>
 StoreWrite writeTransaction(docdb::Database& database, const QString& what, F&& body,
@@ -68,3 +69,8 @@ StoreWrite writeTransaction(docdb::Database& database, const QString& what, F&& 
         },
         where);
 }
+
+// Deletes every record of `store` in one transaction and logs at the success
+// level how many went, as data about `subject` ("note", "tomato", ...).
+StoreWrite clearStore(docdb::Store& store, const QString& subject,
+                      const std::source_location& where = std::source_location::current());
