@@ -285,6 +285,12 @@ private slots:
         QCOMPARE(texts(o), expected[language]);
         QVERIFY(LocaleController::self().setLocale(other));
         QCOMPARE(texts(o), expected[other]);
+        // Its heading box is as wide as one opened in that language.
+        auto headingWidth = [](const Open& o) {
+            return o.editor->editor()->findChild<QComboBox*>(QStringLiteral("quill_heading"))->sizeHint().width();
+        };
+        const Open fresh = open(app_.put("z", doc("w")));
+        QCOMPARE(headingWidth(o), headingWidth(fresh));
     }
 
     // Quitting writes the open note before the event loop ends.

@@ -506,6 +506,8 @@ void MyQuillEditor::buildToolbar() {
     heading_ = new QComboBox(bar_);
     heading_->setObjectName(QStringLiteral("quill_heading"));
     heading_->setFocusPolicy(Qt::NoFocus);
+    // Its width follows the names of the language shown, switched or not.
+    heading_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     heading_->addItem(IconUtils::icon(QStringLiteral("text_fields")), QString());
     heading_->addItem(IconUtils::icon(QStringLiteral("looks_one")), QString());
     heading_->addItem(IconUtils::icon(QStringLiteral("looks_two")), QString());
