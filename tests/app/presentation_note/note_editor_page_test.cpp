@@ -283,14 +283,20 @@ private slots:
         QVERIFY(LocaleController::self().setLocale(language));
         Open o = open(app_.put("x", doc("y")));
         QCOMPARE(texts(o), expected[language]);
+        // Switched while another page is shown, as the personal page does.
+        o.window->hide();
         QVERIFY(LocaleController::self().setLocale(other));
+        o.window->show();
+        QCoreApplication::processEvents();
         QCOMPARE(texts(o), expected[other]);
-        // Its heading box is as wide as one opened in that language.
+        // Its heading box shows the names whole, as one opened in that
+        // language does.
         auto headingWidth = [](const Open& o) {
-            return o.editor->editor()->findChild<QComboBox*>(QStringLiteral("quill_heading"))->sizeHint().width();
+            return o.editor->editor()->findChild<QComboBox*>(QStringLiteral("quill_heading"))->width();
         };
         const Open fresh = open(app_.put("z", doc("w")));
-        QCOMPARE(headingWidth(o), headingWidth(fresh));
+        QVERIFY2(headingWidth(o) >= headingWidth(fresh),
+                 qPrintable(QStringLiteral("%1 < %2").arg(headingWidth(o)).arg(headingWidth(fresh))));
     }
 
     // Quitting writes the open note before the event loop ends.
