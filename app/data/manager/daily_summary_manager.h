@@ -73,9 +73,6 @@ public:
     static std::optional<DailySummary> convertTarnvelToParseObject(const boost::json::object& record);
 
 private:
-    // The synchronisation service works on short-lived managers of its own.
-    friend class DataService;
-
     // The client when record data may go to the backend, else null.
     std::shared_ptr<parse::ParseClient> activeClient() const;
     QList<DailySummary> readAll(const docdb::Filter& filter) const;

@@ -138,15 +138,10 @@ StoreWrite NoteManager::updateLocally(Note& note, std::optional<Note>& before) {
     note.setUpdatedTime(timebase::Clock::instance().now());
     json::object record = convertParseObjectToTarnvel(note);
     const auto keys = keysOf(note.objectId());
-    // Deleted (or never stored): a save must not bring it back.
-    if (keys.empty()) {
-        const QString why =
-            QStringLiteral("update of note %1: no such note is stored; nothing is written").arg(note.objectId());
-        Log::w(why);
-        return StoreWrite::missing(why);
-    }
-    before = RecordSync::stored<Note>(store, note.objectId(), &convertTarnvelToParseObject);
-    return writeTransaction(*database, QStringLiteral("update of note ") + note.objectId(), [&] {
+    if (!keys.empty()) before = RecordSync::stored<Note>(store, note.objectId(), &convertTarnvelToParseObject);
+    return writeTransaction(*database, QStringLiteral("update of note ") + note.objectId(), [&]() -> StoreWrite {
+        // Deleted (or never stored): a save must not bring it back.
+        if (keys.empty()) return StoreWrite::missing(QStringLiteral("no such note is stored; nothing is written"));
         for (const auto& key : keys) {
             json::object next = record;
             // A copy held since before the server's answer has no server
@@ -159,6 +154,7 @@ StoreWrite NoteManager::updateLocally(Note& note, std::optional<Note>& before) {
             }
             store.put(key, std::move(next));
         }
+        return StoreWrite::done();
     });
 }
 

@@ -107,9 +107,6 @@ signals:
     void objectIdChanged(const QString& localId, const QString& serverId);
 
 private:
-    // The synchronisation service works on short-lived managers of its own.
-    friend class DataService;
-
     std::shared_ptr<parse::ParseClient> activeClient() const;
     std::vector<docdb::RecordKey> keysOf(const QString& objectId) const;
 

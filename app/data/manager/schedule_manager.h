@@ -105,9 +105,6 @@ public:
     static std::optional<Schedule> convertTarnvelToParseObject(const boost::json::object& record);
 
 private:
-    // The synchronisation service works on short-lived managers of its own.
-    friend class DataService;
-
     static void cancelWeekdayBlock(int weekdayIndex);
 
     std::shared_ptr<parse::ParseClient> client_;

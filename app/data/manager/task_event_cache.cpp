@@ -134,9 +134,10 @@ const TaskEventCache::Entry* TaskEventCache::find(const docdb::RecordKey& key) {
 }
 
 std::shared_ptr<const Task> TaskEventCache::read(const docdb::RecordKey& key, const json::value& value) {
-    const QString where = QString::fromStdString(docdb::keyToString(key));
+    // The key is spelled out only for the log: this runs for every event read.
+    const auto where = [&key] { return QString::fromStdString(docdb::keyToString(key)); };
     if (!value.is_object()) {
-        Log::e(QStringLiteral("Skipped an unreadable event record (not an object) under key %1").arg(where));
+        Log::e(QStringLiteral("Skipped an unreadable event record (not an object) under key %1").arg(where()));
         return nullptr;
     }
     // The one place an event record is decoded for the readers: a record
@@ -145,7 +146,7 @@ std::shared_ptr<const Task> TaskEventCache::read(const docdb::RecordKey& key, co
         return std::make_shared<const Task>(TaskStoreConversion::convertTarnvelToParseObject(value.get_object()));
     } catch (const std::exception& e) {
         Log::e(QStringLiteral("Skipped an unreadable event record under key %1: %2")
-                   .arg(where, QString::fromUtf8(e.what())));
+                   .arg(where(), QString::fromUtf8(e.what())));
         return nullptr;
     }
 }

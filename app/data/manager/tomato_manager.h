@@ -108,8 +108,6 @@ public:
     QList<Facts> readFacts(Periods periods) const;
 
 private:
-    friend class DataService;
-
     QList<Tomato> readAll(const docdb::Finder& finder, Events events = Events::Whole) const;
     // The stored record of the period's id, read; nothing when none.
     std::optional<Tomato> storedCopy(const Tomato& tomato) const;
