@@ -8,6 +8,7 @@
 #include "core/utils/date_time_utils.h"
 #include "presentation/pages/task_list/task_list_controller.h"
 #include "presentation/widgets/store_failure_toast.h"
+#include "presentation/widgets/task/done_earlier_text.h"
 #include "presentation/widgets/toast_utils.h"
 
 CalendarTick::Change CalendarTick::decide(const Task& task, const QDate& day) {
@@ -58,12 +59,4 @@ CalendarTick::Outcome CalendarTick::apply(const Task& task, const QDate& day, QW
     }
     if (showStoreFailure(lists->updateTask(change.task), context)) return Outcome::NotSaved;
     return Outcome::Saved;
-}
-
-QString CalendarTick::doneEarlierText(const Task& task) {
-    const QStringList days = task.completedDates().value_or(QStringList());
-    QStringList parts{TranslationService::tr("has_been"), days.isEmpty() ? QString() : days.last(),
-                      TranslationService::tr("done2")};
-    parts.removeAll(QString());
-    return parts.join(QLatin1Char(' '));
 }

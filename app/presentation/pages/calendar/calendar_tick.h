@@ -37,8 +37,4 @@ public:
     // reloads the board and tells every view) and shows the toast of a
     // refusal over `context`.
     static Outcome apply(const Task& task, const QDate& day, QWidget* context);
-
-    // "has_been", the last day of the completion list and "done2", the
-    // blanks only between parts the language fills.
-    static QString doneEarlierText(const Task& task);
 };

@@ -35,6 +35,7 @@
 #include "presentation/widgets/circle_button.h"
 #include "presentation/widgets/drag_list/drag_and_drop_list_wrapper.h"
 #include "presentation/widgets/drag_list/drag_and_drop_lists.h"
+#include "presentation/widgets/task/done_earlier_text.h"
 #include "presentation/widgets/store_failure_toast.h"
 #include "presentation/widgets/task/quadrant_levels.h"
 #include "presentation/widgets/task/tomato_bridge.h"
@@ -579,12 +580,7 @@ void FourQuadrantPage::onRowTapped(const Task& task) {
 
 void FourQuadrantPage::onCheckPressed(const Task& task) {
     if (task.isCompleted() && task.isBeforeCompleted()) {
-        const QStringList days = task.completedDates().value_or(QStringList());
-        // Only the parts a language fills: English has no word before the date.
-        QStringList parts{TranslationService::tr("has_been"), days.isEmpty() ? QString() : days.last(),
-                          TranslationService::tr("done2")};
-        parts.removeAll(QString());
-        ToastUtils::showToast(parts.join(' '), ToastUtils::kDefaultToastMs, this);
+        ToastUtils::showToast(doneEarlierText(task), ToastUtils::kDefaultToastMs, this);
         return;
     }
     Task changed = task;

@@ -19,6 +19,7 @@
 #include "presentation/routes/task_details_opener.h"
 #include "presentation/widgets/select_icon_button.h"
 #include "presentation/widgets/store_failure_toast.h"
+#include "presentation/widgets/task/done_earlier_text.h"
 #include "presentation/widgets/task/tomato_bridge.h"
 #include "presentation/widgets/toast_utils.h"
 #include "presentation/widgets/view_palette.h"
@@ -204,12 +205,7 @@ void TaskListItem::toggleDone() {
         return;
     }
     if (task_.isCompleted() && task_.isBeforeCompleted()) {
-        const QStringList days = task_.completedDates().value_or(QStringList());
-        // Only the parts a language fills: English has no word before the date.
-        QStringList parts{TranslationService::tr("has_been"), days.isEmpty() ? QString() : days.last(),
-                          TranslationService::tr("done2")};
-        parts.removeAll(QString());
-        ToastUtils::showToast(parts.join(' '), ToastUtils::kDefaultToastMs, this);
+        ToastUtils::showToast(doneEarlierText(task_), ToastUtils::kDefaultToastMs, this);
         return;
     }
     Task changed = task_;
