@@ -53,6 +53,12 @@ public:
     }
 
     // Types `text` at the end of the editor's document, as keys would.
+    // Shows the notes view at the desktop size the tests use, laid out.
+    static void show(QWidget& page) {
+        page.resize(1000, 700);
+        page.show();
+        QCoreApplication::processEvents();
+    }
     static void type(MyQuillEditor* editor, const QString& text) {
         QTextCursor c = editor->textEdit()->textCursor();
         c.movePosition(QTextCursor::End);

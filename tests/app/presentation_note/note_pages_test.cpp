@@ -66,9 +66,7 @@ private slots:
         QFETCH(QList<int>, moves);
         QFETCH(int, width);
         NotePage page;
-        page.resize(1000, 700);
-        page.show();
-        QCoreApplication::processEvents();
+        NoteFixture::show(page);
         QCOMPARE(page.listPage()->width(), 250);
         const double x0 = 400;
         sendMouse(page.handle(), QEvent::MouseButtonPress, x0);
@@ -187,9 +185,7 @@ private slots:
     void pagesOpenWhereTheListIs() {
         app_.put("first", doc("one"));
         NotePage page;
-        page.resize(1000, 700);
-        page.show();
-        QCoreApplication::processEvents();
+        NoteFixture::show(page);
         Navigator* detail = page.detailNavigator();
         QCOMPARE(AppGetNavigation::navigator(AppGetNavigation::kNoteDetailId), detail);
         QCOMPARE(detail->depth(), 1);
@@ -236,9 +232,7 @@ private slots:
     void tapOnTheOpenNoteKeepsTheText() {
         const Note n = app_.put("first", doc("one"));
         NotePage page;
-        page.resize(1000, 700);
-        page.show();
-        QCoreApplication::processEvents();
+        NoteFixture::show(page);
         Navigator* detail = page.detailNavigator();
         QTest::mouseClick(page.listPage()->tile(0), Qt::LeftButton);
         auto* editor = qobject_cast<NoteEditorPage*>(detail->top());
@@ -288,9 +282,7 @@ private slots:
         QFETCH(QString, action);
         const Note n = app_.put("first", doc("one"));
         NotePage page;
-        page.resize(1000, 700);
-        page.show();
-        QCoreApplication::processEvents();
+        NoteFixture::show(page);
         Navigator* detail = page.detailNavigator();
         QSignalSpy deleted(&controller(), &NoteController::noteDeleted);
         const auto act = [&] {
