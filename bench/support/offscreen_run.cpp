@@ -23,8 +23,9 @@ struct OffscreenRun::Watch {
 };
 
 OffscreenRun::OffscreenRun(QApplication& app) : watch_(std::make_unique<Watch>()) {
-    QApplication::setApplicationName(QStringLiteral("morvik"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The application the run needs before any widget; set up here.
+    app.setApplicationName(QStringLiteral("morvik"));
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     ThemeApplier::applyFont();
     window_ = std::make_unique<QWidget>();
     window_->resize(1024, 750);
